@@ -1,0 +1,44 @@
+#include "app/game_options.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "version.h"
+
+namespace vantrel {
+
+std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& options) {
+  CLI::App cli{"Vantrel: throw the rope, swing, fly, and race the ghosts of other players."};
+  cli.set_version_flag("--version", std::string("vantrel ") + VANTREL_VERSION);
+  AppOptions& a = options.app;
+  cli.add_flag("--headless", a.headless, "Run without a window, on a virtual clock");
+  cli.add_option("--data-dir", a.data_dir, "Folder for the player's data (default: XDG data)");
+  cli.add_option("--frames", a.max_frames, "Stop after this many frames");
+  cli.add_flag("--log", a.log, "Keep the diagnostic log on");
+  cli.add_option("--backend", options.backend,
+                 "'embedded' (default), 'offline', or the address of a vantrel-server");
+  cli.add_option("--setting", options.settings, "Set a setting: name=value (repeatable)");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return cli.exit(e);
+  }
+  return std::nullopt;
+}
+
+bool ApplySettings(const GameOptions& options, Settings& settings) {
+  for (const std::string& s : options.settings) {
+    if (!settings.SetFromAssignment(s)) {
+      std::cerr << "vantrel: unknown or malformed setting '" << s << "'. Known settings:\n";
+      for (const auto& d : settings.definitions()) {
+        std::cerr << "  " << d.name << " (default '" << d.default_value << "'): " << d.description
+                  << "\n";
+      }
+      return false;
+    }
+  }
+  if (!options.backend.empty()) settings.Set("backend", options.backend);
+  return true;
+}
+
+}  // namespace vantrel

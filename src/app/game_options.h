@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/app.h"
+
+namespace vantrel {
+
+// What the game's command line asks for.
+struct GameOptions {
+  AppOptions app;
+  std::vector<std::string> settings;  // name=value
+  std::string backend;                // empty: the setting's value
+};
+
+// Parses argv. Returns an exit code when the program should stop at once (help, version, error).
+std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& options);
+
+// Applies --setting and --backend to the app's settings; false (with a message) for a bad name.
+bool ApplySettings(const GameOptions& options, Settings& settings);
+
+}  // namespace vantrel

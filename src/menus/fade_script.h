@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/component.h"
+
+namespace vantrel {
+
+// The full-screen fade object "Fade" under the canvas tagged "MainCanvas". Leaving a scene it
+// darkens the screen and then lets the loaded scene appear; entering one it fades in and hands
+// control to the scene. The picture of the fade and its animations come with the interface layer;
+// until then the fade runs on its own timer of unscaled time.
+class FadeScript : public Component {
+ public:
+  static constexpr double FADE_OUT_SECONDS = 0.35;
+  static constexpr double FADE_IN_SECONDS = 0.35;
+  static constexpr double SWIPE_SECONDS = 1.0;
+
+  // Invoked when the fade-in ends; the scene binds its own handler.
+  std::function<void()> fade_in_end_event;
+  // Scenes without a controller of their own fade in by themselves.
+  bool fade_in_on_start = false;
+
+  void FadeOut();
+  void FadeOutEnd();
+  void FadeIn();
+  void FadeInEnd();
+  bool RunInterstitialAd();
+
+  // The race entry shows the fade half dark with its animation off (the screenshot takes over).
+  void ShowHalfDark();
+  bool animation_enabled() const { return _animation_enabled; }
+  float alpha() const { return _alpha; }
+
+ protected:
+  void Awake() override;
+  void Start() override;
+
+ private:
+  Routine FadeOutAnimation();
+  Routine FadeInRoutine();
+
+  bool _animation_enabled = true;
+  float _alpha = 0.0f;
+};
+
+}  // namespace vantrel

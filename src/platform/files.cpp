@@ -1,0 +1,155 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include "platform/log.h"
+
+namespace vantrel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path EnvPath(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v ? fs::path(v) : fs::path();
+}
+
+fs::path HomePath() {
+  fs::path home = EnvPath("HOME");
+  return home.empty() ? fs::temp_directory_path() : home;
+}
+
+void SetError(std::string* error, std::string text) {
+  if (error) *error = std::move(text);
+}
+
+std::string ErrnoText(const std::string& what, const fs::path& path) {
+  return what + " " + path.string() + ": " + std::strerror(errno);
+}
+
+bool WriteFully(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+void SyncFolder(const fs::path& folder) {
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
+fs::path Files::DefaultDataPath() {
+  fs::path base = EnvPath("XDG_DATA_HOME");
+  if (base.empty()) base = HomePath() / ".local" / "share";
+  return base / "vantrel";
+}
+
+fs::path Files::DefaultCachePath() {
+  fs::path base = EnvPath("XDG_CACHE_HOME");
+  if (base.empty()) base = HomePath() / ".cache";
+  return base / "vantrel";
+}
+
+Files::Files(const fs::path& data_dir) {
+  if (data_dir.empty()) {
+    _data = DefaultDataPath();
+    _cache = DefaultCachePath();
+  } else {
+    _data = data_dir;
+    _cache = data_dir / "cache";
+  }
+  std::string error;
+  if (!CreateDirectories(_data, &error)) Log::Error("Data folder unavailable: {}", error);
+  if (!CreateDirectories(_cache, &error)) Log::Error("Cache folder unavailable: {}", error);
+}
+
+bool Files::Exists(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+std::optional<std::string> Files::ReadAllBytes(const fs::path& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    SetError(error, ErrnoText("cannot open", path));
+    return std::nullopt;
+  }
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    SetError(error, ErrnoText("cannot read", path));
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+bool Files::WriteAllBytes(const fs::path& path, std::string_view bytes, std::string* error) {
+  static std::atomic<unsigned> counter{0};
+  fs::path folder = path.parent_path();
+  // Unique per process and call, so two writers never share a temporary file.
+  fs::path temp = path;
+  temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    SetError(error, ErrnoText("cannot create", temp));
+    return false;
+  }
+  bool ok = WriteFully(fd, bytes) && ::fsync(fd) == 0;
+  std::string failure = ok ? std::string() : ErrnoText("cannot write", temp);
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    failure = ErrnoText("cannot close", temp);
+  }
+  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    failure = ErrnoText("cannot rename onto", path);
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    SetError(error, failure);
+    return false;
+  }
+  SyncFolder(folder);
+  return true;
+}
+
+bool Files::Copy(const fs::path& from, const fs::path& to, std::string* error) {
+  auto bytes = ReadAllBytes(from, error);
+  return bytes && WriteAllBytes(to, *bytes, error);
+}
+
+bool Files::CreateDirectories(const fs::path& path, std::string* error) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  if (ec) {
+    SetError(error, path.string() + ": " + ec.message());
+    return false;
+  }
+  return true;
+}
+
+bool Files::Delete(const fs::path& path) {
+  std::error_code ec;
+  return fs::remove(path, ec);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace vantrel {
+
+// The phone-system services the game asks for, in their desktop form.
+class SystemServices {
+ public:
+  // Buzzes for the given time through the vibrator, if one is connected (on desktop, a gamepad's
+  // rumble, installed by the input system). Returns whether anything vibrated.
+  bool Vibrate(std::int64_t milliseconds);
+  void set_vibrator(std::function<bool(std::int64_t)> vibrator) { _vibrator = std::move(vibrator); }
+  std::int64_t vibration_requests() const { return _vibration_requests; }
+
+  // The volume of the music stream, 0 to 1; desktops have no separate stream, so 1.
+  float MusicStreamVolume() const { return _music_stream_volume; }
+  void set_music_stream_volume(float v) { _music_stream_volume = v; }
+
+ private:
+  std::function<bool(std::int64_t)> _vibrator;
+  std::int64_t _vibration_requests = 0;
+  float _music_stream_volume = 1.0f;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/vec2.h"
+
+namespace vantrel {
+
+class GameObject;
+
+// 2D affine map: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
+struct Affine2 {
+  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+  static Affine2 TRS(Vec2 t, float rotation_degrees, Vec2 s);
+  Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+  Vec2 ApplyVector(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
+  Affine2 operator*(const Affine2& o) const;
+  Affine2 Inverse() const;
+};
+
+// An object's place: local values relative to the parent; world values derived on demand.
+// Rotation is in degrees, counter-clockwise about the screen axis (y points up).
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : _owner(owner) {}
+
+  Vec3 local_position;
+  float local_rotation = 0.0f;
+  Vec2 local_scale{1.0f, 1.0f};
+
+  Vec3 position() const;
+  void set_position(Vec3 world);
+  void set_position(Vec2 world) { set_position(Vec3(world, position().z)); }
+  float rotation() const;
+  void set_rotation(float world_degrees);
+  Vec2 lossy_scale() const;
+
+  Affine2 LocalToWorld() const;
+  Vec2 TransformPoint(Vec2 local) const { return LocalToWorld().Apply(local); }
+  Vec2 InverseTransformPoint(Vec2 world) const { return LocalToWorld().Inverse().Apply(world); }
+  Vec2 right() const;  // the local x axis in world space, unit length
+  Vec2 up() const;     // the local y axis in world space, unit length
+
+ private:
+  const Transform* parent() const;
+  GameObject& _owner;
+};
+
+}  // namespace vantrel

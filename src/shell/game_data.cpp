@@ -1,0 +1,244 @@
+#include "shell/game_data.h"
+
+#include <SDL.h>
+
+#include "economy/ropes_data.h"
+#include "online/server_data.h"
+#include "platform/app.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/scene_manager.h"
+#include "platform/ui/text.h"
+#include "replays/get_replays.h"
+#include "shell/game_settings.h"
+#include "shell/nickname_list.h"
+#include "shell/preference_keys.h"
+#include "version.h"
+
+namespace vantrel {
+
+GameData* GameData::game_data = nullptr;
+
+GameData::GameData() = default;
+
+GameData::~GameData() {
+  if (game_data == this) game_data = nullptr;
+}
+
+std::string GameData::ANDROID_PACKAGE() const {
+  return app().settings().Get(GameSettings::ANDROID_PACKAGE);
+}
+std::string GameData::IOS_BUNDLE_ID() const {
+  return app().settings().Get(GameSettings::IOS_BUNDLE_ID);
+}
+std::string GameData::TEST_DEVIDE() const {
+  return app().settings().Get(GameSettings::TEST_DEVICE_ID);
+}
+
+void GameData::Awake() {
+  // 1. One instance: a later copy (a scene that carries one too) removes itself.
+  if (game_data) {
+    if (&game_data->game_object() != &game_object()) app().scenes().Destroy(game_object());
+    return;
+  }
+
+  // 2. Start values are the member initialisers; find the children and set the pace.
+  _get_replays = std::make_unique<GetReplays>();
+  _audio_object = game_object().FindChild("AudioObject");
+  _interstitial_ad_transform = game_object().Find("Canvas/InterstitialAd");
+  app().SetTargetFrameRate(60);
+  LogDeviceFacts();
+
+  // 3. Level 6 is retired.
+  app().prefs().SetInt(PrefKeys::LevelOpen(6), 0);
+
+  // 4.
+  Log::Line("Release mode");
+  app().scenes().DontDestroyOnLoad(game_object());
+  game_data = this;
+  _is_fading = true;
+  _server_data = std::make_unique<ServerData>(*this);
+  Log::SwitchOffForRelease();
+
+  // 5.
+  _game_mode = GameMode::TimeTrial;
+  _level = 2;
+
+  // 6, 7.
+  HanldeOldRopeSystem();
+  FirstRunDefaults();
+
+  // 8.
+  StartBackend();
+  InitAds();
+  SendNotifications();
+  InitAudio();
+}
+
+void GameData::Start() {
+  if (game_data != this) return;
+  InitImageIntent(true);
+}
+
+void GameData::OnAppPause(bool paused) {
+  if (game_data != this) return;
+  Log::Line(paused ? "Application paused" : "Application resumed");
+  if (!paused) {
+    SendNotifications();
+    InitImageIntent(true);
+  }
+}
+
+void GameData::OnDestroy() {
+  if (game_data == this) game_data = nullptr;
+}
+
+void GameData::LogDeviceFacts() const {
+  Log::Info("Vantrel {} on {}, {} processors, {} MB memory", VANTREL_VERSION, SDL_GetPlatform(),
+            SDL_GetCPUCount(), SDL_GetSystemRAM());
+}
+
+void GameData::HanldeOldRopeSystem() {
+  struct Legacy {
+    int key_number;
+    int tokens;
+    int coins;
+  };
+  static constexpr Legacy kLegacy[] = {
+      {1, 100, 10000}, {2, 300, 100000}, {3, 1000, 2000000}, {4, 3000, 30000000}};
+  PreferenceStore& prefs = app().prefs();
+  int coins = 0;
+  for (const Legacy& l : kLegacy) {
+    std::string key = PrefKeys::LegacyRope(l.key_number);
+    if (prefs.GetInt(key, 0) == 0) continue;
+    for (int rope = 0; rope <= 5; ++rope) {
+      RopesData::SetRopeTokens(prefs, rope, RopesData::RopeTokens(prefs, rope) + l.tokens);
+    }
+    prefs.DeleteKey(key);
+    coins += l.coins;
+  }
+  prefs.SetInt(PrefKeys::MONEY, prefs.GetInt(PrefKeys::MONEY, 0) + coins);
+}
+
+void GameData::FirstRunDefaults() {
+  PreferenceStore& prefs = app().prefs();
+  if (!prefs.HasKey(PrefKeys::MONEY)) prefs.SetInt(PrefKeys::MONEY, 0);
+  if (prefs.HasKey(PrefKeys::DIAMONDS)) {
+    prefs.SetInt(PrefKeys::GEMS,
+                 prefs.GetInt(PrefKeys::GEMS, 0) + 10 * prefs.GetInt(PrefKeys::DIAMONDS, 0));
+    prefs.DeleteKey(PrefKeys::DIAMONDS);
+  }
+  if (!prefs.HasKey(PrefKeys::GEMS)) prefs.SetInt(PrefKeys::GEMS, 500);
+  if (!prefs.HasKey(PrefKeys::PLAYER_NAME)) {
+    auto pick = static_cast<std::size_t>(
+        Random::Range(0, static_cast<int>(NicknameList::Nicknames.size())));
+    prefs.SetString(PrefKeys::PLAYER_NAME, std::string(NicknameList::Nicknames[pick]));
+    _server_data->UpdateUserData();
+  }
+  _player_name = prefs.GetString(PrefKeys::PLAYER_NAME);
+  if (!prefs.HasKey(PrefKeys::CURRENT_SKIN)) prefs.SetInt(PrefKeys::CURRENT_SKIN, 10);
+  prefs.SetInt(PrefKeys::Skin(10), 1);
+  prefs.SetInt(PrefKeys::Skin(1), 1);
+}
+
+void GameData::StartBackend() {
+  Log::Line("StartBackend");
+  if (_backend_state != BackendState::Error) return;
+  // The client is not connected to a backend yet: the state stays Error and every online
+  // feature shows its offline state.
+  _backend_error_string = "No backend connection";
+}
+
+void GameData::InitAds() {
+  Log::Line("InitAds: no advertising service on this platform yet");
+}
+
+void GameData::SendNotifications() {
+  Log::Line("SendNotifications");
+}
+
+void GameData::InitAudio() {
+  Log::Line("InitAudio");
+}
+
+void GameData::InitImageIntent(bool /*first_try*/) {
+  Log::Line("InitImageIntent start");
+  if (app().prefs().GetInt(PRIVACY_POLICY_AGREED_STRING, 0) == 0) {
+    Log::Line("InitImageIntent failed because TOS");
+    return;
+  }
+  // Pictures handed over on the command line or dropped on the window arrive with map files.
+}
+
+std::string GameData::UserID() const {
+  return _backend_state == BackendState::Ready ? _backend_user : std::string();
+}
+
+void GameData::Vibrate(std::int64_t vibrate_ms) {
+  if (app().prefs().GetInt(PrefKeys::SOUND, PrefDefaults::SOUND) != 1) return;
+  if (app().system().MusicStreamVolume() == 0.0f) return;
+  if (!app().system().Vibrate(vibrate_ms)) Log::Line("vibrator is null ");
+}
+
+bool GameData::IsGifRecordingSupported() const {
+  // Every renderer the platform creates copies textures to and from render targets.
+  return true;
+}
+
+bool GameData::IsRecordingGif() const {
+  return IsGifRecordingSupported() &&
+         app().prefs().GetInt(PrefKeys::RECORD_GIF, PrefDefaults::RECORD_GIF) == 1;
+}
+
+void GameData::UpdateSound() {
+  app().audio_listener().volume =
+      static_cast<float>(app().prefs().GetInt(PrefKeys::SOUND, PrefDefaults::SOUND));
+}
+
+void GameData::OpenDialogBox(std::string_view dialog_text, bool error_sound) {
+  GameObject* dialog = game_object().Find("Canvas/DialogBox");
+  if (!dialog) {
+    Log::Error("Dialog box missing; message was: {}", dialog_text);
+    return;
+  }
+  if (error_sound && !dialog->ActiveInHierarchy()) {
+    // The error sound plays through GameAudioScript once sound is in.
+    Log::Line("Error sound");
+  }
+  dialog->SetActive(true);
+  if (GameObject* text_object = game_object().Find("Canvas/DialogBox/Box/Text")) {
+    if (auto* text = text_object->GetComponent<Text>()) text->text = std::string(dialog_text);
+  }
+}
+
+void GameData::DialogBoxButton() {
+  if (GameObject* dialog = game_object().Find("Canvas/DialogBox")) dialog->SetActive(false);
+}
+
+void GameData::AnalyticsEvent(AnalyticsType analytics_type, std::string_view event1,
+                              std::string_view event2, int score) {
+  if (_fake_play || analytics_type == AnalyticsType::Start) return;
+  if (_backend_state != BackendState::Ready) return;
+  try {
+    app().analytics().LogEvent(event1, event2, score);
+  } catch (const std::exception& e) {
+    Log::Error("Analytics2 exception={}", e.what());
+  }
+}
+
+void GameData::AnalyticsEvent(AnalyticsType analytics_type, std::string_view event1,
+                              std::string_view event2, std::string_view event3) {
+  if (_fake_play) return;
+  if (!event3.empty()) return;
+  if (analytics_type == AnalyticsType::Start || _backend_state != BackendState::Ready) return;
+  std::string name(event1);
+  name += event2;
+  if (analytics_type == AnalyticsType::Fail) name += "Fail";
+  try {
+    app().analytics().LogEvent(name);
+  } catch (const std::exception& e) {
+    Log::Error("Analytics1 exception={}", e.what());
+  }
+}
+
+}  // namespace vantrel

@@ -1,0 +1,211 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/random.h"
+#include "platform/vec2.h"
+
+namespace vantrel {
+
+class GameObject;
+class GetReplays;
+class ServerData;
+class Texture;
+struct SceneLoad;
+
+// The game-wide state: one instance on an object that survives every scene change, reached by
+// every part of the game through GameData::game_data. It carries the choices handed from the
+// menus into a race and back, the backend client, the scene flow and the small helpers the whole
+// game uses. Persisted progress is not here: it lives in the preference store.
+class GameData : public Component {
+ public:
+  enum class GameMode {
+    Multiplayer = 0,
+    TimeTrial = 1,
+    SharedRun = 2,
+    InfinityRun = 3,
+    Bonus = 4,
+    ChallengeFriends = 5,
+    TeamBattle = 6
+  };
+  enum class AdsMode { None = 0, Normal = 1, Aggressive = 2 };
+  enum class BackendState { CheckingDependencies = 0, Error = 1, Ready = 2 };
+  enum class UploadState { Ready = 0, Uploading = 1 };
+  enum class GetFileStatus { Waiting = 0, Received = 1, Error = 2 };
+  enum class DB_QUERY_STATUS { Running = 0, Success = 1, Error = 2, Ready = 3 };
+  enum class AnalyticsType { Start = 0, Complete = 1, Fail = 2 };
+
+  // Null until the first instance has run its creation step.
+  static GameData* game_data;
+
+  static constexpr float GEMS_COINS_START_VELOCITY_POWER = 400.0f;
+  static constexpr int SHOW_HANDS_DEFAULT = 1;
+  static constexpr float HANDS_HEIGHT = 0.65f;
+  static constexpr float HANDS_WIDTH = 0.54f;
+  static constexpr std::string_view PRIVACY_POLICY_AGREED_STRING = "PrivacyPolicyAgreedV4";
+  // Half-widths of the rating windows of the opponent search, tried in this order.
+  std::array<int, 4> RATING_DIFF{50, 200, 500, 9999999};
+
+  GameData();
+  ~GameData() override;
+
+  // Store identifiers and the ad test device: settings, read when needed.
+  std::string ANDROID_PACKAGE() const;
+  std::string IOS_BUNDLE_ID() const;
+  std::string TEST_DEVIDE() const;
+
+  // Race selection (menus and links write, the race reads).
+  int _level = 2;
+  bool _boss_level = false;
+  GameMode _game_mode = GameMode::TimeTrial;
+  std::string _player_name;
+  bool _user_map = false;
+  std::string _user_map_path;
+  std::shared_ptr<Texture> _user_map_texture;
+  Vec2 _user_map_player_start_position;
+  Vec2 _user_map_rope_start_position;
+  Vec2 _user_map_podium_position;
+  bool _user_map_podium_right = false;
+  Vec2 _user_map_level_end_p1;
+  Vec2 _user_map_level_end_p2;
+  bool _user_map_rope_start = false;
+  float _user_pixels_per_unit = 0.0f;
+
+  // Friends challenges and team battles.
+  std::string _challenge_name;
+  std::vector<std::string> _challenge_replay_ids;
+  float _challenge_friend_current_score = 0.0f;
+  std::vector<int> _team_battle_levels;
+  std::string _team_battle_id;
+  std::string _team_battle_my_team_id;
+  std::string _team_battle_opponent_team_id;
+  int _team_battle_level_index = 0;
+  std::vector<std::string> _team_battle_replay_ids;
+  bool _team_battle_has_my_record = false;
+  float _team_battle_my_record_seconds = 0.0f;
+  int _team_battle_my_score_record = 0;
+  int _team_battle_total_score = 0;
+
+  // Backend and upload.
+  BackendState _backend_state = BackendState::Error;
+  std::string _backend_error_string;
+  std::string _backend_user;  // the signed-in user's id; empty when nobody is signed in
+  DB_QUERY_STATUS _db_query_status = DB_QUERY_STATUS::Error;
+  std::unique_ptr<ServerData> _server_data;
+  std::unique_ptr<GetReplays> _get_replays;
+  UploadState _uploading_state = UploadState::Ready;
+  GetFileStatus _file_status = GetFileStatus::Waiting;
+  bool _upload_replay = false;
+  bool _share_upload_success = false;
+  std::string _share_upload_link;
+  Component* _replay_recorder = nullptr;  // the current race's recorder, set by the race
+  bool _is_saving_file = false;
+  std::string _saving_file_path;
+  bool _saving_file_result = false;
+  std::string _add_friends_link;
+  bool _waiting_for_add_friends_link = false;
+
+  // Scene flow.
+  std::string _scene_to_load;
+  std::shared_ptr<SceneLoad> _scene_AO;
+  bool _loading_scene = false;
+  bool _swipe_scene = false;
+  bool _is_fading = true;  // so the first scene change does not wait for a fade-out
+  std::shared_ptr<Texture> _screen_shot_texture;
+
+  // Advertising.
+  int _last_time_tryed_loading_rewarded_ad = 0;
+  bool _interstitial_ad_ready = false;
+  bool _interstitial_show_ad_2 = false;
+  bool _interstitial_ad_showing = false;
+  bool _reward_ad_ready = false;
+  bool _received_reward = false;
+  bool _running_reward_ad = false;
+  bool _showed_ad = false;
+  int _reward_ad_coins = 0;
+  int _reward_ad_gems = 0;
+  GameObject* _interstitial_ad_transform = nullptr;  // the curtain "Canvas/InterstitialAd"
+
+  // Hand-over between race and menus.
+  int _previous_rating = 0;
+  int _previous_league = 0;
+  int _previous_multiplayer_level = 0;
+  int _previous_mission_state = -1;
+  bool _new_level_unlocked = false;
+  bool _dont_update_elo = false;
+  bool _last_round_win = false;
+  bool _played_tutorial = false;
+  bool _clicked_yes_to_playing_without_chests = false;
+  int _new_lootbox_index = -1;
+  bool _fake_play = false;
+
+  // Sound.
+  Component* _audio_script = nullptr;  // GameAudioScript on "AudioObject"
+  GameObject* _audio_object = nullptr;
+
+  // Scene flow.
+  void LoadScene(const std::string& scene_name);
+  Routine ActivateScene();
+  Routine WaitForSceneLoaded();
+  Routine FadeOutSound();
+
+  // The one game-wide dialog, available in every scene.
+  void OpenDialogBox(std::string_view dialog_text, bool error_sound);
+  void DialogBoxButton();
+
+  // Start-up pieces.
+  void HanldeOldRopeSystem();
+  void StartBackend();
+  void InitAds();
+  void SendNotifications();
+  void InitAudio();
+  void InitImageIntent(bool first_try);
+
+  std::string UserID() const;
+  void Vibrate(std::int64_t vibrate_ms);
+  bool IsGifRecordingSupported() const;
+  bool IsRecordingGif() const;
+  static bool RecordGifDefault() { return true; }
+  void UpdateSound();
+
+  void AnalyticsEvent(AnalyticsType analytics_type, std::string_view event1,
+                      std::string_view event2, int score);
+  void AnalyticsEvent(AnalyticsType analytics_type, std::string_view event1,
+                      std::string_view event2, std::string_view event3);
+
+  // Text and number helpers.
+  static std::string TimeToText(float seconds_time);
+  static std::string TimeLeftString(int seconds_left, bool minimize);
+  static std::string IntToString(int x, bool round_up);
+  static std::string RandomString(int num_characters);
+  static int pow(int a, int b);
+  static std::string GetURLParameter(std::string_view url, std::string_view param);
+  // Every element leaves its place: draws j from 0 to i - 1, never i itself.
+  template <class T>
+  static void ShuffleArray(T& arr, int size) {
+    for (int i = size - 1; i > 0; --i) {
+      int j = Random::Range(0, i);
+      using std::swap;
+      swap(arr[i], arr[j]);
+    }
+  }
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnAppPause(bool paused) override;
+  void OnDestroy() override;
+
+ private:
+  void LogDeviceFacts() const;
+  void FirstRunDefaults();
+};
+
+}  // namespace vantrel

@@ -1,0 +1,31 @@
+#include "shell/game_settings.h"
+
+#include <string>
+
+#include "platform/settings.h"
+
+namespace vantrel {
+
+void GameSettings::Define(Settings& s) {
+  auto def = [&s](std::string_view name, std::string value, std::string text) {
+    s.Define(std::string(name), std::move(value), std::move(text));
+  };
+  def(BACKEND, "embedded",
+      "'embedded' (a backend inside the game, data in the data folder), 'offline', or the "
+      "address of a vantrel-server");
+  def(LINK_DOMAIN, "", "address that short links start with; empty uses the backend's own");
+  def(WEBSITE_URL, "https://vantrel.example", "the game's website");
+  def(PRIVACY_POLICY_URL, "https://vantrel.example/privacy", "privacy policy page");
+  def(TERMS_URL, "https://vantrel.example/terms", "terms of service page");
+  def(CHAT_URL, "https://vantrel.example/chat", "the players' chat");
+  def(ANDROID_PACKAGE, "com.vantrel.game", "store identifier of the Android app");
+  def(IOS_BUNDLE_ID, "com.vantrel.game", "store identifier of the iOS app");
+  def(ADS_APP_ID, "", "advertising app id (no ads when empty)");
+  def(ADS_BANNER_ID, "", "banner ad unit id");
+  def(ADS_INTERSTITIAL_ID, "", "interstitial ad unit id");
+  def(ADS_REWARDED_ID, "", "rewarded video ad unit id");
+  def(TEST_DEVICE_ID, "00000000000000000000000000000000",
+      "advertising test-device id added to every ad request (32 hexadecimal digits)");
+}
+
+}  // namespace vantrel

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace vantrel {
+
+class GameObject;
+class Scene;
+class SceneManager;
+
+// The game's three scenes: "MainMenuScene", "MainScene" (every race) and "CreateMapScene".
+void RegisterGameScenes(SceneManager& scenes);
+
+// The game-wide state's object: GameData with its sound object, dialog box and ad curtain.
+// Every scene carries one, so any scene can be the first; later copies remove themselves.
+GameObject& CreateGameDataObject(Scene& scene);
+
+// The canvas tagged "MainCanvas" with the fade object "Fade" that scene changes go through.
+GameObject& CreateMainCanvas(Scene& scene);
+
+}  // namespace vantrel

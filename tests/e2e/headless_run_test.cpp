@@ -1,0 +1,85 @@
+// The programs as a player or operator runs them.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "shell/nickname_list.h"
+#include "support/command.h"
+#include "support/temp_dir.h"
+
+namespace vantrel::testing {
+namespace {
+
+using Result = CommandResult;
+Result Sh(const std::string& command) {
+  return RunCommand(command);
+}
+std::string Bin(const char* name) {
+  return ProgramPath(name);
+}
+
+nlohmann::json Dump(const TempDir& dir) {
+  Result r = Sh(Bin("vantrel-tool") + " prefs dump --data-dir " + dir.path().string());
+  EXPECT_EQ(r.code, 0) << r.output;
+  return nlohmann::json::parse(r.output);
+}
+
+TEST(HeadlessRun, AFreshDataFolderHoldsExactlyTheFirstRunValues) {
+  TempDir dir;
+  Result r = Sh(Bin("vantrel") + " --headless --data-dir " + dir.path().string() + " --frames 30");
+  ASSERT_EQ(r.code, 0) << r.output;
+  nlohmann::json prefs = Dump(dir);
+  ASSERT_TRUE(prefs["PlayerName"].is_string());
+  EXPECT_TRUE(NicknameList::IsDefaultName(prefs["PlayerName"].get<std::string>()));
+  prefs.erase("PlayerName");
+  EXPECT_EQ(prefs, nlohmann::json::parse(R"({"CurrentSkin": 10, "Gems": 500, "LevelOpen6": 0,
+                                             "Money": 0, "Skin1": 1, "Skin10": 1})"));
+}
+
+TEST(HeadlessRun, AnOldSaveIsConvertedOnce) {
+  TempDir dir;
+  std::string d = " --data-dir " + dir.path().string();
+  ASSERT_EQ(Sh(Bin("vantrel-tool") + " prefs set" + d +
+               " Diamonds=7 Rope1=1 Rope2=1 Rope3=1 Rope4=1 Money=5 PlayerName=Ann LevelOpen6=1")
+                .code,
+            0);
+  for (int start = 0; start < 2; ++start) {
+    ASSERT_EQ(Sh(Bin("vantrel") + " --headless --frames 10" + d).code, 0);
+    nlohmann::json prefs = Dump(dir);
+    EXPECT_EQ(prefs["Gems"], 70);
+    EXPECT_EQ(prefs["Money"], 5 + 32110000);
+    EXPECT_EQ(prefs["Rope0Tokens"], 1 + 4400);
+    EXPECT_EQ(prefs["Rope5Tokens"], 4400);
+    EXPECT_EQ(prefs["PlayerName"], "Ann");
+    EXPECT_EQ(prefs["LevelOpen6"], 0);
+    for (const char* gone : {"Diamonds", "Rope1", "Rope2", "Rope3", "Rope4", "Rope6Tokens"}) {
+      EXPECT_FALSE(prefs.contains(gone)) << gone;
+    }
+  }
+}
+
+TEST(HeadlessRun, WithoutADisplayTheGameSaysHowToRunHeadless) {
+  TempDir dir;
+  Result r = Sh("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + Bin("vantrel") +
+                " --data-dir " + dir.path().string() + " --frames 5");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+}
+
+TEST(HeadlessRun, ToolSetsDeletesAndRefusesBadInput) {
+  TempDir dir;
+  std::string d = " --data-dir " + dir.path().string();
+  ASSERT_EQ(Sh(Bin("vantrel-tool") + " prefs set" + d + " A=12 B=x12 C=-3 D=").code, 0);
+  EXPECT_EQ(Dump(dir), nlohmann::json::parse(R"({"A": 12, "B": "x12", "C": -3, "D": ""})"));
+  ASSERT_EQ(Sh(Bin("vantrel-tool") + " prefs delete" + d + " A C").code, 0);
+  EXPECT_EQ(Dump(dir), nlohmann::json::parse(R"({"B": "x12", "D": ""})"));
+  EXPECT_NE(Sh(Bin("vantrel-tool") + " prefs set" + d + " novalue").code, 0);
+  EXPECT_NE(Sh(Bin("vantrel-tool") + " prefs dump --data-dir " + (dir / "missing").string()).code,
+            0);
+  EXPECT_NE(Sh(Bin("vantrel") + " --headless --frames 1 --setting nosuch=1" + d).code, 0);
+}
+
+}  // namespace
+}  // namespace vantrel::testing
