@@ -1,0 +1,188 @@
+#include "platform/render/texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+
+#include "platform/log.h"
+
+namespace vantrel {
+
+namespace {
+
+constexpr int kMaxTextureSide = 8192;
+constexpr int kMaxSvgRasterSide = 4096;
+
+bool SizeOk(int w, int h, std::string* error) {
+  if (w > 0 && h > 0 && w <= kMaxTextureSide && h <= kMaxTextureSide) return true;
+  if (error) *error = "unusable picture size " + std::to_string(w) + "x" + std::to_string(h);
+  return false;
+}
+
+bool DeviceOk(const std::shared_ptr<RenderDevice>& device, std::string* error) {
+  if (device && device->sdl) return true;
+  if (error) *error = "no renderer";
+  return false;
+}
+
+SDL_Texture* Prepare(SDL_Texture* t) {
+  if (t) {
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  }
+  return t;
+}
+
+}  // namespace
+
+Texture::Texture(std::shared_ptr<RenderDevice> device, SDL_Texture* texture, int w, int h,
+                 Access access)
+    : _device(std::move(device)), _texture(texture), _width(w), _height(h), _access(access) {}
+
+Texture::~Texture() {
+  // A texture that outlives its renderer was already freed with it.
+  if (_texture && _device && _device->sdl) SDL_DestroyTexture(_texture);
+}
+
+SDL_Texture* Texture::sdl_texture() const {
+  return _device && _device->sdl ? _texture : nullptr;
+}
+
+std::shared_ptr<Texture> Texture::FromImage(const std::shared_ptr<RenderDevice>& device,
+                                            const Image& image, bool keep_pixels,
+                                            std::string* error) {
+  if (!DeviceOk(device, error) || !SizeOk(image.width, image.height, error)) return nullptr;
+  if (image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
+    if (error) *error = "picture data does not match its size";
+    return nullptr;
+  }
+  SDL_Texture* t = Prepare(SDL_CreateTexture(device->sdl, SDL_PIXELFORMAT_RGBA32,
+                                             SDL_TEXTUREACCESS_STATIC, image.width, image.height));
+  if (!t) {
+    if (error) *error = SDL_GetError();
+    return nullptr;
+  }
+  SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
+  std::shared_ptr<Texture> texture(
+      new Texture(device, t, image.width, image.height, Access::Static));
+  if (keep_pixels) texture->_pixels = image;
+  return texture;
+}
+
+std::shared_ptr<Texture> Texture::FromSurface(const std::shared_ptr<RenderDevice>& device,
+                                              SDL_Surface* surface, std::string* error) {
+  if (!DeviceOk(device, error)) return nullptr;
+  if (!surface || !SizeOk(surface->w, surface->h, error)) return nullptr;
+  SDL_Texture* t = Prepare(SDL_CreateTextureFromSurface(device->sdl, surface));
+  if (!t) {
+    if (error) *error = SDL_GetError();
+    return nullptr;
+  }
+  return std::shared_ptr<Texture>(new Texture(device, t, surface->w, surface->h, Access::Static));
+}
+
+std::shared_ptr<Texture> Texture::FromSvg(const std::shared_ptr<RenderDevice>& device,
+                                          std::string svg, std::string* error) {
+  if (!DeviceOk(device, error)) return nullptr;
+  // The natural size comes from a first rasterisation at the document's own size.
+  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  SDL_Surface* natural = rw ? IMG_LoadSVG_RW(rw) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  if (!natural) {
+    if (error) *error = std::string("not a readable SVG document (") + IMG_GetError() + ")";
+    return nullptr;
+  }
+  int w = natural->w, h = natural->h;
+  SDL_FreeSurface(natural);
+  if (!SizeOk(w, h, error)) return nullptr;
+  std::shared_ptr<Texture> texture(new Texture(device, nullptr, w, h, Access::Static));
+  texture->_svg = std::move(svg);
+  if (!texture->Rasterise(1.0f, error)) return nullptr;
+  return texture;
+}
+
+std::shared_ptr<Texture> Texture::CreateRenderTarget(const std::shared_ptr<RenderDevice>& device,
+                                                     int width, int height, std::string* error) {
+  if (!DeviceOk(device, error) || !SizeOk(width, height, error)) return nullptr;
+  SDL_Texture* t = Prepare(SDL_CreateTexture(device->sdl, SDL_PIXELFORMAT_RGBA32,
+                                             SDL_TEXTUREACCESS_TARGET, width, height));
+  if (!t) {
+    if (error) *error = SDL_GetError();
+    return nullptr;
+  }
+  return std::shared_ptr<Texture>(new Texture(device, t, width, height, Access::Target));
+}
+
+bool Texture::Rasterise(float scale, std::string* error) {
+  if (!DeviceOk(_device, error)) return false;
+  int w = std::max(1, static_cast<int>(std::lround(_width * scale)));
+  int h = std::max(1, static_cast<int>(std::lround(_height * scale)));
+  SDL_RWops* rw = SDL_RWFromConstMem(_svg.data(), static_cast<int>(_svg.size()));
+  SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  if (!surface) {
+    if (error) *error = IMG_GetError();
+    return false;
+  }
+  SDL_Texture* t = Prepare(SDL_CreateTextureFromSurface(_device->sdl, surface));
+  SDL_FreeSurface(surface);
+  if (!t) {
+    if (error) *error = SDL_GetError();
+    return false;
+  }
+  if (_texture) SDL_DestroyTexture(_texture);
+  _texture = t;
+  _raster_scale = scale;
+  return true;
+}
+
+void Texture::EnsureRasterScale(float scale) {
+  if (_svg.empty() || !(scale > 0.0f)) return;
+  // Powers of two, so a zoom that wobbles does not rasterise every frame: up as soon as the
+  // raster is too coarse, down only when it is four times finer than needed.
+  float limit =
+      static_cast<float>(kMaxSvgRasterSide) / static_cast<float>(std::max(_width, _height));
+  float wanted = std::exp2(std::ceil(std::log2(std::max(scale, 0.125f))));
+  wanted = std::min(wanted, limit);
+  if (wanted > _raster_scale || wanted * 4.0f <= _raster_scale) {
+    if (wanted == _raster_scale) return;
+    std::string error;
+    if (!Rasterise(wanted, &error)) Log::Error("SVG {} cannot be rasterised: {}", name, error);
+  }
+}
+
+bool Texture::Apply(std::string* error) {
+  if (!_pixels) {
+    if (error) *error = "texture keeps no pixels";
+    return false;
+  }
+  SDL_Texture* t = sdl_texture();
+  if (!t || _access == Access::Target) {
+    if (error) *error = t ? "a render target cannot take pixels" : "no renderer";
+    return false;
+  }
+  return SDL_UpdateTexture(t, nullptr, _pixels->rgba.data(), _pixels->width * 4) == 0;
+}
+
+std::optional<Image> Texture::ReadPixels(std::string* error) const {
+  if (_pixels) return *_pixels;
+  SDL_Texture* t = sdl_texture();
+  if (!t || _access != Access::Target) {
+    if (error) *error = t ? "texture is not readable" : "no renderer";
+    return std::nullopt;
+  }
+  SDL_Texture* previous = SDL_GetRenderTarget(_device->sdl);
+  SDL_SetRenderTarget(_device->sdl, t);
+  Image image(_width, _height);
+  int rc = SDL_RenderReadPixels(_device->sdl, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                                _width * 4);
+  SDL_SetRenderTarget(_device->sdl, previous);
+  if (rc != 0) {
+    if (error) *error = SDL_GetError();
+    return std::nullopt;
+  }
+  return image;
+}
+
+}  // namespace vantrel
