@@ -39,11 +39,11 @@ void DrawBatch::Flush() {
 }
 
 void DrawContext::DrawTriangles(const Texture* texture, bool additive,
-                                std::span<const WorldVertex> vertices,
-                                std::span<const int> indices) {
+                                std::span<const WorldVertex> vertices, std::span<const int> indices,
+                                bool repeat) {
   SDL_Texture* sdl = texture ? texture->sdl_texture() : nullptr;
   if (texture && !sdl) return;  // its renderer is gone
-  bool repeat = texture && texture->wrap_mode == Texture::WrapMode::Repeat;
+  repeat = texture && (repeat || texture->wrap_mode == Texture::WrapMode::Repeat);
   _scratch.clear();
   for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
     WorldVertex tri[3];

@@ -54,9 +54,10 @@ class DrawContext {
   float pixels_per_unit() const { return _pixels_per_unit; }
 
   // Triangles by index (three a triangle). A null texture draws plain colour. A texture with
-  // WrapMode::Repeat repeats where the coordinates leave 0-1; otherwise they are clamped.
+  // WrapMode::Repeat (or any texture with `repeat`) repeats where the coordinates leave 0-1;
+  // otherwise they are clamped.
   void DrawTriangles(const Texture* texture, bool additive, std::span<const WorldVertex> vertices,
-                     std::span<const int> indices);
+                     std::span<const int> indices, bool repeat = false);
   // Two triangles: corners in order around the quad (0-1-2, 0-2-3).
   void DrawQuad(const Texture* texture, bool additive, const WorldVertex corners[4]);
 
