@@ -5,11 +5,13 @@
 #include "economy/ropes_data.h"
 #include "online/server_data.h"
 #include "platform/app.h"
+#include "platform/audio/sound_pool.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/scene_manager.h"
 #include "platform/ui/text.h"
 #include "replays/get_replays.h"
+#include "shell/game_audio_script.h"
 #include "shell/game_settings.h"
 #include "shell/nickname_list.h"
 #include "shell/preference_keys.h"
@@ -45,6 +47,7 @@ void GameData::Awake() {
   // 2. Start values are the member initialisers; find the children and set the pace.
   _get_replays = std::make_unique<GetReplays>();
   _audio_object = game_object().FindChild("AudioObject");
+  _audio_script = _audio_object ? _audio_object->GetComponent<GameAudioScript>() : nullptr;
   _interstitial_ad_transform = game_object().Find("Canvas/InterstitialAd");
   app().SetTargetFrameRate(60);
   LogDeviceFacts();
@@ -157,10 +160,6 @@ void GameData::SendNotifications() {
   Log::Line("SendNotifications");
 }
 
-void GameData::InitAudio() {
-  Log::Line("InitAudio");
-}
-
 void GameData::InitImageIntent(bool /*first_try*/) {
   Log::Line("InitImageIntent start");
   if (app().prefs().GetInt(PRIVACY_POLICY_AGREED_STRING, 0) == 0) {
@@ -201,10 +200,7 @@ void GameData::OpenDialogBox(std::string_view dialog_text, bool error_sound) {
     Log::Error("Dialog box missing; message was: {}", dialog_text);
     return;
   }
-  if (error_sound && !dialog->ActiveInHierarchy()) {
-    // The error sound plays through GameAudioScript once sound is in.
-    Log::Line("Error sound");
-  }
+  if (error_sound && !dialog->ActiveInHierarchy() && _audio_script) _audio_script->Error();
   dialog->SetActive(true);
   if (GameObject* text_object = game_object().Find("Canvas/DialogBox/Box/Text")) {
     if (auto* text = text_object->GetComponent<Text>()) text->text = std::string(dialog_text);

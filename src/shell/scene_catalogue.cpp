@@ -1,17 +1,19 @@
 #include "shell/scene_catalogue.h"
 
 #include "menus/fade_script.h"
+#include "platform/app.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
 #include "platform/scene_manager.h"
 #include "platform/ui/text.h"
+#include "shell/game_audio_script.h"
 #include "shell/game_data.h"
 
 namespace vantrel {
 
 GameObject& CreateGameDataObject(Scene& scene) {
   GameObject& root = scene.CreateObject("GameData");
-  root.CreateChild("AudioObject");
+  GameAudioScript::Create(root.CreateChild("AudioObject"), scene.manager().app().resources());
   GameObject& canvas = root.CreateChild("Canvas");
   GameObject& dialog = canvas.CreateChild("DialogBox");
   dialog.CreateChild("Box").CreateChild("Text").AddComponent<Text>();

@@ -160,3 +160,29 @@ TEST(RenderWorld, MeshesDrawTheirTrianglesWithVertexColours) {
 
 }  // namespace
 }  // namespace vantrel::testing
+
+namespace vantrel::testing {
+namespace {
+
+TEST(RenderWorld, ARepeatingFillTilesAcrossTheShape) {
+  RenderFixture f;  // 9 pixels a unit
+  GameObject& o = f.scene().CreateObject("hill");
+  auto& shape = o.AddComponent<SpriteShapeRenderer>();
+  // Two columns, red then blue, repeating every 2 units (8 pixels at 4 pixels a unit).
+  shape.fill_texture = f.Bands(8, 8, {kRed, kBlue});
+  shape.fill_texture->wrap_mode = Texture::WrapMode::Repeat;
+  shape.fill_pixels_per_unit = 4;
+  shape.draw_edge = false;
+  shape.spline.is_open_ended = false;
+  for (Vec2 p : {Vec2{-12, -8}, Vec2{12, -8}, Vec2{12, 3}, Vec2{-12, 3}})
+    shape.spline.InsertPointAt(shape.spline.GetPointCount(), p);
+  Image frame = f.Frame();
+  for (float x : {-7.5f, -3.5f, 0.5f, 4.5f})
+    EXPECT_EQ(f.Rgb(frame, {x, 0}), "255,0,0") << x;
+  for (float x : {-6.5f, -2.5f, 1.5f, 5.5f})
+    EXPECT_EQ(f.Rgb(frame, {x, -2}), "0,0,255") << x;
+  EXPECT_EQ(f.Rgb(frame, {0, 3.5f}), kBlack);
+}
+
+}  // namespace
+}  // namespace vantrel::testing

@@ -64,25 +64,56 @@ TTF_Font* FontLibrary::Font(int pixel_size) {
   return font;
 }
 
+std::uint32_t FontLibrary::Pack(const Color& c) {
+  return static_cast<std::uint32_t>(Color::ToByte(c.r)) << 24 |
+         static_cast<std::uint32_t>(Color::ToByte(c.g)) << 16 |
+         static_cast<std::uint32_t>(Color::ToByte(c.b)) << 8 | Color::ToByte(c.a);
+}
+
+namespace {
+SDL_Color Unpack(std::uint32_t c) {
+  return {static_cast<Uint8>(c >> 24), static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
+          static_cast<Uint8>(c)};
+}
+}  // namespace
+
 std::shared_ptr<Texture> FontLibrary::Raster(const std::shared_ptr<RenderDevice>& device,
-                                             const std::string& text, int pixel_size,
-                                             int wrap_width, int align) {
+                                             const std::string& text, const Style& style_in) {
   if (text.empty()) return nullptr;
-  pixel_size = std::clamp(pixel_size, kMinPixels, kMaxPixels);
-  auto key = std::make_tuple(text, pixel_size, wrap_width, align);
+  Style style = style_in;
+  style.pixel_size = std::clamp(style.pixel_size, kMinPixels, kMaxPixels);
+  style.outline = std::clamp(style.outline, 0, style.pixel_size / 2);
+  if ((style.outline_color & 0xff) == 0) style.outline = 0;
+  if (style.outline == 0) style.outline_color = 0;
+  auto key = std::make_pair(text, style);
   auto it = _rasters.find(key);
   if (it != _rasters.end()) {
     it->second.last_used = _frame;
     return it->second.texture;
   }
-  TTF_Font* font = Font(pixel_size);
+  TTF_Font* font = Font(style.pixel_size);
   if (!font) return nullptr;
-  TTF_SetFontWrappedAlign(font, align == 1   ? TTF_WRAPPED_ALIGN_CENTER
-                                : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
-                                             : TTF_WRAPPED_ALIGN_LEFT);
-  SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(
-      font, text.c_str(), {255, 255, 255, 255}, static_cast<Uint32>(std::max(0, wrap_width)));
-  if (!surface) return nullptr;
+  TTF_SetFontWrappedAlign(font, style.align == 1   ? TTF_WRAPPED_ALIGN_CENTER
+                                : style.align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                   : TTF_WRAPPED_ALIGN_LEFT);
+  Uint32 wrap = static_cast<Uint32>(std::max(0, style.wrap_width));
+  SDL_Surface* fill = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), Unpack(style.color), wrap);
+  if (!fill) return nullptr;
+  SDL_Surface* surface = fill;
+  if (style.outline > 0) {
+    // The outline is the same text drawn with thicker glyphs underneath.
+    TTF_SetFontOutline(font, style.outline);
+    SDL_Surface* back =
+        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), Unpack(style.outline_color), wrap);
+    TTF_SetFontOutline(font, 0);
+    if (back) {
+      SDL_Rect at{style.outline, style.outline, fill->w, fill->h};
+      SDL_SetSurfaceBlendMode(fill, SDL_BLENDMODE_BLEND);
+      SDL_BlitSurface(fill, nullptr, back, &at);
+      SDL_FreeSurface(fill);
+      surface = back;
+    }
+  }
   std::string error;
   std::shared_ptr<Texture> texture = Texture::FromSurface(device, surface, &error);
   SDL_FreeSurface(surface);
@@ -119,22 +150,14 @@ void FontLibrary::EndFrame(std::int64_t frame) {
 }
 
 void DrawTextQuad(DrawContext& context, const Texture& raster, Vec2 origin, Vec2 right, Vec2 up,
-                  Vec2 size, const Color& color, const Color& outline_color, float outline) {
-  auto quad = [&](Vec2 o, const Color& c) {
-    Vec2 x = right * size.x, y = up * size.y;
-    WorldVertex corners[4] = {
-        {o, {0, 1}, c}, {o + x, {1, 1}, c}, {o + x + y, {1, 0}, c}, {o + y, {0, 0}, c}};
-    context.DrawQuad(&raster, false, corners);
-  };
-  if (outline > 0.0f && outline_color.a > 0.0f) {
-    static constexpr float kDirs[8][2] = {{1, 0}, {-1, 0}, {0, 1},  {0, -1},
-                                          {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-    for (const auto& d : kDirs) {
-      float k = (d[0] != 0 && d[1] != 0) ? 0.7071f : 1.0f;
-      quad(origin + right * (d[0] * outline * k) + up * (d[1] * outline * k), outline_color);
-    }
-  }
-  quad(origin, color);
+                  Vec2 size, float alpha) {
+  Color c = Color::White().WithAlpha(alpha);
+  Vec2 x = right * size.x, y = up * size.y;
+  WorldVertex corners[4] = {{origin, {0, 1}, c},
+                            {origin + x, {1, 1}, c},
+                            {origin + x + y, {1, 0}, c},
+                            {origin + y, {0, 0}, c}};
+  context.DrawQuad(&raster, false, corners);
 }
 
 }  // namespace vantrel

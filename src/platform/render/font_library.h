@@ -5,7 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <tuple>
+#include <utility>
 
 #include "platform/render/render_device.h"
 #include "platform/render/texture.h"
@@ -18,9 +18,9 @@ namespace vantrel {
 class DrawContext;
 struct Color;
 
-// The game's font (DejaVu Sans from the system) at every pixel size asked for, and white
-// rasters of the texts drawn lately: a text is rasterised once at the size it is drawn and
-// coloured when drawn. Rasters not drawn for a few seconds are dropped.
+// The game's font (DejaVu Sans from the system) at every pixel size asked for, and rasters of
+// the texts drawn lately: a text is rasterised once at the size it is drawn, in its colours with
+// its outline, so drawing it is one plain copy. Rasters not drawn for a few seconds are dropped.
 class FontLibrary {
  public:
   explicit FontLibrary(std::filesystem::path font_path);
@@ -33,11 +33,20 @@ class FontLibrary {
 
   bool available() const { return !_font_path.empty(); }
   TTF_Font* Font(int pixel_size);
-  // Null for an empty text or without a font. wrap_width 0 breaks lines only at '\n';
-  // align: 0 left, 1 centre, 2 right (for the lines of a wrapped text).
+  struct Style {
+    int pixel_size = 24;
+    int wrap_width = 0;                  // 0: lines break only at '\n'
+    int align = 0;                       // lines of a wrapped text: 0 left, 1 centre, 2 right
+    std::uint32_t color = 0xffffffffu;   // RGBA, red in the high byte
+    std::uint32_t outline_color = 0xff;  // RGBA
+    int outline = 0;                     // pixels around the glyphs
+    auto operator<=>(const Style&) const = default;
+  };
+  static std::uint32_t Pack(const Color& c);
+  // Null for an empty text or without a font. The raster is `outline` pixels larger on each
+  // side than the text itself.
   std::shared_ptr<Texture> Raster(const std::shared_ptr<RenderDevice>& device,
-                                  const std::string& text, int pixel_size, int wrap_width,
-                                  int align);
+                                  const std::string& text, const Style& style);
   // Size in pixels of the text as Raster would draw it.
   Vec2 Measure(const std::string& text, int pixel_size, int wrap_width);
 
@@ -53,15 +62,14 @@ class FontLibrary {
   };
   std::filesystem::path _font_path;
   std::map<int, TTF_Font*> _fonts;
-  std::map<std::tuple<std::string, int, int, int>, Entry> _rasters;
+  std::map<std::pair<std::string, Style>, Entry> _rasters;
   std::int64_t _frame = 0;
   bool _warned = false;
 };
 
-// Draws a white text raster as a coloured quad: `origin` is the bottom-left corner and `size`
-// the quad's size in the context's units, `right` and `up` its axes; outline copies are drawn
-// first, `outline` units away in eight directions.
+// Draws a text raster as a quad: `origin` is the bottom-left corner and `size` the quad's size
+// in the context's units, `right` and `up` its axes; `alpha` fades it.
 void DrawTextQuad(DrawContext& context, const Texture& raster, Vec2 origin, Vec2 right, Vec2 up,
-                  Vec2 size, const Color& color, const Color& outline_color, float outline);
+                  Vec2 size, float alpha);
 
 }  // namespace vantrel

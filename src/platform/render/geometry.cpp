@@ -27,11 +27,15 @@ WorldVertex Mix(const WorldVertex& a, const WorldVertex& b, float t) {
           Color::Lerp(a.color, b.color, t)};
 }
 
-// Keeps the part of the polygon where sign * (coordinate axis - limit) >= 0.
+// Keeps the part of the polygon where sign * (coordinate - limit) >= 0; the coordinate is a
+// texture coordinate (axis 0, 1) or a position (axis 2, 3).
 void ClipAgainst(std::vector<WorldVertex>& poly, std::vector<WorldVertex>& scratch, int axis,
                  float limit, float sign) {
   scratch.clear();
-  auto side = [&](const WorldVertex& v) { return sign * ((axis == 0 ? v.uv.x : v.uv.y) - limit); };
+  auto side = [&](const WorldVertex& v) {
+    float c = axis == 0 ? v.uv.x : axis == 1 ? v.uv.y : axis == 2 ? v.position.x : v.position.y;
+    return sign * (c - limit);
+  };
   for (std::size_t i = 0; i < poly.size(); ++i) {
     const WorldVertex& a = poly[i];
     const WorldVertex& b = poly[(i + 1) % poly.size()];
@@ -42,7 +46,54 @@ void ClipAgainst(std::vector<WorldVertex>& poly, std::vector<WorldVertex>& scrat
   poly.swap(scratch);
 }
 
+void Fan(const std::vector<WorldVertex>& poly, std::vector<WorldVertex>& out) {
+  for (std::size_t k = 1; k + 1 < poly.size(); ++k) {
+    out.push_back(poly[0]);
+    out.push_back(poly[k]);
+    out.push_back(poly[k + 1]);
+  }
+}
+
 }  // namespace
+
+void ClipToTarget(const WorldVertex triangle[3], float width, float height,
+                  std::vector<WorldVertex>& out) {
+  float xmin = std::min({triangle[0].position.x, triangle[1].position.x, triangle[2].position.x});
+  float xmax = std::max({triangle[0].position.x, triangle[1].position.x, triangle[2].position.x});
+  float ymin = std::min({triangle[0].position.y, triangle[1].position.y, triangle[2].position.y});
+  float ymax = std::max({triangle[0].position.y, triangle[1].position.y, triangle[2].position.y});
+  if (!std::isfinite(xmin + xmax + ymin + ymax)) return;
+  if (xmax < 0 || ymax < 0 || xmin > width || ymin > height) return;
+  if (xmin >= 0 && ymin >= 0 && xmax <= width && ymax <= height) {
+    out.insert(out.end(), triangle, triangle + 3);
+    return;
+  }
+  std::vector<WorldVertex> poly(triangle, triangle + 3), scratch;
+  ClipAgainst(poly, scratch, 2, 0.0f, 1.0f);
+  ClipAgainst(poly, scratch, 2, width, -1.0f);
+  ClipAgainst(poly, scratch, 3, 0.0f, 1.0f);
+  ClipAgainst(poly, scratch, 3, height, -1.0f);
+  if (poly.size() >= 3) Fan(poly, out);
+}
+
+void SubdivideLarge(const WorldVertex triangle[3], float max_extent,
+                    std::vector<WorldVertex>& out) {
+  float xmin = std::min({triangle[0].position.x, triangle[1].position.x, triangle[2].position.x});
+  float xmax = std::max({triangle[0].position.x, triangle[1].position.x, triangle[2].position.x});
+  float ymin = std::min({triangle[0].position.y, triangle[1].position.y, triangle[2].position.y});
+  float ymax = std::max({triangle[0].position.y, triangle[1].position.y, triangle[2].position.y});
+  if ((xmax - xmin <= max_extent && ymax - ymin <= max_extent) || !(max_extent > 1.0f)) {
+    out.insert(out.end(), triangle, triangle + 3);
+    return;
+  }
+  const WorldVertex& a = triangle[0];
+  const WorldVertex& b = triangle[1];
+  const WorldVertex& c = triangle[2];
+  WorldVertex ab = Mix(a, b, 0.5f), bc = Mix(b, c, 0.5f), ca = Mix(c, a, 0.5f);
+  const WorldVertex parts[4][3] = {{a, ab, ca}, {ab, b, bc}, {ca, bc, c}, {ab, bc, ca}};
+  for (const auto& p : parts)
+    SubdivideLarge(p, max_extent, out);
+}
 
 void SplitToTiles(const WorldVertex triangle[3], std::vector<WorldVertex>& out, int max_tiles) {
   float umin = std::min({triangle[0].uv.x, triangle[1].uv.x, triangle[2].uv.x});
@@ -79,11 +130,7 @@ void SplitToTiles(const WorldVertex triangle[3], std::vector<WorldVertex>& out, 
       if (poly.size() < 3) continue;
       for (WorldVertex& v : poly)
         v.uv = {v.uv.x - i, v.uv.y - j};
-      for (std::size_t k = 1; k + 1 < poly.size(); ++k) {
-        out.push_back(poly[0]);
-        out.push_back(poly[k]);
-        out.push_back(poly[k + 1]);
-      }
+      Fan(poly, out);
     }
   }
 }

@@ -44,4 +44,13 @@ Affine2 ScreenToPixel(int pixel_height);
 void SplitToTiles(const WorldVertex triangle[3], std::vector<WorldVertex>& out,
                   int max_tiles = 4096);
 
+// Clips a triangle (positions in target pixels) to the rectangle 0 <= x <= width,
+// 0 <= y <= height, appending whole triangles to `out`: nothing when it lies outside. SDL's
+// software renderer loses triangles that reach past the target, so everything is clipped first.
+void ClipToTarget(const WorldVertex triangle[3], float width, float height,
+                  std::vector<WorldVertex>& out);
+
+// Splits a triangle (in target pixels) into pieces no wider or taller than `max_extent`.
+void SubdivideLarge(const WorldVertex triangle[3], float max_extent, std::vector<WorldVertex>& out);
+
 }  // namespace vantrel

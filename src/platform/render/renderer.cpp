@@ -55,7 +55,7 @@ bool Renderer::CreateHeadless(int width, int height) {
   _device = std::make_shared<RenderDevice>();
   width = std::clamp(width, 1, 8192);
   height = std::clamp(height, 1, 8192);
-  _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!_surface) return false;
   _device->sdl = SDL_CreateSoftwareRenderer(_surface);
   if (!_device->sdl) return false;
@@ -157,7 +157,8 @@ void Renderer::SortComponents() {
 
 void Renderer::DrawWorld(const Camera& camera, DrawBatch& batch) {
   CameraView view = camera.View();
-  DrawContext context(view.WorldToPixel(), view.pixels_per_unit(), batch);
+  DrawContext context(view.WorldToPixel(), view.pixels_per_unit(), view.pixel_width,
+                      view.pixel_height, batch);
   for (std::size_t i = 0; i < _sorted.size(); ++i) {
     if (RendererComponent* c = _sorted[i]) c->Draw(context);
   }
@@ -182,7 +183,7 @@ void Renderer::DrawCamera(Camera& camera) {
     SDL_RenderClear(sdl);
   }
   {
-    DrawBatch batch(sdl);
+    DrawBatch batch(sdl, !_accelerated);
     DrawWorld(camera, batch);
     batch.Flush();
     _frame_draw_calls += batch.draw_calls();
@@ -197,9 +198,15 @@ void Renderer::DrawImage(const ScreenImage& image) {
   BuildImageGeometry(image, _scratch);
   if (_scratch.empty()) return;
   Texture* texture = image.sprite ? image.sprite->texture.get() : nullptr;
-  if (texture && texture->is_svg() && image.sprite->rect.w > 0)
-    texture->EnsureRasterScale(image.rect.w * AxisScale(image.transform) / image.sprite->rect.w);
-  DrawContext context(ScreenToPixel(_height) * image.transform, 1.0f, *_screen_batch);
+  if (texture && texture->is_svg() && image.sprite->rect.w > 0) {
+    // A sliced image stretches its middle; its corners are what must be sharp.
+    float scale = image.type == ScreenImage::Type::Sliced
+                      ? image.border_scale * AxisScale(image.transform)
+                      : image.rect.w * AxisScale(image.transform) / image.sprite->rect.w;
+    texture->EnsureRasterScale(scale, _frame);
+  }
+  DrawContext context(ScreenToPixel(_height) * image.transform, 1.0f, _width, _height,
+                      *_screen_batch);
   std::vector<int> indices(_scratch.size());
   for (std::size_t i = 0; i < indices.size(); ++i)
     indices[i] = static_cast<int>(i);
@@ -210,18 +217,22 @@ void Renderer::DrawText(const ScreenText& text) {
   if (!_screen_batch || text.text.empty()) return;
   float scale = AxisScale(text.transform);
   if (!(scale > 0.0f)) return;
-  int pixels = static_cast<int>(std::lround(text.font_size * scale));
-  int wrap = text.wrap ? static_cast<int>(text.rect.w * scale) : 0;
-  int align = text.align == ScreenText::Align::Center  ? 1
-              : text.align == ScreenText::Align::Right ? 2
-                                                       : 0;
-  std::shared_ptr<Texture> raster = _fonts->Raster(_device, text.text, pixels, wrap, align);
+  FontLibrary::Style style;
+  style.pixel_size = static_cast<int>(std::lround(text.font_size * scale));
+  style.wrap_width = text.wrap ? static_cast<int>(text.rect.w * scale) : 0;
+  style.align = text.align == ScreenText::Align::Center  ? 1
+                : text.align == ScreenText::Align::Right ? 2
+                                                         : 0;
+  style.color = FontLibrary::Pack(text.color.WithAlpha(1.0f));
+  style.outline_color = FontLibrary::Pack(text.outline_color);
+  style.outline = static_cast<int>(std::lround(text.outline_width * scale));
+  std::shared_ptr<Texture> raster = _fonts->Raster(_device, text.text, style);
   if (!raster) return;
   float w = raster->width() / scale, h = raster->height() / scale;
   ScreenRect at = AlignText(text.rect, w, h, text.align, text.vertical_align);
-  DrawContext context(ScreenToPixel(_height) * text.transform, 1.0f, *_screen_batch);
-  DrawTextQuad(context, *raster, {at.x, at.y}, {1, 0}, {0, 1}, {w, h}, text.color,
-               text.outline_color, text.outline_width);
+  DrawContext context(ScreenToPixel(_height) * text.transform, 1.0f, _width, _height,
+                      *_screen_batch);
+  DrawTextQuad(context, *raster, {at.x, at.y}, {1, 0}, {0, 1}, {w, h}, text.color.a);
 }
 
 Vec2 Renderer::MeasureText(const std::string& text, float font_size, float wrap_width) {
@@ -327,7 +338,7 @@ void Renderer::Render(App& app) {
     return a.second < b.second;
   });
   {
-    DrawBatch batch(sdl);
+    DrawBatch batch(sdl, !_accelerated);
     _screen_batch = &batch;
     for (auto& [overlay, registration] : overlays) {
       bool still_there = std::any_of(_overlays.begin(), _overlays.end(),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/app.h"
 #include "platform/game_object.h"
 #include "platform/render/draw_context.h"
 
@@ -33,7 +34,8 @@ void SpriteRenderer::Draw(DrawContext& context) {
   if (texture.is_svg()) {
     Vec2 scale = transform().lossy_scale();
     float s = std::max(std::fabs(scale.x), std::fabs(scale.y));
-    texture.EnsureRasterScale(context.pixels_per_unit() * s / sprite->pixels_per_unit);
+    texture.EnsureRasterScale(context.pixels_per_unit() * s / sprite->pixels_per_unit,
+                              app().time().frame_count);
   }
   Color c = TintedColor();
   WorldVertex v[4] = {{corners[0], {u0, v1}, c},

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/log.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int kMaxTextureSide = 8192;
 constexpr int kMaxSvgRasterSide = 4096;
+constexpr std::int64_t kKeepRasterFrames = 300;
 
 bool SizeOk(int w, int h, std::string* error) {
   if (w > 0 && h > 0 && w <= kMaxTextureSide && h <= kMaxTextureSide) return true;
@@ -24,6 +26,26 @@ bool DeviceOk(const std::shared_ptr<RenderDevice>& device, std::string* error) {
   if (device && device->sdl) return true;
   if (error) *error = "no renderer";
   return false;
+}
+
+bool SurfaceOpaque(SDL_Surface* s) {
+  if (!SDL_ISPIXELFORMAT_ALPHA(s->format->format)) return s->format->BitsPerPixel > 8;
+  if (s->format->BytesPerPixel != 4) return false;
+  Uint32 amask = s->format->Amask;
+  bool opaque = true;
+  SDL_LockSurface(s);
+  for (int y = 0; y < s->h && opaque; ++y) {
+    const Uint32* row =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      if ((row[x] & amask) != amask) {
+        opaque = false;
+        break;
+      }
+    }
+  }
+  SDL_UnlockSurface(s);
+  return opaque;
 }
 
 SDL_Texture* Prepare(SDL_Texture* t) {
@@ -57,16 +79,27 @@ std::shared_ptr<Texture> Texture::FromImage(const std::shared_ptr<RenderDevice>&
     if (error) *error = "picture data does not match its size";
     return nullptr;
   }
-  SDL_Texture* t = Prepare(SDL_CreateTexture(device->sdl, SDL_PIXELFORMAT_RGBA32,
+  // ARGB is what SDL's software blitters are fastest with.
+  SDL_Texture* t = Prepare(SDL_CreateTexture(device->sdl, SDL_PIXELFORMAT_ARGB8888,
                                              SDL_TEXTUREACCESS_STATIC, image.width, image.height));
   if (!t) {
     if (error) *error = SDL_GetError();
     return nullptr;
   }
-  SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
+  std::vector<std::uint8_t> argb(image.rgba.size());
+  SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                    image.width * 4, SDL_PIXELFORMAT_ARGB8888, argb.data(), image.width * 4);
+  SDL_UpdateTexture(t, nullptr, argb.data(), image.width * 4);
   std::shared_ptr<Texture> texture(
       new Texture(device, t, image.width, image.height, Access::Static));
   if (keep_pixels) texture->_pixels = image;
+  texture->_opaque = true;
+  for (std::size_t i = 3; i < image.rgba.size(); i += 4) {
+    if (image.rgba[i] != 255) {
+      texture->_opaque = false;
+      break;
+    }
+  }
   return texture;
 }
 
@@ -79,7 +112,9 @@ std::shared_ptr<Texture> Texture::FromSurface(const std::shared_ptr<RenderDevice
     if (error) *error = SDL_GetError();
     return nullptr;
   }
-  return std::shared_ptr<Texture>(new Texture(device, t, surface->w, surface->h, Access::Static));
+  std::shared_ptr<Texture> texture(new Texture(device, t, surface->w, surface->h, Access::Static));
+  texture->_opaque = SurfaceOpaque(surface);
+  return texture;
 }
 
 std::shared_ptr<Texture> Texture::FromSvg(const std::shared_ptr<RenderDevice>& device,
@@ -105,7 +140,7 @@ std::shared_ptr<Texture> Texture::FromSvg(const std::shared_ptr<RenderDevice>& d
 std::shared_ptr<Texture> Texture::CreateRenderTarget(const std::shared_ptr<RenderDevice>& device,
                                                      int width, int height, std::string* error) {
   if (!DeviceOk(device, error) || !SizeOk(width, height, error)) return nullptr;
-  SDL_Texture* t = Prepare(SDL_CreateTexture(device->sdl, SDL_PIXELFORMAT_RGBA32,
+  SDL_Texture* t = Prepare(SDL_CreateTexture(device->sdl, SDL_PIXELFORMAT_ARGB8888,
                                              SDL_TEXTUREACCESS_TARGET, width, height));
   if (!t) {
     if (error) *error = SDL_GetError();
@@ -126,6 +161,7 @@ bool Texture::Rasterise(float scale, std::string* error) {
     return false;
   }
   SDL_Texture* t = Prepare(SDL_CreateTextureFromSurface(_device->sdl, surface));
+  _opaque = SurfaceOpaque(surface);
   SDL_FreeSurface(surface);
   if (!t) {
     if (error) *error = SDL_GetError();
@@ -137,19 +173,22 @@ bool Texture::Rasterise(float scale, std::string* error) {
   return true;
 }
 
-void Texture::EnsureRasterScale(float scale) {
+void Texture::EnsureRasterScale(float scale, std::int64_t frame) {
   if (_svg.empty() || !(scale > 0.0f)) return;
-  // Powers of two, so a zoom that wobbles does not rasterise every frame: up as soon as the
-  // raster is too coarse, down only when it is four times finer than needed.
+  // Powers of two, so a zoom that wobbles does not rasterise every frame. Up as soon as the
+  // raster is too coarse; down only when nothing has needed the current one for a while, as one
+  // picture is often drawn at several sizes in the same frame.
   float limit =
       static_cast<float>(kMaxSvgRasterSide) / static_cast<float>(std::max(_width, _height));
   float wanted = std::exp2(std::ceil(std::log2(std::max(scale, 0.125f))));
   wanted = std::min(wanted, limit);
-  if (wanted > _raster_scale || wanted * 4.0f <= _raster_scale) {
-    if (wanted == _raster_scale) return;
-    std::string error;
-    if (!Rasterise(wanted, &error)) Log::Error("SVG {} cannot be rasterised: {}", name, error);
-  }
+  if (wanted * 2.0f > _raster_scale) _needed_frame = frame;
+  bool up = wanted > _raster_scale;
+  bool down = wanted * 4.0f <= _raster_scale && frame - _needed_frame > kKeepRasterFrames;
+  if (!up && !down) return;
+  std::string error;
+  if (!Rasterise(wanted, &error)) Log::Error("SVG {} cannot be rasterised: {}", name, error);
+  _needed_frame = frame;
 }
 
 bool Texture::Apply(std::string* error) {
@@ -162,7 +201,10 @@ bool Texture::Apply(std::string* error) {
     if (error) *error = t ? "a render target cannot take pixels" : "no renderer";
     return false;
   }
-  return SDL_UpdateTexture(t, nullptr, _pixels->rgba.data(), _pixels->width * 4) == 0;
+  std::vector<std::uint8_t> argb(_pixels->rgba.size());
+  SDL_ConvertPixels(_pixels->width, _pixels->height, SDL_PIXELFORMAT_RGBA32, _pixels->rgba.data(),
+                    _pixels->width * 4, SDL_PIXELFORMAT_ARGB8888, argb.data(), _pixels->width * 4);
+  return SDL_UpdateTexture(t, nullptr, argb.data(), _pixels->width * 4) == 0;
 }
 
 std::optional<Image> Texture::ReadPixels(std::string* error) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,14 +43,17 @@ class Texture {
   int height() const { return _height; }
   bool is_render_target() const { return _access == Access::Target; }
   bool is_svg() const { return !_svg.empty(); }
+  // Every pixel fully opaque: drawn without blending when its colour is opaque too (much faster
+  // in software).
+  bool opaque() const { return _opaque; }
   WrapMode wrap_mode = WrapMode::Clamp;
   std::string name;  // the resource name, for log lines
 
   // The SDL texture, or null once the renderer is gone.
   SDL_Texture* sdl_texture() const;
   // SVG only: rasterise again when `scale` (drawn pixels per document pixel) is far from the
-  // current raster. Cheap when nothing changes.
-  void EnsureRasterScale(float scale);
+  // current raster; `frame` is the drawn frame's number. Cheap when nothing changes.
+  void EnsureRasterScale(float scale, std::int64_t frame);
   float raster_scale() const { return _raster_scale; }
 
   // The kept copy (FromImage with keep_pixels, or a screen capture); null otherwise.
@@ -71,6 +75,8 @@ class Texture {
   std::optional<Image> _pixels;
   std::string _svg;
   float _raster_scale = 1.0f;
+  std::int64_t _needed_frame = 0;  // the last frame that needed the current raster
+  bool _opaque = false;
 };
 
 }  // namespace vantrel
