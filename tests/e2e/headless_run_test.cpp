@@ -1,5 +1,9 @@
 // The programs as a player or operator runs them.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -79,6 +83,46 @@ TEST(HeadlessRun, ToolSetsDeletesAndRefusesBadInput) {
   EXPECT_NE(Sh(Bin("vantrel-tool") + " prefs dump --data-dir " + (dir / "missing").string()).code,
             0);
   EXPECT_NE(Sh(Bin("vantrel") + " --headless --frames 1 --setting nosuch=1" + d).code, 0);
+}
+
+}  // namespace
+}  // namespace vantrel::testing
+
+namespace vantrel::testing {
+namespace {
+
+TEST(HeadlessRun, TheRenderTestSceneWritesAScreenshotWithEveryKindOfDrawing) {
+  TempDir dir;
+  std::string shot = (dir / "out.png").string();
+  CommandResult r =
+      RunCommand(ProgramPath("vantrel") + " --headless --scene RenderTest --frames 30 --data-dir " +
+                 dir.path().string() + " --screenshot " + shot);
+  ASSERT_EQ(r.code, 0) << r.output;
+  SDL_Surface* s = IMG_Load(shot.c_str());
+  ASSERT_TRUE(s) << IMG_GetError();
+  EXPECT_EQ(s->w, 1280);
+  EXPECT_EQ(s->h, 720);
+  // A picture full of things, not one colour: count the distinct colours of a coarse grid.
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  std::set<Uint32> colours;
+  for (int y = 0; y < rgba->h; y += 8)
+    for (int x = 0; x < rgba->w; x += 8)
+      colours.insert(static_cast<const Uint32*>(rgba->pixels)[y * rgba->pitch / 4 + x]);
+  EXPECT_GT(colours.size(), 300u);
+  SDL_FreeSurface(rgba);
+  SDL_FreeSurface(s);
+}
+
+TEST(HeadlessRun, AnUnknownSceneOrAnUnwritableScreenshotIsAnError) {
+  TempDir dir;
+  std::string d = " --headless --frames 2 --data-dir " + dir.path().string();
+  CommandResult r = RunCommand(ProgramPath("vantrel") + d + " --scene Nowhere");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.output.find("no scene 'Nowhere'"), std::string::npos) << r.output;
+  r = RunCommand(ProgramPath("vantrel") + d + " --screenshot " +
+                 (dir / "no/such/dir/x.png").string());
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.output.find("was not written"), std::string::npos) << r.output;
 }
 
 }  // namespace

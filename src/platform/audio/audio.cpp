@@ -152,6 +152,11 @@ void Audio::SetChannelVolume(int channel, float left, float right) {
   }
 }
 
+float Audio::ChannelVolume(int channel) const {
+  if (!_open || channel < 0 || channel >= _channels) return 0.0f;
+  return static_cast<float>(Mix_Volume(channel, -1)) / MIX_MAX_VOLUME;
+}
+
 bool Audio::PlayMusic(const AudioClip& clip, bool loop, float volume) {
   if (!_open || !clip.music()) return false;
   SetMusicVolume(volume);

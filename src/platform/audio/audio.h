@@ -51,6 +51,8 @@ class Audio final : public EngineSystem {
   // The number of Play calls a channel has seen: a source checks that it still owns it.
   std::uint64_t ChannelSerial(int channel) const;
   void SetChannelVolume(int channel, float left, float right);
+  // The volume the mixer plays a channel at, 0 to 1.
+  float ChannelVolume(int channel) const;
 
   // The one music stream.
   bool PlayMusic(const AudioClip& clip, bool loop, float volume);

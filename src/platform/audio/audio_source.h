@@ -26,6 +26,8 @@ class AudioSource : public Component {
 
   // Called by Audio at the end of each frame.
   void ApplyVolume();
+  // The mixer channel it last played on, or -1 (music, or nothing played).
+  int channel() const { return _channel; }
 
  protected:
   void OnEnable() override;
