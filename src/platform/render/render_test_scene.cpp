@@ -82,11 +82,11 @@ class RenderTestOverlay : public Component, public Overlay {
     bar.sprite = panel.get();
     bar.type = ScreenImage::Type::Sliced;
     bar.border_scale = k;
-    bar.rect = {w * 0.5f - 300 * k, h - 92 * k, 600 * k, 76 * k};
+    bar.rect = {w * 0.5f - 280 * k, h - 70 * k, 560 * k, 60 * k};
     r.DrawImage(bar);
     ScreenText title;
     title.text = "RenderTest: every kind of drawing";
-    title.font_size = 30 * k;
+    title.font_size = 26 * k;
     title.rect = bar.rect;
     title.color = Color::Bytes(255, 236, 160);
     title.outline_width = 2 * k;
@@ -242,13 +242,13 @@ void Build(Scene& scene) {
   auto& ghost = SpriteAt(scene, "Character ghost", character, {-4.0f, 2.6f}, 1.1f);
   ghost.color = Color{1, 1, 1, 0.45f};
   SpriteAt(scene, "Chest", fallback(res.LoadSprite("LootBoxes/gold sprite")), {-5.6f, 0.9f}, 0.9f);
-  Label(scene, "Sprites (SVG, flip, turn, alpha)", {-5.6f, 3.75f});
+  Label(scene, "Sprites (SVG, flip, turn, alpha)", {-5.6f, 3.6f});
 
   // A dynamic mesh, rebuilt every frame.
   GameObject& star = scene.CreateObject("Star mesh");
   star.transform().local_position = {-0.6f, 2.3f, 0};
   motion.star = &star.AddComponent<MeshRenderer>();
-  Label(scene, "Mesh", {-0.6f, 3.75f});
+  Label(scene, "Mesh", {-0.6f, 3.6f});
 
   // Materials: a tint and an additive glow from a material file.
   auto coin = fallback(res.LoadSprite("RenderTest/coin"));
@@ -259,22 +259,22 @@ void Build(Scene& scene) {
     auto& additive = SpriteAt(scene, "Glowing coin", coin, {2.9f, 2.6f}, 1.4f);
     additive.material = glow;
   }
-  Label(scene, "Materials", {2.25f, 3.75f});
+  Label(scene, "Materials", {2.25f, 3.6f});
 
   // A render target: a second camera looks at the star and the coins into a texture, which a
   // sprite then shows.
   std::string error;
   if (auto target = Texture::CreateRenderTarget(app.renderer().device(), 256, 144, &error)) {
     GameObject& rt = scene.CreateObject("Target camera");
-    rt.transform().local_position = {0.6f, 2.3f, -10};
+    rt.transform().local_position = {0.6f, 2.2f, -10};
     auto& c = rt.AddComponent<Camera>();
     c.orthographic_size = 1.6f;
     c.depth = -1;  // before the main camera, so the picture is ready when it draws
     c.background_color = Color::Bytes(30, 30, 46);
     c.target_texture = target;
-    auto& shown = SpriteAt(scene, "Render target", Sprite::Create(target, 64), {6.4f, 2.5f});
+    auto& shown = SpriteAt(scene, "Render target", Sprite::Create(target, 64), {6.4f, 2.1f});
     shown.sorting_order = 20;
-    Label(scene, "Render target", {6.4f, 3.75f});
+    Label(scene, "Render target", {6.4f, 3.6f});
   } else {
     Log::Error("RenderTest: no render target ({})", error);
   }
