@@ -94,6 +94,10 @@ TEST(Resources, CorruptAndCutOffFilesFailCleanly) {
   Write(root / "bad/header.png", png.substr(0, 8) + garbage);
   Write(root / "bad/cut.svg", svg.substr(0, svg.size() / 2));
   Write(root / "bad/noise.svg", garbage);
+  // Pictures that claim a huge size are refused before anything is decoded at it.
+  Write(root / "bad/huge.svg",
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"90000\" "
+        "height=\"90000\"><rect width=\"10\" height=\"10\"/></svg>");
   Write(root / "bad/cut.wav", wav.substr(0, wav.size() / 2));
   Write(root / "bad/noise.wav", garbage);
   Write(root / "bad/empty.wav", "");
@@ -105,6 +109,9 @@ TEST(Resources, CorruptAndCutOffFilesFailCleanly) {
     EXPECT_EQ(res.LoadTexture(name), nullptr) << name;
   EXPECT_EQ(res.LoadTexture("bad/cut.svg"), nullptr);
   EXPECT_EQ(res.LoadTexture("bad/noise.svg"), nullptr);
+  EXPECT_EQ(res.LoadTexture("bad/huge"), nullptr);
+  EXPECT_TRUE(log.Contains("picture too large")) << "the PNG that claims 1.5 billion pixels a side";
+  EXPECT_TRUE(log.Contains("unusable picture size 90000x90000"));
   for (const char* name : {"bad/cut", "bad/noise", "bad/empty"})
     EXPECT_EQ(res.LoadAudioClip(name), nullptr) << name;
   EXPECT_EQ(res.LoadMaterial("bad/broken"), nullptr);

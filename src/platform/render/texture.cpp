@@ -4,6 +4,9 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "platform/log.h"
@@ -46,6 +49,42 @@ bool SurfaceOpaque(SDL_Surface* s) {
   }
   SDL_UnlockSurface(s);
   return opaque;
+}
+
+// The width and height of the root element (unitless or px), else its viewBox's; 0 when neither.
+std::pair<int, int> SvgDocumentSize(const std::string& svg) {
+  std::size_t open = svg.find("<svg");
+  if (open == std::string::npos) return {0, 0};
+  std::size_t close = svg.find('>', open);
+  std::string tag = svg.substr(open, close == std::string::npos ? std::string::npos : close - open);
+  auto attribute = [&](const char* name) -> std::string {
+    std::string key = std::string(" ") + name + "=";
+    std::size_t at = tag.find(key);
+    if (at == std::string::npos) return {};
+    at += key.size();
+    if (at >= tag.size() || (tag[at] != '"' && tag[at] != '\'')) return {};
+    std::size_t end = tag.find(tag[at], at + 1);
+    return end == std::string::npos ? std::string() : tag.substr(at + 1, end - at - 1);
+  };
+  auto number = [](const std::string& text) -> double {
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    std::string unit = end ? std::string(end) : std::string();
+    return (unit.empty() || unit == "px") && std::isfinite(v) ? v : 0.0;
+  };
+  double w = number(attribute("width")), h = number(attribute("height"));
+  if (w <= 0 || h <= 0) {
+    std::string box = attribute("viewBox");
+    double x = 0, y = 0;
+    w = h = 0;
+    if (std::sscanf(box.c_str(), "%lf %lf %lf %lf", &x, &y, &w, &h) != 4 &&
+        std::sscanf(box.c_str(), "%lf,%lf,%lf,%lf", &x, &y, &w, &h) != 4) {
+      return {0, 0};
+    }
+  }
+  if (!(w > 0 && h > 0) || w > 1e6 || h > 1e6)
+    return {w > 1e6 ? 1000000 : 0, h > 1e6 ? 1000000 : 0};
+  return {static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))};
 }
 
 SDL_Texture* Prepare(SDL_Texture* t) {
@@ -120,16 +159,13 @@ std::shared_ptr<Texture> Texture::FromSurface(const std::shared_ptr<RenderDevice
 std::shared_ptr<Texture> Texture::FromSvg(const std::shared_ptr<RenderDevice>& device,
                                           std::string svg, std::string* error) {
   if (!DeviceOk(device, error)) return nullptr;
-  // The natural size comes from a first rasterisation at the document's own size.
-  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-  SDL_Surface* natural = rw ? IMG_LoadSVG_RW(rw) : nullptr;
-  if (rw) SDL_RWclose(rw);
-  if (!natural) {
-    if (error) *error = std::string("not a readable SVG document (") + IMG_GetError() + ")";
+  // The natural size is the document's; one that claims to be huge is refused before anything
+  // is rasterised at it.
+  auto [w, h] = SvgDocumentSize(svg);
+  if (w <= 0 || h <= 0) {
+    if (error) *error = "an SVG document without a width and height or a viewBox";
     return nullptr;
   }
-  int w = natural->w, h = natural->h;
-  SDL_FreeSurface(natural);
   if (!SizeOk(w, h, error)) return nullptr;
   std::shared_ptr<Texture> texture(new Texture(device, nullptr, w, h, Access::Static));
   texture->_svg = std::move(svg);

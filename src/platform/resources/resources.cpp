@@ -43,6 +43,32 @@ bool CompleteSvg(const std::string& bytes) {
   return EndsWith(std::string_view(bytes).substr(0, end + 1), "</svg>");
 }
 
+// A PNG states its size in its first chunk: refuse pictures too large to be ours before
+// decoding allocates for them.
+bool PngSizeOk(const std::string& bytes, std::string* error) {
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, 8) != 0) return true;
+  auto be32 = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) << 24 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3]));
+  };
+  std::uint32_t w = be32(16), h = be32(20);
+  if (w > 0 && h > 0 && w <= Resources::MAX_PICTURE_SIDE && h <= Resources::MAX_PICTURE_SIDE)
+    return true;
+  if (error) *error = "picture too large: " + std::to_string(w) + "x" + std::to_string(h);
+  return false;
+}
+
+SDL_Surface* DecodeSurface(const std::string& bytes, std::string* error) {
+  if (!PngSizeOk(bytes, error)) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  if (!surface && error) *error = IMG_GetError();
+  return surface;
+}
+
 void AddIfDir(std::vector<fs::path>& roots, const fs::path& p) {
   std::error_code ec;
   if (!p.empty() && fs::is_directory(p, ec) &&
@@ -76,6 +102,8 @@ struct Resources::Decoded {
 Resources::Resources(const std::shared_ptr<RenderDevice>& device, Audio& audio,
                      MainThreadQueue& main_thread)
     : _device(device), _audio(audio), _main_thread(main_thread) {
+  // Once, here on the main thread, before the worker decodes anything.
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 #ifdef VANTREL_BUILD_ASSETS_DIR
   AddIfDir(_roots, VANTREL_BUILD_ASSETS_DIR);
 #endif
@@ -156,24 +184,16 @@ std::shared_ptr<Texture> Resources::DecodeTexture(const std::shared_ptr<RenderDe
     }
     return Texture::FromSvg(device, bytes, error);
   }
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
-  if (!surface) {
-    if (error) *error = IMG_GetError();
-    return nullptr;
-  }
+  SDL_Surface* surface = DecodeSurface(bytes, error);
+  if (!surface) return nullptr;
   std::shared_ptr<Texture> t = Texture::FromSurface(device, surface, error);
   SDL_FreeSurface(surface);
   return t;
 }
 
 std::optional<Image> Resources::DecodeImage(const std::string& bytes, std::string* error) {
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
-  if (!surface) {
-    if (error) *error = IMG_GetError();
-    return std::nullopt;
-  }
+  SDL_Surface* surface = DecodeSurface(bytes, error);
+  if (!surface) return std::nullopt;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(surface);
   if (!rgba) {
@@ -381,9 +401,7 @@ std::shared_ptr<ResourceRequest<Texture>> Resources::LoadTextureAsync(
       decoded->svg = std::move(*bytes);
       if (decoded->svg.empty()) decoded->error = "empty file";
     } else if (bytes) {
-      SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-      decoded->surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
-      if (!decoded->surface) decoded->error = IMG_GetError();
+      decoded->surface = DecodeSurface(*bytes, &decoded->error);
     }
     if (alive.expired()) return;
     _main_thread.Post([finish, decoded] { finish(decoded); });

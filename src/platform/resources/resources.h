@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -45,6 +46,9 @@ struct ResourceRequest {
 // "<name>.material.json" with "textures", "colors" and "floats" objects.
 class Resources {
  public:
+  // Larger pictures are refused (a picture that claims a huge size must not take the memory).
+  static constexpr std::uint32_t MAX_PICTURE_SIDE = 8192;
+
   // `device` is the renderer's own handle, read at each load, so it must outlive this.
   Resources(const std::shared_ptr<RenderDevice>& device, Audio& audio,
             MainThreadQueue& main_thread);
