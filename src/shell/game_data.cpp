@@ -7,6 +7,7 @@
 #include "platform/app.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
+#include "platform/reflection/component_registry.h"
 #include "platform/scene_manager.h"
 #include "platform/ui/text.h"
 #include "replays/get_replays.h"
@@ -240,5 +241,9 @@ void GameData::AnalyticsEvent(AnalyticsType analytics_type, std::string_view eve
     Log::Error("Analytics1 exception={}", e.what());
   }
 }
+
+VANTREL_REGISTER_COMPONENT(GameData, [](auto& t) {
+  t.Method("DialogBoxButton", &GameData::DialogBoxButton).Method("LoadScene", &GameData::LoadScene);
+});
 
 }  // namespace vantrel

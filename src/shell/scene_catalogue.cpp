@@ -3,6 +3,7 @@
 #include "menus/fade_script.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
+#include "platform/scene_file/scene_files.h"
 #include "platform/scene_manager.h"
 #include "platform/ui/text.h"
 #include "shell/game_data.h"
@@ -30,8 +31,10 @@ GameObject& CreateMainCanvas(Scene& scene) {
 }
 
 void RegisterGameScenes(SceneManager& scenes) {
-  // The menus, the race and the editor fill these scenes in as they arrive.
+  // Scene files win; a scene without one yet is built here.
+  SceneFiles(SceneFiles::DefaultAssetRoots()).RegisterScenes(scenes);
   for (const char* name : {"MainMenuScene", "MainScene", "CreateMapScene"}) {
+    if (scenes.HasScene(name)) continue;
     scenes.RegisterScene(name, [](Scene& scene) {
       CreateGameDataObject(scene);
       CreateMainCanvas(scene);

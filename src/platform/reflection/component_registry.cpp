@@ -1,0 +1,71 @@
+#include "platform/reflection/component_registry.h"
+
+#include <stdexcept>
+#include <typeinfo>
+
+namespace vantrel {
+
+ComponentRegistry& ComponentRegistry::Instance() {
+  static ComponentRegistry registry;
+  return registry;
+}
+
+ComponentType& ComponentRegistry::Add(std::string name, std::type_index type) {
+  if (_by_name.contains(name)) throw std::logic_error("component type registered twice: " + name);
+  auto owned = std::make_unique<ComponentType>();
+  owned->name = name;
+  ComponentType& t = *owned;
+  _by_name.emplace(std::move(name), std::move(owned));
+  _by_type.emplace(type, &t);
+  return t;
+}
+
+const ComponentType* ComponentRegistry::Find(std::string_view name) const {
+  auto it = _by_name.find(name);
+  return it == _by_name.end() ? nullptr : it->second.get();
+}
+
+const ComponentType* ComponentRegistry::TypeOf(std::type_index type) const {
+  auto it = _by_type.find(type);
+  return it == _by_type.end() ? nullptr : it->second;
+}
+
+const ComponentType* ComponentRegistry::TypeOf(const Component& component) const {
+  return TypeOf(std::type_index(typeid(component)));
+}
+
+std::vector<std::string> ComponentRegistry::names() const {
+  std::vector<std::string> out;
+  for (const auto& [name, type] : _by_name)
+    out.push_back(name);
+  return out;
+}
+
+const FieldInfo* ComponentType::FindField(std::string_view field) const {
+  for (const ComponentType* t = this; t;
+       t = t->base ? ComponentRegistry::Instance().TypeOf(*t->base) : nullptr) {
+    for (const FieldInfo& f : t->fields) {
+      if (f.name == field) return &f;
+    }
+  }
+  return nullptr;
+}
+
+const MethodInfo* ComponentType::FindMethod(std::string_view method) const {
+  for (const ComponentType* t = this; t;
+       t = t->base ? ComponentRegistry::Instance().TypeOf(*t->base) : nullptr) {
+    for (const MethodInfo& m : t->methods) {
+      if (m.name == method) return &m;
+    }
+  }
+  return nullptr;
+}
+
+Component* ComponentType::FindOn(const GameObject& object) const {
+  for (const auto& c : object.components()) {
+    if (!c->destroyed() && is_instance(*c)) return c.get();
+  }
+  return nullptr;
+}
+
+}  // namespace vantrel
