@@ -41,24 +41,27 @@ std::vector<std::string> ComponentRegistry::names() const {
   return out;
 }
 
-const FieldInfo* ComponentType::FindField(std::string_view field) const {
-  for (const ComponentType* t = this; t;
-       t = t->base ? ComponentRegistry::Instance().TypeOf(*t->base) : nullptr) {
-    for (const FieldInfo& f : t->fields) {
-      if (f.name == field) return &f;
+namespace {
+// Looks through a type and then its registered base classes.
+template <class Item, class Pick>
+const Item* FindInChain(const ComponentType* t, std::string_view name, Pick pick) {
+  for (; t; t = t->base ? ComponentRegistry::Instance().TypeOf(*t->base) : nullptr) {
+    for (const Item& item : pick(*t)) {
+      if (item.name == name) return &item;
     }
   }
   return nullptr;
 }
+}  // namespace
+
+const FieldInfo* ComponentType::FindField(std::string_view field) const {
+  return FindInChain<FieldInfo>(
+      this, field, [](const ComponentType& t) -> auto& { return t.fields; });
+}
 
 const MethodInfo* ComponentType::FindMethod(std::string_view method) const {
-  for (const ComponentType* t = this; t;
-       t = t->base ? ComponentRegistry::Instance().TypeOf(*t->base) : nullptr) {
-    for (const MethodInfo& m : t->methods) {
-      if (m.name == method) return &m;
-    }
-  }
-  return nullptr;
+  return FindInChain<MethodInfo>(
+      this, method, [](const ComponentType& t) -> auto& { return t.methods; });
 }
 
 Component* ComponentType::FindOn(const GameObject& object) const {
