@@ -6,6 +6,7 @@
 #include <csignal>
 #include <thread>
 
+#include "platform/asset_paths.h"
 #include "platform/log.h"
 #include "platform/window.h"
 
@@ -24,6 +25,8 @@ App::App(AppOptions options)
       _files(_options.data_dir),
       _analytics(std::make_unique<LogAnalyticsService>()) {
   if (_options.log) Log::ForceOn();
+  _asset_roots = _options.asset_roots.empty() ? DefaultAssetRoots() : _options.asset_roots;
+  _animations = std::make_unique<AnimationLibrary>(_asset_roots);
   _prefs = std::make_unique<PreferenceStore>(_files.persistent_data_path());
   _scenes = std::make_unique<SceneManager>(*this);
   _start_wall = WallSeconds();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/analytics.h"
+#include "platform/animation/animation_library.h"
 #include "platform/audio_listener.h"
 #include "platform/engine_system.h"
 #include "platform/files.h"
@@ -30,6 +31,7 @@ struct AppOptions {
   std::string title = "Vantrel";
   int window_width = 1280;
   int window_height = 720;
+  std::vector<std::filesystem::path> asset_roots;  // empty: DefaultAssetRoots()
 };
 
 // The engine root: owns the clocks, the scenes, the folders, the preference store, the settings,
@@ -87,6 +89,9 @@ class App {
   AnalyticsService& analytics() { return *_analytics; }
   void set_analytics(std::unique_ptr<AnalyticsService> service) { _analytics = std::move(service); }
   Window* window() { return _window; }
+  // The folders assets are read from (DefaultAssetRoots unless the options name others).
+  const std::vector<std::filesystem::path>& asset_roots() const { return _asset_roots; }
+  AnimationLibrary& animations() { return *_animations; }
 
   void SetTargetFrameRate(int frames_per_second) { _target_frame_rate = frames_per_second; }
   int target_frame_rate() const { return _target_frame_rate; }
@@ -107,6 +112,8 @@ class App {
   AudioListener _audio_listener;
   SystemServices _system;
   std::unique_ptr<AnalyticsService> _analytics;
+  std::vector<std::filesystem::path> _asset_roots;
+  std::unique_ptr<AnimationLibrary> _animations;
   std::unique_ptr<PreferenceStore> _prefs;
   std::unique_ptr<SceneManager> _scenes;
   std::vector<std::unique_ptr<EngineSystem>> _systems;

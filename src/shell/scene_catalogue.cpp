@@ -1,6 +1,7 @@
 #include "shell/scene_catalogue.h"
 
 #include "menus/fade_script.h"
+#include "platform/app.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
 #include "platform/scene_file/scene_files.h"
@@ -32,7 +33,7 @@ GameObject& CreateMainCanvas(Scene& scene) {
 
 void RegisterGameScenes(SceneManager& scenes) {
   // Scene files win; a scene without one yet is built here.
-  SceneFiles(SceneFiles::DefaultAssetRoots()).RegisterScenes(scenes);
+  SceneFiles(scenes.app().asset_roots()).RegisterScenes(scenes);
   for (const char* name : {"MainMenuScene", "MainScene", "CreateMapScene"}) {
     if (scenes.HasScene(name)) continue;
     scenes.RegisterScene(name, [](Scene& scene) {

@@ -1,7 +1,5 @@
 #include "platform/scene_file/scene_files.h"
 
-#include <unistd.h>
-
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -178,24 +176,6 @@ std::optional<json> ReadJson(const fs::path& file, std::string* error) {
 }  // namespace
 
 SceneFiles::SceneFiles(std::vector<fs::path> asset_roots) : _roots(std::move(asset_roots)) {}
-
-std::vector<fs::path> SceneFiles::DefaultAssetRoots() {
-  std::vector<fs::path> roots;
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    roots.push_back(exe.parent_path().parent_path() / "share" / "vantrel" / "assets");
-    roots.push_back(exe.parent_path() / "assets");
-  }
-#ifdef VANTREL_SOURCE_ASSETS_DIR
-  roots.emplace_back(VANTREL_SOURCE_ASSETS_DIR);
-#endif
-#ifdef VANTREL_BUILD_ASSETS_DIR
-  roots.emplace_back(VANTREL_BUILD_ASSETS_DIR);
-#endif
-  std::erase_if(roots, [](const fs::path& p) { return !Files::Exists(p); });
-  return roots;
-}
 
 void SceneFiles::RegisterScenes(SceneManager& scenes) const {
   for (const fs::path& root : _roots) {

@@ -48,9 +48,6 @@ class SceneFiles {
   std::optional<std::filesystem::path> FindPrefab(std::string_view name) const;
   const std::vector<std::filesystem::path>& roots() const { return _roots; }
 
-  // The usual asset folders: beside an installed program, then the source tree's and the build's.
-  static std::vector<std::filesystem::path> DefaultAssetRoots();
-
  private:
   std::vector<std::filesystem::path> _roots;
 };
