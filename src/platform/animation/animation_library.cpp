@@ -35,44 +35,35 @@ fs::path AnimationLibrary::Locate(const fs::path& relative) const {
   return {};
 }
 
-std::shared_ptr<const AnimationClip> AnimationLibrary::Clip(std::string_view name) {
+template <class T, class Parse>
+std::shared_ptr<const T> AnimationLibrary::Cached(
+    std::map<std::string, std::shared_ptr<const T>, std::less<>>& cache, std::string_view name,
+    const fs::path& folder, const char* what, Parse parse) {
   std::lock_guard lock(_mutex);
-  if (auto it = _clips.find(name); it != _clips.end()) return it->second;
-  std::shared_ptr<const AnimationClip> clip;
-  std::string error = "no such animation";
-  fs::path path =
-      SafeName(name) ? Locate(fs::path("animations") / (std::string(name) + ".json")) : fs::path();
+  if (auto it = cache.find(name); it != cache.end()) return it->second;
+  std::shared_ptr<const T> item;
+  std::string error = std::string("no such ") + what;
+  fs::path path = SafeName(name) ? Locate(folder / (std::string(name) + ".json")) : fs::path();
   if (!path.empty()) {
     if (auto j = ReadJson(path, &error)) {
-      if (auto parsed = AnimationClip::FromJson(*j, std::string(name), &error)) {
-        clip = std::make_shared<const AnimationClip>(std::move(*parsed));
-      }
+      if (auto parsed = parse(*j, &error)) item = std::make_shared<const T>(std::move(*parsed));
     }
   }
-  if (!clip) Log::Error("Animation {} unavailable: {}", name, error);
-  _clips.emplace(std::string(name), clip);
-  return clip;
+  if (!item) Log::Error("{} {} unavailable: {}", what, name, error);
+  cache.emplace(std::string(name), item);
+  return item;
+}
+
+std::shared_ptr<const AnimationClip> AnimationLibrary::Clip(std::string_view name) {
+  return Cached<AnimationClip>(_clips, name, "animations", "animation",
+                               [name](const nlohmann::json& j, std::string* error) {
+                                 return AnimationClip::FromJson(j, std::string(name), error);
+                               });
 }
 
 std::shared_ptr<const AnimatorController> AnimationLibrary::Controller(std::string_view name) {
-  std::lock_guard lock(_mutex);
-  if (auto it = _controllers.find(name); it != _controllers.end()) return it->second;
-  std::shared_ptr<const AnimatorController> controller;
-  std::string error = "no such controller";
-  fs::path path =
-      SafeName(name)
-          ? Locate(fs::path("animations") / "controllers" / (std::string(name) + ".json"))
-          : fs::path();
-  if (!path.empty()) {
-    if (auto j = ReadJson(path, &error)) {
-      if (auto parsed = AnimatorController::FromJson(*j, &error)) {
-        controller = std::make_shared<const AnimatorController>(std::move(*parsed));
-      }
-    }
-  }
-  if (!controller) Log::Error("Animator controller {} unavailable: {}", name, error);
-  _controllers.emplace(std::string(name), controller);
-  return controller;
+  return Cached<AnimatorController>(_controllers, name, fs::path("animations") / "controllers",
+                                    "animator controller", &AnimatorController::FromJson);
 }
 
 }  // namespace vantrel

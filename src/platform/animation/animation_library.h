@@ -25,6 +25,10 @@ class AnimationLibrary {
 
  private:
   std::filesystem::path Locate(const std::filesystem::path& relative) const;
+  template <class T, class Parse>
+  std::shared_ptr<const T> Cached(
+      std::map<std::string, std::shared_ptr<const T>, std::less<>>& cache, std::string_view name,
+      const std::filesystem::path& folder, const char* what, Parse parse);
 
   std::vector<std::filesystem::path> _roots;
   std::mutex _mutex;
