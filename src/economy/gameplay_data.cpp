@@ -35,7 +35,7 @@ int GameplayData::TimeToScore(int /*level*/, float seconds) {
 }
 
 int GameplayData::TeamBattlePositionToStars(int position) {
-  return At(TeamBattleStars, position < 0 ? 0 : position, 1);
+  return At(TeamBattleStars, position, 1);
 }
 
 int GameplayData::BonusRunSeconds(int level) {

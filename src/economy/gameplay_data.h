@@ -116,7 +116,7 @@ class GameplayData {
   static constexpr int MISSION_RACES = 3;
   static constexpr int INVITE_REWARD = 500;
 
-  // Team battles: stars by rank, counted from 0; every rank from 15 on earns 1.
+  // Team battles: stars by rank, counted from 0; every rank from 15 on (or off the table) earns 1.
   static constexpr std::array<int, 15> TeamBattleStars{100, 80, 70, 61, 52, 44, 32, 25,
                                                        19,  14, 10, 7,  4,  2,  1};
 

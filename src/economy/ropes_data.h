@@ -152,7 +152,8 @@ class RopesData {
     MaxLevel,         // nothing changed
     NotOwned          // nothing changed
   };
-  // The upgrade button's rule: spends the tokens and coins of the next level.
+  // The upgrade button's rule: spends the tokens and coins of the next level. The caller plays the
+  // sounds and refreshes the wallet display.
   static UpgradeResult UpgradeCurrentRope(PreferenceStore& prefs, int rope_number);
 
   // Resource names: the menu picture, the race's rope texture and rope-end sprite.

@@ -17,7 +17,7 @@ bool SkinData::HasSkin(const PreferenceStore& prefs, SkinType skin_type, int ski
     case SkinType::Skin:
       return skin_number == 0 || prefs.GetInt(PrefKeys::Skin(skin_number), 0) != 0;
     case SkinType::Hand:
-      return skin_number == 0 || skin_number == 1 || skin_number == 4 ||
+      return skin_number < 2 || skin_number == 4 ||
              prefs.GetInt(PrefKeys::Hand(skin_number), 0) != 0;
   }
   return false;

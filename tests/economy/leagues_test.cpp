@@ -7,6 +7,8 @@
 #include "shell/game_data.h"
 #include "shell/preference_keys.h"
 #include "store_fixture.h"
+#include "support/headless_game.h"
+#include "support/log_capture.h"
 
 namespace vantrel::testing {
 namespace {
@@ -62,6 +64,28 @@ TEST_F(UpdateLeague, RisesWithTheRatingAndNeverFalls) {
   prefs.SetInt(PrefKeys::RATING, 50);
   EXPECT_FALSE(GameData::UpdateLeague(prefs));
   EXPECT_EQ(prefs.GetInt(PrefKeys::LEAGUE, 0), 5);
+}
+
+TEST(UpdateLeagueInGame, APromotionIsReportedExceptInTheTutorial) {
+  HeadlessGame game;
+  game.Frames(2);
+  GameData& g = game.game_data();
+  PreferenceStore& prefs = game.app().prefs();
+  g._backend_state = GameData::BackendState::Ready;  // as after sign-in
+  prefs.SetInt(PrefKeys::SECONDS_PLAYED, 321);
+  LogCapture log;
+  g._level = 1;
+  prefs.SetInt(PrefKeys::RATING, 120);
+  g.UpdateLeague();
+  EXPECT_EQ(prefs.GetInt(PrefKeys::LEAGUE, 0), 2);
+  EXPECT_FALSE(log.Contains("Analytics event")) << "the tutorial's promotion is not reported";
+  g._level = 4;
+  prefs.SetInt(PrefKeys::RATING, 260);
+  g.UpdateLeague();
+  EXPECT_EQ(prefs.GetInt(PrefKeys::LEAGUE, 0), 3);
+  EXPECT_TRUE(log.Contains("Analytics event NewLeague 3=321"));
+  g.UpdateLeague();
+  EXPECT_EQ(log.Count("Analytics event NewLeague"), 1) << "no promotion, no event";
 }
 
 TEST(RatingUpdate, TheFourBandsFromFirstToLastPlace) {

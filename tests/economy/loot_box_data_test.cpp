@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <limits>
 
+#include "economy/free_chests.h"
 #include "economy/loot_box_data.h"
 #include "economy/ropes_data.h"
 #include "platform/random.h"
+#include "shell/game_data.h"
 #include "shell/preference_keys.h"
 #include "store_fixture.h"
+#include "support/headless_game.h"
 #include "support/log_capture.h"
 
 namespace vantrel::testing {
@@ -315,6 +318,22 @@ TEST_F(Chests, TheLeagueAtOpeningDecidesAndNewRopesAreAnnounced) {
   EXPECT_FALSE(second.rare);
   EXPECT_FALSE(second.common2);
   EXPECT_EQ(RopesData::RopeTokens(prefs, box._rare_cards_type), 2);
+}
+
+TEST(ChestsInGame, WhileTheBackendClockIsUnknownNoTimerStartsOrEnds) {
+  HeadlessGame game;
+  game.Frames(2);
+  GameData& g = game.game_data();
+  PreferenceStore& prefs = game.app().prefs();
+  ASSERT_EQ(g.ServerTime(), 0);
+  L::GetNewLootBox(prefs, 0);
+  EXPECT_EQ(L::StartUnlock(prefs, 0, g.ServerTime()), L::StartUnlockResult::NoServerTime);
+  L::SetLootBoxState(prefs, 1, State::Unlocking);
+  EXPECT_FALSE(L::UpdateUnlocking(prefs, 1, g.ServerTime()));
+  EXPECT_EQ(L::TimeLeftToUnlock(prefs, 1, g.ServerTime()), 5);
+  EXPECT_EQ(FreeChests::Available(prefs, g.ServerTime()), 0);
+  EXPECT_EQ(FreeChests::OpenFreeChests(prefs, g.ServerTime()),
+            FreeChests::OpenResult::NoServerTime);
 }
 
 TEST_F(Chests, AFullWalletStaysFullInsteadOfWrapping) {
