@@ -51,7 +51,7 @@ void GameData::Awake() {
   LogDeviceFacts();
 
   // 3. Level 6 is retired.
-  app().prefs().SetInt(PrefKeys::LevelOpen(6), 0);
+  RemoveOldLevels(app().prefs());
 
   // 4.
   Log::Line("Release mode");
