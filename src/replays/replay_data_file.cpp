@@ -20,16 +20,24 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Real time spent since the routine last resumed, against the per-frame budget.
+// Real time spent since the routine last resumed, against the per-frame budget. Each resume does
+// at least one piece of work, so a routine always makes progress.
 class WorkBudget {
  public:
   explicit WorkBudget(double seconds) : _budget(seconds) {}
-  bool Spent() const { return std::chrono::duration<double>(Clock::now() - _resumed) > _budget; }
-  void Resumed() { _resumed = Clock::now(); }
+  bool Spent() const {
+    return _pieces > 0 && std::chrono::duration<double>(Clock::now() - _resumed) > _budget;
+  }
+  void Done() { ++_pieces; }
+  void Resumed() {
+    _resumed = Clock::now();
+    _pieces = 0;
+  }
 
  private:
   std::chrono::duration<double> _budget;
   Clock::time_point _resumed = Clock::now();
+  int _pieces = 0;
 };
 
 // The game-wide save report while this save holds it. A save that ends without Finish (the
@@ -99,6 +107,7 @@ Routine ReplayData::Load(std::string file_name, LoadCallback replay_data_result,
       replay_data_result(nullptr);
       co_return;
     }
+    budget.Done();
   }
   // 6.
   reader.Close();
@@ -139,11 +148,12 @@ Routine ReplayData::Save(std::string path, double budget_seconds) {
     ReplayFileEncoder encoder(bytes);
     encoder.WriteHeader(*this, frames, PlayerNameToWrite(*this));
     for (std::int32_t i = 0; i < frames; ++i) {
-      if (i > 0 && budget.Spent()) {
+      if (budget.Spent()) {
         co_await NextFrame();
         budget.Resumed();
       }
       encoder.WriteFrame(_replay_frames[static_cast<std::size_t>(i)]);
+      budget.Done();
     }
     std::filesystem::path target(path);
     if (!Files::CreateDirectories(target.parent_path(), &error) ||
