@@ -45,12 +45,12 @@ Json FrameJson(const ReplayFrame& frame) {
 
 int ReplayInfo(const std::filesystem::path& file, bool with_frames) {
   std::string error;
-  std::unique_ptr<ReplayData> data = ReplayData::LoadNow(file, &error);
+  std::unique_ptr<ReplayData> data = ReplayFileReader::ReadAll(file, &error);
   if (!data) {
     std::cout << Json{{"error", error}}.dump(2) << "\n";
     return 1;
   }
-  // Names are checked to be UTF-8 when loaded, so they print as they are.
+  // The name as stored; files with names that are not UTF-8 are refused, so it prints as is.
   Json out = {{"magic", ReplayFileFormat::MAGIC},
               {"version", ReplayData::VERSION_NUMBER},
               {"player_name", data->_player_name},

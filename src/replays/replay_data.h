@@ -43,7 +43,8 @@ class ReplayData {
 
   // Loads a run over several frames (at most budget_seconds of work per frame) and calls back
   // exactly once: with the run, or with null when the file is missing or malformed. Nothing is
-  // logged; the file is closed before the call. A routine stopped early calls nothing.
+  // logged; the file is closed before the call. A routine stopped early calls nothing. The
+  // blocked player name comes back as its replacement (PlayerNameFilter).
   static Routine Load(std::string file_name, LoadCallback replay_data_result,
                       double budget_seconds = FILE_WORK_BUDGET_SECONDS);
   // The same reading in one go, for tools: null with the reason in error.

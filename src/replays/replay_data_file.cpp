@@ -8,6 +8,7 @@
 #include "platform/app.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "replays/player_name_filter.h"
 #include "replays/replay_data.h"
 #include "replays/replay_file_format.h"
 #include "replays/replays.h"
@@ -86,6 +87,12 @@ bool HasRope(const PreferenceStore& prefs, int rope) {
   return stored > 0 || (stored == 0 && RopesData::RopeTokens(prefs, rope) > 0);
 }
 
+// 3. The blocked name is never shown.
+std::unique_ptr<ReplayData> ShowName(std::unique_ptr<ReplayData> data) {
+  if (data) data->_player_name = std::string(PlayerNameFilter::ShownName(data->_player_name));
+  return data;
+}
+
 }  // namespace
 
 Routine ReplayData::Load(std::string file_name, LoadCallback replay_data_result,
@@ -111,21 +118,12 @@ Routine ReplayData::Load(std::string file_name, LoadCallback replay_data_result,
   }
   // 6.
   reader.Close();
-  replay_data_result(reader.TakeData());
+  replay_data_result(ShowName(reader.TakeData()));
 }
 
 std::unique_ptr<ReplayData> ReplayData::LoadNow(const std::filesystem::path& file_name,
                                                 std::string* error) {
-  ReplayFileReader reader;
-  bool ok = reader.Open(file_name) && reader.ReadHeader();
-  while (ok && !reader.finished())
-    ok = reader.ReadFrame();
-  if (!ok) {
-    if (error) *error = reader.error();
-    return nullptr;
-  }
-  reader.Close();
-  return reader.TakeData();
+  return ShowName(ReplayFileReader::ReadAll(file_name, error));
 }
 
 Routine ReplayData::Save(std::string path, double budget_seconds) {

@@ -143,6 +143,20 @@ bool ReplayFileReader::Fail(std::string reason) {
   return false;
 }
 
+std::unique_ptr<ReplayData> ReplayFileReader::ReadAll(const std::filesystem::path& path,
+                                                      std::string* error) {
+  ReplayFileReader reader;
+  bool ok = reader.Open(path) && reader.ReadHeader();
+  while (ok && !reader.finished())
+    ok = reader.ReadFrame();
+  if (!ok) {
+    if (error) *error = reader.error();
+    return nullptr;
+  }
+  reader.Close();
+  return reader.TakeData();
+}
+
 bool ReplayFileReader::Open(const std::filesystem::path& path) {
   _data.reset();
   _next_frame = 0;

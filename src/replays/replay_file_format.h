@@ -70,6 +70,10 @@ class ReplayFileEncoder {
 // Memory grows with the bytes actually read, never with what a count claims.
 class ReplayFileReader {
  public:
+  // The whole file in one go, the name as stored: null with the reason in error.
+  static std::unique_ptr<ReplayData> ReadAll(const std::filesystem::path& path,
+                                             std::string* error = nullptr);
+
   bool Open(const std::filesystem::path& path);
   bool ReadHeader();
   bool ReadFrame();

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/app.h"
+#include "replays/player_name_filter.h"
 #include "replays/replay_bytes.h"
 #include "replays/replay_data.h"
 #include "replays/replay_file_format.h"
@@ -232,6 +233,14 @@ TEST(ReplayFile, LoadingIsSpreadOverFramesWhenTheBudgetIsSpent) {
   EXPECT_EQ(slow.frames, 4) << "the first frame is read at once";
   EXPECT_EQ(slow.data->_replay_frames[4]._player_position_x, 4.0f);
   EXPECT_EQ(game.Load(path).frames, 0) << "a short run fits the usual budget";
+}
+
+TEST(ReplayFile, TheBlockedNameLoadsAsVizozi) {
+  ReplayGame game;
+  auto path = game.dir() / "blocked.dat";
+  WriteFile(path, Header(1, PlayerNameFilter::BLOCKED_PLAYER_NAME).Frame(0, 0, 0, 0).s);
+  EXPECT_EQ(game.Load(path).data->_player_name, "Vizozi");
+  EXPECT_EQ(ReplayData::LoadNow(path)->_player_name, "Vizozi");
 }
 
 TEST(ReplayFile, NamesAreWrittenAsValidUtf8OfBoundedLength) {
