@@ -1,6 +1,5 @@
 #include "replays/binary_file_input.h"
 
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -63,16 +62,14 @@ bool BinaryFileInput::Read(void* out, std::size_t count) {
 bool BinaryFileInput::ReadI32(std::int32_t& value) {
   unsigned char b[4];
   if (!Read(b, 4)) return false;
-  std::uint32_t u = static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-                    static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
-  value = static_cast<std::int32_t>(u);
+  value = LittleEndianI32(b);
   return true;
 }
 
 bool BinaryFileInput::ReadF32(float& value) {
-  std::int32_t bits = 0;
-  if (!ReadI32(bits)) return false;
-  value = std::bit_cast<float>(bits);
+  unsigned char b[4];
+  if (!Read(b, 4)) return false;
+  value = LittleEndianF32(b);
   return true;
 }
 

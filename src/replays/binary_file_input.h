@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +9,16 @@
 #include <vector>
 
 namespace vantrel {
+
+// Numbers stored little-endian, whatever the machine.
+inline std::int32_t LittleEndianI32(const unsigned char* b) {
+  return static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+      static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
+}
+inline float LittleEndianF32(const unsigned char* b) {
+  return std::bit_cast<float>(LittleEndianI32(b));
+}
 
 // Reads a file front to back through a buffer of its own: little-endian numbers and raw bytes.
 // Every read says whether the file still held enough bytes. The file is closed by Close or when

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <future>
 
 #include "economy/ropes_data.h"
 #include "platform/app.h"
@@ -22,12 +23,16 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Real time spent since the routine last resumed, against the per-frame budget. Each resume does
-// at least one piece of work, so a routine always makes progress.
+// at least one piece of work, so a routine always makes progress. The clock is read every few
+// pieces only: a piece takes well under a microsecond, a clock read a good part of one.
 class WorkBudget {
  public:
+  static constexpr int PIECES_PER_CLOCK_READ = 16;
+
   explicit WorkBudget(double seconds) : _budget(seconds) {}
   bool Spent() const {
-    return _pieces > 0 && std::chrono::duration<double>(Clock::now() - _resumed) > _budget;
+    return _pieces > 0 && _pieces % PIECES_PER_CLOCK_READ == 0 &&
+           std::chrono::duration<double>(Clock::now() - _resumed) > _budget;
   }
   void Done() { ++_pieces; }
   void Resumed() {
@@ -139,27 +144,37 @@ Routine ReplayData::Save(std::string path, double budget_seconds) {
   // step: until then the earlier file stays whole, and a reader never sees part of a run.
   const std::int32_t frames =
       std::min(_number_of_frames, static_cast<std::int32_t>(_replay_frames.size()));
-  std::string error;
-  if (frames <= 0) error = "a run without frames";
-  std::string bytes;
-  if (error.empty()) {
-    ReplayFileEncoder encoder(bytes);
-    encoder.WriteHeader(*this, frames, PlayerNameToWrite(*this));
-    for (std::int32_t i = 0; i < frames; ++i) {
-      if (budget.Spent()) {
-        co_await NextFrame();
-        budget.Resumed();
-      }
-      encoder.WriteFrame(_replay_frames[static_cast<std::size_t>(i)]);
-      budget.Done();
-    }
-    std::filesystem::path target(path);
-    if (!Files::CreateDirectories(target.parent_path(), &error) ||
-        !Files::WriteAllBytes(target, bytes, &error)) {
-      if (error.empty()) error = "cannot write " + path;
-    }
+  if (frames <= 0) {
+    Log::Error("Error saving file {}: a run without frames", path);
+    turn.Finish(false);
+    co_return;
   }
+  std::string bytes;
+  ReplayFileEncoder encoder(bytes);
+  encoder.WriteHeader(*this, frames, PlayerNameToWrite(*this));
+  for (std::int32_t i = 0; i < frames; ++i) {
+    if (budget.Spent()) {
+      co_await NextFrame();
+      budget.Resumed();
+    }
+    encoder.WriteFrame(_replay_frames[static_cast<std::size_t>(i)]);
+    budget.Done();
+  }
+  // Writing and syncing the file can take longer than a frame: a worker does it while the
+  // frames go on. Should the routine be stopped, the future waits for the worker.
+  std::future<std::string> written = std::async(
+      std::launch::async, [target = std::filesystem::path(path), bytes = std::move(bytes)] {
+        std::string error;
+        if (!Files::CreateDirectories(target.parent_path(), &error) ||
+            !Files::WriteAllBytes(target, bytes, &error)) {
+          return error.empty() ? "cannot write " + target.string() : error;
+        }
+        return std::string();
+      });
+  while (written.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    co_await NextFrame();
   // 6.
+  std::string error = written.get();
   if (!error.empty()) Log::Error("Error saving file {}: {}", path, error);
   turn.Finish(error.empty());
 }

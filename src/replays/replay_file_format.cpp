@@ -58,41 +58,52 @@ std::string ReplayFileFormat::NameForFile(std::string_view name) {
 
 // --- Writing ---------------------------------------------------------------------------------
 
-void ReplayFileEncoder::I32(std::int32_t v) {
-  auto u = static_cast<std::uint32_t>(v);
-  char b[4] = {static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16),
-               static_cast<char>(u >> 24)};
-  _out.append(b, 4);
+namespace {
+
+// Little-endian, whatever the machine.
+char* Put32(char* p, std::uint32_t u) {
+  p[0] = static_cast<char>(u);
+  p[1] = static_cast<char>(u >> 8);
+  p[2] = static_cast<char>(u >> 16);
+  p[3] = static_cast<char>(u >> 24);
+  return p + 4;
+}
+char* PutI32(char* p, std::int32_t v) {
+  return Put32(p, static_cast<std::uint32_t>(v));
+}
+char* PutF32(char* p, float v) {
+  return Put32(p, std::bit_cast<std::uint32_t>(v));
 }
 
-void ReplayFileEncoder::F32(float v) {
-  I32(std::bit_cast<std::int32_t>(v));
-}
+}  // namespace
 
 void ReplayFileEncoder::WriteHeader(const ReplayData& data, std::int32_t number_of_frames,
                                     std::string_view player_name) {
   _prev_rope_points_count = 0;
-  I32(Format::MAGIC);
-  I32(ReplayData::VERSION_NUMBER);
-  I32(number_of_frames);
-  I32(data._frame_rate);
-  F32(data._replay_time);
-  std::string name = Format::NameForFile(player_name);
+  const std::string name = Format::NameForFile(player_name);
+  char buffer[64];
+  char* p = buffer;
+  p = PutI32(p, Format::MAGIC);
+  p = PutI32(p, ReplayData::VERSION_NUMBER);
+  p = PutI32(p, number_of_frames);
+  p = PutI32(p, data._frame_rate);
+  p = PutF32(p, data._replay_time);
   for (std::size_t n = name.size(); true; n >>= 7) {
     if (n < 0x80) {
-      U8(static_cast<std::uint8_t>(n));
+      *p++ = static_cast<char>(n);
       break;
     }
-    U8(static_cast<std::uint8_t>((n & 0x7F) | 0x80));
+    *p++ = static_cast<char>((n & 0x7F) | 0x80);
   }
+  _out.append(buffer, p);
   _out += name;
-  I32(data._rope_number);
-  I32(data._skin_number);
-  I32(data._rating);
-  I32(data._elo_rating);
-  I32(data._hand_number);
+  p = buffer;
+  for (std::int32_t v :
+       {data._rope_number, data._skin_number, data._rating, data._elo_rating, data._hand_number})
+    p = PutI32(p, v);
   for (std::int32_t word : Format::RESERVED_WORDS)
-    I32(word);
+    p = PutI32(p, word);
+  _out.append(buffer, p);
 }
 
 void ReplayFileEncoder::WriteFrame(const ReplayFrame& frame) {
@@ -104,34 +115,36 @@ void ReplayFileEncoder::WriteFrame(const ReplayFrame& frame) {
               (*frame._rope_points_y)[i] != _prev_rope_points_y[i];
   }
 
-  F32(frame._player_position_x);
-  F32(frame._player_position_y);
-  F32(frame._player_rotation);
+  char buffer[15 + 8 * ReplayFrame::MAX_ROPE_POINTS];
+  char* p = buffer;
+  p = PutF32(p, frame._player_position_x);
+  p = PutF32(p, frame._player_position_y);
+  p = PutF32(p, frame._player_rotation);
   std::uint8_t flags = 0;
   if (frame._player_scale > 0.0f) flags |= Format::FACING_BIT;
   if (frame._animator_walking) flags |= Format::WALKING_BIT;
   if (frame._animator_flying) flags |= Format::FLYING_BIT;
   if (frame._animator_rope) flags |= Format::ROPE_BIT;
   if (changed) flags |= Format::ROPE_POINTS_BIT;
-  U8(flags);
-  if (!changed) return;
-
-  // The count as one UTF-8 character: 0..127 in one byte, 128..200 as 110xxxxx 10xxxxxx.
-  if (count < 0x80) {
-    U8(static_cast<std::uint8_t>(count));
-  } else {
-    U8(static_cast<std::uint8_t>(0xC0 | (count >> 6)));
-    U8(static_cast<std::uint8_t>(0x80 | (count & 0x3F)));
+  *p++ = static_cast<char>(flags);
+  if (changed) {
+    // The count as one UTF-8 character: 0..127 in one byte, 128..200 as 110xxxxx 10xxxxxx.
+    if (count < 0x80) {
+      *p++ = static_cast<char>(count);
+    } else {
+      *p++ = static_cast<char>(0xC0 | (count >> 6));
+      *p++ = static_cast<char>(0x80 | (count & 0x3F));
+    }
+    for (std::int32_t i = 0; i < count; ++i) {
+      float x = (*frame._rope_points_x)[i];
+      float y = (*frame._rope_points_y)[i];
+      p = PutF32(PutF32(p, x), y);
+      _prev_rope_points_x[i] = x;
+      _prev_rope_points_y[i] = y;
+    }
+    _prev_rope_points_count = count;
   }
-  for (std::int32_t i = 0; i < count; ++i) {
-    float x = (*frame._rope_points_x)[i];
-    float y = (*frame._rope_points_y)[i];
-    F32(x);
-    F32(y);
-    _prev_rope_points_x[i] = x;
-    _prev_rope_points_y[i] = y;
-  }
-  _prev_rope_points_count = count;
+  _out.append(buffer, p);
 }
 
 // --- Reading ---------------------------------------------------------------------------------
@@ -250,14 +263,18 @@ bool ReplayFileReader::ReadRopePointCount(std::int32_t& count) {
 bool ReplayFileReader::ReadFrame() {
   if (!_data) return Fail(_error.empty() ? "header not read" : _error);
   if (finished()) return true;
+  // The fixed part and the points are each read in one go.
+  unsigned char fixed[Format::MIN_FRAME_BYTES];
+  if (!_in.Read(fixed, sizeof(fixed))) return Fail("file ends early");
   ReplayFrame frame;
-  std::uint8_t flags = 0;
-  if (!ReadFinite(frame._player_position_x, "position") ||
-      !ReadFinite(frame._player_position_y, "position") ||
-      !ReadFinite(frame._player_rotation, "rotation")) {
-    return false;
+  frame._player_position_x = LittleEndianF32(fixed);
+  frame._player_position_y = LittleEndianF32(fixed + 4);
+  frame._player_rotation = LittleEndianF32(fixed + 8);
+  if (!std::isfinite(frame._player_position_x) || !std::isfinite(frame._player_position_y) ||
+      !std::isfinite(frame._player_rotation)) {
+    return Fail("frame " + std::to_string(_next_frame) + " holds a number that is not finite");
   }
-  if (!_in.ReadU8(flags)) return Fail("file ends early");
+  const std::uint8_t flags = fixed[12];
   frame._player_scale = flags & Format::FACING_BIT ? 1.0f : -1.0f;
   frame._animator_walking = flags & Format::WALKING_BIT;
   frame._animator_flying = flags & Format::FLYING_BIT;
@@ -268,12 +285,18 @@ bool ReplayFileReader::ReadFrame() {
     if (!ReadRopePointCount(count)) return false;
     frame._rope_points_count = count;
     if (count > 0) {
+      unsigned char points[8 * ReplayFrame::MAX_ROPE_POINTS];
+      if (!_in.Read(points, 8 * static_cast<std::size_t>(count))) return Fail("file ends early");
       auto xs = std::make_shared<ReplayFrame::RopePointArray>(count);
       auto ys = std::make_shared<ReplayFrame::RopePointArray>(count);
+      bool finite = true;
       for (std::int32_t i = 0; i < count; ++i) {
-        if (!ReadFinite((*xs)[i], "rope point") || !ReadFinite((*ys)[i], "rope point")) {
-          return false;
-        }
+        (*xs)[i] = LittleEndianF32(points + 8 * i);
+        (*ys)[i] = LittleEndianF32(points + 8 * i + 4);
+        finite = finite && std::isfinite((*xs)[i]) && std::isfinite((*ys)[i]);
+      }
+      if (!finite) {
+        return Fail("frame " + std::to_string(_next_frame) + " holds a number that is not finite");
       }
       frame._rope_points_x = std::move(xs);
       frame._rope_points_y = std::move(ys);

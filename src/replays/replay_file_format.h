@@ -54,10 +54,6 @@ class ReplayFileEncoder {
   void WriteFrame(const ReplayFrame& frame);
 
  private:
-  void I32(std::int32_t v);
-  void F32(float v);
-  void U8(std::uint8_t v) { _out.push_back(static_cast<char>(v)); }
-
   std::string& _out;
   std::int32_t _prev_rope_points_count = 0;
   std::array<float, ReplayFrame::MAX_ROPE_POINTS> _prev_rope_points_x{};

@@ -221,17 +221,17 @@ TEST(ReplayFile, MissingAndOversizedFilesLoadAsNull) {
 
 TEST(ReplayFile, LoadingIsSpreadOverFramesWhenTheBudgetIsSpent) {
   ReplayGame game;
-  auto path = game.dir() / "five.dat";
-  Bytes b = Header(5);
-  for (int i = 0; i < 5; ++i)
+  auto path = game.dir() / "long.dat";
+  Bytes b = Header(100);
+  for (int i = 0; i < 100; ++i)
     b.Frame(static_cast<float>(i), 0, 0, FACING);
   WriteFile(path, b.s);
-  // With no budget each frame of the run takes a drawn frame of its own.
+  // With no budget at all the work goes on over several frames and still ends whole.
   ReplayGame::Loaded slow = game.Load(path, 0.0);
   EXPECT_EQ(slow.calls, 1);
   ASSERT_TRUE(slow.data);
-  EXPECT_EQ(slow.frames, 4) << "the first frame is read at once";
-  EXPECT_EQ(slow.data->_replay_frames[4]._player_position_x, 4.0f);
+  EXPECT_GT(slow.frames, 1);
+  EXPECT_EQ(slow.data->_replay_frames[99]._player_position_x, 99.0f);
   EXPECT_EQ(game.Load(path).frames, 0) << "a short run fits the usual budget";
 }
 

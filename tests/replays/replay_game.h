@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -42,9 +43,12 @@ class ReplayGame {
     return RunUntilEnded(g().StartRoutine(data.Save(path.string(), budget)));
   }
 
-  int RunUntilEnded(std::uint64_t id, int max_frames = 10000) {
+  // Headless frames do not wait for the display, so the limit is wall time: a save's last step
+  // runs on a worker.
+  int RunUntilEnded(std::uint64_t id) {
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     int frames = 0;
-    while (id != 0 && g().IsRoutineRunning(id) && frames < max_frames) {
+    while (id != 0 && g().IsRoutineRunning(id) && std::chrono::steady_clock::now() < give_up) {
       game.Frames(1);
       ++frames;
     }

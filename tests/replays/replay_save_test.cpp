@@ -43,7 +43,7 @@ TEST(ReplaySave, ReportsThroughTheGameWideStateAndWritesTheCurrentName) {
   ReplayGame game;
   GameData& g = game.g();
   g.app().prefs().SetString(PrefKeys::PLAYER_NAME, "Ann");
-  ReplayData run = WalkingRun(5);
+  ReplayData run = WalkingRun(100);
   auto path = game.dir() / "replays" / "best.dat";
 
   std::uint64_t id = g.StartRoutine(run.Save(path.string(), 0.0));
@@ -60,15 +60,16 @@ TEST(ReplaySave, ReportsThroughTheGameWideStateAndWritesTheCurrentName) {
   auto saved = ReplayData::LoadNow(path);
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->_player_name, "Ann");
-  EXPECT_EQ(saved->_number_of_frames, 5);
+  EXPECT_EQ(saved->_number_of_frames, 100);
   EXPECT_EQ(saved->_replay_frames[3].RopePoint(0), Vec2(3, 10));
   EXPECT_EQ(saved->_replay_frames[4]._rope_points_count, 0);
+  EXPECT_EQ(saved->_replay_frames[99].RopePoint(0), Vec2(99, 10));
 }
 
 TEST(ReplaySave, SavesRunOneAfterAnother) {
   ReplayGame game;
   GameData& g = game.g();
-  ReplayData first = WalkingRun(6), second = WalkingRun(3);
+  ReplayData first = WalkingRun(100), second = WalkingRun(50);
   auto a = game.dir() / "replays" / "a.dat";
   auto b = game.dir() / "replays" / "b.dat";
   g.StartRoutine(first.Save(a.string(), 0.0));
@@ -94,7 +95,7 @@ TEST(ReplaySave, AnInterruptedSaveKeepsTheEarlierFileAndFreesTheTurn) {
 
   GameObject& object = game.game.app().scenes().active_scene().CreateObject("Saver");
   Host& host = object.AddComponent<Host>();
-  ReplayData run = WalkingRun(10);
+  ReplayData run = WalkingRun(100);
   host.StartRoutine(run.Save(path.string(), 0.0));
   game.game.Frames(3);
   ASSERT_TRUE(g._is_saving_file);
@@ -107,7 +108,7 @@ TEST(ReplaySave, AnInterruptedSaveKeepsTheEarlierFileAndFreesTheTurn) {
 
   game.Save(run, path);
   EXPECT_TRUE(g._saving_file_result) << "the next save is not held up";
-  EXPECT_EQ(ReplayData::LoadNow(path)->_number_of_frames, 10);
+  EXPECT_EQ(ReplayData::LoadNow(path)->_number_of_frames, 100);
 }
 
 TEST(ReplaySave, FailuresReportFalseAndKeepTheEarlierFile) {
