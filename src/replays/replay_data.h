@@ -74,6 +74,8 @@ class ReplayData {
   static float GetRopeBestTime(const std::filesystem::path& file_name);
   // The best of GetRopeBestTime over the ropes the player owns; 0 when none has one.
   static float GetTotalBestTime(int level);
+  // The ropes the player owns that have a stored best run on the level, in rope order.
+  static std::vector<int> RopesWithBestTime(int level);
 };
 
 }  // namespace vantrel

@@ -196,14 +196,23 @@ float ReplayData::GetRopeBestTime(int level, int rope) {
   return GetRopeBestTime(Replays::BestReplayPath(level, rope));
 }
 
-float ReplayData::GetTotalBestTime(int level) {
+std::vector<int> ReplayData::RopesWithBestTime(int level) {
+  std::vector<int> ropes;
   GameData* g = GameData::game_data;
-  if (!g) return 0.0f;
-  float best = 0.0f;
+  if (!g) return ropes;
   for (int rope = 0; rope < RopesData::TOTAL_ROPES_COUNT; ++rope) {
-    if (!HasRope(g->app().prefs(), rope)) continue;
+    if (HasRope(g->app().prefs(), rope) && GetRopeBestTime(level, rope) > 0.0f) {
+      ropes.push_back(rope);
+    }
+  }
+  return ropes;
+}
+
+float ReplayData::GetTotalBestTime(int level) {
+  float best = 0.0f;
+  for (int rope : RopesWithBestTime(level)) {
     float t = GetRopeBestTime(level, rope);
-    if (t > 0.0f && (best == 0.0f || t < best)) best = t;
+    if (best == 0.0f || t < best) best = t;
   }
   return best;
 }

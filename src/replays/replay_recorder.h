@@ -41,6 +41,11 @@ class ReplayRecorder {
 
   // Whether a race of this mode on this level is recorded (and its best run kept).
   static bool RecordingApplies(GameData::GameMode mode, int level, bool user_map);
+  // Whether a finished race replaces the stored best run: faster, or no best run stored (0).
+  // The same time does not.
+  static bool BeatsBestTime(float race_time, float best_time) {
+    return best_time == 0.0f || race_time < best_time;
+  }
 
   ReplayData _replay_data;
   // Race time seen by the recorder: a whole number of fixed steps, so it never drifts.

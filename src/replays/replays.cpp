@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
+#include "replays/replay_data.h"
 #include "replays/replay_ghost.h"
 #include "shell/game_data.h"
 
@@ -42,6 +43,13 @@ std::string Replays::TempPath() {
 
 std::string Replays::OpponentPath(int i) {
   return InReplaysDir("Opponent" + std::to_string(i) + ".dat");
+}
+
+std::vector<int> Replays::TimeTrialGhostRopes(int level) {
+  std::vector<int> ropes = ReplayData::RopesWithBestTime(level);
+  GameData::ShuffleArray(ropes, static_cast<int>(ropes.size()));
+  if (ropes.size() > MAX_TIME_TRIAL_GHOSTS) ropes.resize(MAX_TIME_TRIAL_GHOSTS);
+  return ropes;
 }
 
 void Replays::Awake() {

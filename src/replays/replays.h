@@ -31,6 +31,11 @@ class Replays : public Component {
   // The downloaded opponent run for ghost slot i.
   static std::string OpponentPath(int i);
 
+  static constexpr int MAX_TIME_TRIAL_GHOSTS = 5;
+  // The ropes whose best runs a time trial on this level races: of the owned ropes with a
+  // stored best run, MAX_TIME_TRIAL_GHOSTS at most, in random order. Slot i takes entry i.
+  static std::vector<int> TimeTrialGhostRopes(int level);
+
   // A routine: attaches the run in path to slot replay_index and waits until its ghost has
   // loaded it. No file: the slot stays as it was.
   Routine AddReplay(std::string path, int replay_index, bool looped_replay);

@@ -144,5 +144,12 @@ TEST(ReplayRecorder, RecordingAppliesByModeLevelAndMap) {
   }
 }
 
+TEST(ReplayRecorder, OnlyAFasterRunOrAFirstOneReplacesTheBest) {
+  EXPECT_TRUE(ReplayRecorder::BeatsBestTime(30.0f, 0.0f)) << "nothing stored";
+  EXPECT_TRUE(ReplayRecorder::BeatsBestTime(29.99f, 30.0f));
+  EXPECT_FALSE(ReplayRecorder::BeatsBestTime(30.0f, 30.0f)) << "the same time";
+  EXPECT_FALSE(ReplayRecorder::BeatsBestTime(31.0f, 30.0f));
+}
+
 }  // namespace
 }  // namespace vantrel::testing

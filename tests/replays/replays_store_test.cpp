@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "economy/ropes_data.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
@@ -68,6 +70,26 @@ TEST(ReplaysStore, TheTotalBestTimeIsTheBestOverOwnedRopes) {
   WriteFile(Replays::BestReplayPath(9, 7), BestRun(5.0f));
   WriteFile(Replays::BestReplayPath(8, 2), BestRun(1.0f));  // another level
   EXPECT_EQ(ReplayData::GetTotalBestTime(9), 40.0f);
+}
+
+TEST(ReplaysStore, ATimeTrialRacesAtMostFiveOwnedBestRunsInRandomOrder) {
+  ReplayGame game;
+  PreferenceStore& prefs = game.g().app().prefs();
+  EXPECT_TRUE(Replays::TimeTrialGhostRopes(4).empty()) << "no stored runs: no ghosts";
+  for (int rope = 0; rope < 8; ++rope) {
+    if (rope != 5) prefs.SetInt(PrefKeys::RopeLevel(rope), 1);  // seven owned ropes
+    WriteFile(Replays::BestReplayPath(4, rope), BestRun(30.0f + static_cast<float>(rope)));
+  }
+  std::set<int> seen;
+  for (int draw = 0; draw < 50; ++draw) {
+    std::vector<int> ropes = Replays::TimeTrialGhostRopes(4);
+    ASSERT_EQ(ropes.size(), 5u);
+    std::set<int> distinct(ropes.begin(), ropes.end());
+    EXPECT_EQ(distinct.size(), 5u);
+    EXPECT_FALSE(distinct.count(5)) << "rope 5 is not owned";
+    seen.insert(ropes.begin(), ropes.end());
+  }
+  EXPECT_EQ(seen, (std::set<int>{0, 1, 2, 3, 4, 6, 7})) << "every owned rope gets its turn";
 }
 
 class ReplaySlots : public ::testing::Test {
