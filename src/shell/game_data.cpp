@@ -11,6 +11,7 @@
 #include "platform/scene_manager.h"
 #include "platform/ui/text.h"
 #include "replays/get_replays.h"
+#include "replays/replay_recorder.h"
 #include "shell/game_settings.h"
 #include "shell/nickname_list.h"
 #include "shell/preference_keys.h"

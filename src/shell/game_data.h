@@ -19,6 +19,7 @@ namespace vantrel {
 class GameObject;
 class GetReplays;
 class PreferenceStore;
+class ReplayRecorder;
 class ServerData;
 class Texture;
 struct SceneLoad;
@@ -108,7 +109,9 @@ class GameData : public Component {
   bool _upload_replay = false;
   bool _share_upload_success = false;
   std::string _share_upload_link;
-  Component* _replay_recorder = nullptr;  // the current race's recorder, set by the race
+  // The current race's recorder, created by the race. Saves of its buffer may outlive the race
+  // scene, so it is held here; replace it only while no save is running (_is_saving_file).
+  std::unique_ptr<ReplayRecorder> _replay_recorder;
   bool _is_saving_file = false;
   std::string _saving_file_path;
   bool _saving_file_result = false;
