@@ -59,21 +59,11 @@ void Collider::Insert() {
   } else {
     b2BodyDef def;
     def.type = b2_staticBody;
-    _pose_position = transform().position().xy();
-    _pose_rotation = transform().rotation();
-    if (Finite(_pose_position) && std::isfinite(_pose_rotation)) {
-      def.position = ToB2(_pose_position);
-      def.angle = _pose_rotation * DEG_TO_RAD;
-    }
     _own_body = _world->b2().CreateBody(&def);
     _body = _own_body;
+    SyncOwnPose(true);
   }
-  Vec2 scale = UsableScale(transform().lossy_scale());
-  if (_shape_dirty || scale != _built_scale) {
-    BuildShape(scale);
-    _built_scale = scale;
-    _shape_dirty = false;
-  }
+  RebuildShapeIfNeeded();
   _inserted = true;
   RemakeFixtures();
   _world->Add(*this);
@@ -120,25 +110,33 @@ void Collider::EnsureShape() {
   if (_inserted) RemakeFixtures();
 }
 
+bool Collider::RebuildShapeIfNeeded() {
+  Vec2 scale = UsableScale(transform().lossy_scale());
+  if (!_shape_dirty && scale == _built_scale) return false;
+  BuildShape(scale);
+  _built_scale = scale;
+  _shape_dirty = false;
+  return true;
+}
+
+void Collider::SyncOwnPose(bool force) {
+  Vec2 position = transform().position().xy();
+  float rotation = transform().rotation();
+  if (!force && position == _pose_position && rotation == _pose_rotation) return;
+  if (!Finite(position) || !std::isfinite(rotation)) return;  // stays where it was
+  _own_body->SetTransform(ToB2(position), rotation * DEG_TO_RAD);
+  _pose_position = position;
+  _pose_rotation = rotation;
+}
+
 void Collider::Sync() {
   if (!_inserted) return;
   if (_rigid) {
     _rigid->SyncFromTransform();
   } else {
-    Vec2 position = transform().position().xy();
-    float rotation = transform().rotation();
-    if ((position != _pose_position || rotation != _pose_rotation) && Finite(position) &&
-        std::isfinite(rotation)) {
-      _own_body->SetTransform(ToB2(position), rotation * DEG_TO_RAD);
-      _pose_position = position;
-      _pose_rotation = rotation;
-    }
+    SyncOwnPose(false);
   }
-  Vec2 scale = UsableScale(transform().lossy_scale());
-  if (_shape_dirty || scale != _built_scale) {
-    BuildShape(scale);
-    _built_scale = scale;
-    _shape_dirty = false;
+  if (RebuildShapeIfNeeded()) {
     RemakeFixtures();
   } else if (_material.get() != _applied_material ||
              (_material && _material->version() != _material_version)) {

@@ -101,6 +101,10 @@ class Collider : public Component {
   // Brings the pose and the shape up to date with the transform.
   void Sync();
   void RemakeFixtures();
+  // Builds the shape when it changed or the object's scale did; true when it did.
+  bool RebuildShapeIfNeeded();
+  // Moves our own static body to the transform when that moved (or at once when forced).
+  void SyncOwnPose(bool force);
   void UpdateSurface();
   Bounds WorldBounds() const;
   b2Body* body() const { return _body; }
