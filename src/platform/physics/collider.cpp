@@ -63,30 +63,37 @@ void Collider::Insert() {
     _body = _own_body;
     SyncOwnPose(true);
   }
-  RebuildShapeIfNeeded();
+  NoteScale();
   _inserted = true;
-  RemakeFixtures();
   _world->Add(*this);
 }
 
 void Collider::Remove() {
   if (!_inserted) return;
   _world->Remove(*this);
+  if (!_fixtures.empty()) _world->FlushNewProxies();
   if (_own_body) {
     _world->b2().DestroyBody(_own_body);  // with its fixtures
     _own_body = nullptr;
-  } else if (_body) {
+  } else {
     for (b2Fixture* f : _fixtures)
       _body->DestroyFixture(f);
-    if (_rigid) _rigid->ApplyMass();
+    if (_rigid && !_fixtures.empty()) _rigid->ApplyMass();
   }
   _fixtures.clear();
+  _fixtures_made = false;
   _body = nullptr;
   _rigid = nullptr;
   _inserted = false;
 }
 
+void Collider::ForgetFixtures() {
+  _fixtures.clear();
+  _fixtures_made = false;
+}
+
 void Collider::RemakeFixtures() {
+  if (!_fixtures.empty()) _world->FlushNewProxies();
   for (b2Fixture* f : _fixtures)
     _body->DestroyFixture(f);
   _fixtures.clear();
@@ -97,26 +104,30 @@ void Collider::RemakeFixtures() {
   def.isSensor = _is_trigger;
   def.userData.pointer = reinterpret_cast<uintptr_t>(this);
   CreateFixtures(*_body, def, _fixtures);
+  _fixtures_made = true;
   _applied_material = _material.get();
   _material_version = _material ? _material->version() : 0;
   if (_rigid) _rigid->ApplyMass();
 }
 
-void Collider::EnsureShape() {
-  if (!_shape_dirty) return;
-  if (!_inserted) _built_scale = UsableScale(transform().lossy_scale());
-  BuildShape(_built_scale);
-  _shape_dirty = false;
-  if (_inserted) RemakeFixtures();
+void Collider::NoteScale() {
+  Vec2 scale = UsableScale(transform().lossy_scale());
+  if (scale == _shape_scale) return;
+  _shape_scale = scale;
+  _shape_dirty = true;
 }
 
-bool Collider::RebuildShapeIfNeeded() {
-  Vec2 scale = UsableScale(transform().lossy_scale());
-  if (!_shape_dirty && scale == _built_scale) return false;
-  BuildShape(scale);
-  _built_scale = scale;
+void Collider::EnsureShape() {
+  if (!_inserted) NoteScale();
+  if (!_shape_dirty) return;
+  BuildShape(_shape_scale);
   _shape_dirty = false;
-  return true;
+  if (_fixtures_made) RemakeFixtures();
+}
+
+void Collider::Materialize() {
+  EnsureShape();
+  if (_inserted && !_fixtures_made) RemakeFixtures();
 }
 
 void Collider::SyncOwnPose(bool force) {
@@ -136,10 +147,10 @@ void Collider::Sync() {
   } else {
     SyncOwnPose(false);
   }
-  if (RebuildShapeIfNeeded()) {
-    RemakeFixtures();
-  } else if (_material.get() != _applied_material ||
-             (_material && _material->version() != _material_version)) {
+  NoteScale();
+  if (_fixtures_made && !_shape_dirty &&
+      (_material.get() != _applied_material ||
+       (_material && _material->version() != _material_version))) {
     UpdateSurface();
   }
 }
@@ -184,7 +195,7 @@ void Collider::set_offset(Vec2 offset) {
 
 void Collider::set_shared_material(std::shared_ptr<PhysicsMaterial> material) {
   _material = std::move(material);
-  if (_inserted) UpdateSurface();
+  if (_fixtures_made) UpdateSurface();
 }
 
 float Collider::friction() const {
@@ -223,18 +234,21 @@ Bounds Collider::bounds() {
     return {p, p};
   }
   Sync();
+  EnsureShape();
   return WorldBounds();
 }
 
 bool Collider::OverlapPoint(Vec2 world_point) {
   if (!in_world() || !Finite(world_point)) return false;
   Sync();
+  EnsureShape();
   return ContainsLocal(ToLocal(_body->GetTransform(), world_point));
 }
 
 bool Collider::OverlapCircle(Vec2 center, float radius) {
   if (!in_world() || !Finite(center) || !std::isfinite(radius)) return false;
   Sync();
+  EnsureShape();
   return OverlapsCircleLocal(ToLocal(_body->GetTransform(), center), std::max(radius, 0.0f));
 }
 

@@ -80,8 +80,8 @@ class Collider : public Component {
   // Subclasses call this when their geometry changes: the shape is made again before the next
   // step or query.
   void ShapeChanged() { _shape_dirty = true; }
-  // Makes the shape again now if its geometry changed (queries call this; it reads no transform
-  // while in the world).
+  // Builds the shape now if its geometry or scale changed (queries call this; it reads no
+  // transform while in the world).
   void EnsureShape();
 
   void Awake() override;
@@ -97,12 +97,16 @@ class Collider : public Component {
   void Insert();
   void Remove();
   // The rigid body's body was destroyed with our fixtures on it.
-  void ForgetFixtures() { _fixtures.clear(); }
-  // Brings the pose and the shape up to date with the transform.
+  void ForgetFixtures();
+  // Takes in the transform: the pose of our own static body, and the scale (the shape is then
+  // built again when next needed). Builds nothing.
   void Sync();
+  // Makes sure Box2D has the shape (before a step or a ray cast). A collider that leaves the
+  // world before that never costs Box2D anything: a scene can hold many levels and switch all
+  // but one off at its start.
+  void Materialize();
   void RemakeFixtures();
-  // Builds the shape when it changed or the object's scale did; true when it did.
-  bool RebuildShapeIfNeeded();
+  void NoteScale();
   // Moves our own static body to the transform when that moved (or at once when forced).
   void SyncOwnPose(bool force);
   void UpdateSurface();
@@ -119,13 +123,14 @@ class Collider : public Component {
   std::uint64_t _material_version = 0;
   const PhysicsMaterial* _applied_material = nullptr;  // with _material_version: what was applied
   Vec2 _offset;
-  Vec2 _built_scale{0.0f, 0.0f};
+  Vec2 _shape_scale{0.0f, 0.0f};  // the object's scale the shape is (to be) built for
   Vec2 _pose_position;
   float _pose_rotation = 0.0f;
   int _layer = 0;
   bool _is_trigger = false;
   bool _shape_dirty = true;
   bool _inserted = false;
+  bool _fixtures_made = false;
 };
 
 }  // namespace vantrel

@@ -113,7 +113,7 @@ int PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask
   // Box2D does not see a ray that starts inside a shape; the solid does.
   for (Collider* c : _colliders) {
     if (!Queryable(*c, mask)) continue;
-    c->EnsureShape();
+    c->Materialize();
     if (!c->WorldBounds().Contains(origin)) continue;
     if (c->ContainsLocal(ToLocal(c->body()->GetTransform(), origin)))
       hits.Add({c, origin, -dir, 0.0f, 0.0f});

@@ -70,6 +70,14 @@ void PhysicsWorld::Remove(Collider& collider) {
   std::erase(_colliders, &collider);
 }
 
+void PhysicsWorld::FlushNewProxies() {
+  // Box2D takes a proxy out of its list of new and moved ones by a linear search, and empties
+  // the list only when it steps. A scene that loads many levels of thousands of chain edges and
+  // switches most of them off before its first step would pay the square of the edge count;
+  // pairing the waiting proxies now (what the next step would do first) empties the list.
+  const_cast<b2ContactManager&>(_world->GetContactManager()).FindNewContacts();
+}
+
 void PhysicsWorld::SyncTransforms() {
   if (_layers.version() != _layers_version) {
     _layers_version = _layers.version();
@@ -86,6 +94,8 @@ void PhysicsWorld::SyncTransforms() {
 
 void PhysicsWorld::Step(float dt) {
   SyncTransforms();
+  for (Collider* c : _colliders)
+    c->Materialize();
   _world->Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
   for (RigidBody* b : _bodies)
     b->WriteToTransform();

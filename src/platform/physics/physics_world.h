@@ -91,6 +91,8 @@ class PhysicsWorld : public EngineSystem {
   class ContactFilter;
 
   b2World& b2() { return *_world; }
+  // Call before taking shapes out of the world (see the .cpp).
+  void FlushNewProxies();
   void Add(RigidBody& body);
   void Remove(RigidBody& body);
   void Add(Collider& collider);

@@ -81,6 +81,7 @@ void RigidBody::OnEnable() {
 }
 
 void RigidBody::OnDisable() {
+  _world->FlushNewProxies();
   _body->SetEnabled(false);
 }
 
@@ -95,6 +96,7 @@ void RigidBody::OnDestroy() {
     if (c->IsActiveAndEnabled()) staying.push_back(c);
   }
   _world->Remove(*this);
+  _world->FlushNewProxies();
   _world->b2().DestroyBody(_body);
   _body = nullptr;
   for (Collider* c : staying)
