@@ -92,13 +92,15 @@ TEST(PhysicsContacts, ABouncinessChangeTakesEffectOnTheNextBounce) {
 TEST(PhysicsContacts, AFrictionChangeReachesASlidingBody) {
   PhysicsScene s;
   s.Ground().set_shared_material(std::make_shared<PhysicsMaterial>(1.0f, 0.0f));
-  auto material = std::make_shared<PhysicsMaterial>(0.0f, 0.0f);  // frictions mix by product
   auto crate = s.Crate({0, 0.5f}, {1, 1});
-  crate.collider.set_shared_material(material);
+  EXPECT_EQ(crate.collider.shared_material(), nullptr);
+  PhysicsMaterial& material = crate.collider.material();  // made for the crate alone
+  EXPECT_EQ(material.friction(), PhysicsMaterial::DEFAULT_FRICTION);
+  material.set_friction(0.0f);  // frictions mix as a geometric mean: none at all
   crate.body.set_velocity({3, 0});
   s.Steps(30);
   EXPECT_NEAR(crate.body.velocity().x, 3.0f, 0.05f) << "no friction, no slowing";
-  material->set_friction(1.0f);
+  material.set_friction(1.0f);
   s.Steps(30);
   EXPECT_NEAR(crate.body.velocity().x, 0.0f, 0.01f) << "stopped within half a second";
 }

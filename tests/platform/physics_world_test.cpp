@@ -117,6 +117,7 @@ TEST(PhysicsWorld, BodiesAndTransformsStayInStep) {
   // Moved by hand: the body follows at the next synchronisation, keeping its velocity.
   Vec2 velocity = body.velocity();
   child.transform().set_position(Vec2{-5, 3});
+  EXPECT_EQ(body.position(), Vec2(-5, 3)) << "read before the body has followed";
   s.Steps(1);
   EXPECT_NEAR(body.position().x, -5.0f + velocity.x * Time::FIXED_DELTA_TIME, 1e-3f);
   EXPECT_LT(body.position().y, 3.0f);

@@ -198,6 +198,11 @@ void Collider::set_shared_material(std::shared_ptr<PhysicsMaterial> material) {
   if (_fixtures_made) UpdateSurface();
 }
 
+PhysicsMaterial& Collider::material() {
+  if (!_material) set_shared_material(std::make_shared<PhysicsMaterial>());
+  return *_material;
+}
+
 float Collider::friction() const {
   return _material ? _material->friction() : PhysicsMaterial::DEFAULT_FRICTION;
 }

@@ -44,6 +44,8 @@ class Collider : public Component {
   // (friction PhysicsMaterial::DEFAULT_FRICTION, no bounce).
   const std::shared_ptr<PhysicsMaterial>& shared_material() const { return _material; }
   void set_shared_material(std::shared_ptr<PhysicsMaterial> material);
+  // The shared material, made with the defaults for this collider alone when it had none.
+  PhysicsMaterial& material();
   float friction() const;
   float bounciness() const;
 

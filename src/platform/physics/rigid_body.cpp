@@ -115,11 +115,16 @@ void RigidBody::set_body_type(BodyType type) {
 }
 
 Vec2 RigidBody::position() const {
-  return _body ? FromB2(_body->GetPosition()) : transform().position().xy();
+  // A transform moved by hand since the last synchronisation is where the body is going.
+  Vec2 placed = transform().position().xy();
+  if (!_body || placed != _transform_position) return placed;
+  return FromB2(_body->GetPosition());
 }
 
 float RigidBody::rotation() const {
-  return _body ? _body->GetAngle() * RAD_TO_DEG : transform().rotation();
+  float placed = transform().rotation();
+  if (!_body || placed != _transform_rotation) return placed;
+  return _body->GetAngle() * RAD_TO_DEG;
 }
 
 void RigidBody::set_position(Vec2 position) {

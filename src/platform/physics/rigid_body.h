@@ -34,6 +34,8 @@ class RigidBody : public Component {
   BodyType body_type() const { return _type; }
   void set_body_type(BodyType type);
 
+  // Where the body is; after a move of the transform by hand, the transform's place (the body
+  // follows at the next synchronisation).
   Vec2 position() const;
   void set_position(Vec2 position);
   float rotation() const;  // degrees
