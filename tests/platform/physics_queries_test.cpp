@@ -50,6 +50,15 @@ const RayCase kURays[] = {
     {"starting inside the solid", {1.5f, 2}, {0, 1}, 20, true, {1.5f, 2}, {0, -1}, 0},
     {"away from everything", {5, 12}, {0, 1}, 20, false, {}, {}, 0},
     {"too short to reach", {5, 12}, {0, -1}, 5, false, {}, {}, 0},
+    {"a negative length reaches nothing", {5, 12}, {0, -1}, -3, false, {}, {}, 0},
+    {"crossing the whole U through both holes",
+     {12, 1.5f},
+     {-1, 0},
+     20,
+     true,
+     {10, 1.5f},
+     {1, 0},
+     2},
 };
 
 TEST(PhysicsRaycast, MeetsTheOutlineAtTheRightPointWithTheOutwardNormal) {
@@ -61,8 +70,11 @@ TEST(PhysicsRaycast, MeetsTheOutlineAtTheRightPointWithTheOutwardNormal) {
         SCOPED_TRACE(::testing::Message() << c.what << " (outer ccw " << outer_ccw << ", holes ccw "
                                           << holes_ccw << ")");
         std::array<RaycastHit, 1> hit;
+        std::array<RaycastHit, 4> room;
         int n = s.world.Raycast(c.origin, c.direction, c.distance, s.walls, hit);
         ASSERT_EQ(n, c.hits ? 1 : 0);
+        EXPECT_EQ(s.world.Raycast(c.origin, c.direction, c.distance, s.walls, room), n)
+            << "one hit per collider, however many of its edges the ray crosses";
         if (!c.hits) continue;
         EXPECT_TRUE(Near(hit[0].point, c.point));
         EXPECT_TRUE(Near(hit[0].normal, c.normal));

@@ -69,9 +69,9 @@ class PhysicsWorld : public EngineSystem {
   void SyncTransforms();
 
   // Casts a ray from origin along direction (need not be unit length) for distance (an infinite
-  // distance reaches every collider). Fills results with the colliders met, one hit each, the
-  // nearest first, as many as fit; returns how many. A ray that starts inside a collider's
-  // solid meets it at the start. Nothing is allocated.
+  // distance reaches every collider, a negative one counts as 0). Fills results with the colliders
+  // met, one hit each, the nearest first, as many as fit; returns how many. A ray that starts
+  // inside a collider's solid meets it at the start. Nothing is allocated.
   int Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask,
               std::span<RaycastHit> results);
   // The first collider (in world order) whose solid holds the point, or null.
