@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/physics_scene.h"
@@ -213,15 +214,41 @@ TEST(PhysicsWorld, BodySettingsActAsDocumented) {
   EXPECT_EQ(s.world.OverlapPoint({40, 0}), nullptr) << "nothing stays behind at the start";
 }
 
-TEST(PhysicsWorld, GravityChangesReachBodiesAtRest) {
-  PhysicsScene s;
-  s.Ground();
-  auto ball = s.Ball({0, 0.6f});
-  s.Steps(180);
-  ASSERT_FALSE(ball.body.IsAwake()) << "at rest long enough to sleep";
-  s.world.set_gravity({0, 5});
-  s.Steps(30);
-  EXPECT_GT(ball.body.position().y, 1.0f);
+// Box2D lets a body at rest sleep; what the race does to it next must wake it.
+TEST(PhysicsWorld, ChangesReachBodiesAtRest) {
+  struct Case {
+    const char* what;
+    std::function<void(PhysicsScene&, PhysicsScene::Body&)> change;
+    float rises_above, falls_below;  // the height after half a second lies between
+  } cases[] = {
+      {"gravity turned upwards",
+       [](PhysicsScene& s, auto&) {
+         s.world.set_gravity({0, 5});
+       },
+       1.0f, INFINITY},
+      {"put in the air through the body",
+       [](PhysicsScene&, PhysicsScene::Body& b) {
+         b.body.set_position({0, 5});
+       },
+       -INFINITY, 4.0f},
+      {"put in the air through the transform",
+       [](PhysicsScene&, PhysicsScene::Body& b) {
+         b.object.transform().local_position = {0, 5, 0};
+       },
+       -INFINITY, 4.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PhysicsScene s;
+    s.Ground();
+    auto ball = s.Ball({0, 0.6f});
+    s.Steps(180);
+    ASSERT_FALSE(ball.body.IsAwake()) << "at rest long enough to sleep";
+    c.change(s, ball);
+    s.Steps(30);
+    EXPECT_GT(ball.body.position().y, c.rises_above);
+    EXPECT_LT(ball.body.position().y, c.falls_below);
+  }
 }
 
 // Outlines come from map files anyone may have made. Box2D aborts the program on repeated

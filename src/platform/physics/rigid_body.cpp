@@ -134,7 +134,7 @@ void RigidBody::set_position(Vec2 position) {
   }
   SyncFromTransform();
   transform().set_position(position);
-  if (_body) _body->SetTransform(ToB2(position), _body->GetAngle());
+  if (_body) Teleport(position, _body->GetAngle());
   RememberTransform();
 }
 
@@ -145,7 +145,7 @@ void RigidBody::set_rotation(float degrees) {
   }
   SyncFromTransform();
   transform().set_rotation(degrees);
-  if (_body) _body->SetTransform(_body->GetPosition(), degrees * DEG_TO_RAD);
+  if (_body) Teleport(FromB2(_body->GetPosition()), degrees * DEG_TO_RAD);
   RememberTransform();
 }
 
@@ -252,9 +252,15 @@ void RigidBody::SyncFromTransform() {
     }
     return;
   }
-  _body->SetTransform(ToB2(position), rotation * DEG_TO_RAD);
+  Teleport(position, rotation * DEG_TO_RAD);
   _transform_position = position;
   _transform_rotation = rotation;
+}
+
+void RigidBody::Teleport(Vec2 position, float radians) {
+  _body->SetTransform(ToB2(position), radians);
+  // Box2D leaves a sleeping body asleep wherever it is put, even in mid-air.
+  if (_body->GetType() == b2_dynamicBody) _body->SetAwake(true);
 }
 
 void RigidBody::WriteToTransform() {

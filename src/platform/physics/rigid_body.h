@@ -86,6 +86,7 @@ class RigidBody : public Component {
   void SyncFromTransform();
   // After a step: the transform takes the body's place.
   void WriteToTransform();
+  void Teleport(Vec2 position, float radians);
   // Box2D resets the mass on every fixture or type change; this sets ours again.
   void ApplyMass();
   void RememberTransform();
