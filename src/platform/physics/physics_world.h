@@ -30,8 +30,10 @@ class RigidBody;
 // it entered the world.
 //
 // Queries look at the colliders in the world on the layers of the mask, triggers included
-// unless queries_hit_triggers is off. Solids are closed: a point on an edge may count either way,
-// a circle that only grazes a shape does not overlap it.
+// unless queries_hit_triggers is off. A point right on an outline may count either way; a
+// circle that only touches a shape does not overlap it.
+//
+// The world must outlive the components in it: App destroys the scenes before its systems.
 class PhysicsWorld : public EngineSystem {
  public:
   PhysicsWorld();
