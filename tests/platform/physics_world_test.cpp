@@ -212,6 +212,13 @@ TEST(PhysicsWorld, BodySettingsActAsDocumented) {
   s.Steps(30);
   EXPECT_LT(collider.bounds().max.y, -0.5f);
   EXPECT_EQ(s.world.OverlapPoint({40, 0}), nullptr) << "nothing stays behind at the start";
+
+  // Without its body the collider stays, static, where the body left it.
+  Vec2 left_at = body.position();
+  s.t.app->scenes().Destroy(body);
+  s.Steps(30);
+  EXPECT_EQ(collider.attached_rigid_body(), nullptr);
+  EXPECT_EQ(s.world.OverlapPoint(left_at), &collider);
 }
 
 // Box2D lets a body at rest sleep; what the race does to it next must wake it.
