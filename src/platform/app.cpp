@@ -114,8 +114,8 @@ void App::RunFixedSteps() {
     _scenes->RunStarts();
     _time.in_fixed_step = true;
     _scenes->RunFixedUpdate();
-    for (auto& s : _systems)
-      s->FixedStep(*this);
+    for (std::size_t i = 0; i < _systems.size(); ++i)
+      _systems[i]->FixedStep(*this);
     _time.in_fixed_step = false;
     _time.fixed_step_count += 1;
     _fixed_accumulator -= Time::FIXED_DELTA_TIME_EXACT;
@@ -126,8 +126,8 @@ void App::RunFixedSteps() {
 
 void App::RunFrame() {
   if (g_signal_quit) Quit(0);
-  for (auto& s : _systems)
-    s->BeginFrame(*this);
+  for (std::size_t i = 0; i < _systems.size(); ++i)
+    _systems[i]->BeginFrame(*this);
   AdvanceClocks();
   RunFixedSteps();
 
@@ -137,15 +137,15 @@ void App::RunFrame() {
   _scenes->ResumeRoutines();
   _scenes->RunLateUpdate();
 
-  for (auto& s : _systems)
-    s->Render(*this);
+  for (std::size_t i = 0; i < _systems.size(); ++i)
+    _systems[i]->Render(*this);
   _time.in_end_of_frame = true;
   _scenes->ResumeRoutines(true);
   _time.in_end_of_frame = false;
 
   _scenes->EndFrame();
-  for (auto& s : _systems)
-    s->EndFrame(*this);
+  for (std::size_t i = 0; i < _systems.size(); ++i)
+    _systems[i]->EndFrame(*this);
   _prefs->Tick(_time.realtime);
 
   if (_options.max_frames >= 0 && _time.frame_count >= _options.max_frames) Quit(_exit_code);

@@ -68,11 +68,21 @@ class App {
   // Ends Run at the next frame on SIGINT or SIGTERM, so the store is saved on the way out.
   static void InstallSignalHandlers();
 
+  // May be called at any time, also from inside a hook (the loop indexes its list, so a system
+  // added there is called in that same pass, after the others).
   template <class T>
   T& AddSystem(std::unique_ptr<T> system) {
     T& s = *system;
     _systems.push_back(std::move(system));
     return s;
+  }
+  // The first registered system of type T, or null.
+  template <class T>
+  T* FindSystem() const {
+    for (const auto& s : _systems) {
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    }
+    return nullptr;
   }
 
   const AppOptions& options() const { return _options; }
