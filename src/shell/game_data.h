@@ -18,6 +18,7 @@ class GameObject;
 class GetReplays;
 class ServerData;
 class Texture;
+struct Image;
 struct SceneLoad;
 
 // The game-wide state: one instance on an object that survives every scene change, reached by
@@ -69,6 +70,9 @@ class GameData : public Component {
   bool _user_map = false;
   std::string _user_map_path;
   std::shared_ptr<Texture> _user_map_texture;
+  // The map picture itself, as the map files read and write it; _user_map_texture is drawn from
+  // it.
+  std::shared_ptr<const Image> _user_map_image;
   Vec2 _user_map_player_start_position;
   Vec2 _user_map_rope_start_position;
   Vec2 _user_map_podium_position;
