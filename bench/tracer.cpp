@@ -85,7 +85,7 @@ void BM_Vantrel_Picture(benchmark::State& state) {
   const Fixture& f = Picture(size);
   std::size_t outlines = 0, points = 0;
   for (auto _ : state) {
-    OutlinePaths paths = TraceWorldOutlines(f.picture, 100.0f);
+    OutlinePaths paths = *TraceWorldOutlines(f.picture, 100.0f);
     Count(paths, outlines, points);
     benchmark::DoNotOptimize(paths.data());
   }

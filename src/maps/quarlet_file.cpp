@@ -19,6 +19,10 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view LOAD_ERROR = "LoadQuarletFile error = ";
 constexpr std::string_view SAVE_ERROR = "Error saving rope file ";
+// The walls must fit in one chunk that any PNG reader takes. A point takes 8 bytes and a path,
+// of three points at least, 4 more: under 10 bytes a point.
+constexpr std::size_t MAX_WALL_POINTS =
+    (PngChunks::MAX_PORTABLE_CHUNK_DATA - MAP_RECORD_FIELDS_SIZE - 4) / 10;
 
 bool Fail(std::string* error, std::string line) {
   Log::Error("{}", line);
@@ -95,8 +99,15 @@ bool PrepareSave(QuarletMapData& map, std::string& error) {
     return false;
   }
   Log::Line("Create polygon collider start");
-  map.paths = TraceWorldOutlines(*map.picture, map.pixels_per_unit);
+  std::optional<OutlinePaths> paths =
+      TraceWorldOutlines(*map.picture, map.pixels_per_unit, MAX_WALL_POINTS);
   Log::Line("Create polygon collider end");
+  if (!paths) {
+    error = "the picture's outline is too detailed for a map (more than " +
+            std::to_string(MAX_WALL_POINTS) + " points)";
+    return false;
+  }
+  map.paths = std::move(*paths);
   return true;
 }
 
@@ -171,17 +182,10 @@ bool QuarletFile::SavePNG(const fs::path& file_path, QuarletMapData& map, std::s
   if (!PrepareSave(map, text)) return Fail(error, std::string(SAVE_ERROR) + text);
   std::optional<std::string> png = PngCodec::Encode(*map.picture, &text);
   if (!png) return Fail(error, std::string(SAVE_ERROR) + text);
-  if (!PngChunks::Find(*png, "IEND")) return Fail(error, "PNG IEND Chunk not found");
-  std::string record = EncodeMapRecord(map);
-  if (record.size() > PngChunks::MAX_PORTABLE_CHUNK_DATA) {
-    return Fail(error, std::string(SAVE_ERROR) + "the picture's outline is too detailed (" +
-                           std::to_string(record.size()) + " bytes of walls)");
-  }
   std::optional<std::string> file =
-      PngChunks::InsertBeforeIend(*png, PngChunks::Make(CHUNK_TYPE, record));
-  if (!file || !WriteMapFile(file_path, *file, text)) {
-    return Fail(error, std::string(SAVE_ERROR) + text);
-  }
+      PngChunks::InsertBeforeIend(*png, PngChunks::Make(CHUNK_TYPE, EncodeMapRecord(map)));
+  if (!file) return Fail(error, "PNG IEND Chunk not found");
+  if (!WriteMapFile(file_path, *file, text)) return Fail(error, std::string(SAVE_ERROR) + text);
   return true;
 }
 

@@ -236,7 +236,7 @@ TEST(OutlineTracer, AlphaThresholdDecidesWhatIsSolid) {
 TEST(OutlineTracer, WorldOutlinesAreCentredScaledAndCounterClockwise) {
   // An opaque 40x20 picture at 10 pixels per unit: one rectangle from (-2, -1) to (2, 1).
   Image opaque = Picture(40, 20, [](int, int) { return true; });
-  OutlinePaths paths = TraceWorldOutlines(opaque, 10.0f);
+  OutlinePaths paths = *TraceWorldOutlines(opaque, 10.0f);
   ASSERT_EQ(paths.size(), 1u);
   std::set<std::pair<float, float>> corners;
   for (Vec2 p : paths[0])
@@ -246,7 +246,7 @@ TEST(OutlineTracer, WorldOutlinesAreCentredScaledAndCounterClockwise) {
 
   // A pixel in the top-left corner lands up and to the left; a hole turns clockwise.
   Image ring = Picture(8, 8, [](int x, int y) { return (x < 3 && y < 3) && !(x == 1 && y == 1); });
-  paths = TraceWorldOutlines(ring, 2.0f);
+  paths = *TraceWorldOutlines(ring, 2.0f);
   ASSERT_EQ(paths.size(), 2u);
   EXPECT_DOUBLE_EQ(SignedArea(paths[0]), 9 / 4.0);
   EXPECT_DOUBLE_EQ(SignedArea(paths[1]), -1 / 4.0);

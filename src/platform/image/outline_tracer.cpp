@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -136,7 +137,7 @@ void Grid::TraceLoop(int vx, int vy, int heading) {
 }
 
 // Every outline has a vertical crack; the scan finds each untraced one, row by row and 64
-// cells at a time, and traces the outline it belongs to.
+// cells at a time, and traces the outline it belongs to. The sink returns false to stop.
 template <class Sink>
 void Grid::Trace(Sink&& sink) {
   for (int y = 0; y < _height; ++y) {
@@ -155,7 +156,7 @@ void Grid::Trace(Sink&& sink) {
         } else {
           TraceLoop(vx, y + 1, N);
         }
-        sink(_corners, _left_turns);
+        if (!sink(_corners, _left_turns)) return;
       }
     }
   }
@@ -380,13 +381,36 @@ class Shaper {
   std::vector<Span> _stack;
 };
 
-std::vector<PixelOutline> TraceGrid(Grid& grid, float tolerance) {
-  std::vector<PixelOutline> outlines;
+// Shapes each traced loop and hands it to emit; false when the outlines would have more than
+// max_points points in all (the trace stops there).
+template <class Emit>
+bool TraceGrid(Grid& grid, float tolerance, std::size_t max_points, Emit emit) {
   Shaper shaper(tolerance);
+  PixelOutline outline;
+  std::size_t points = 0;
+  bool complete = true;
   grid.Trace([&](const std::vector<PixelPoint>& corners, const std::vector<std::uint8_t>& turns) {
-    shaper.Run(corners, turns, outlines.emplace_back());
+    shaper.Run(corners, turns, outline);
+    points += outline.size();
+    complete = points <= max_points;
+    if (complete) emit(outline);
+    return complete;
   });
+  return complete;
+}
+
+std::vector<PixelOutline> TraceGridOutlines(Grid& grid, float tolerance) {
+  std::vector<PixelOutline> outlines;
+  TraceGrid(grid, tolerance, SIZE_MAX,
+            [&](const PixelOutline& outline) { outlines.push_back(outline); });
   return outlines;
+}
+
+Grid PictureGrid(const Image& picture, std::uint8_t alpha_threshold) {
+  Grid grid(picture.width, picture.height);
+  for (int y = 0; y < picture.height; ++y)
+    FillFromAlpha(grid.solid_row(y), picture.pixel(0, y), picture.width, alpha_threshold);
+  return grid;
 }
 
 }  // namespace
@@ -396,37 +420,32 @@ std::vector<PixelOutline> TraceOutlines(MaskView mask, float tolerance) {
   Grid grid(mask.width, mask.height);
   for (int y = 0; y < mask.height; ++y)
     FillFromMask(grid.solid_row(y), mask.data + y * mask.stride, mask.width);
-  return TraceGrid(grid, tolerance);
+  return TraceGridOutlines(grid, tolerance);
 }
 
 std::vector<PixelOutline> TraceOutlines(const Image& picture, std::uint8_t alpha_threshold,
                                         float tolerance) {
   if (picture.empty()) return {};
-  Grid grid(picture.width, picture.height);
-  for (int y = 0; y < picture.height; ++y)
-    FillFromAlpha(grid.solid_row(y), picture.pixel(0, y), picture.width, alpha_threshold);
-  return TraceGrid(grid, tolerance);
+  Grid grid = PictureGrid(picture, alpha_threshold);
+  return TraceGridOutlines(grid, tolerance);
 }
 
-OutlinePaths OutlinesToWorld(const std::vector<PixelOutline>& outlines, int width, int height,
-                             float pixels_per_unit) {
+std::optional<OutlinePaths> TraceWorldOutlines(const Image& picture, float pixels_per_unit,
+                                               std::size_t max_points) {
   OutlinePaths paths;
-  paths.reserve(outlines.size());
-  const float cx = static_cast<float>(width) * 0.5f;
-  const float cy = static_cast<float>(height) * 0.5f;
-  for (const PixelOutline& outline : outlines) {
+  if (picture.empty()) return paths;
+  Grid grid = PictureGrid(picture, ALPHA_THRESHOLD);
+  const float cx = static_cast<float>(picture.width) * 0.5f;
+  const float cy = static_cast<float>(picture.height) * 0.5f;
+  bool complete = TraceGrid(grid, OUTLINE_TOLERANCE, max_points, [&](const PixelOutline& outline) {
     std::vector<Vec2>& path = paths.emplace_back();
     path.reserve(outline.size());
     // y flips, so the order is reversed to keep outer boundaries counter-clockwise.
-    for (auto it = outline.rbegin(); it != outline.rend(); ++it) {
+    for (auto it = outline.rbegin(); it != outline.rend(); ++it)
       path.push_back({(it->x - cx) / pixels_per_unit, (cy - it->y) / pixels_per_unit});
-    }
-  }
+  });
+  if (!complete) return std::nullopt;
   return paths;
-}
-
-OutlinePaths TraceWorldOutlines(const Image& picture, float pixels_per_unit) {
-  return OutlinesToWorld(TraceOutlines(picture), picture.width, picture.height, pixels_per_unit);
 }
 
 double SignedArea(const std::vector<Vec2>& path) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/image/image.h"
@@ -51,10 +52,10 @@ std::vector<PixelOutline> TraceOutlines(const Image& picture,
                                         float tolerance = OUTLINE_TOLERANCE);
 
 // In world units relative to the picture's centre, y up, at pixels_per_unit picture pixels per
-// unit (the picture drawn with its pivot at its centre).
-OutlinePaths TraceWorldOutlines(const Image& picture, float pixels_per_unit);
-OutlinePaths OutlinesToWorld(const std::vector<PixelOutline>& outlines, int width, int height,
-                             float pixels_per_unit);
+// unit (the picture drawn with its pivot at its centre). Empty when the outlines would need
+// more than max_points points in all (a picture of noise); the trace stops there.
+std::optional<OutlinePaths> TraceWorldOutlines(const Image& picture, float pixels_per_unit,
+                                               std::size_t max_points = SIZE_MAX);
 
 // Shoelace area: positive for outer boundaries, in pixel units and in world units alike (the
 // world flips y and the order together).
