@@ -1,6 +1,7 @@
 // vantrel-tool: utilities for players, level makers and operators.
 #include <CLI/CLI.hpp>
 
+#include "app/tool_map.h"
 #include "app/tool_prefs.h"
 #include "platform/files.h"
 #include "version.h"
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
   for (CLI::App* sub : {dump, set, del}) {
     sub->add_option("--data-dir", data_dir, "The game's data folder");
   }
+
+  AddMapCommands(cli);
 
   CLI11_PARSE(cli, argc, argv);
   if (dump->parsed()) return PrefsDump(data_dir);

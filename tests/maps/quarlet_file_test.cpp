@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <set>
@@ -110,8 +111,11 @@ void SetFloat(std::string& bytes, std::size_t at, float v) {
 std::string ReadFile(const fs::path& path) {
   return Files::ReadAllBytes(path).value_or("");
 }
+// A plain write: the files a test makes need no flush to disk.
 void WriteFile(const fs::path& path, std::string_view bytes) {
-  ASSERT_TRUE(Files::WriteAllBytes(path, bytes));
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(file.good()) << path;
 }
 
 class MapFiles : public ::testing::Test {
