@@ -19,7 +19,8 @@ struct PngLimits {
 
 // PNG pictures through libpng. Decoding takes any standard PNG (palette, grey, 16-bit,
 // interlaced, with or without transparency) and gives 8-bit straight RGBA; chunks it does not
-// know, ours included, are skipped. Encoding writes 8-bit RGBA: signature, IHDR, IDAT, IEND.
+// know, ours included, are skipped. Encoding writes 8-bit RGBA: signature, IHDR, IDAT, IEND
+// (the Up filter, zlib level 4).
 class PngCodec {
  public:
   // Empty on any fault (truncated or damaged data, a critical chunk's CRC wrong, a size of 0 or
