@@ -73,6 +73,17 @@ bool OnOutline(const PixelOutline& outline, Vec2 p) {
   return false;
 }
 
+double DistanceToOutline(const PixelOutline& outline, Vec2 p) {
+  double best = 1e30;
+  for (std::size_t i = 0, n = outline.size(); i < n; ++i) {
+    Vec2 a = outline[i], b = outline[(i + 1) % n];
+    Vec2 ab = b - a, ap = p - a;
+    double t = std::clamp(Vec2::Dot(ap, ab) / std::max(1e-12f, ab.SqrLength()), 0.0f, 1.0f);
+    best = std::min(best, static_cast<double>(Vec2::Distance(p, a + ab * static_cast<float>(t))));
+  }
+  return best;
+}
+
 bool OnOrInside(const PixelOutline& outline, Vec2 p) {
   return OnOutline(outline, p) || InsideOutlines({outline}, p.x, p.y);
 }
@@ -176,8 +187,12 @@ TEST_P(TraceShapes, SimplifiedOutlinesStayWithinAPixel) {
   for (const auto& o : exact)
     perimeter += static_cast<double>(o.size());
   CheckOutlines(image, outlines, perimeter * OUTLINE_TOLERANCE);
-  // Every point kept lies on the exact outline: a corner or an edge's midpoint.
+  // Every point kept lies on the exact outline (a corner or an edge's midpoint), and every
+  // corner of the exact outline lies within a pixel of the simplified one.
   for (std::size_t i = 0; i < outlines.size(); ++i) {
+    for (Vec2 corner : exact[i]) {
+      EXPECT_LE(DistanceToOutline(outlines[i], corner), 1.0) << c.name << " outline " << i;
+    }
     for (Vec2 p : outlines[i])
       EXPECT_TRUE(OnOutline(exact[i], p))
           << c.name << " outline " << i << ": " << p.x << "," << p.y;
@@ -209,6 +224,10 @@ TEST(OutlineTracer, SimplifiedCurvesKeepFewCornersAndTheirShape) {
   for (const auto& o : outlines)
     corners += o.size();
   EXPECT_LT(corners * 8, exact_corners) << corners << " of " << exact_corners;
+  ASSERT_EQ(outlines.size(), exact.size());
+  for (std::size_t i = 0; i < exact.size(); ++i)
+    for (Vec2 corner : exact[i])
+      ASSERT_LE(DistanceToOutline(outlines[i], corner), 1.0) << "outline " << i;
   // Any pixel the simplified outlines get wrong lies on the picture's own boundary.
   auto solid = [&](int x, int y) {
     return x >= 0 && y >= 0 && x < image.width && y < image.height && blob(x, y);
@@ -295,7 +314,7 @@ TEST(OutlineTracer, ABigPictureTraces) {
     corners += o.size();
   }
   EXPECT_NEAR(area, SolidCount(image), 0.0001 * SolidCount(image));
-  EXPECT_LT(corners, 400u);
+  EXPECT_LT(corners, 500u);
 }
 
 }  // namespace

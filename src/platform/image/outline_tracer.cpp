@@ -64,8 +64,8 @@ struct PixelPoint {
 // The picture as two bit planes: solid pixels, and the vertical cracks already traced (marked
 // on the pixel right of the crack). Bit x + 1 of a row is pixel x, and there is an empty border
 // (an extra row above and below, an extra bit left and right), so every vertex has four cells
-// around it and no step needs a bounds check. At one bit a pixel even a 8192-pixel picture's
-// plane stays small enough for the cache, which is what keeps tracing fast.
+// around it and no step needs a bounds check. One bit a pixel keeps a 2048-pixel picture's
+// plane in cache while the walk jumps from row to row, which is what keeps tracing fast.
 class Grid {
  public:
   Grid(int width, int height)

@@ -20,10 +20,10 @@ namespace vantrel {
 // Tracing follows the cracks between solid and empty pixels, so the exact outline runs along
 // pixel edges. Shaping then reads one-pixel staircases as the slanted or curved walls they
 // draw (corners where the turns alternate give way to the midpoints of their edges, which
-// moves the outline by at most 0.36 pixel) and simplifies with Douglas-Peucker at
-// OUTLINE_TOLERANCE (0.6 pixel). Every wall thus stays within one pixel of the pixels'
+// moves the outline by at most half a pixel) and simplifies with Douglas-Peucker at
+// OUTLINE_TOLERANCE (half a pixel). Every wall thus stays within one pixel of the pixels'
 // boundary, straight walls keep only their ends, rectangles stay exact, a circle of radius r
-// keeps about 4 * sqrt(r) corners (56 for r = 200, against 940 on its pixel edges), and an
+// keeps about 5 * sqrt(r) corners (68 for r = 200, against 940 on its pixel edges), and an
 // outline never has fewer than three corners, so no shape vanishes.
 //
 // Outlines are closed implicitly (the last corner joins the first). Outer boundaries and holes
@@ -31,7 +31,7 @@ namespace vantrel {
 // hole's negative, so they add up to the solid area. A shape's outer boundary comes before its
 // holes.
 inline constexpr std::uint8_t ALPHA_THRESHOLD = 128;
-inline constexpr float OUTLINE_TOLERANCE = 0.6f;
+inline constexpr float OUTLINE_TOLERANCE = 0.5f;
 
 // An outline in pixel units: (0, 0) is the picture's top-left corner, x to the right, y down.
 using PixelOutline = std::vector<Vec2>;
