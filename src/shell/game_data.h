@@ -22,6 +22,7 @@ class PreferenceStore;
 class ReplayRecorder;
 class ServerData;
 class Texture;
+struct Image;
 struct SceneLoad;
 
 // The game-wide state: one instance on an object that survives every scene change, reached by
@@ -73,6 +74,9 @@ class GameData : public Component {
   bool _user_map = false;
   std::string _user_map_path;
   std::shared_ptr<Texture> _user_map_texture;
+  // The map picture itself, as the map files read and write it; _user_map_texture is drawn from
+  // it.
+  std::shared_ptr<const Image> _user_map_image;
   Vec2 _user_map_player_start_position;
   Vec2 _user_map_rope_start_position;
   Vec2 _user_map_podium_position;
