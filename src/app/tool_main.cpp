@@ -1,7 +1,9 @@
 // vantrel-tool: utilities for players, level makers and operators.
 #include <CLI/CLI.hpp>
 
+#include "app/tool_map.h"
 #include "app/tool_prefs.h"
+#include "app/tool_replay.h"
 #include "platform/files.h"
 #include "version.h"
 
@@ -26,6 +28,9 @@ int main(int argc, char** argv) {
   for (CLI::App* sub : {dump, set, del}) {
     sub->add_option("--data-dir", data_dir, "The game's data folder");
   }
+
+  AddReplayCommands(cli);
+  AddMapCommands(cli);
 
   CLI11_PARSE(cli, argc, argv);
   if (dump->parsed()) return PrefsDump(data_dir);

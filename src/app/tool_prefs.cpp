@@ -22,7 +22,7 @@ bool CheckFolder(const std::filesystem::path& data_dir) {
 int PrefsDump(const std::filesystem::path& data_dir) {
   if (!CheckFolder(data_dir)) return 1;
   PreferenceStore store(data_dir);
-  std::cout << store.ToJson().dump(2) << "\n";
+  std::cout << store.ToJson().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/app.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
+#include "platform/reflection/component_registry.h"
 #include "shell/game_data.h"
 
 namespace vantrel {
@@ -83,5 +84,13 @@ void FadeScript::FadeInEnd() {
   game_object().SetActive(false);
   if (game_data) game_data->_is_fading = false;
 }
+
+VANTREL_REGISTER_COMPONENT(FadeScript, [](auto& t) {
+  t.Field("fade_in_on_start", &FadeScript::fade_in_on_start)
+      .Method("FadeOut", &FadeScript::FadeOut)
+      .Method("FadeOutEnd", &FadeScript::FadeOutEnd)
+      .Method("FadeIn", &FadeScript::FadeIn)
+      .Method("FadeInEnd", &FadeScript::FadeInEnd);
+});
 
 }  // namespace vantrel

@@ -8,6 +8,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/input/input.h"
+#include "platform/asset_paths.h"
 #include "platform/log.h"
 #include "platform/render/renderer.h"
 #include "platform/resources/resources.h"
@@ -28,6 +29,8 @@ App::App(AppOptions options)
       _files(_options.data_dir),
       _analytics(std::make_unique<LogAnalyticsService>()) {
   if (_options.log) Log::ForceOn();
+  _asset_roots = _options.asset_roots.empty() ? DefaultAssetRoots() : _options.asset_roots;
+  _animations = std::make_unique<AnimationLibrary>(_asset_roots);
   _prefs = std::make_unique<PreferenceStore>(_files.persistent_data_path());
   _scenes = std::make_unique<SceneManager>(*this);
   // Input first: its BeginFrame starts the frame's state before the window adds events.
@@ -126,8 +129,8 @@ void App::RunFixedSteps() {
     _scenes->RunStarts();
     _time.in_fixed_step = true;
     _scenes->RunFixedUpdate();
-    for (auto& s : _systems)
-      s->FixedStep(*this);
+    for (std::size_t i = 0; i < _systems.size(); ++i)
+      _systems[i]->FixedStep(*this);
     _time.in_fixed_step = false;
     _time.fixed_step_count += 1;
     _fixed_accumulator -= Time::FIXED_DELTA_TIME_EXACT;
@@ -138,8 +141,8 @@ void App::RunFixedSteps() {
 
 void App::RunFrame() {
   if (g_signal_quit) Quit(0);
-  for (auto& s : _systems)
-    s->BeginFrame(*this);
+  for (std::size_t i = 0; i < _systems.size(); ++i)
+    _systems[i]->BeginFrame(*this);
   AdvanceClocks();
   RunFixedSteps();
 
@@ -149,15 +152,15 @@ void App::RunFrame() {
   _scenes->ResumeRoutines();
   _scenes->RunLateUpdate();
 
-  for (auto& s : _systems)
-    s->Render(*this);
+  for (std::size_t i = 0; i < _systems.size(); ++i)
+    _systems[i]->Render(*this);
   _time.in_end_of_frame = true;
   _scenes->ResumeRoutines(true);
   _time.in_end_of_frame = false;
 
   _scenes->EndFrame();
-  for (auto& s : _systems)
-    s->EndFrame(*this);
+  for (std::size_t i = 0; i < _systems.size(); ++i)
+    _systems[i]->EndFrame(*this);
   _prefs->Tick(_time.realtime);
 
   if (_options.max_frames >= 0 && _time.frame_count >= _options.max_frames) Quit(_exit_code);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/analytics.h"
+#include "platform/animation/animation_library.h"
 #include "platform/audio_listener.h"
 #include "platform/engine_system.h"
 #include "platform/files.h"
@@ -34,6 +35,7 @@ struct AppOptions {
   std::string title = "Vantrel";
   int window_width = 1280;
   int window_height = 720;
+  std::vector<std::filesystem::path> asset_roots;  // empty: DefaultAssetRoots()
 };
 
 // The engine root: owns the clocks, the scenes, the folders, the preference store, the settings,
@@ -70,11 +72,21 @@ class App {
   // Ends Run at the next frame on SIGINT or SIGTERM, so the store is saved on the way out.
   static void InstallSignalHandlers();
 
+  // May be called at any time, also from inside a hook (the loop indexes its list, so a system
+  // added there is called in that same pass, after the others).
   template <class T>
   T& AddSystem(std::unique_ptr<T> system) {
     T& s = *system;
     _systems.push_back(std::move(system));
     return s;
+  }
+  // The first registered system of type T, or null.
+  template <class T>
+  T* FindSystem() const {
+    for (const auto& s : _systems) {
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    }
+    return nullptr;
   }
 
   const AppOptions& options() const { return _options; }
@@ -98,6 +110,9 @@ class App {
   Input& input() { return *_input; }
   Audio& audio() { return *_audio; }
   Resources& resources() { return *_resources; }
+  // The folders assets are read from (DefaultAssetRoots unless the options name others).
+  const std::vector<std::filesystem::path>& asset_roots() const { return _asset_roots; }
+  AnimationLibrary& animations() { return *_animations; }
 
   void SetTargetFrameRate(int frames_per_second) { _target_frame_rate = frames_per_second; }
   int target_frame_rate() const { return _target_frame_rate; }
@@ -118,6 +133,8 @@ class App {
   AudioListener _audio_listener;
   SystemServices _system;
   std::unique_ptr<AnalyticsService> _analytics;
+  std::vector<std::filesystem::path> _asset_roots;
+  std::unique_ptr<AnimationLibrary> _animations;
   std::unique_ptr<PreferenceStore> _prefs;
   std::unique_ptr<SceneManager> _scenes;
   std::vector<std::unique_ptr<EngineSystem>> _systems;

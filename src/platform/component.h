@@ -43,6 +43,8 @@ class Component {
   bool enabled() const { return _enabled; }
   void set_enabled(bool enabled);
   bool IsActiveAndEnabled() const { return _live_enabled; }
+  // Destroy was called; the component goes at the end of the frame.
+  bool destroyed() const { return _destroyed; }
 
   // Starts a routine owned by this component; its first part runs at once. Returns its id, or 0
   // when it ended at once or the object is inactive (a routine needs an active object).

@@ -86,6 +86,11 @@ std::optional<std::map<std::string, PreferenceStore::Value, std::less<>>> Prefer
   return values;
 }
 
+std::string PreferenceStore::Serialize() const {
+  // A text that is not valid UTF-8 (a name typed on some keyboard) must not stop a save.
+  return ToJson().dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 nlohmann::json PreferenceStore::ToJson() const {
   nlohmann::json doc = nlohmann::json::object();
   for (const auto& [key, v] : _values) {
@@ -160,7 +165,7 @@ bool PreferenceStore::Save() {
   }
   _dirty = false;
   _dirty_since.reset();
-  if (WriteSnapshot(generation, ToJson().dump(1))) return true;
+  if (WriteSnapshot(generation, Serialize())) return true;
   Changed();  // still unsaved: the next Tick tries again
   return false;
 }
@@ -173,7 +178,7 @@ void PreferenceStore::Tick(double realtime_seconds) {
   if (realtime_seconds - *_dirty_since < AUTOSAVE_DELAY) return;
   {
     std::lock_guard lock(_mutex);
-    _pending.emplace(++_generation, ToJson().dump(1));
+    _pending.emplace(++_generation, Serialize());
   }
   _dirty = false;
   _dirty_since.reset();

@@ -57,6 +57,7 @@ class PreferenceStore {
   const std::filesystem::path& file_path() const { return _path; }
 
   nlohmann::json ToJson() const;
+  std::string Serialize() const;
   static std::optional<std::map<std::string, Value, std::less<>>> FromJson(std::string_view text,
                                                                            std::string* error);
 

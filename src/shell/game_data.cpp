@@ -8,10 +8,12 @@
 #include "platform/audio/sound_pool.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
+#include "platform/reflection/component_registry.h"
 #include "platform/scene_manager.h"
 #include "platform/ui/text.h"
 #include "replays/get_replays.h"
 #include "shell/game_audio_script.h"
+#include "replays/replay_recorder.h"
 #include "shell/game_settings.h"
 #include "shell/nickname_list.h"
 #include "shell/preference_keys.h"
@@ -53,7 +55,7 @@ void GameData::Awake() {
   LogDeviceFacts();
 
   // 3. Level 6 is retired.
-  app().prefs().SetInt(PrefKeys::LevelOpen(6), 0);
+  RemoveOldLevels(app().prefs());
 
   // 4.
   Log::Line("Release mode");
@@ -236,5 +238,9 @@ void GameData::AnalyticsEvent(AnalyticsType analytics_type, std::string_view eve
     Log::Error("Analytics1 exception={}", e.what());
   }
 }
+
+VANTREL_REGISTER_COMPONENT(GameData, [](auto& t) {
+  t.Method("DialogBoxButton", &GameData::DialogBoxButton).Method("LoadScene", &GameData::LoadScene);
+});
 
 }  // namespace vantrel

@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "economy/skin_data.h"
 #include "platform/component.h"
 #include "platform/random.h"
 #include "platform/vec2.h"
@@ -17,8 +19,11 @@ namespace vantrel {
 class GameAudioScript;
 class GameObject;
 class GetReplays;
+class PreferenceStore;
+class ReplayRecorder;
 class ServerData;
 class Texture;
+struct Image;
 struct SceneLoad;
 class SoundPool;
 
@@ -71,6 +76,9 @@ class GameData : public Component {
   bool _user_map = false;
   std::string _user_map_path;
   std::shared_ptr<Texture> _user_map_texture;
+  // The map picture itself, as the map files read and write it; _user_map_texture is drawn from
+  // it.
+  std::shared_ptr<const Image> _user_map_image;
   Vec2 _user_map_player_start_position;
   Vec2 _user_map_rope_start_position;
   Vec2 _user_map_podium_position;
@@ -107,7 +115,9 @@ class GameData : public Component {
   bool _upload_replay = false;
   bool _share_upload_success = false;
   std::string _share_upload_link;
-  Component* _replay_recorder = nullptr;  // the current race's recorder, set by the race
+  // The current race's recorder, created by the race. Saves of its buffer may outlive the race
+  // scene, so it is held here; replace it only while no save is running (_is_saving_file).
+  std::unique_ptr<ReplayRecorder> _replay_recorder;
   bool _is_saving_file = false;
   std::string _saving_file_path;
   bool _saving_file_result = false;
@@ -210,6 +220,76 @@ class GameData : public Component {
                       std::string_view event2, int score);
   void AnalyticsEvent(AnalyticsType analytics_type, std::string_view event1,
                       std::string_view event2, std::string_view event3);
+
+  // Clocks outside races. Server time: Unix seconds of the backend clock, 0 while unknown; every
+  // chest, free-chest and mission timer reads it here. Device time: the device's UTC clock, which
+  // the prestige boost runs on.
+  std::int32_t ServerTime() const;
+  static std::int64_t DeviceTime();
+
+  // Leagues and ratings (game_data_progress.cpp). A league is 1 to 19; the stored "League" is the
+  // highest reached and never goes down.
+  static int LeagueRating(int league);
+  static int GetLeague(int rating);
+  static std::string LeagueName(int league);
+  static std::string LeagueAsset(int league);
+  // Raises "League" to the league of "Rating" when that is higher; true when it did.
+  static bool UpdateLeague(PreferenceStore& prefs);
+  // The same, then the profile push and the "NewLeague" event.
+  void UpdateLeague();
+  static int GetEloRatingUpdate(const PreferenceStore& prefs, float win_rate, int opponents_rating,
+                                int number_of_opponents);
+  static int EloRatingUpdate(float win_rate, int my_rating, int opponent_rating, int K);
+
+  // Prestige and the coin series. `now` is device time.
+  static int LeaguePrestigeLevelBonus(int league);
+  static int PrestigeValue(const PreferenceStore& prefs);
+  static int PrestigeBoost(const PreferenceStore& prefs, std::int64_t now = DeviceTime());
+  // A rewarded ad's payout: 30 more minutes of boost, never more than 3 hours ahead.
+  static void ExtendPrestigeBoost(PreferenceStore& prefs, std::int64_t now = DeviceTime());
+  static int TotalPrestigeLevelWithoutBoost(const PreferenceStore& prefs);
+  static int TotalPrestigeLevel(const PreferenceStore& prefs, std::int64_t now = DeviceTime());
+  static int CoinNumberValue(int coin_number);
+  static int GetCoinMultiplier(const PreferenceStore& prefs, std::int64_t now = DeviceTime());
+  // Buys the next prestige level for PrestigeValue coins; false (nothing changed) when all are
+  // bought or the coins are short.
+  static bool BuyPrestige(PreferenceStore& prefs);
+  static int SkinLeagueRequired(SkinData::SkinType skin_type, int skin_number);
+
+  // The wallet (game_data_wallet.cpp): true and paid, or false and nothing changed. A price below
+  // 0 is refused. Gem purchases reach the disk at once.
+  static bool BuyWithCoins(PreferenceStore& prefs, int price);
+  static bool BuyWithDiamonds(PreferenceStore& prefs, int price);
+  // The same on the game's store, then the wallet display catches up.
+  bool BuyWithCoins(int price);
+  bool BuyWithDiamonds(int price);
+  // The wallet display's refresh: set by the display while it exists, cleared when it goes.
+  std::function<void()> _update_money;
+
+  // The level catalogue (game_data_levels.cpp).
+  struct LevelChoice {
+    int level = 2;
+    bool boss_level = false;
+    bool new_level_unlocked = false;
+  };
+  static int LevelLeagueRequired(int level);
+  // Opens every level the league allows; the lowest level it opened, or -1.
+  static int CheckOpenLevels(PreferenceStore& prefs);
+  // The next rated race's level; the choice keeps its level when no open level is found.
+  static void ChooseNextLevel(PreferenceStore& prefs, LevelChoice& choice);
+  // The same on _level, _boss_level and _new_level_unlocked.
+  void ChooseNextLevel();
+  // What a rated race's start moves on: the boss count, or the rotation's last level and jump.
+  static void RatedRaceStarted(PreferenceStore& prefs, int level, bool boss_level);
+  static int BossLevel(int league);
+  static std::string BossName(int league);
+  static int BossSkin(int league);
+  static int BossHand(int league);
+  static int BossRope(int league);
+  static std::string LevelTextureAssetString(int level);
+  static std::string LevelPreviewAssetString(int level);
+  // Closes the retired level 6 (an older version could open it).
+  static void RemoveOldLevels(PreferenceStore& prefs);
 
   // Text and number helpers.
   static std::string TimeToText(float seconds_time);

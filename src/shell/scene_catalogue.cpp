@@ -4,6 +4,7 @@
 #include "platform/app.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
+#include "platform/scene_file/scene_files.h"
 #include "platform/scene_manager.h"
 #include "platform/ui/text.h"
 #include "shell/game_audio_script.h"
@@ -32,8 +33,10 @@ GameObject& CreateMainCanvas(Scene& scene) {
 }
 
 void RegisterGameScenes(SceneManager& scenes) {
-  // The menus, the race and the editor fill these scenes in as they arrive.
+  // Scene files win; a scene without one yet is built here.
+  SceneFiles(scenes.app().asset_roots()).RegisterScenes(scenes);
   for (const char* name : {"MainMenuScene", "MainScene", "CreateMapScene"}) {
+    if (scenes.HasScene(name)) continue;
     scenes.RegisterScene(name, [](Scene& scene) {
       CreateGameDataObject(scene);
       CreateMainCanvas(scene);

@@ -6,7 +6,8 @@ class GameObject;
 class Scene;
 class SceneManager;
 
-// The game's three scenes: "MainMenuScene", "MainScene" (every race) and "CreateMapScene".
+// The game's scenes: every scene file under assets/scenes/, and "MainMenuScene", "MainScene"
+// (every race) and "CreateMapScene" built in code where there is no file for them yet.
 void RegisterGameScenes(SceneManager& scenes);
 
 // The game-wide state's object: GameData with its sound object, dialog box and ad curtain.

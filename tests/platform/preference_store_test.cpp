@@ -97,6 +97,19 @@ TEST(PreferenceStore, ADamagedFileFallsBackToTheLastGoodOneAndIsKept) {
   EXPECT_EQ(*Files::ReadAllBytes(dir / "prefs.json.damaged"), "{\"Money\": 12");
 }
 
+TEST(PreferenceStore, TextThatIsNotUtf8IsSavedNotFatal) {
+  TempDir dir;
+  {
+    PreferenceStore p(dir.path());
+    p.SetString("PlayerName", std::string("Ann\xff\xfe"));
+    p.SetInt("Money", 3);
+    EXPECT_TRUE(p.Save());
+  }
+  PreferenceStore p(dir.path());
+  EXPECT_EQ(p.GetInt("Money", 0), 3);
+  EXPECT_EQ(p.GetString("PlayerName").substr(0, 3), "Ann");
+}
+
 TEST(PreferenceStore, StrangeValuesAreSkippedNotFatal) {
   TempDir dir;
   ASSERT_TRUE(

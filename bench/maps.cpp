@@ -1,0 +1,98 @@
+// Saving and loading a 2048x2048 map: the picture encoded or decoded, the walls traced or read,
+// the file written (flushed to disk, as the game writes it) or read.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "map_pictures.h"
+#include "maps/quarlet_file.h"
+#include "platform/image/png_codec.h"
+#include "platform/log.h"
+
+namespace vantrel::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Files {
+  fs::path dir = fs::temp_directory_path() / ("vantrel-bench-maps-" + std::to_string(getpid()));
+  QuarletMapData map;
+  std::string picture_png;
+
+  Files() {
+    Log::SwitchOffForRelease();  // one line per save otherwise
+    fs::create_directories(dir);
+    map.picture = std::make_shared<const Image>(MakeMapPicture(2048));
+    map.pixels_per_unit = 100.0f;
+    map.player_start = {-8.0f, 6.0f};
+    map.rope_start = {-7.0f, 8.0f};
+    map.rope_start_flag = true;
+    picture_png = *PngCodec::Encode(*map.picture);
+    QuarletFile::SavePNG(dir / "map.png", map);
+    QuarletFile::SavePlain(dir / "map.dat", map);
+  }
+  ~Files() { fs::remove_all(dir); }
+};
+
+Files& Shared() {
+  static Files files;
+  return files;
+}
+
+void Sizes(benchmark::State& state, const fs::path& file, const QuarletMapData& map) {
+  std::size_t points = 0;
+  for (const auto& p : map.paths)
+    points += p.size();
+  state.counters["file_bytes"] = static_cast<double>(fs::file_size(file));
+  state.counters["walls"] = static_cast<double>(map.paths.size());
+  state.counters["points"] = static_cast<double>(points);
+}
+
+template <bool Png>
+void BM_Save(benchmark::State& state) {
+  Files& f = Shared();
+  QuarletMapData map = f.map;
+  const fs::path file = f.dir / (Png ? "saved.png" : "saved.dat");
+  for (auto _ : state) {
+    bool ok = Png ? QuarletFile::SavePNG(file, map) : QuarletFile::SavePlain(file, map);
+    if (!ok) state.SkipWithError("save failed");
+  }
+  Sizes(state, file, map);
+}
+
+template <bool Png>
+void BM_Load(benchmark::State& state) {
+  Files& f = Shared();
+  const fs::path file = f.dir / (Png ? "map.png" : "map.dat");
+  QuarletMapData map;
+  for (auto _ : state) {
+    map = QuarletMapData{};
+    bool ok = Png ? QuarletFile::LoadPNG(file, map) : QuarletFile::LoadPlain(file, map);
+    if (!ok) state.SkipWithError("load failed");
+  }
+  Sizes(state, file, map);
+}
+
+// The picture alone, for scale: what a plain picture viewer pays.
+void BM_EncodePicture(benchmark::State& state) {
+  const Image& picture = *Shared().map.picture;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(PngCodec::Encode(picture));
+}
+
+void BM_DecodePicture(benchmark::State& state) {
+  const std::string& png = Shared().picture_png;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(PngCodec::Decode(png));
+}
+
+BENCHMARK(BM_Save<true>)->Name("BM_SaveMapPNG")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load<true>)->Name("BM_LoadMapPNG")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save<false>)->Name("BM_SaveMapPlain")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load<false>)->Name("BM_LoadMapPlain")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodePicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodePicture)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vantrel::bench

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/animation/animation_clip.h"
+#include "platform/animation/animator_controller.h"
+#include "platform/component.h"
+
+namespace vantrel {
+
+// Plays the clips of a controller on its object and the objects below it. Parameters (bools and
+// triggers) drive the transitions; clip events call methods by name on the object's components.
+// Set `controller` to a controller file's name, or list one-shot clips in `triggers` (each
+// trigger plays the clip of its name once, from an empty "Idle" state).
+class Animator : public Component {
+ public:
+  std::string controller;
+  std::vector<std::string> triggers;
+  bool unscaled_time = false;  // runs on while the game is paused (interface animations)
+
+  void SetTrigger(std::string_view name);
+  void ResetTrigger(std::string_view name);
+  bool IsTriggerSet(std::string_view name) const { return _triggers.contains(name); }
+  void SetBool(std::string_view name, bool value);
+  bool GetBool(std::string_view name) const;
+  // Jumps straight into a state, from its start.
+  void Play(std::string_view state);
+
+  const std::string& current_state() const { return _state; }
+  bool IsInState(std::string_view state) const { return _state == state; }
+  // Time in the current state over its clip's length: 1 at the end of the first pass.
+  float normalized_time() const;
+
+  // An override set: sprites a clip names are swapped for others (a character skin's set).
+  void SetSpriteOverrides(std::map<std::string, std::string> overrides);
+
+  // Moves the animation on by dt seconds (Update does it with the frame's time).
+  void Advance(float dt);
+
+ protected:
+  void Awake() override;
+  void Update() override;
+
+ private:
+  void Load();
+  void Enter(const std::string& state);
+  bool TakeTransition();
+  void FireEvents(float from, float to, bool inclusive_start);
+  void Apply(float clip_time);
+
+  std::shared_ptr<const AnimatorController> _controller;
+  std::shared_ptr<const AnimationClip> _clip;
+  std::string _state;
+  float _state_time = 0.0f;
+  bool _entered = false;  // the state has not advanced yet: events at its start are due
+  std::set<std::string, std::less<>> _triggers;
+  std::map<std::string, bool, std::less<>> _bools;
+  std::map<std::string, std::string> _sprite_overrides;
+  std::set<std::string> _warned;
+};
+
+}  // namespace vantrel

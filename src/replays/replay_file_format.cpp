@@ -1,0 +1,316 @@
+#include "replays/replay_file_format.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace vantrel {
+
+namespace {
+
+using Format = ReplayFileFormat;
+
+// Length of the valid UTF-8 character that starts at text[i], or 0 when there is none
+// (stray continuation bytes, overlong forms, surrogates, code points above U+10FFFF).
+std::size_t Utf8CharLength(std::string_view text, std::size_t i) {
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  auto cont = [&](std::size_t k, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
+    return k < text.size() && byte(k) >= lo && byte(k) <= hi;
+  };
+  unsigned char b = byte(i);
+  if (b < 0x80) return 1;
+  if (b >= 0xC2 && b <= 0xDF) return cont(i + 1) ? 2 : 0;
+  if (b >= 0xE0 && b <= 0xEF) {
+    unsigned char lo = b == 0xE0 ? 0xA0 : 0x80;
+    unsigned char hi = b == 0xED ? 0x9F : 0xBF;
+    return cont(i + 1, lo, hi) && cont(i + 2) ? 3 : 0;
+  }
+  if (b >= 0xF0 && b <= 0xF4) {
+    unsigned char lo = b == 0xF0 ? 0x90 : 0x80;
+    unsigned char hi = b == 0xF4 ? 0x8F : 0xBF;
+    return cont(i + 1, lo, hi) && cont(i + 2) && cont(i + 3) ? 4 : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool ReplayFileFormat::IsValidUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t n = Utf8CharLength(text, i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+std::string ReplayFileFormat::NameForFile(std::string_view name) {
+  std::string out;
+  for (std::size_t i = 0; i < name.size();) {
+    std::size_t n = Utf8CharLength(name, i);
+    std::string_view piece = n ? name.substr(i, n) : std::string_view("?");
+    if (out.size() + piece.size() > MAX_PLAYER_NAME_BYTES) break;
+    out += piece;
+    i += n ? n : 1;
+  }
+  return out;
+}
+
+// --- Writing ---------------------------------------------------------------------------------
+
+namespace {
+
+// Little-endian, whatever the machine.
+char* Put32(char* p, std::uint32_t u) {
+  p[0] = static_cast<char>(u);
+  p[1] = static_cast<char>(u >> 8);
+  p[2] = static_cast<char>(u >> 16);
+  p[3] = static_cast<char>(u >> 24);
+  return p + 4;
+}
+char* PutI32(char* p, std::int32_t v) {
+  return Put32(p, static_cast<std::uint32_t>(v));
+}
+char* PutF32(char* p, float v) {
+  return Put32(p, std::bit_cast<std::uint32_t>(v));
+}
+
+}  // namespace
+
+void ReplayFileEncoder::WriteHeader(const ReplayData& data, std::int32_t number_of_frames,
+                                    std::string_view player_name) {
+  _prev_rope_points_count = 0;
+  const std::string name = Format::NameForFile(player_name);
+  char buffer[64];
+  char* p = buffer;
+  p = PutI32(p, Format::MAGIC);
+  p = PutI32(p, ReplayData::VERSION_NUMBER);
+  p = PutI32(p, number_of_frames);
+  p = PutI32(p, data._frame_rate);
+  p = PutF32(p, data._replay_time);
+  for (std::size_t n = name.size(); true; n >>= 7) {
+    if (n < 0x80) {
+      *p++ = static_cast<char>(n);
+      break;
+    }
+    *p++ = static_cast<char>((n & 0x7F) | 0x80);
+  }
+  _out.append(buffer, p);
+  _out += name;
+  p = buffer;
+  for (std::int32_t v :
+       {data._rope_number, data._skin_number, data._rating, data._elo_rating, data._hand_number})
+    p = PutI32(p, v);
+  for (std::int32_t word : Format::RESERVED_WORDS)
+    p = PutI32(p, word);
+  _out.append(buffer, p);
+}
+
+void ReplayFileEncoder::WriteFrame(const ReplayFrame& frame) {
+  std::int32_t count = std::clamp(frame._rope_points_count, 0, ReplayFrame::MAX_ROPE_POINTS);
+  if (!frame._rope_points_x || !frame._rope_points_y) count = 0;
+  bool changed = count != _prev_rope_points_count;
+  for (std::int32_t i = 0; i < count && !changed; ++i) {
+    changed = (*frame._rope_points_x)[i] != _prev_rope_points_x[i] ||
+              (*frame._rope_points_y)[i] != _prev_rope_points_y[i];
+  }
+
+  char buffer[15 + 8 * ReplayFrame::MAX_ROPE_POINTS];
+  char* p = buffer;
+  p = PutF32(p, frame._player_position_x);
+  p = PutF32(p, frame._player_position_y);
+  p = PutF32(p, frame._player_rotation);
+  std::uint8_t flags = 0;
+  if (frame._player_scale > 0.0f) flags |= Format::FACING_BIT;
+  if (frame._animator_walking) flags |= Format::WALKING_BIT;
+  if (frame._animator_flying) flags |= Format::FLYING_BIT;
+  if (frame._animator_rope) flags |= Format::ROPE_BIT;
+  if (changed) flags |= Format::ROPE_POINTS_BIT;
+  *p++ = static_cast<char>(flags);
+  if (changed) {
+    // The count as one UTF-8 character: 0..127 in one byte, 128..200 as 110xxxxx 10xxxxxx.
+    if (count < 0x80) {
+      *p++ = static_cast<char>(count);
+    } else {
+      *p++ = static_cast<char>(0xC0 | (count >> 6));
+      *p++ = static_cast<char>(0x80 | (count & 0x3F));
+    }
+    for (std::int32_t i = 0; i < count; ++i) {
+      float x = (*frame._rope_points_x)[i];
+      float y = (*frame._rope_points_y)[i];
+      p = PutF32(PutF32(p, x), y);
+      _prev_rope_points_x[i] = x;
+      _prev_rope_points_y[i] = y;
+    }
+    _prev_rope_points_count = count;
+  }
+  _out.append(buffer, p);
+}
+
+// --- Reading ---------------------------------------------------------------------------------
+
+bool ReplayFileReader::Fail(std::string reason) {
+  _error = std::move(reason);
+  _data.reset();
+  _in.Close();
+  return false;
+}
+
+std::unique_ptr<ReplayData> ReplayFileReader::ReadAll(const std::filesystem::path& path,
+                                                      std::string* error) {
+  ReplayFileReader reader;
+  bool ok = reader.Open(path) && reader.ReadHeader();
+  while (ok && !reader.finished())
+    ok = reader.ReadFrame();
+  if (!ok) {
+    if (error) *error = reader.error();
+    return nullptr;
+  }
+  reader.Close();
+  return reader.TakeData();
+}
+
+bool ReplayFileReader::Open(const std::filesystem::path& path) {
+  _data.reset();
+  _next_frame = 0;
+  _error.clear();
+  std::string error;
+  if (!_in.Open(path, &error)) return Fail(error);
+  if (_in.size() > Format::MAX_FILE_BYTES) {
+    return Fail("file of " + std::to_string(_in.size()) + " bytes is larger than any replay");
+  }
+  return true;
+}
+
+bool ReplayFileReader::ReadFinite(float& value, const char* what) {
+  if (!_in.ReadF32(value)) return Fail("file ends early");
+  if (!std::isfinite(value)) return Fail(std::string(what) + " is not a finite number");
+  return true;
+}
+
+bool ReplayFileReader::ReadName(std::string& name) {
+  std::uint64_t length = 0;
+  for (int shift = 0;; shift += 7) {
+    std::uint8_t b = 0;
+    if (!_in.ReadU8(b)) return Fail("file ends early");
+    length |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+    if (length > Format::MAX_PLAYER_NAME_BYTES) {
+      return Fail("player name longer than " + std::to_string(Format::MAX_PLAYER_NAME_BYTES) +
+                  " bytes");
+    }
+    if (!(b & 0x80)) break;
+    if (shift >= 28) return Fail("player name length is malformed");
+  }
+  name.resize(length);
+  if (!_in.Read(name.data(), name.size())) return Fail("file ends early");
+  if (!Format::IsValidUtf8(name)) return Fail("player name is not valid UTF-8");
+  return true;
+}
+
+bool ReplayFileReader::ReadHeader() {
+  if (!_in.is_open()) return Fail(_error.empty() ? "file is not open" : _error);
+  auto data = std::make_unique<ReplayData>(0);
+  std::int32_t magic = 0, version = 0, frames = 0;
+  if (!_in.ReadI32(magic)) return Fail("file ends early");
+  if (magic != Format::MAGIC) return Fail("not a replay file");
+  if (!_in.ReadI32(version)) return Fail("file ends early");
+  if (version != ReplayData::VERSION_NUMBER) {
+    return Fail("unsupported replay version " + std::to_string(version));
+  }
+  if (!_in.ReadI32(frames)) return Fail("file ends early");
+  if (frames <= 0) return Fail("replay has no frames");
+  if (!_in.ReadI32(data->_frame_rate)) return Fail("file ends early");
+  if (data->_frame_rate <= 0) return Fail("frame rate is not positive");
+  if (!ReadFinite(data->_replay_time, "replay time")) return false;
+  if (!ReadName(data->_player_name)) return false;
+  std::int32_t reserved = 0;
+  if (!_in.ReadI32(data->_rope_number) || !_in.ReadI32(data->_skin_number) ||
+      !_in.ReadI32(data->_rating) || !_in.ReadI32(data->_elo_rating) ||
+      !_in.ReadI32(data->_hand_number) || !_in.ReadI32(reserved) || !_in.ReadI32(reserved) ||
+      !_in.ReadI32(reserved)) {
+    return Fail("file ends early");
+  }
+  // Every frame takes at least 13 bytes: a count the file cannot hold is refused before
+  // anything is allocated for it.
+  if (static_cast<std::uint64_t>(frames) > _in.remaining() / Format::MIN_FRAME_BYTES) {
+    return Fail("file is too short for " + std::to_string(frames) + " frames");
+  }
+  data->_number_of_frames = frames;
+  data->_replay_frames.reserve(static_cast<std::size_t>(frames));
+  _data = std::move(data);
+  _next_frame = 0;
+  return true;
+}
+
+bool ReplayFileReader::ReadRopePointCount(std::int32_t& count) {
+  std::uint8_t b0 = 0, b1 = 0;
+  if (!_in.ReadU8(b0)) return Fail("file ends early");
+  if (b0 < 0x80) {
+    count = b0;
+    return true;
+  }
+  if (b0 < 0xC2 || b0 > 0xDF) return Fail("rope point count is not a count up to 200");
+  if (!_in.ReadU8(b1)) return Fail("file ends early");
+  if ((b1 & 0xC0) != 0x80) return Fail("rope point count is not a count up to 200");
+  count = ((b0 & 0x1F) << 6) | (b1 & 0x3F);
+  if (count > ReplayFrame::MAX_ROPE_POINTS) {
+    return Fail("rope point count " + std::to_string(count) + " is above " +
+                std::to_string(ReplayFrame::MAX_ROPE_POINTS));
+  }
+  return true;
+}
+
+bool ReplayFileReader::ReadFrame() {
+  if (!_data) return Fail(_error.empty() ? "header not read" : _error);
+  if (finished()) return true;
+  // The fixed part and the points are each read in one go.
+  unsigned char fixed[Format::MIN_FRAME_BYTES];
+  if (!_in.Read(fixed, sizeof(fixed))) return Fail("file ends early");
+  ReplayFrame frame;
+  frame._player_position_x = LittleEndianF32(fixed);
+  frame._player_position_y = LittleEndianF32(fixed + 4);
+  frame._player_rotation = LittleEndianF32(fixed + 8);
+  if (!std::isfinite(frame._player_position_x) || !std::isfinite(frame._player_position_y) ||
+      !std::isfinite(frame._player_rotation)) {
+    return Fail("frame " + std::to_string(_next_frame) + " holds a number that is not finite");
+  }
+  const std::uint8_t flags = fixed[12];
+  frame._player_scale = flags & Format::FACING_BIT ? 1.0f : -1.0f;
+  frame._animator_walking = flags & Format::WALKING_BIT;
+  frame._animator_flying = flags & Format::FLYING_BIT;
+  frame._animator_rope = flags & Format::ROPE_BIT;
+
+  if (flags & Format::ROPE_POINTS_BIT) {
+    std::int32_t count = 0;
+    if (!ReadRopePointCount(count)) return false;
+    frame._rope_points_count = count;
+    if (count > 0) {
+      unsigned char points[8 * ReplayFrame::MAX_ROPE_POINTS];
+      if (!_in.Read(points, 8 * static_cast<std::size_t>(count))) return Fail("file ends early");
+      auto xs = std::make_shared<ReplayFrame::RopePointArray>(count);
+      auto ys = std::make_shared<ReplayFrame::RopePointArray>(count);
+      bool finite = true;
+      for (std::int32_t i = 0; i < count; ++i) {
+        (*xs)[i] = LittleEndianF32(points + 8 * i);
+        (*ys)[i] = LittleEndianF32(points + 8 * i + 4);
+        finite = finite && std::isfinite((*xs)[i]) && std::isfinite((*ys)[i]);
+      }
+      if (!finite) {
+        return Fail("frame " + std::to_string(_next_frame) + " holds a number that is not finite");
+      }
+      frame._rope_points_x = std::move(xs);
+      frame._rope_points_y = std::move(ys);
+    }
+  } else if (_next_frame > 0) {
+    // The rope did not change: share the frame before's points rather than copy them.
+    const ReplayFrame& previous = _data->_replay_frames.back();
+    frame._rope_points_count = previous._rope_points_count;
+    frame._rope_points_x = previous._rope_points_x;
+    frame._rope_points_y = previous._rope_points_y;
+  }
+  _data->_replay_frames.push_back(std::move(frame));
+  ++_next_frame;
+  return true;
+}
+
+}  // namespace vantrel
