@@ -11,7 +11,14 @@ namespace vantrel {
 GameObject::GameObject(Scene& scene, std::string name)
     : _name(std::move(name)), _scene(&scene), _transform(*this) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+  if (_ref_slot) *_ref_slot = nullptr;
+}
+
+ObjectRef GameObject::ref() {
+  if (!_ref_slot) _ref_slot = std::make_shared<GameObject*>(this);
+  return ObjectRef(_ref_slot);
+}
 
 SceneManager& GameObject::scenes() const {
   return _scene->manager();

@@ -13,8 +13,27 @@
 namespace vantrel {
 
 class App;
+class GameObject;
 class Scene;
 class SceneManager;
+
+// A reference to an object that turns null when the object is destroyed: for whatever must hold
+// on to an object across frames without owning it (pointer states, queued completions).
+class ObjectRef {
+ public:
+  ObjectRef() = default;
+  GameObject* get() const {
+    auto slot = _slot.lock();
+    return slot ? *slot : nullptr;
+  }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const ObjectRef& o) const { return get() == o.get(); }
+
+ private:
+  friend class GameObject;
+  explicit ObjectRef(std::weak_ptr<GameObject*> slot) : _slot(std::move(slot)) {}
+  std::weak_ptr<GameObject*> _slot;
+};
 
 // A named node of a scene tree. A parent owns its children; a scene owns its root objects.
 // Objects are made with Scene::CreateObject or CreateChild and removed with Destroy (deferred to
@@ -58,6 +77,7 @@ class GameObject {
   bool ActiveInHierarchy() const;
   void SetActive(bool active);
   bool destroyed() const { return _destroyed; }
+  ObjectRef ref();
 
   // Components.
   template <class T, class... Args>
@@ -108,6 +128,7 @@ class GameObject {
   Transform _transform;
   bool _active_self = true;
   bool _destroyed = false;
+  std::shared_ptr<GameObject*> _ref_slot;  // made on the first ref()
 };
 
 template <class T>

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -161,7 +162,13 @@ class ComponentRegistry::Builder {
 template <class T>
 ComponentRegistry::Builder<T> ComponentRegistry::Register(std::string name) {
   ComponentType& type = Add(std::move(name), typeid(T));
-  type.add = [](GameObject& o) -> Component& { return o.AddComponent<T>(); };
+  type.add = [](GameObject& o) -> Component& {
+    if constexpr (std::is_abstract_v<T>) {
+      throw std::runtime_error("a " + std::string(typeid(T).name()) + " cannot be added itself");
+    } else {
+      return o.AddComponent<T>();
+    }
+  };
   type.is_instance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
   return Builder<T>(type);
 }

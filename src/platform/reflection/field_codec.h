@@ -71,6 +71,13 @@ class LoadContext {
   std::vector<Pending> _pending;
 };
 
+// Names for an enumeration's values in scene files ("type": "Sliced"). Specialise with
+//   static constexpr std::pair<std::string_view, E> names[] = {{"Simple", E::Simple}, ...};
+template <class E>
+struct EnumNames {
+  static constexpr bool defined = false;
+};
+
 // How one field type is read from and written to JSON. Specialise it to make a new type usable in
 // scene files (the renderer does it for colours).
 template <class V, class Enable = void>
@@ -94,7 +101,21 @@ struct FieldCodec<V, std::enable_if_t<std::is_arithmetic_v<V> || std::is_enum_v<
     if constexpr (std::is_same_v<V, bool>) {
       if (!j.is_boolean()) return codec_detail::Expected("true or false", j);
       v = j.get<bool>();
-    } else if constexpr (std::is_enum_v<V> || std::is_integral_v<V>) {
+    } else if constexpr (std::is_enum_v<V>) {
+      if constexpr (EnumNames<V>::defined) {
+        if (j.is_string()) {
+          for (const auto& [name, value] : EnumNames<V>::names) {
+            if (name == j.get<std::string>()) {
+              v = value;
+              return std::nullopt;
+            }
+          }
+          return "unknown value " + j.dump();
+        }
+      }
+      if (!j.is_number_integer()) return codec_detail::Expected("a name or a whole number", j);
+      v = static_cast<V>(j.get<long long>());
+    } else if constexpr (std::is_integral_v<V>) {
       if (!j.is_number_integer()) return codec_detail::Expected("a whole number", j);
       v = static_cast<V>(j.get<long long>());
     } else {
@@ -105,6 +126,11 @@ struct FieldCodec<V, std::enable_if_t<std::is_arithmetic_v<V> || std::is_enum_v<
   }
   static nlohmann::json Write(const V& v) {
     if constexpr (std::is_enum_v<V>) {
+      if constexpr (EnumNames<V>::defined) {
+        for (const auto& [name, value] : EnumNames<V>::names) {
+          if (value == v) return std::string(name);
+        }
+      }
       return static_cast<long long>(v);
     } else {
       return v;

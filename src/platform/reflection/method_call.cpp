@@ -6,7 +6,9 @@
 
 namespace vantrel {
 
-bool MethodCall::Invoke() const {
+bool MethodCall::Invoke() const { return InvokeWith(nullptr); }
+
+bool MethodCall::InvokeWith(const nlohmann::json& value) const {
   GameObject* object = target;
   if (!global_target.empty() && owner) object = owner->scenes().Find(global_target);
   if (!object || !type || !method) {

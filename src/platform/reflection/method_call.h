@@ -31,11 +31,15 @@ struct MethodCall {
 
   // Calls the method; false (with a log line) when its object or component is gone.
   bool Invoke() const;
+  // The same with the control's own value (a toggle's state, a field's text) when the call names
+  // no argument of its own.
+  bool InvokeWith(const nlohmann::json& value) const;
 };
 
 using MethodCallList = std::vector<MethodCall>;
 
 void InvokeAll(const MethodCallList& calls);
+void InvokeAllWith(const MethodCallList& calls, const nlohmann::json& value);
 
 template <>
 struct FieldCodec<MethodCall> {

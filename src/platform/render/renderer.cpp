@@ -213,6 +213,21 @@ void Renderer::DrawImage(const ScreenImage& image) {
   context.DrawTriangles(texture, false, _scratch, indices);
 }
 
+void Renderer::SetScreenClip(const ScreenRect* rect) {
+  if (!_screen_batch) return;
+  _screen_batch->Flush();
+  if (!rect) {
+    SDL_RenderSetClipRect(_device->sdl, nullptr);
+    return;
+  }
+  // Screen rectangles grow upwards; SDL's grow downwards from the top row.
+  SDL_Rect clip{static_cast<int>(std::floor(rect->x)),
+                static_cast<int>(std::floor(_height - rect->y - rect->h)),
+                static_cast<int>(std::ceil(rect->w)), static_cast<int>(std::ceil(rect->h))};
+  if (clip.w <= 0 || clip.h <= 0) clip = {0, 0, 1, 1};
+  SDL_RenderSetClipRect(_device->sdl, &clip);
+}
+
 void Renderer::DrawText(const ScreenText& text) {
   if (!_screen_batch || text.text.empty()) return;
   float scale = AxisScale(text.transform);
@@ -346,6 +361,7 @@ void Renderer::Render(App& app) {
       if (still_there) overlay->DrawOverlay(*this);
     }
     batch.Flush();
+    SDL_RenderSetClipRect(sdl, nullptr);
     _screen_batch = nullptr;
     _frame_draw_calls += batch.draw_calls();
     _frame_triangles += batch.triangles();

@@ -81,6 +81,8 @@ class Renderer final : public EngineSystem {
   // Interface drawing, valid inside Overlay::DrawOverlay.
   void DrawImage(const ScreenImage& image);
   void DrawText(const ScreenText& text);
+  // Clips interface drawing to a screen rectangle (pixels, y up) until cleared with null.
+  void SetScreenClip(const ScreenRect* rect);
   // Text size in pixels as DrawText would draw it (wrap_width 0: no wrapping).
   Vec2 MeasureText(const std::string& text, float font_size, float wrap_width = 0.0f);
   FontLibrary& fonts() { return *_fonts; }
