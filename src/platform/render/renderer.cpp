@@ -207,10 +207,10 @@ void Renderer::DrawImage(const ScreenImage& image) {
   }
   DrawContext context(ScreenToPixel(_height) * image.transform, 1.0f, _width, _height,
                       *_screen_batch);
-  std::vector<int> indices(_scratch.size());
-  for (std::size_t i = 0; i < indices.size(); ++i)
-    indices[i] = static_cast<int>(i);
-  context.DrawTriangles(texture, false, _scratch, indices);
+  while (_sequence.size() < _scratch.size())
+    _sequence.push_back(static_cast<int>(_sequence.size()));
+  context.DrawTriangles(texture, false, _scratch,
+                        std::span<const int>(_sequence.data(), _scratch.size()));
 }
 
 void Renderer::DrawText(const ScreenText& text) {

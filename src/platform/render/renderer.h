@@ -141,6 +141,7 @@ class Renderer final : public EngineSystem {
   DrawBatch* _screen_batch = nullptr;  // set during the overlay pass
   std::vector<ScreenRect> _clips;      // interface masks, intersected, in target pixels
   std::vector<WorldVertex> _scratch;
+  std::vector<int> _sequence;  // 0, 1, 2, ...: indices of triangles given vertex by vertex
   std::filesystem::path _screenshot_path;
   bool _screenshot_written = false;
   std::string _screenshot_error;
