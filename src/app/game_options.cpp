@@ -18,6 +18,10 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& options)
   cli.add_option("--backend", options.backend,
                  "'embedded' (default), 'offline', or the address of a vantrel-server");
   cli.add_option("--setting", options.settings, "Set a setting: name=value (repeatable)");
+  cli.add_option("--scene", options.scene,
+                 "Start in this scene (MainMenuScene, MainScene, CreateMapScene, RenderTest)");
+  cli.add_option("--screenshot", options.screenshot,
+                 "Write the last frame drawn to this PNG file (with --frames: that frame)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

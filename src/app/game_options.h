@@ -11,8 +11,10 @@ namespace vantrel {
 // What the game's command line asks for.
 struct GameOptions {
   AppOptions app;
-  std::vector<std::string> settings;  // name=value
-  std::string backend;                // empty: the setting's value
+  std::vector<std::string> settings;    // name=value
+  std::string backend;                  // empty: the setting's value
+  std::string scene = "MainMenuScene";  // the first scene
+  std::string screenshot;               // a PNG of the last frame drawn, when set
 };
 
 // Parses argv. Returns an exit code when the program should stop at once (help, version, error).

@@ -3,6 +3,9 @@
 
 #include "app/game_options.h"
 #include "platform/app.h"
+#include "platform/render/render_test_scene.h"
+#include "platform/render/renderer.h"
+#include "platform/scene_manager.h"
 #include "shell/game_settings.h"
 #include "shell/scene_catalogue.h"
 
@@ -26,6 +29,19 @@ int main(int argc, char** argv) {
   }
 
   RegisterGameScenes(app.scenes());
-  app.scenes().LoadSceneAsync("MainMenuScene");
-  return app.Run();
+  RegisterRenderTestScene(app.scenes());
+  if (!app.scenes().HasScene(options.scene)) {
+    std::cerr << "vantrel: there is no scene '" << options.scene
+              << "' (MainMenuScene, MainScene, CreateMapScene, RenderTest).\n";
+    return 2;
+  }
+  if (!options.screenshot.empty()) app.renderer().RequestScreenshot(options.screenshot);
+  app.scenes().LoadSceneAsync(options.scene);
+  int code = app.Run();
+  if (!options.screenshot.empty() && !app.renderer().screenshot_written()) {
+    std::cerr << "vantrel: the screenshot " << options.screenshot
+              << " was not written: " << app.renderer().screenshot_error() << "\n";
+    return code != 0 ? code : 1;
+  }
+  return code;
 }

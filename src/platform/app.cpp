@@ -7,7 +7,11 @@
 #include <thread>
 
 #include "platform/asset_paths.h"
+#include "platform/audio/audio.h"
+#include "platform/input/input.h"
 #include "platform/log.h"
+#include "platform/render/renderer.h"
+#include "platform/resources/resources.h"
 #include "platform/window.h"
 
 namespace vantrel {
@@ -29,6 +33,12 @@ App::App(AppOptions options)
   _animations = std::make_unique<AnimationLibrary>(_asset_roots);
   _prefs = std::make_unique<PreferenceStore>(_files.persistent_data_path());
   _scenes = std::make_unique<SceneManager>(*this);
+  // Input first: its BeginFrame starts the frame's state before the window adds events.
+  _input = &AddSystem(std::make_unique<Input>());
+  _renderer = &AddSystem(std::make_unique<Renderer>(_options.window_width, _options.window_height));
+  _audio = &AddSystem(std::make_unique<Audio>(_options.headless));
+  _resources =
+      std::make_unique<Resources>(_renderer->device(), *_audio, _main_thread, _asset_roots);
   _start_wall = WallSeconds();
   _last_frame_wall = _start_wall;
 }
@@ -37,6 +47,9 @@ App::~App() {
   // Objects first (their OnDestroy may still write preferences), then the systems, then the store.
   _scenes->Shutdown();
   _scenes.reset();
+  _resources.reset();
+  // The SDL renderer goes before the window it draws on.
+  _renderer->ReleaseDevice();
   _window = nullptr;
   while (!_systems.empty())
     _systems.pop_back();
@@ -47,6 +60,9 @@ bool App::OpenWindow(std::string* error) {
   if (_options.headless || _window) return true;
   auto window = Window::Open(_options.title, _options.window_width, _options.window_height, error);
   if (!window) return false;
+  if (!_renderer->AttachWindow(window->sdl_window(), error)) return false;
+  window->set_vsync(_renderer->vsync());
+  _resources->DeviceChanged();
   _window = &AddSystem(std::move(window));
   return true;
 }

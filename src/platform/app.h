@@ -20,6 +20,10 @@
 
 namespace vantrel {
 
+class Audio;
+class Input;
+class Renderer;
+class Resources;
 class Window;
 
 struct AppOptions {
@@ -52,8 +56,8 @@ class App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  // Opens the window (not in headless mode). False with a readable reason when there is no
-  // display or SDL cannot start.
+  // Opens the window (not in headless mode) and moves drawing to it. False with a readable
+  // reason when there is no display or SDL cannot start.
   bool OpenWindow(std::string* error);
 
   // Runs frames until Quit or max_frames; returns the exit code.
@@ -99,6 +103,13 @@ class App {
   AnalyticsService& analytics() { return *_analytics; }
   void set_analytics(std::unique_ptr<AnalyticsService> service) { _analytics = std::move(service); }
   Window* window() { return _window; }
+  // The media services, there in every mode: headless, the renderer draws into memory and the
+  // audio is silent.
+  Renderer& renderer() { return *_renderer; }
+  const Renderer& renderer() const { return *_renderer; }
+  Input& input() { return *_input; }
+  Audio& audio() { return *_audio; }
+  Resources& resources() { return *_resources; }
   // The folders assets are read from (DefaultAssetRoots unless the options name others).
   const std::vector<std::filesystem::path>& asset_roots() const { return _asset_roots; }
   AnimationLibrary& animations() { return *_animations; }
@@ -127,7 +138,11 @@ class App {
   std::unique_ptr<PreferenceStore> _prefs;
   std::unique_ptr<SceneManager> _scenes;
   std::vector<std::unique_ptr<EngineSystem>> _systems;
-  Window* _window = nullptr;  // owned in _systems
+  Window* _window = nullptr;      // owned in _systems
+  Input* _input = nullptr;        // owned in _systems
+  Audio* _audio = nullptr;        // owned in _systems
+  Renderer* _renderer = nullptr;  // owned in _systems
+  std::unique_ptr<Resources> _resources;
   double _fixed_accumulator = 0.0;
   double _start_wall = 0.0;
   double _last_frame_wall = 0.0;

@@ -2,16 +2,22 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine_system.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
+struct _SDL_GameController;
+union SDL_Event;
 
 namespace vantrel {
 
-// The desktop window: SDL's window and renderer (hardware accelerated with vsync when available,
-// the software renderer otherwise) and the event pump (quit, background, foreground).
+class Input;
+class Renderer;
+
+// The desktop window (resizable, high-DPI aware, full screen on F11) and its event pump: quit,
+// background and foreground go to the app; keys, the mouse, touches, typed text and gamepads go
+// to the input state. Drawing is the renderer's.
 class Window final : public EngineSystem {
  public:
   // Null with a readable reason when there is no display.
@@ -22,20 +28,23 @@ class Window final : public EngineSystem {
   Window& operator=(const Window&) = delete;
 
   void BeginFrame(App& app) override;
-  void Render(App& app) override;
 
   SDL_Window* sdl_window() const { return _window; }
-  SDL_Renderer* sdl_renderer() const { return _renderer; }
+  bool fullscreen() const { return _fullscreen; }
+  void SetFullscreen(bool fullscreen);
+  // True when the renderer presents in step with the display (App then does not sleep).
   bool vsync() const { return _vsync; }
-  bool accelerated() const { return _accelerated; }
+  void set_vsync(bool vsync) { _vsync = vsync; }
 
  private:
   Window() = default;
+  void HandleEvent(App& app, const SDL_Event& e);
+
   SDL_Window* _window = nullptr;
-  SDL_Renderer* _renderer = nullptr;
+  std::vector<_SDL_GameController*> _pads;
   bool _vsync = false;
-  bool _accelerated = false;
   bool _minimized = false;
+  bool _fullscreen = false;
 };
 
 }  // namespace vantrel

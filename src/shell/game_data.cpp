@@ -5,6 +5,7 @@
 #include "economy/ropes_data.h"
 #include "online/server_data.h"
 #include "platform/app.h"
+#include "platform/audio/sound_pool.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/reflection/component_registry.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/text.h"
 #include "replays/get_replays.h"
 #include "replays/replay_recorder.h"
+#include "shell/game_audio_script.h"
 #include "shell/game_settings.h"
 #include "shell/nickname_list.h"
 #include "shell/preference_keys.h"
@@ -47,6 +49,7 @@ void GameData::Awake() {
   // 2. Start values are the member initialisers; find the children and set the pace.
   _get_replays = std::make_unique<GetReplays>();
   _audio_object = game_object().FindChild("AudioObject");
+  _audio_script = _audio_object ? _audio_object->GetComponent<GameAudioScript>() : nullptr;
   _interstitial_ad_transform = game_object().Find("Canvas/InterstitialAd");
   app().SetTargetFrameRate(60);
   LogDeviceFacts();
@@ -159,10 +162,6 @@ void GameData::SendNotifications() {
   Log::Line("SendNotifications");
 }
 
-void GameData::InitAudio() {
-  Log::Line("InitAudio");
-}
-
 void GameData::InitImageIntent(bool /*first_try*/) {
   Log::Line("InitImageIntent start");
   if (app().prefs().GetInt(PRIVACY_POLICY_AGREED_STRING, 0) == 0) {
@@ -203,10 +202,7 @@ void GameData::OpenDialogBox(std::string_view dialog_text, bool error_sound) {
     Log::Error("Dialog box missing; message was: {}", dialog_text);
     return;
   }
-  if (error_sound && !dialog->ActiveInHierarchy()) {
-    // The error sound plays through GameAudioScript once sound is in.
-    Log::Line("Error sound");
-  }
+  if (error_sound && !dialog->ActiveInHierarchy() && _audio_script) _audio_script->Error();
   dialog->SetActive(true);
   if (GameObject* text_object = game_object().Find("Canvas/DialogBox/Box/Text")) {
     if (auto* text = text_object->GetComponent<Text>()) text->text = std::string(dialog_text);

@@ -16,6 +16,7 @@
 
 namespace vantrel {
 
+class GameAudioScript;
 class GameObject;
 class GetReplays;
 class PreferenceStore;
@@ -24,6 +25,7 @@ class ServerData;
 class Texture;
 struct Image;
 struct SceneLoad;
+class SoundPool;
 
 // The game-wide state: one instance on an object that survives every scene change, reached by
 // every part of the game through GameData::game_data. It carries the choices handed from the
@@ -157,8 +159,37 @@ class GameData : public Component {
   bool _fake_play = false;
 
   // Sound.
-  Component* _audio_script = nullptr;  // GameAudioScript on "AudioObject"
+  GameAudioScript* _audio_script = nullptr;  // on "AudioObject"
   GameObject* _audio_object = nullptr;
+  // The low-latency pool: a sound id and a loaded flag for each of its seven sounds.
+  static constexpr int SOUND_POOL_STREAMS = 16;
+  static constexpr std::string_view SOUND_POOL_FOLDER = "Sounds/Pool";
+  std::unique_ptr<SoundPool> _sound_pool;
+  int _android_throw_rope_audio = 0;
+  bool _android_throw_rope_audio_success = false;
+  int _android_release_rope_audio = 0;
+  bool _android_release_rope_audio_success = false;
+  int _android_rope_hit_audio = 0;
+  bool _android_rope_hit_audio_success = false;
+  int _android_character_hit_audio = 0;
+  bool _android_character_hit_audio_success = false;
+  int _android_character_rope_hit_audio = 0;
+  bool _android_character_rope_hit_audio_success = false;
+  int _android_coin_collected_audio = 0;
+  bool _android_coin_collected_audio_success = false;
+  int _android_start_race_audio = 0;
+  bool _android_start_race_audio_success = false;
+
+  // The pool's load completion: status 0 marks the sound with this id loaded.
+  void AndroidThrowRopeAudioReady(int fd, int status);
+  // Each plays its pool sound once at `volume` on both sides, when "Sound" is 1 and it loaded.
+  static void ThrowRopeSound(float volume);
+  static void ReleaseRopeSound(float volume);
+  static void RopeHitSound(float volume);
+  static void CharacterHitSound(float volume);
+  static void CharacterRopeHitSound(float volume);
+  static void CoinCollectedSound(float volume);
+  static void StartRaceSound(float volume);
 
   // Scene flow.
   void LoadScene(const std::string& scene_name);
@@ -285,6 +316,7 @@ class GameData : public Component {
 
  private:
   void LogDeviceFacts() const;
+  void PlayPoolSound(int sound_id, bool loaded, float volume);
   void FirstRunDefaults();
 };
 

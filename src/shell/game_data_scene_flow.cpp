@@ -4,6 +4,7 @@
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/scene_manager.h"
+#include "shell/game_audio_script.h"
 #include "shell/game_data.h"
 #include "shell/screen_capture.h"
 
@@ -88,9 +89,9 @@ Routine GameData::WaitForSceneLoaded() {
 }
 
 Routine GameData::FadeOutSound() {
-  // Lowers both sources of the game's sound object by 0.02 a frame; without one there is
-  // nothing to fade.
-  co_return;
+  // Lowers both sources of the game's sound object by 0.02 a frame until both are silent.
+  while (_audio_script && _audio_script->ReduceVolume(0.02f))
+    co_await NextFrame();
 }
 
 }  // namespace vantrel

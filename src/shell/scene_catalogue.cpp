@@ -7,13 +7,14 @@
 #include "platform/scene_file/scene_files.h"
 #include "platform/scene_manager.h"
 #include "platform/ui/text.h"
+#include "shell/game_audio_script.h"
 #include "shell/game_data.h"
 
 namespace vantrel {
 
 GameObject& CreateGameDataObject(Scene& scene) {
   GameObject& root = scene.CreateObject("GameData");
-  root.CreateChild("AudioObject");
+  GameAudioScript::Create(root.CreateChild("AudioObject"), scene.manager().app().resources());
   GameObject& canvas = root.CreateChild("Canvas");
   GameObject& dialog = canvas.CreateChild("DialogBox");
   dialog.CreateChild("Box").CreateChild("Text").AddComponent<Text>();

@@ -1,6 +1,9 @@
 // Scene changes through the game-wide state: fades, held activation, the race entry, the dialog.
 #include <gtest/gtest.h>
 
+#include "platform/render/renderer.h"
+#include "platform/render/texture.h"
+
 #include "menus/fade_script.h"
 #include "platform/game_object.h"
 #include "platform/ui/text.h"
@@ -108,22 +111,39 @@ TEST(SceneFlow, TheTutorialRaceGetsAPlainFade) {
 }
 
 TEST(SceneFlow, OtherRacesTakeAScreenshotAndFallBackToAFadeWhenItFails) {
-  HeadlessGame game;
-  BootToIdle(game);
-  GameData& g = game.game_data();
-  g._game_mode = GameData::GameMode::Multiplayer;
-  g._level = 3;
-  LogCapture log;
-  g.LoadScene("MainScene");
-  FadeScript* fade = Fade(game);
-  EXPECT_FALSE(fade->animation_enabled());
-  EXPECT_FLOAT_EQ(fade->alpha(), 0.5f);
-  game.Frames(3);
-  EXPECT_EQ(ActiveScene(game), "MainScene") << "no fade-out wait on the way into a race";
-  EXPECT_TRUE(log.Contains("ScreenCapture.CaptureScreenshotAsTexture Error="));
-  EXPECT_FALSE(g._swipe_scene);
-  game.Frames(kFadeFrames);
-  EXPECT_FALSE(g._loading_scene);
+  for (bool renderer_lost : {false, true}) {
+    HeadlessGame game;
+    BootToIdle(game);
+    GameData& g = game.game_data();
+    g._game_mode = GameData::GameMode::Multiplayer;
+    g._level = 3;
+    // Without a renderer there is nothing to capture.
+    if (renderer_lost) game.app().renderer().ReleaseDevice();
+    LogCapture log;
+    g.LoadScene("MainScene");
+    FadeScript* fade = Fade(game);
+    EXPECT_FALSE(fade->animation_enabled());
+    EXPECT_FLOAT_EQ(fade->alpha(), 0.5f);
+    game.Frames(3);
+    EXPECT_EQ(ActiveScene(game), "MainScene") << "no fade-out wait on the way into a race";
+    EXPECT_EQ(log.Contains("ScreenCapture.CaptureScreenshotAsTexture Error="), renderer_lost);
+    EXPECT_EQ(g._swipe_scene, !renderer_lost);
+    if (!renderer_lost) {
+      // The capture is the whole last frame of the menu, made opaque for the swipe.
+      ASSERT_TRUE(g._screen_shot_texture);
+      Image* shot = g._screen_shot_texture->pixels();
+      ASSERT_TRUE(shot);
+      EXPECT_EQ(shot->width, game.app().renderer().screen_width());
+      EXPECT_EQ(shot->height, game.app().renderer().screen_height());
+      bool opaque = true;
+      for (std::size_t i = 3; i < shot->rgba.size(); i += 4)
+        opaque = opaque && shot->rgba[i] == 255;
+      EXPECT_TRUE(opaque);
+    }
+    // The swipe takes its own time before the scene counts as loaded.
+    game.Frames(kFadeFrames + static_cast<int>(FadeScript::SWIPE_SECONDS * 60) + 2);
+    EXPECT_FALSE(g._loading_scene);
+  }
 }
 
 TEST(SceneFlow, TheDialogBoxWorksInEveryScene) {

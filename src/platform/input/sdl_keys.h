@@ -1,0 +1,13 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/input/input.h"
+
+namespace vantrel {
+
+// SDL key codes and gamepad buttons to the game's keys; nothing for the others.
+std::optional<Key> KeyFromSdl(int sdl_keycode);
+std::optional<Key> KeyFromPadButton(int sdl_button);
+
+}  // namespace vantrel

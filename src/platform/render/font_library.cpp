@@ -1,0 +1,163 @@
+#include "platform/render/font_library.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/log.h"
+#include "platform/render/color.h"
+#include "platform/render/draw_context.h"
+
+namespace vantrel {
+
+namespace {
+constexpr std::int64_t kKeepFrames = 300;
+constexpr int kMinPixels = 4;
+constexpr int kMaxPixels = 512;
+}  // namespace
+
+FontLibrary::FontLibrary(std::filesystem::path font_path) : _font_path(std::move(font_path)) {
+  if (TTF_Init() != 0) {
+    Log::Error("Text cannot be drawn: {}", TTF_GetError());
+    _font_path.clear();
+  }
+}
+
+FontLibrary::~FontLibrary() {
+  _rasters.clear();
+  for (auto& [size, font] : _fonts)
+    if (font) TTF_CloseFont(font);
+  TTF_Quit();
+}
+
+std::filesystem::path FontLibrary::FindDefaultFont() {
+  std::vector<std::filesystem::path> candidates;
+  if (const char* env = std::getenv("VANTREL_FONT")) candidates.emplace_back(env);
+  for (const char* p :
+       {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf",
+        "/usr/share/fonts/dejavu/DejaVuSans.ttf", "/usr/local/share/fonts/DejaVuSans.ttf"}) {
+    candidates.emplace_back(p);
+  }
+  std::error_code ec;
+  for (const auto& c : candidates)
+    if (std::filesystem::is_regular_file(c, ec)) return c;
+  return {};
+}
+
+TTF_Font* FontLibrary::Font(int pixel_size) {
+  if (_font_path.empty()) {
+    if (!_warned) Log::Error("No font found: install fonts-dejavu-core or set VANTREL_FONT");
+    _warned = true;
+    return nullptr;
+  }
+  pixel_size = std::clamp(pixel_size, kMinPixels, kMaxPixels);
+  auto it = _fonts.find(pixel_size);
+  if (it != _fonts.end()) return it->second;
+  TTF_Font* font = TTF_OpenFont(_font_path.c_str(), pixel_size);
+  if (!font && !_warned) {
+    Log::Error("Font {} cannot be opened: {}", _font_path.string(), TTF_GetError());
+    _warned = true;
+  }
+  _fonts[pixel_size] = font;
+  return font;
+}
+
+std::uint32_t FontLibrary::Pack(const Color& c) {
+  return static_cast<std::uint32_t>(Color::ToByte(c.r)) << 24 |
+         static_cast<std::uint32_t>(Color::ToByte(c.g)) << 16 |
+         static_cast<std::uint32_t>(Color::ToByte(c.b)) << 8 | Color::ToByte(c.a);
+}
+
+namespace {
+SDL_Color Unpack(std::uint32_t c) {
+  return {static_cast<Uint8>(c >> 24), static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
+          static_cast<Uint8>(c)};
+}
+}  // namespace
+
+std::shared_ptr<Texture> FontLibrary::Raster(const std::shared_ptr<RenderDevice>& device,
+                                             const std::string& text, const Style& style_in) {
+  if (text.empty()) return nullptr;
+  Style style = style_in;
+  style.pixel_size = std::clamp(style.pixel_size, kMinPixels, kMaxPixels);
+  style.outline = std::clamp(style.outline, 0, style.pixel_size / 2);
+  if ((style.outline_color & 0xff) == 0) style.outline = 0;
+  if (style.outline == 0) style.outline_color = 0;
+  auto key = std::make_pair(text, style);
+  auto it = _rasters.find(key);
+  if (it != _rasters.end()) {
+    it->second.last_used = _frame;
+    return it->second.texture;
+  }
+  TTF_Font* font = Font(style.pixel_size);
+  if (!font) return nullptr;
+  TTF_SetFontWrappedAlign(font, style.align == 1   ? TTF_WRAPPED_ALIGN_CENTER
+                                : style.align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                   : TTF_WRAPPED_ALIGN_LEFT);
+  Uint32 wrap = static_cast<Uint32>(std::max(0, style.wrap_width));
+  SDL_Surface* fill = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), Unpack(style.color), wrap);
+  if (!fill) return nullptr;
+  SDL_Surface* surface = fill;
+  if (style.outline > 0) {
+    // The outline is the same text drawn with thicker glyphs underneath.
+    TTF_SetFontOutline(font, style.outline);
+    SDL_Surface* back =
+        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), Unpack(style.outline_color), wrap);
+    TTF_SetFontOutline(font, 0);
+    if (back) {
+      SDL_Rect at{style.outline, style.outline, fill->w, fill->h};
+      SDL_SetSurfaceBlendMode(fill, SDL_BLENDMODE_BLEND);
+      SDL_BlitSurface(fill, nullptr, back, &at);
+      SDL_FreeSurface(fill);
+      surface = back;
+    }
+  }
+  std::string error;
+  std::shared_ptr<Texture> texture = Texture::FromSurface(device, surface, &error);
+  SDL_FreeSurface(surface);
+  if (!texture) return nullptr;
+  _rasters[key] = {texture, _frame};
+  return texture;
+}
+
+Vec2 FontLibrary::Measure(const std::string& text, int pixel_size, int wrap_width) {
+  TTF_Font* font = Font(pixel_size);
+  if (!font || text.empty()) return {};
+  if (wrap_width <= 0 && text.find('\n') == std::string::npos) {
+    int w = 0, h = 0;
+    TTF_SizeUTF8(font, text.c_str(), &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+  }
+  SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(
+      font, text.c_str(), {255, 255, 255, 255}, static_cast<Uint32>(std::max(0, wrap_width)));
+  if (!surface) return {};
+  Vec2 size{static_cast<float>(surface->w), static_cast<float>(surface->h)};
+  SDL_FreeSurface(surface);
+  return size;
+}
+
+void FontLibrary::EndFrame(std::int64_t frame) {
+  _frame = frame;
+  for (auto it = _rasters.begin(); it != _rasters.end();) {
+    if (_frame - it->second.last_used > kKeepFrames) {
+      it = _rasters.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void DrawTextQuad(DrawContext& context, const Texture& raster, Vec2 origin, Vec2 right, Vec2 up,
+                  Vec2 size, float alpha) {
+  Color c = Color::White().WithAlpha(alpha);
+  Vec2 x = right * size.x, y = up * size.y;
+  WorldVertex corners[4] = {{origin, {0, 1}, c},
+                            {origin + x, {1, 1}, c},
+                            {origin + x + y, {1, 0}, c},
+                            {origin + y, {0, 0}, c}};
+  context.DrawQuad(&raster, false, corners);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/render/render_device.h"
+#include "platform/render/texture.h"
+#include "platform/vec2.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace vantrel {
+
+class DrawContext;
+struct Color;
+
+// The game's font (DejaVu Sans from the system) at every pixel size asked for, and rasters of
+// the texts drawn lately: a text is rasterised once at the size it is drawn, in its colours with
+// its outline, so drawing it is one plain copy. Rasters not drawn for a few seconds are dropped.
+class FontLibrary {
+ public:
+  explicit FontLibrary(std::filesystem::path font_path);
+  ~FontLibrary();
+  FontLibrary(const FontLibrary&) = delete;
+  FontLibrary& operator=(const FontLibrary&) = delete;
+
+  // The first of VANTREL_FONT and the usual places of DejaVu Sans that exists; empty if none.
+  static std::filesystem::path FindDefaultFont();
+
+  bool available() const { return !_font_path.empty(); }
+  TTF_Font* Font(int pixel_size);
+  struct Style {
+    int pixel_size = 24;
+    int wrap_width = 0;                  // 0: lines break only at '\n'
+    int align = 0;                       // lines of a wrapped text: 0 left, 1 centre, 2 right
+    std::uint32_t color = 0xffffffffu;   // RGBA, red in the high byte
+    std::uint32_t outline_color = 0xff;  // RGBA
+    int outline = 0;                     // pixels around the glyphs
+    auto operator<=>(const Style&) const = default;
+  };
+  static std::uint32_t Pack(const Color& c);
+  // Null for an empty text or without a font. The raster is `outline` pixels larger on each
+  // side than the text itself.
+  std::shared_ptr<Texture> Raster(const std::shared_ptr<RenderDevice>& device,
+                                  const std::string& text, const Style& style);
+  // Size in pixels of the text as Raster would draw it.
+  Vec2 Measure(const std::string& text, int pixel_size, int wrap_width);
+
+  void EndFrame(std::int64_t frame);
+  // Drops every raster (they belong to a renderer that is going away).
+  void ClearRasters() { _rasters.clear(); }
+  std::size_t cached_rasters() const { return _rasters.size(); }
+
+ private:
+  struct Entry {
+    std::shared_ptr<Texture> texture;
+    std::int64_t last_used = 0;
+  };
+  std::filesystem::path _font_path;
+  std::map<int, TTF_Font*> _fonts;
+  std::map<std::pair<std::string, Style>, Entry> _rasters;
+  std::int64_t _frame = 0;
+  bool _warned = false;
+};
+
+// Draws a text raster as a quad: `origin` is the bottom-left corner and `size` the quad's size
+// in the context's units, `right` and `up` its axes; `alpha` fades it.
+void DrawTextQuad(DrawContext& context, const Texture& raster, Vec2 origin, Vec2 right, Vec2 up,
+                  Vec2 size, float alpha);
+
+}  // namespace vantrel

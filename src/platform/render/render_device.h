@@ -1,0 +1,14 @@
+#pragma once
+
+struct SDL_Renderer;
+
+namespace vantrel {
+
+// The SDL renderer that textures belong to, shared with every texture it made. Destroying an
+// SDL renderer frees its textures, so the renderer clears `sdl` first and a texture that outlives
+// it knows not to free itself again.
+struct RenderDevice {
+  SDL_Renderer* sdl = nullptr;
+};
+
+}  // namespace vantrel

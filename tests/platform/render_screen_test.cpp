@@ -1,0 +1,159 @@
+// Interface drawing, world text, trails, render targets and screen captures, in real pixels.
+#include <gtest/gtest.h>
+
+#include "platform/render/font_library.h"
+#include "platform/render/text_label.h"
+#include "platform/render/trail_renderer.h"
+#include "platform/test_app.h"
+#include "render_fixture.h"
+
+namespace vantrel::testing {
+namespace {
+
+// Draws whatever the test gives it on top of the world.
+class TestOverlay : public Component, public Overlay {
+ public:
+  std::function<void(Renderer&)> draw;
+  void DrawOverlay(Renderer& r) override {
+    if (draw) draw(r);
+  }
+
+ protected:
+  void OnEnable() override { app().renderer().AddOverlay(*this); }
+  void OnDisable() override { app().renderer().RemoveOverlay(*this); }
+};
+
+int CountWhere(const Image& im, int x0, int y0, int x1, int y1,
+               const std::function<bool(const std::uint8_t*)>& test) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      n += test(im.pixel(x, y)) ? 1 : 0;
+  return n;
+}
+
+TEST(RenderScreen, InterfaceImagesUseScreenPixelsWithYUp) {
+  RenderFixture f(160, 90);
+  auto sprite = Sprite::Create(f.Bands(4, 4, {Color{1, 0, 0, 1}, Color{0, 0, 1, 1}}), 100);
+  auto& overlay = f.scene().CreateObject("ui").AddComponent<TestOverlay>();
+  overlay.draw = [&](Renderer& r) {
+    ScreenImage bar;  // 40 x 10 at the bottom-left, half filled from the left
+    bar.rect = {0, 0, 40, 10};
+    bar.color = Color{0, 1, 0, 1};
+    bar.type = ScreenImage::Type::Filled;
+    bar.fill_amount = 0.5f;
+    r.DrawImage(bar);
+    ScreenImage pic;  // red left half, blue right half, at the top-right
+    pic.sprite = sprite.get();
+    pic.rect = {120, 60, 40, 30};
+    r.DrawImage(pic);
+  };
+  Image frame = f.Frame();
+  // Rows count from the top in the picture: y = 85 is 5 pixels above the bottom.
+  EXPECT_EQ(frame.pixel(5, 85)[1], 255);
+  EXPECT_EQ(frame.pixel(25, 85)[1], 0) << "past the filled half";
+  EXPECT_EQ(frame.pixel(125, 10)[0], 255);
+  EXPECT_EQ(frame.pixel(155, 10)[2], 255);
+  EXPECT_EQ(frame.pixel(125, 40)[0], 0) << "below the picture";
+  // A mask keeps an image inside it.
+  overlay.draw = [&](Renderer& r) {
+    r.PushClipRect({0, 0, 50, 90});
+    ScreenImage wide;
+    wide.rect = {0, 0, 160, 90};
+    wide.color = Color{1, 1, 1, 1};
+    r.DrawImage(wide);
+    r.PopClipRect();
+  };
+  frame = f.Frame();
+  EXPECT_EQ(frame.pixel(40, 45)[0], 255);
+  EXPECT_EQ(frame.pixel(60, 45)[0], 0);
+}
+
+TEST(RenderScreen, TextHasItsColourInsideAndItsOutlineAround) {
+  RenderFixture f(200, 60);
+  ASSERT_TRUE(f.renderer().fonts().available()) << "DejaVu Sans comes with fonts-dejavu-core";
+  f.camera->background_color = Color{0, 0, 1, 1};
+  auto& overlay = f.scene().CreateObject("ui").AddComponent<TestOverlay>();
+  Vec2 size;
+  overlay.draw = [&](Renderer& r) {
+    ScreenText t;
+    t.text = "HELLO";
+    t.font_size = 40;
+    t.color = Color{1, 1, 0, 1};
+    t.outline_color = Color::Black();
+    t.outline_width = 3;
+    t.rect = {0, 0, 200, 60};
+    r.DrawText(t);
+    size = r.MeasureText(t.text, t.font_size);
+  };
+  Image frame = f.Frame();
+  auto yellow = [](const std::uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] < 60; };
+  auto black = [](const std::uint8_t* p) { return p[0] < 40 && p[1] < 40 && p[2] < 40; };
+  int inside = CountWhere(frame, 0, 0, 200, 60, yellow);
+  int outline = CountWhere(frame, 0, 0, 200, 60, black);
+  EXPECT_GT(inside, 400);
+  EXPECT_GT(outline, 300);
+  EXPECT_EQ(CountWhere(frame, 0, 0, 15, 60, yellow), 0) << "centred: nothing at the far left";
+  EXPECT_GT(size.x, 100);
+  EXPECT_LT(size.x, 180);
+}
+
+TEST(RenderScreen, WorldTextAndTrailsDrawWhereTheirObjectsAre) {
+  RenderFixture f;  // 9 pixels a unit
+  GameObject& name = f.scene().CreateObject("name");
+  name.transform().local_position = {-4, 2, 0};
+  auto& label = name.AddComponent<TextLabel>();
+  label.text = "WWW";
+  label.size = 2;
+  label.color = Color{1, 0, 0, 1};
+  GameObject& mover = f.scene().CreateObject("mover");
+  auto& trail = mover.AddComponent<TrailRenderer>();
+  trail.time = 10;
+  trail.start_width = trail.end_width = 1;
+  trail.start_color = trail.end_color = Color{0, 1, 0, 1};
+  for (int i = 0; i <= 8; ++i) {
+    mover.transform().local_position = {static_cast<float>(i) * 0.5f, -2, 0};
+    f.app->RunFrames(1);
+  }
+  Image frame = f.Frame();
+  EXPECT_EQ(trail.position_count(), 9);
+  EXPECT_EQ(f.Rgb(frame, {2, -2}), "0,255,0") << "the strip behind the object";
+  EXPECT_EQ(f.Rgb(frame, {2, -2.7f}), "0,0,0") << "half a unit wide each side";
+  // The label, anchored at its middle, is full of red strokes around (-4, 2) and nowhere else.
+  auto red = [](const std::uint8_t* p) { return p[0] > 200; };
+  Vec2 a = f.camera->View().ToPixel({-8, 3.2f}), b = f.camera->View().ToPixel({0, 0.8f});
+  int ax = static_cast<int>(a.x), ay = static_cast<int>(a.y);
+  int bx = static_cast<int>(b.x), by = static_cast<int>(b.y);
+  EXPECT_GT(CountWhere(frame, ax, ay, bx, by, red), 60);
+  EXPECT_EQ(CountWhere(frame, 0, 0, 160, 90, red), CountWhere(frame, ax, ay, bx, by, red));
+  EXPECT_EQ(RenderFixture::At(frame, *f.camera, {-4, 4})[0], 0) << "a line is 2 units";
+  trail.Clear();
+  f.Frame();
+  EXPECT_EQ(trail.position_count(), 1);
+}
+
+TEST(RenderScreen, ACameraDrawsIntoARenderTargetAndTheScreenCanBeCaptured) {
+  RenderFixture f;
+  std::string error;
+  auto target = Texture::CreateRenderTarget(f.renderer().device(), 32, 18, &error);
+  ASSERT_TRUE(target) << error;
+  GameObject& rt = f.scene().CreateObject("rt");
+  auto& cam = rt.AddComponent<Camera>();
+  cam.target_texture = target;
+  cam.background_color = Color{0, 1, 0, 1};
+  cam.depth = -1;
+  Image frame = f.Frame();
+  std::optional<Image> inside = target->ReadPixels(&error);
+  ASSERT_TRUE(inside) << error;
+  EXPECT_EQ(inside->width, 32);
+  EXPECT_EQ(inside->pixel(10, 10)[1], 255);
+  EXPECT_EQ(frame.pixel(80, 45)[1], 0) << "the screen is the main camera's";
+  // The capture is the frame as drawn, and keeps its pixels.
+  std::shared_ptr<Texture> shot = f.renderer().CaptureScreen(&error);
+  ASSERT_TRUE(shot) << error;
+  ASSERT_TRUE(shot->pixels());
+  EXPECT_EQ(shot->pixels()->rgba, frame.rgba);
+}
+
+}  // namespace
+}  // namespace vantrel::testing
