@@ -6,9 +6,9 @@
 #include <csignal>
 #include <thread>
 
+#include "platform/asset_paths.h"
 #include "platform/audio/audio.h"
 #include "platform/input/input.h"
-#include "platform/asset_paths.h"
 #include "platform/log.h"
 #include "platform/render/renderer.h"
 #include "platform/resources/resources.h"
@@ -37,7 +37,8 @@ App::App(AppOptions options)
   _input = &AddSystem(std::make_unique<Input>());
   _renderer = &AddSystem(std::make_unique<Renderer>(_options.window_width, _options.window_height));
   _audio = &AddSystem(std::make_unique<Audio>(_options.headless));
-  _resources = std::make_unique<Resources>(_renderer->device(), *_audio, _main_thread);
+  _resources =
+      std::make_unique<Resources>(_renderer->device(), *_audio, _main_thread, _asset_roots);
   _start_wall = WallSeconds();
   _last_frame_wall = _start_wall;
 }

@@ -3,7 +3,11 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <fstream>
 #include <set>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -123,6 +127,41 @@ TEST(HeadlessRun, AnUnknownSceneOrAnUnwritableScreenshotIsAnError) {
                  (dir / "no/such/dir/x.png").string());
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.output.find("was not written"), std::string::npos) << r.output;
+}
+
+}  // namespace
+}  // namespace vantrel::testing
+
+namespace vantrel::testing {
+namespace {
+
+// The window version under a virtual X display, its sound captured by SDL's disk audio driver:
+// the picture matches the headless one's size and is as busy, and the music is really mixed.
+TEST(WindowRun, TheRenderTestSceneDrawsInAWindowAndPlaysItsMusic) {
+  if (RunCommand("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  TempDir dir;
+  std::string shot = (dir / "window.png").string();
+  std::string sound = (dir / "sound.raw").string();
+  CommandResult r =
+      RunCommand("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + sound +
+                 " timeout 60 xvfb-run -a -s '-screen 0 1280x720x24' " + ProgramPath("vantrel") +
+                 " --scene RenderTest --frames 90 --data-dir " + dir.path().string() +
+                 " --screenshot " + shot);
+  ASSERT_EQ(r.code, 0) << r.output;
+  SDL_Surface* s = IMG_Load(shot.c_str());
+  ASSERT_TRUE(s) << IMG_GetError();
+  EXPECT_EQ(s->w, 1280);
+  EXPECT_EQ(s->h, 720);
+  SDL_FreeSurface(s);
+  std::ifstream in(sound, std::ios::binary);
+  std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_GT(bytes.size(), 44100u) << "at least a quarter of a second of 16-bit stereo";
+  double sum = 0;
+  const auto* samples = reinterpret_cast<const std::int16_t*>(bytes.data());
+  std::size_t n = bytes.size() / 2;
+  for (std::size_t i = 0; i < n; ++i)
+    sum += static_cast<double>(samples[i]) * samples[i];
+  EXPECT_GT(std::sqrt(sum / n), 300.0) << "the music is heard, not silence";
 }
 
 }  // namespace

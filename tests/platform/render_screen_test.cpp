@@ -55,6 +55,18 @@ TEST(RenderScreen, InterfaceImagesUseScreenPixelsWithYUp) {
   EXPECT_EQ(frame.pixel(125, 10)[0], 255);
   EXPECT_EQ(frame.pixel(155, 10)[2], 255);
   EXPECT_EQ(frame.pixel(125, 40)[0], 0) << "below the picture";
+  // A mask keeps an image inside it.
+  overlay.draw = [&](Renderer& r) {
+    r.PushClipRect({0, 0, 50, 90});
+    ScreenImage wide;
+    wide.rect = {0, 0, 160, 90};
+    wide.color = Color{1, 1, 1, 1};
+    r.DrawImage(wide);
+    r.PopClipRect();
+  };
+  frame = f.Frame();
+  EXPECT_EQ(frame.pixel(40, 45)[0], 255);
+  EXPECT_EQ(frame.pixel(60, 45)[0], 0);
 }
 
 TEST(RenderScreen, TextHasItsColourInsideAndItsOutlineAround) {

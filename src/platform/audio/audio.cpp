@@ -90,7 +90,9 @@ std::shared_ptr<AudioClip> Audio::LoadClip(std::string bytes, std::string name, 
     clip->_length = std::max(0.0, Mix_MusicDuration(clip->_music));
     return clip;
   }
-  clip->_chunk = Mix_LoadWAV_RW(rw, 1);
+  // Closed here: SDL_mixer 2.6 does not close it on every failure.
+  clip->_chunk = Mix_LoadWAV_RW(rw, 0);
+  if (rw) SDL_RWclose(rw);
   clip->_bytes.clear();
   clip->_bytes.shrink_to_fit();
   if (!clip->_chunk) {

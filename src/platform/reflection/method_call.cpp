@@ -21,13 +21,17 @@ bool MethodCall::InvokeWith(const nlohmann::json& value) const {
     Log::Error("Call {} on {}: no {} there", method->name, object->Path(), type->name);
     return false;
   }
-  method->call(*component, argument);
+  method->call(*component, argument.is_null() ? value : argument);
   return true;
 }
 
 void InvokeAll(const MethodCallList& calls) {
   for (const MethodCall& call : calls)
     call.Invoke();
+}
+
+void InvokeAllWith(const MethodCallList& calls, const nlohmann::json& value) {
+  for (const MethodCall& call : calls) call.InvokeWith(value);
 }
 
 std::optional<std::string> FieldCodec<MethodCall>::Read(MethodCall& v, const nlohmann::json& j,

@@ -207,25 +207,10 @@ void Renderer::DrawImage(const ScreenImage& image) {
   }
   DrawContext context(ScreenToPixel(_height) * image.transform, 1.0f, _width, _height,
                       *_screen_batch);
-  std::vector<int> indices(_scratch.size());
-  for (std::size_t i = 0; i < indices.size(); ++i)
-    indices[i] = static_cast<int>(i);
-  context.DrawTriangles(texture, false, _scratch, indices);
-}
-
-void Renderer::SetScreenClip(const ScreenRect* rect) {
-  if (!_screen_batch) return;
-  _screen_batch->Flush();
-  if (!rect) {
-    SDL_RenderSetClipRect(_device->sdl, nullptr);
-    return;
-  }
-  // Screen rectangles grow upwards; SDL's grow downwards from the top row.
-  SDL_Rect clip{static_cast<int>(std::floor(rect->x)),
-                static_cast<int>(std::floor(_height - rect->y - rect->h)),
-                static_cast<int>(std::ceil(rect->w)), static_cast<int>(std::ceil(rect->h))};
-  if (clip.w <= 0 || clip.h <= 0) clip = {0, 0, 1, 1};
-  SDL_RenderSetClipRect(_device->sdl, &clip);
+  while (_sequence.size() < _scratch.size())
+    _sequence.push_back(static_cast<int>(_sequence.size()));
+  context.DrawTriangles(texture, false, _scratch,
+                        std::span<const int>(_sequence.data(), _scratch.size()));
 }
 
 void Renderer::DrawText(const ScreenText& text) {
@@ -248,6 +233,38 @@ void Renderer::DrawText(const ScreenText& text) {
   DrawContext context(ScreenToPixel(_height) * text.transform, 1.0f, _width, _height,
                       *_screen_batch);
   DrawTextQuad(context, *raster, {at.x, at.y}, {1, 0}, {0, 1}, {w, h}, text.color.a);
+}
+
+void Renderer::PushClipRect(const ScreenRect& rect) {
+  if (!_screen_batch) return;
+  // To target pixels (y down), intersected with the mask around it.
+  ScreenRect r{rect.x, static_cast<float>(_height) - rect.y - rect.h, rect.w, rect.h};
+  if (!_clips.empty()) {
+    const ScreenRect& o = _clips.back();
+    float x0 = std::max(r.x, o.x), y0 = std::max(r.y, o.y);
+    float x1 = std::min(r.x + r.w, o.x + o.w), y1 = std::min(r.y + r.h, o.y + o.h);
+    r = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+  }
+  _clips.push_back(r);
+  ApplyClip();
+}
+
+void Renderer::PopClipRect() {
+  if (!_screen_batch || _clips.empty()) return;
+  _clips.pop_back();
+  ApplyClip();
+}
+
+void Renderer::ApplyClip() {
+  _screen_batch->Flush();
+  if (_clips.empty()) {
+    SDL_RenderSetClipRect(_device->sdl, nullptr);
+    return;
+  }
+  const ScreenRect& c = _clips.back();
+  SDL_Rect r{static_cast<int>(std::lround(c.x)), static_cast<int>(std::lround(c.y)),
+             static_cast<int>(std::lround(c.w)), static_cast<int>(std::lround(c.h))};
+  SDL_RenderSetClipRect(_device->sdl, &r);
 }
 
 Vec2 Renderer::MeasureText(const std::string& text, float font_size, float wrap_width) {
@@ -361,7 +378,10 @@ void Renderer::Render(App& app) {
       if (still_there) overlay->DrawOverlay(*this);
     }
     batch.Flush();
-    SDL_RenderSetClipRect(sdl, nullptr);
+    if (!_clips.empty()) {
+      _clips.clear();  // an overlay that forgot to pop its mask does not clip the next frame
+      SDL_RenderSetClipRect(sdl, nullptr);
+    }
     _screen_batch = nullptr;
     _frame_draw_calls += batch.draw_calls();
     _frame_triangles += batch.triangles();

@@ -81,8 +81,10 @@ class Renderer final : public EngineSystem {
   // Interface drawing, valid inside Overlay::DrawOverlay.
   void DrawImage(const ScreenImage& image);
   void DrawText(const ScreenText& text);
-  // Clips interface drawing to a screen rectangle (pixels, y up) until cleared with null.
-  void SetScreenClip(const ScreenRect* rect);
+  // Interface masks: only what lies inside the rectangle (screen pixels, y up) is drawn until
+  // the matching PopClipRect; nested rectangles intersect.
+  void PushClipRect(const ScreenRect& rect);
+  void PopClipRect();
   // Text size in pixels as DrawText would draw it (wrap_width 0: no wrapping).
   Vec2 MeasureText(const std::string& text, float font_size, float wrap_width = 0.0f);
   FontLibrary& fonts() { return *_fonts; }
@@ -118,6 +120,7 @@ class Renderer final : public EngineSystem {
   void SortComponents();
   void TakeScreenshot();
   void Clear();
+  void ApplyClip();
 
   std::shared_ptr<RenderDevice> _device;
   SDL_Surface* _surface = nullptr;  // headless target
@@ -136,7 +139,9 @@ class Renderer final : public EngineSystem {
   std::uint64_t _next_registration = 1;
   std::map<std::string, float, std::less<>> _globals;
   DrawBatch* _screen_batch = nullptr;  // set during the overlay pass
+  std::vector<ScreenRect> _clips;      // interface masks, intersected, in target pixels
   std::vector<WorldVertex> _scratch;
+  std::vector<int> _sequence;  // 0, 1, 2, ...: indices of triangles given vertex by vertex
   std::filesystem::path _screenshot_path;
   bool _screenshot_written = false;
   std::string _screenshot_error;

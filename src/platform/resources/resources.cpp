@@ -69,14 +69,6 @@ SDL_Surface* DecodeSurface(const std::string& bytes, std::string* error) {
   return surface;
 }
 
-void AddIfDir(std::vector<fs::path>& roots, const fs::path& p) {
-  std::error_code ec;
-  if (!p.empty() && fs::is_directory(p, ec) &&
-      std::find(roots.begin(), roots.end(), p) == roots.end()) {
-    roots.push_back(p);
-  }
-}
-
 Color ColorFrom(const nlohmann::json& j) {
   Color c;
   if (j.is_array() && j.size() >= 3) {
@@ -100,22 +92,10 @@ struct Resources::Decoded {
 };
 
 Resources::Resources(const std::shared_ptr<RenderDevice>& device, Audio& audio,
-                     MainThreadQueue& main_thread)
-    : _device(device), _audio(audio), _main_thread(main_thread) {
+                     MainThreadQueue& main_thread, std::vector<fs::path> roots)
+    : _device(device), _audio(audio), _main_thread(main_thread), _roots(std::move(roots)) {
   // Once, here on the main thread, before the worker decodes anything.
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-#ifdef VANTREL_BUILD_ASSETS_DIR
-  AddIfDir(_roots, VANTREL_BUILD_ASSETS_DIR);
-#endif
-#ifdef VANTREL_SOURCE_ASSETS_DIR
-  AddIfDir(_roots, VANTREL_SOURCE_ASSETS_DIR);
-#endif
-  if (char* base = SDL_GetBasePath()) {
-    fs::path program_dir = base;
-    SDL_free(base);
-    AddIfDir(_roots, program_dir / "assets");
-    AddIfDir(_roots, program_dir / ".." / "share" / "vantrel" / "assets");
-  }
 }
 
 Resources::~Resources() {

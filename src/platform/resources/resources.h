@@ -50,8 +50,9 @@ class Resources {
   static constexpr std::uint32_t MAX_PICTURE_SIDE = 8192;
 
   // `device` is the renderer's own handle, read at each load, so it must outlive this.
-  Resources(const std::shared_ptr<RenderDevice>& device, Audio& audio,
-            MainThreadQueue& main_thread);
+  // `roots`: the asset folders, searched in order (App::asset_roots).
+  Resources(const std::shared_ptr<RenderDevice>& device, Audio& audio, MainThreadQueue& main_thread,
+            std::vector<std::filesystem::path> roots);
   ~Resources();
   Resources(const Resources&) = delete;
   Resources& operator=(const Resources&) = delete;

@@ -166,6 +166,7 @@ GameObject* UISystem::TopmostAt(Vec2 screen) {
 void UISystem::DrawOverlay(Renderer& renderer) {
   Layout();
   for (const CanvasLayout& layout : _layouts) {
+    // Each node carries its whole clip (masks above it intersected), so one rectangle at a time.
     std::optional<ScreenRect> current;
     for (const Node& n : layout.nodes) {
       if (!n.draw_graphics) continue;
@@ -174,14 +175,15 @@ void UISystem::DrawOverlay(Renderer& renderer) {
         auto* g = dynamic_cast<Graphic*>(n.object->components()[i].get());
         if (!g || !g->IsActiveAndEnabled()) continue;
         if (changed) {
-          renderer.SetScreenClip(n.clip ? &*n.clip : nullptr);
+          if (current) renderer.PopClipRect();
+          if (n.clip) renderer.PushClipRect(*n.clip);
           current = n.clip;
           changed = false;
         }
         g->DrawGraphic(renderer, n.rect, n.to_screen, n.alpha);
       }
     }
-    if (current) renderer.SetScreenClip(nullptr);
+    if (current) renderer.PopClipRect();
   }
 }
 
