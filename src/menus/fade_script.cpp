@@ -1,9 +1,12 @@
 #include "menus/fade_script.h"
 
+#include "platform/animation/animator.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/reflection/component_registry.h"
+#include "platform/resources/resources.h"
+#include "platform/ui/graphic.h"
 #include "shell/game_data.h"
 
 namespace vantrel {
@@ -19,7 +22,18 @@ void FadeScript::Start() {
 void FadeScript::FadeOut() {
   game_object().SetActive(true);
   _animation_enabled = true;
+  if (auto* image = GetComponent<UIImage>()) image->set_enabled(true);
+  if (auto* animator = GetComponent<Animator>()) {
+    animator->set_enabled(true);
+    animator->SetTrigger("FadeOut");  // its clip calls FadeOutEnd when the screen is dark
+    return;
+  }
   StartRoutine(FadeOutAnimation(), "FadeOut");
+}
+
+float FadeScript::alpha() const {
+  if (auto* image = GetComponent<UIImage>()) return image->alpha;
+  return _alpha;
 }
 
 Routine FadeScript::FadeOutAnimation() {
@@ -38,6 +52,11 @@ void FadeScript::ShowHalfDark() {
   game_object().SetActive(true);
   _animation_enabled = false;
   _alpha = 0.5f;
+  if (auto* animator = GetComponent<Animator>()) animator->set_enabled(false);
+  if (auto* image = GetComponent<UIImage>()) {
+    image->set_enabled(true);
+    image->alpha = 0.5f;
+  }
 }
 
 void FadeScript::FadeOutEnd() {
@@ -63,9 +82,23 @@ void FadeScript::FadeIn() {
 }
 
 Routine FadeScript::FadeInRoutine() {
+  // What the old scene left behind goes first.
+  app().resources().UnloadUnused();
+  co_await NextFrame();
   GameData* game_data = GameData::game_data;
   bool swipe = game_data && game_data->_swipe_scene;
-  if (swipe) Log::Line("Swiping screen");
+  auto* animator = GetComponent<Animator>();
+  auto* image = GetComponent<UIImage>();
+  if (!swipe && animator && image) {
+    image->set_enabled(true);
+    animator->set_enabled(true);
+    animator->SetTrigger("FadeIn");  // its clip calls FadeInEnd
+    co_return;
+  }
+  if (swipe) {
+    Log::Line("Swiping screen");
+    if (image) image->set_enabled(false);
+  }
   double length = swipe ? SWIPE_SECONDS : FADE_IN_SECONDS;
   double start = app().time().unscaled_time;
   _alpha = 1.0f;

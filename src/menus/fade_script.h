@@ -8,8 +8,9 @@ namespace vantrel {
 
 // The full-screen fade object "Fade" under the canvas tagged "MainCanvas". Leaving a scene it
 // darkens the screen and then lets the loaded scene appear; entering one it fades in and hands
-// control to the scene. The picture of the fade and its animations come with the interface layer;
-// until then the fade runs on its own timer of unscaled time.
+// control to the scene. Its picture is an interface image driven by the animator's "FadeOut" and
+// "FadeIn" clips, whose events call FadeOutEnd and FadeInEnd; without them it runs on a timer of
+// unscaled time.
 class FadeScript : public Component {
  public:
   static constexpr double FADE_OUT_SECONDS = 0.35;
@@ -30,7 +31,7 @@ class FadeScript : public Component {
   // The race entry shows the fade half dark with its animation off (the screenshot takes over).
   void ShowHalfDark();
   bool animation_enabled() const { return _animation_enabled; }
-  float alpha() const { return _alpha; }
+  float alpha() const;
 
  protected:
   void Awake() override;

@@ -212,6 +212,7 @@ void Animator::Apply(float t) {
         field->set_number(*component, value.get<float>());
       } else {
         LoadContext context;
+        context.set_app(&app());
         field->read(*component, value, context);
       }
     }

@@ -1,5 +1,8 @@
 #include "platform/audio/audio_source.h"
 
+#include "platform/reflection/component_registry.h"
+#include "platform/reflection/resource_codecs.h"
+
 #include <SDL.h>
 
 #include "platform/app.h"
@@ -76,5 +79,12 @@ void AudioSource::OnDisable() {
   Stop();
   audio().Unregister(*this);
 }
+
+VANTREL_REGISTER_COMPONENT(AudioSource, [](auto& t) {
+  t.Field("clip", &AudioSource::clip)
+      .Field("volume", &AudioSource::volume)
+      .Field("loop", &AudioSource::loop)
+      .Field("play_on_awake", &AudioSource::play_on_awake);
+});
 
 }  // namespace vantrel

@@ -13,6 +13,7 @@
 
 namespace vantrel {
 
+class App;
 class Component;
 class GameObject;
 class Scene;
@@ -43,6 +44,9 @@ class LoadContext {
   const std::string& top_name() const { return _top_name; }
   GameObject* top() const { return _top; }
   void set_scene(Scene* scene) { _scene = scene; }
+  // The app whose resources name-typed fields (pictures, sounds) load from; may be null.
+  void set_app(App* app) { _app = app; }
+  App* app() const { return _app; }
 
   // Resolves path once the tree is complete and hands the object to apply.
   void DeferResolve(std::string path, Apply apply);
@@ -67,6 +71,7 @@ class LoadContext {
   GameObject* _top = nullptr;
   std::string _top_name;
   Scene* _scene = nullptr;
+  App* _app = nullptr;
   std::string _field;
   std::vector<Pending> _pending;
 };

@@ -6,7 +6,9 @@
 
 namespace vantrel {
 
-bool MethodCall::Invoke() const { return InvokeWith(nullptr); }
+bool MethodCall::Invoke() const {
+  return InvokeWith(nullptr);
+}
 
 bool MethodCall::InvokeWith(const nlohmann::json& value) const {
   GameObject* object = target;
@@ -31,7 +33,8 @@ void InvokeAll(const MethodCallList& calls) {
 }
 
 void InvokeAllWith(const MethodCallList& calls, const nlohmann::json& value) {
-  for (const MethodCall& call : calls) call.InvokeWith(value);
+  for (const MethodCall& call : calls)
+    call.InvokeWith(value);
 }
 
 std::optional<std::string> FieldCodec<MethodCall>::Read(MethodCall& v, const nlohmann::json& j,

@@ -30,6 +30,7 @@ class Builder {
  public:
   Builder(const SceneFiles& files, Scene& scene) : _files(files), _scene(scene) {
     _context.set_scene(&scene);
+    _context.set_app(&scene.manager().app());
   }
 
   // Creates the object (and its tree) described by j. parent null: a root of the scene.

@@ -5,7 +5,9 @@
 
 namespace vantrel {
 
-void Canvas::OnEnable() { UISystem::Of(app()).Register(*this); }
+void Canvas::OnEnable() {
+  UISystem::Of(app()).Register(*this);
+}
 
 void Canvas::OnDisable() {
   if (auto* ui = app().FindSystem<UISystem>()) ui->Unregister(*this);

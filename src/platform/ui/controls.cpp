@@ -46,7 +46,9 @@ void Toggle::Set(bool on, bool notify) {
 
 // Slider.
 
-void Slider::Start() { UpdateVisuals(); }
+void Slider::Start() {
+  UpdateVisuals();
+}
 
 float Slider::normalized_value() const {
   if (max_value == min_value) return 0.0f;
@@ -86,8 +88,12 @@ void Slider::OnPointerDown(PointerEventData& e) {
   Selectable::OnPointerDown(e);
   SetFromPointer(e);
 }
-void Slider::OnBeginDrag(PointerEventData& e) { SetFromPointer(e); }
-void Slider::OnDrag(PointerEventData& e) { SetFromPointer(e); }
+void Slider::OnBeginDrag(PointerEventData& e) {
+  SetFromPointer(e);
+}
+void Slider::OnDrag(PointerEventData& e) {
+  SetFromPointer(e);
+}
 
 // InputField.
 
@@ -108,7 +114,9 @@ void PopUtf8(std::string& s) {
 
 }  // namespace
 
-void InputField::Start() { Refresh(); }
+void InputField::Start() {
+  Refresh();
+}
 
 void InputField::OnPointerClick(PointerEventData&) {
   if (IsInteractable()) ActivateInputField();
@@ -195,7 +203,9 @@ void ScrollRect::OnDrag(PointerEventData& e) {
   if (dt > 0.0f) _velocity = Vec2::Lerp(_velocity, units / dt, 0.5f);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { _dragging = false; }
+void ScrollRect::OnEndDrag(PointerEventData&) {
+  _dragging = false;
+}
 
 void ScrollRect::MoveContent(Vec2 delta) {
   if (!horizontal) delta.x = 0.0f;
@@ -250,7 +260,9 @@ void ScrollRect::LateUpdate() {
 }
 
 VANTREL_REGISTER_COMPONENT(Button, [](auto& t) {
-  t.template Base<Selectable>().Field("on_click", &Button::on_click).Method("Press", &Button::Press);
+  t.template Base<Selectable>()
+      .Field("on_click", &Button::on_click)
+      .Method("Press", &Button::Press);
 });
 
 VANTREL_REGISTER_COMPONENT(Toggle, [](auto& t) {

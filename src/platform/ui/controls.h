@@ -95,7 +95,9 @@ class InputField : public Selectable, public IPointerClickHandler {
 
 // A scrolling view: dragging moves `content` inside this object's rectangle, the list keeps
 // gliding for a moment after a flick and never leaves its bounds.
-class ScrollRect : public Component, public IBeginDragHandler, public IDragHandler,
+class ScrollRect : public Component,
+                   public IBeginDragHandler,
+                   public IDragHandler,
                    public IEndDragHandler {
  public:
   RectTransform* content = nullptr;

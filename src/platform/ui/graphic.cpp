@@ -62,7 +62,7 @@ const Sprite* UIImage::current_sprite() {
 }
 
 void UIImage::DrawGraphic(Renderer& renderer, const UIRect& rect, const Affine2& to_screen,
-                        float group_alpha) {
+                          float group_alpha) {
   ScreenImage image;
   image.sprite = current_sprite();
   image.rect = {rect.min.x, rect.min.y, rect.size.x, rect.size.y};
@@ -111,9 +111,8 @@ VANTREL_REGISTER_COMPONENT(CanvasGroup, [](auto& t) {
       .Field("blocks_raycasts", &CanvasGroup::blocks_raycasts);
 });
 
-VANTREL_REGISTER_COMPONENT(Mask, [](auto& t) {
-  t.Field("show_mask_graphic", &Mask::show_mask_graphic);
-});
+VANTREL_REGISTER_COMPONENT(Mask,
+                           [](auto& t) { t.Field("show_mask_graphic", &Mask::show_mask_graphic); });
 
 VANTREL_REGISTER_COMPONENT(Graphic, [](auto& t) {
   t.Field("color", &Graphic::color)

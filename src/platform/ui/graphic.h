@@ -36,9 +36,10 @@ class Graphic : public Component {
   }
 };
 
-// An interface picture: simple (stretched to the rectangle), sliced (borders kept, middle stretched) or
-// filled (a horizontal, vertical or radial part of it, fill_amount from 0 to 1). The picture is
-// a resource name; without one (or while it is missing) a plain rectangle in `color` is drawn.
+// An interface picture: simple (stretched to the rectangle), sliced (borders kept, middle
+// stretched) or filled (a horizontal, vertical or radial part of it, fill_amount from 0 to 1). The
+// picture is a resource name; without one (or while it is missing) a plain rectangle in `color` is
+// drawn.
 class UIImage : public Graphic {
  public:
   using Type = ScreenImage::Type;

@@ -13,7 +13,8 @@ UIRect LayoutRect(const UIRect& parent, Vec2 anchor_min, Vec2 anchor_max, Vec2 p
   Vec2 a1{parent.min.x + parent.size.x * anchor_max.x, parent.min.y + parent.size.y * anchor_max.y};
   Vec2 span = a1 - a0;
   Vec2 size = span + size_delta;
-  Vec2 at{a0.x + span.x * pivot.x + anchored_position.x, a0.y + span.y * pivot.y + anchored_position.y};
+  Vec2 at{a0.x + span.x * pivot.x + anchored_position.x,
+          a0.y + span.y * pivot.y + anchored_position.y};
   if (pivot_point) *pivot_point = at;
   return {{at.x - size.x * pivot.x, at.y - size.y * pivot.y}, size};
 }

@@ -21,10 +21,18 @@ bool Selectable::IsInteractable() const {
   return true;
 }
 
-void Selectable::OnPointerDown(PointerEventData&) { _pressed = true; }
-void Selectable::OnPointerUp(PointerEventData&) { _pressed = false; }
-void Selectable::OnPointerEnter(PointerEventData&) { _hovered = true; }
-void Selectable::OnPointerExit(PointerEventData&) { _hovered = false; }
+void Selectable::OnPointerDown(PointerEventData&) {
+  _pressed = true;
+}
+void Selectable::OnPointerUp(PointerEventData&) {
+  _pressed = false;
+}
+void Selectable::OnPointerEnter(PointerEventData&) {
+  _hovered = true;
+}
+void Selectable::OnPointerExit(PointerEventData&) {
+  _hovered = false;
+}
 
 void Selectable::LateUpdate() {
   if (!target_graphic) return;

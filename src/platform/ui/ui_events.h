@@ -9,8 +9,8 @@ namespace vantrel {
 struct PointerEventData {
   int finger_id = 0;
   Vec2 position;
-  Vec2 delta;           // movement since the last event
-  Vec2 press_position;  // where the finger went down
+  Vec2 delta;                           // movement since the last event
+  Vec2 press_position;                  // where the finger went down
   GameObject* pointer_press = nullptr;  // the object that took the press
   GameObject* pointer_drag = nullptr;   // the object that takes the drag
   GameObject* pointer_enter = nullptr;  // the topmost element under the finger

@@ -13,7 +13,9 @@ using namespace ui_events;
 
 namespace {
 
-Affine2 Translation(Vec2 t) { return {1, 0, 0, 1, t.x, t.y}; }
+Affine2 Translation(Vec2 t) {
+  return {1, 0, 0, 1, t.x, t.y};
+}
 
 ScreenRect ScreenBounds(const UIRect& rect, const Affine2& m) {
   Vec2 corners[4] = {m.Apply(rect.min), m.Apply({rect.max().x, rect.min.y}), m.Apply(rect.max()),
@@ -56,7 +58,9 @@ UISystem::UISystem(App& app) : _app(app) {
   app.renderer().AddOverlay(*this);
 }
 
-UISystem::~UISystem() { _app.renderer().RemoveOverlay(*this); }
+UISystem::~UISystem() {
+  _app.renderer().RemoveOverlay(*this);
+}
 
 UISystem& UISystem::Of(App& app) {
   if (auto* existing = app.FindSystem<UISystem>()) return *existing;
@@ -76,7 +80,9 @@ void UISystem::Unregister(Canvas& canvas) {
   }
 }
 
-float UISystem::drag_threshold() const { return 10.0f * _app.renderer().dpi_scale(); }
+float UISystem::drag_threshold() const {
+  return 10.0f * _app.renderer().dpi_scale();
+}
 
 void UISystem::SetSelected(GameObject* object) {
   _selected = object ? object->ref() : ObjectRef();
@@ -102,9 +108,9 @@ void UISystem::Layout() {
   }
 }
 
-void UISystem::Visit(GameObject& object, const UIRect& parent_rect,
-                     const Affine2& parent_to_screen, float alpha, bool blocks,
-                     std::optional<ScreenRect> clip, std::vector<Node>& out) {
+void UISystem::Visit(GameObject& object, const UIRect& parent_rect, const Affine2& parent_to_screen,
+                     float alpha, bool blocks, std::optional<ScreenRect> clip,
+                     std::vector<Node>& out) {
   if (!object.ActiveInHierarchy()) return;
   auto* rt = object.GetComponent<RectTransform>();
   UIRect rect = parent_rect;
@@ -123,7 +129,8 @@ void UISystem::Visit(GameObject& object, const UIRect& parent_rect,
   }
   auto* mask = object.GetComponent<Mask>();
   bool masking = mask && mask->IsActiveAndEnabled();
-  out.push_back({&object, rect, to_screen, alpha, blocks, !masking || mask->show_mask_graphic, clip});
+  out.push_back(
+      {&object, rect, to_screen, alpha, blocks, !masking || mask->show_mask_graphic, clip});
   if (rt) {
     rt->_rect = rect;
     rt->_to_screen = to_screen;
@@ -153,7 +160,8 @@ void UISystem::RaycastAll(Vec2 screen, std::vector<Hit>& out) {
         }
       }
       if (!graphic) continue;
-      if (n->rect.Contains(n->to_screen.Inverse().Apply(screen))) out.push_back({n->object, graphic});
+      if (n->rect.Contains(n->to_screen.Inverse().Apply(screen)))
+        out.push_back({n->object, graphic});
     }
   }
 }
@@ -242,14 +250,17 @@ void UISystem::Hover(Pointer& p, GameObject* now) {
   if (before == now) return;
   // Exit the branch that is left, enter the branch that is new, like a finger crossing borders.
   std::vector<GameObject*> old_chain, new_chain;
-  for (GameObject* o = before; o; o = o->parent()) old_chain.push_back(o);
-  for (GameObject* o = now; o; o = o->parent()) new_chain.push_back(o);
+  for (GameObject* o = before; o; o = o->parent())
+    old_chain.push_back(o);
+  for (GameObject* o = now; o; o = o->parent())
+    new_chain.push_back(o);
   auto shared = [](const std::vector<GameObject*>& chain, GameObject* o) {
     return std::find(chain.begin(), chain.end(), o) != chain.end();
   };
   p.data.pointer_enter = now;
   for (GameObject* o : old_chain) {
-    if (!shared(new_chain, o)) Execute<IPointerExitHandler>(o, p.data, &IPointerExitHandler::OnPointerExit);
+    if (!shared(new_chain, o))
+      Execute<IPointerExitHandler>(o, p.data, &IPointerExitHandler::OnPointerExit);
   }
   for (auto it = new_chain.rbegin(); it != new_chain.rend(); ++it) {
     if (!shared(old_chain, *it)) {
@@ -268,7 +279,8 @@ void UISystem::Press(Pointer& p, Vec2 position) {
   p.data.eligible_for_click = true;
   GameObject* hit = TopmostAt(position);
   Hover(p, hit);
-  GameObject* press = ExecuteHierarchy<IPointerDownHandler>(hit, p.data, &IPointerDownHandler::OnPointerDown);
+  GameObject* press =
+      ExecuteHierarchy<IPointerDownHandler>(hit, p.data, &IPointerDownHandler::OnPointerDown);
   GameObject* click = GetEventHandler<IPointerClickHandler>(hit);
   if (!press) press = click;
   GameObject* drag = GetEventHandler<IDragHandler>(hit);
@@ -289,8 +301,7 @@ void UISystem::Move(Pointer& p, Vec2 position) {
   Hover(p, TopmostAt(position));
   GameObject* drag = p.drag.get();
   if (!drag) return;
-  if (!p.data.dragging &&
-      Vec2::Distance(position, p.data.press_position) >= drag_threshold()) {
+  if (!p.data.dragging && Vec2::Distance(position, p.data.press_position) >= drag_threshold()) {
     p.data.dragging = true;
     p.data.eligible_for_click = false;
     Execute<IBeginDragHandler>(drag, p.data, &IBeginDragHandler::OnBeginDrag);
