@@ -1,0 +1,163 @@
+#include "server/sqlite_db.h"
+
+namespace vantrel::server {
+
+namespace {
+
+[[noreturn]] void Fail(sqlite3* db, const char* what) {
+  throw SqliteError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+}
+
+}  // namespace
+
+SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql) : _db(db) {
+  if (sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                         &_stmt, nullptr) != SQLITE_OK) {
+    Fail(db, "prepare");
+  }
+}
+
+SqliteStatement::~SqliteStatement() {
+  sqlite3_finalize(_stmt);
+}
+
+void SqliteStatement::Bind(int index, std::int64_t value) {
+  if (sqlite3_bind_int64(_stmt, index, value) != SQLITE_OK) Fail(_db, "bind");
+}
+
+void SqliteStatement::Bind(int index, double value) {
+  if (sqlite3_bind_double(_stmt, index, value) != SQLITE_OK) Fail(_db, "bind");
+}
+
+void SqliteStatement::Bind(int index, std::string_view text) {
+  if (sqlite3_bind_text(_stmt, index, text.data(), static_cast<int>(text.size()),
+                        SQLITE_TRANSIENT) != SQLITE_OK) {
+    Fail(_db, "bind");
+  }
+}
+
+void SqliteStatement::BindBlob(int index, std::string_view bytes) {
+  if (sqlite3_bind_blob(_stmt, index, bytes.data(), static_cast<int>(bytes.size()),
+                        SQLITE_TRANSIENT) != SQLITE_OK) {
+    Fail(_db, "bind");
+  }
+}
+
+void SqliteStatement::BindNull(int index) {
+  if (sqlite3_bind_null(_stmt, index) != SQLITE_OK) Fail(_db, "bind");
+}
+
+bool SqliteStatement::Step() {
+  int rc = sqlite3_step(_stmt);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  Fail(_db, "step");
+}
+
+void SqliteStatement::Reset() {
+  sqlite3_reset(_stmt);
+  sqlite3_clear_bindings(_stmt);
+}
+
+std::string SqliteStatement::Text(int col) const {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(_stmt, col));
+  int n = sqlite3_column_bytes(_stmt, col);
+  return p ? std::string(p, static_cast<std::size_t>(n)) : std::string();
+}
+
+SqliteConnection::SqliteConnection(const std::filesystem::path& file, bool read_only) {
+  int flags = SQLITE_OPEN_NOMUTEX |
+              (read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  if (sqlite3_open_v2(file.c_str(), &_db, flags, nullptr) != SQLITE_OK) {
+    std::string message = _db ? sqlite3_errmsg(_db) : "out of memory";
+    sqlite3_close(_db);
+    _db = nullptr;
+    throw SqliteError("open " + file.string() + ": " + message);
+  }
+  sqlite3_busy_timeout(_db, 10000);
+  sqlite3_extended_result_codes(_db, 1);
+  if (!read_only) {
+    // WAL with a full sync on every commit: a write is on disk before it is acknowledged.
+    Exec("PRAGMA journal_mode=WAL");
+    Exec("PRAGMA synchronous=FULL");
+  }
+  Exec("PRAGMA foreign_keys=OFF");
+  Exec("PRAGMA cache_size=-65536");
+}
+
+SqliteConnection::~SqliteConnection() {
+  _cache.clear();
+  sqlite3_close(_db);
+}
+
+void SqliteConnection::Exec(const char* sql) {
+  char* message = nullptr;
+  if (sqlite3_exec(_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    std::string text = message ? message : sqlite3_errmsg(_db);
+    sqlite3_free(message);
+    throw SqliteError(std::string("exec: ") + text);
+  }
+}
+
+SqliteStatement& SqliteConnection::Cached(std::string_view sql) {
+  auto it = _cache.find(std::string(sql));
+  if (it != _cache.end()) return *it->second;
+  auto st = std::make_unique<SqliteStatement>(_db, sql);
+  auto& ref = *st;
+  _cache.emplace(std::string(sql), std::move(st));
+  return ref;
+}
+
+Database::Database(const std::filesystem::path& file, int readers,
+                   const std::vector<const char*>& schema)
+    : _file(file), _readers_total(readers < 1 ? 1 : readers) {
+  _writer = std::make_unique<SqliteConnection>(file, false);
+  for (const char* sql : schema)
+    _writer->Exec(sql);
+}
+
+Database::~Database() = default;
+
+Database::Txn::~Txn() {
+  if (!_done) {
+    try {
+      _c.Exec("ROLLBACK");
+    } catch (const SqliteError&) {
+      // A failed commit may already have rolled back; nothing more can be done here.
+    }
+  }
+}
+
+Database::Lease::Lease(Database& db) : _db(db) {
+  std::unique_lock lock(db._pool_mutex);
+  while (true) {
+    if (!db._idle.empty()) {
+      _c = std::move(db._idle.back());
+      db._idle.pop_back();
+      return;
+    }
+    if (db._readers_made < db._readers_total) {
+      ++db._readers_made;
+      lock.unlock();
+      try {
+        _c = std::make_unique<SqliteConnection>(db._file, true);
+      } catch (...) {
+        lock.lock();
+        --db._readers_made;
+        throw;
+      }
+      return;
+    }
+    db._pool_cv.wait(lock);
+  }
+}
+
+Database::Lease::~Lease() {
+  {
+    std::lock_guard lock(_db._pool_mutex);
+    _db._idle.push_back(std::move(_c));
+  }
+  _db._pool_cv.notify_one();
+}
+
+}  // namespace vantrel::server

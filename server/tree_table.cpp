@@ -1,0 +1,394 @@
+#include "server/tree_table.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace vantrel::server {
+
+const char* const TreeTable::kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS node(id INTEGER PRIMARY KEY, parent INTEGER NOT NULL,"
+    " gparent INTEGER NOT NULL, key TEXT NOT NULL, kind INTEGER NOT NULL, val)",
+    "CREATE UNIQUE INDEX IF NOT EXISTS node_child ON node(parent, key)",
+    // Children of a node ordered by one of their children: (grandparent, child key, value).
+    "CREATE INDEX IF NOT EXISTS node_by_child_value ON node(gparent, key, kind, val, parent)",
+    nullptr};
+
+namespace {
+
+constexpr std::int64_t kRoot = 0;
+constexpr int kBeyondAll = 6;  // a kind above every stored one: an open upper bound
+
+const char* const kRowColumns = "id, key, kind, val";
+
+nlohmann::json DecodeLeaf(ValueKind kind, const SqliteStatement& st, int col) {
+  switch (kind) {
+    case ValueKind::False:
+      return false;
+    case ValueKind::True:
+      return true;
+    case ValueKind::Number:
+      if (st.ColumnType(col) == SQLITE_INTEGER) return st.Int(col);
+      return st.Double(col);
+    case ValueKind::String:
+      return st.Text(col);
+    default:
+      return nullptr;
+  }
+}
+
+SortValue DecodeSort(ValueKind kind, const SqliteStatement& st, int col) {
+  if (kind == ValueKind::Object) {
+    SortValue v;
+    v.kind = ValueKind::Object;
+    return v;
+  }
+  return SortValueOf(DecodeLeaf(kind, st, col));
+}
+
+// Binds a value as (kind, val) at two parameter positions.
+void BindSort(SqliteStatement& st, int kind_index, const SortValue& v) {
+  st.Bind(kind_index, static_cast<std::int64_t>(v.kind));
+  switch (v.kind) {
+    case ValueKind::Number:
+      if (v.is_int) {
+        st.Bind(kind_index + 1, v.i);
+      } else {
+        st.Bind(kind_index + 1, v.d);
+      }
+      break;
+    case ValueKind::String:
+      st.Bind(kind_index + 1, std::string_view(v.s));
+      break;
+    default:
+      st.Bind(kind_index + 1, std::int64_t{0});
+      break;
+  }
+}
+
+int CompareEntries(TreeQuery::Order order, const std::string& ka, const SortValue& va,
+                   const std::string& kb, const SortValue& vb) {
+  if (order != TreeQuery::Order::Key) {
+    int c = CompareSortValues(va, vb);
+    if (c != 0) return c;
+  }
+  return CompareKeys(ka, kb);
+}
+
+}  // namespace
+
+std::optional<TreeTable::Row> TreeTable::Child(std::int64_t parent, const std::string& key) {
+  StatementUse st(_c, "SELECT id, key, kind, val FROM node WHERE parent=?1 AND key=?2");
+  st->Bind(1, parent);
+  st->Bind(2, std::string_view(key));
+  if (!st->Step()) return std::nullopt;
+  Row row;
+  row.id = st->Int(0);
+  row.key = st->Text(1);
+  row.kind = static_cast<ValueKind>(st->Int(2));
+  row.leaf = DecodeLeaf(row.kind, *st, 3);
+  return row;
+}
+
+std::optional<TreeTable::Row> TreeTable::Find(const DbPath& path) {
+  Row row;
+  row.id = kRoot;
+  row.kind = ValueKind::Object;
+  for (const auto& key : path) {
+    if (row.kind != ValueKind::Object) return std::nullopt;
+    auto next = Child(row.id, key);
+    if (!next) return std::nullopt;
+    row = std::move(*next);
+  }
+  if (row.id == kRoot && !HasChildren(kRoot)) return std::nullopt;
+  return row;
+}
+
+std::vector<TreeTable::Row> TreeTable::Children(std::int64_t parent) {
+  std::vector<Row> rows;
+  StatementUse st(_c, std::string("SELECT ") + kRowColumns + " FROM node WHERE parent=?1");
+  st->Bind(1, parent);
+  while (st->Step()) {
+    Row row;
+    row.id = st->Int(0);
+    row.key = st->Text(1);
+    row.kind = static_cast<ValueKind>(st->Int(2));
+    row.leaf = DecodeLeaf(row.kind, *st, 3);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+bool TreeTable::HasChildren(std::int64_t id) {
+  StatementUse st(_c, "SELECT 1 FROM node WHERE parent=?1 LIMIT 1");
+  st->Bind(1, id);
+  return st->Step();
+}
+
+nlohmann::json TreeTable::Value(const Row& row) {
+  if (row.kind != ValueKind::Object) return row.leaf;
+  nlohmann::json root = nlohmann::json::object();
+  // Parents come out of the recursive query before their children; std::map keeps the
+  // addresses of the objects already placed.
+  std::unordered_map<std::int64_t, nlohmann::json*> objects{{row.id, &root}};
+  StatementUse st(_c,
+                  "WITH RECURSIVE sub(id, parent, key, kind, val) AS ("
+                  " SELECT id, parent, key, kind, val FROM node WHERE parent=?1"
+                  " UNION ALL SELECT n.id, n.parent, n.key, n.kind, n.val"
+                  " FROM node n JOIN sub ON n.parent=sub.id)"
+                  " SELECT id, parent, key, kind, val FROM sub");
+  st->Bind(1, row.id);
+  while (st->Step()) {
+    auto parent = objects.find(st->Int(1));
+    if (parent == objects.end()) continue;
+    auto kind = static_cast<ValueKind>(st->Int(3));
+    auto& slot = (*parent->second)[st->Text(2)];
+    if (kind == ValueKind::Object) {
+      slot = nlohmann::json::object();
+      objects.emplace(st->Int(0), &slot);
+    } else {
+      slot = DecodeLeaf(kind, *st, 4);
+    }
+  }
+  return root;
+}
+
+nlohmann::json TreeTable::Get(const DbPath& path) {
+  auto row = Find(path);
+  if (!row) return nullptr;
+  return Value(*row);
+}
+
+std::int64_t TreeTable::Insert(std::int64_t parent, std::int64_t gparent, const std::string& key,
+                               const nlohmann::json& value) {
+  SortValue v;
+  if (value.is_object()) {
+    v.kind = ValueKind::Object;
+  } else {
+    v = SortValueOf(value);
+    if (v.kind == ValueKind::Null) return 0;
+  }
+  std::int64_t id = 0;
+  {
+    StatementUse st(_c,
+                    "INSERT INTO node(parent, gparent, key, kind, val) VALUES (?1,?2,?3,?4,?5)");
+    st->Bind(1, parent);
+    st->Bind(2, gparent);
+    st->Bind(3, std::string_view(key));
+    BindSort(*st, 4, v);
+    st->Step();
+    id = _c.LastInsertId();
+  }
+  // The statement is reset before the children reuse it.
+  if (value.is_object()) {
+    for (const auto& [child_key, child] : value.items())
+      Insert(id, parent, child_key, child);
+  }
+  return id;
+}
+
+void TreeTable::DeleteSubtree(std::int64_t id) {
+  StatementUse st(_c,
+                  "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL"
+                  " SELECT n.id FROM node n JOIN sub ON n.parent=sub.id)"
+                  " DELETE FROM node WHERE id IN sub");
+  st->Bind(1, id);
+  st->Step();
+}
+
+void TreeTable::Set(const DbPath& path, const nlohmann::json& value) {
+  bool remove = value.is_null();
+  if (path.empty()) {
+    _c.Exec("DELETE FROM node");
+    if (value.is_object()) {
+      for (const auto& [key, child] : value.items())
+        Insert(kRoot, -1, key, child);
+    }
+    return;
+  }
+  std::vector<std::int64_t> chain{kRoot};
+  std::int64_t gparent = -1;
+  for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+    auto row = Child(chain.back(), path[i]);
+    if (!row) {
+      if (remove) return;
+      Row made;
+      made.id = Insert(chain.back(), gparent, path[i], nlohmann::json::object());
+      made.kind = ValueKind::Object;
+      row = std::move(made);
+    } else if (row->kind != ValueKind::Object) {
+      if (remove) return;
+      StatementUse st(_c, "UPDATE node SET kind=?2, val=0 WHERE id=?1");
+      st->Bind(1, row->id);
+      st->Bind(2, static_cast<std::int64_t>(ValueKind::Object));
+      st->Step();
+    }
+    gparent = chain.back();
+    chain.push_back(row->id);
+  }
+  if (auto existing = Child(chain.back(), path.back())) DeleteSubtree(existing->id);
+  if (!remove) {
+    Insert(chain.back(), gparent, path.back(), value);
+    return;
+  }
+  // A node without children does not exist: remove the ancestors this delete left empty.
+  for (std::size_t i = chain.size() - 1; i > 0; --i) {
+    if (HasChildren(chain[i])) break;
+    StatementUse st(_c, "DELETE FROM node WHERE id=?1");
+    st->Bind(1, chain[i]);
+    st->Step();
+  }
+}
+
+SortValue TreeTable::ChildSortValue(const Row& row, const DbPath& child) {
+  if (row.kind != ValueKind::Object) return {};
+  std::int64_t id = row.id;
+  for (std::size_t i = 0; i < child.size(); ++i) {
+    auto next = Child(id, child[i]);
+    if (!next) return {};
+    if (i + 1 == child.size()) {
+      if (next->kind == ValueKind::Object) {
+        SortValue v;
+        v.kind = ValueKind::Object;
+        return v;
+      }
+      return SortValueOf(next->leaf);
+    }
+    if (next->kind != ValueKind::Object) return {};
+    id = next->id;
+  }
+  return {};
+}
+
+std::vector<TreeTable::Entry> TreeTable::ScanChildren(const Row& node, const TreeQuery& query) {
+  std::vector<Entry> entries;
+  for (auto& row : Children(node.id)) {
+    Entry e;
+    if (query.order == TreeQuery::Order::Value) {
+      e.sort = SortValueOf(row.leaf);
+      if (row.kind == ValueKind::Object) e.sort.kind = ValueKind::Object;
+    } else if (query.order == TreeQuery::Order::Child) {
+      e.sort = ChildSortValue(row, query.child);
+    }
+    e.row = std::move(row);
+    entries.push_back(std::move(e));
+  }
+  auto bound_cmp = [&](const Entry& e, const nlohmann::json& bound) {
+    if (query.order == TreeQuery::Order::Key)
+      return CompareKeys(e.row.key, bound.get<std::string>());
+    return CompareSortValues(e.sort, SortValueOf(bound));
+  };
+  std::erase_if(entries, [&](const Entry& e) {
+    if (query.equal_to) return bound_cmp(e, *query.equal_to) != 0;
+    if (query.start_at && bound_cmp(e, *query.start_at) < 0) return true;
+    if (query.end_at && bound_cmp(e, *query.end_at) > 0) return true;
+    return false;
+  });
+  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    return CompareEntries(query.order, a.row.key, a.sort, b.row.key, b.sort) < 0;
+  });
+  return entries;
+}
+
+std::optional<std::vector<TreeTable::Entry>> TreeTable::IndexedRange(const Row& node,
+                                                                     const TreeQuery& query) {
+  if (query.order != TreeQuery::Order::Child || query.child.size() != 1) return std::nullopt;
+  const auto& lower = query.equal_to ? query.equal_to : query.start_at;
+  if (!lower || lower->is_null()) return std::nullopt;
+  const auto& upper = query.equal_to ? query.equal_to : query.end_at;
+  std::vector<Entry> entries;
+  if (upper && upper->is_null()) return entries;  // the range ends before it starts
+
+  SortValue low = SortValueOf(*lower);
+  SortValue high;
+  if (upper) {
+    high = SortValueOf(*upper);
+  } else {
+    high.kind = static_cast<ValueKind>(kBeyondAll);
+  }
+  bool from_end = query.limit_last.has_value();
+  std::size_t limit = query.limit_first ? *query.limit_first : (from_end ? *query.limit_last : 0);
+
+  struct Hit {
+    std::int64_t parent;
+    SortValue sort;
+  };
+  std::vector<Hit> hits;
+  {
+    StatementUse st(_c, from_end ? "SELECT parent, kind, val FROM node WHERE gparent=?1 AND key=?2"
+                                   " AND (kind, val) >= (?3, ?4) AND (kind, val) <= (?5, ?6)"
+                                   " ORDER BY kind DESC, val DESC LIMIT ?7"
+                                 : "SELECT parent, kind, val FROM node WHERE gparent=?1 AND key=?2"
+                                   " AND (kind, val) >= (?3, ?4) AND (kind, val) <= (?5, ?6)"
+                                   " ORDER BY kind, val LIMIT ?7");
+    st->Bind(1, node.id);
+    st->Bind(2, std::string_view(query.child[0]));
+    BindSort(*st, 3, low);
+    BindSort(*st, 5, high);
+    st->Bind(7, limit ? static_cast<std::int64_t>(limit) : std::int64_t{-1});
+    while (st->Step()) {
+      auto kind = static_cast<ValueKind>(st->Int(1));
+      hits.push_back({st->Int(0), DecodeSort(kind, *st, 2)});
+    }
+  }
+  // Equal values at the cut are ordered by key, which the index does not know: take the whole
+  // group of the last value and let the sort below choose.
+  if (limit && hits.size() == limit) {
+    SortValue edge = hits.back().sort;
+    std::erase_if(hits, [&](const Hit& h) { return CompareSortValues(h.sort, edge) == 0; });
+    StatementUse st(_c,
+                    "SELECT parent FROM node WHERE gparent=?1 AND key=?2 AND kind=?3 AND val=?4");
+    st->Bind(1, node.id);
+    st->Bind(2, std::string_view(query.child[0]));
+    BindSort(*st, 3, edge);
+    while (st->Step())
+      hits.push_back({st->Int(0), edge});
+  }
+  for (auto& hit : hits) {
+    StatementUse st(_c, std::string("SELECT ") + kRowColumns + " FROM node WHERE id=?1");
+    st->Bind(1, hit.parent);
+    if (!st->Step()) continue;
+    Entry e;
+    e.row.id = st->Int(0);
+    e.row.key = st->Text(1);
+    e.row.kind = static_cast<ValueKind>(st->Int(2));
+    e.sort = std::move(hit.sort);
+    entries.push_back(std::move(e));
+  }
+  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    return CompareEntries(query.order, a.row.key, a.sort, b.row.key, b.sort) < 0;
+  });
+  return entries;
+}
+
+std::string TreeTable::Query(const DbPath& path, const TreeQuery& query) {
+  auto node = Find(path);
+  if (!node) return "null";
+  if (node->kind != ValueKind::Object) return node->leaf.dump();
+  if (query.shallow) {
+    nlohmann::json out = nlohmann::json::object();
+    for (auto& row : Children(node->id)) {
+      out[row.key] = row.kind == ValueKind::Object ? nlohmann::json(true) : row.leaf;
+    }
+    return out.dump();
+  }
+  if (!query.Filters()) return Value(*node).dump();
+
+  auto indexed = IndexedRange(*node, query);
+  std::vector<Entry> entries = indexed ? std::move(*indexed) : ScanChildren(*node, query);
+  if (query.limit_first && entries.size() > *query.limit_first) {
+    entries.resize(*query.limit_first);
+  } else if (query.limit_last && entries.size() > *query.limit_last) {
+    entries.erase(entries.begin(), entries.end() - static_cast<std::ptrdiff_t>(*query.limit_last));
+  }
+  std::string out = "{";
+  for (const auto& e : entries) {
+    if (out.size() > 1) out += ',';
+    out += nlohmann::json(e.row.key).dump();
+    out += ':';
+    out += Value(e.row).dump();
+  }
+  out += '}';
+  return out;
+}
+
+}  // namespace vantrel::server
