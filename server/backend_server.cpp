@@ -379,6 +379,9 @@ int BackendServer::Start(std::string* error) {
   while (!p.public_url.empty() && p.public_url.back() == '/')
     p.public_url.pop_back();
   _listener = std::thread([&p] { p.http.listen_after_bind(); });
+  // The library's stop() does nothing until its accept loop runs, so Start returns only then.
+  while (!p.http.is_running())
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   Log::Info("server: listening on {}:{} with data in {}", _options.bind_address, port,
             _options.data_dir.string());
   return port;
