@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace vantrel::server {
 
 const char* const TreeTable::kSchema[] = {
+    // pkey is the parent's key: with it the index below lists equal values in key order.
     "CREATE TABLE IF NOT EXISTS node(id INTEGER PRIMARY KEY, parent INTEGER NOT NULL,"
-    " gparent INTEGER NOT NULL, key TEXT NOT NULL, kind INTEGER NOT NULL, val)",
+    " gparent INTEGER NOT NULL, pkey TEXT NOT NULL, key TEXT NOT NULL, kind INTEGER NOT NULL,"
+    " val)",
     "CREATE UNIQUE INDEX IF NOT EXISTS node_child ON node(parent, key)",
     // Children of a node ordered by one of their children: (grandparent, child key, value).
-    "CREATE INDEX IF NOT EXISTS node_by_child_value ON node(gparent, key, kind, val, parent)",
+    "CREATE INDEX IF NOT EXISTS node_by_child_value"
+    " ON node(gparent, key, kind, val, pkey, parent)",
     nullptr};
 
 namespace {
@@ -158,7 +162,7 @@ nlohmann::json TreeTable::Get(const DbPath& path) {
   return Value(*row);
 }
 
-std::int64_t TreeTable::Insert(std::int64_t parent, std::int64_t gparent, const std::string& key,
+std::int64_t TreeTable::Insert(const Place& at, const std::string& key,
                                const nlohmann::json& value) {
   SortValue v;
   if (value.is_object()) {
@@ -170,18 +174,20 @@ std::int64_t TreeTable::Insert(std::int64_t parent, std::int64_t gparent, const 
   std::int64_t id = 0;
   {
     StatementUse st(_c,
-                    "INSERT INTO node(parent, gparent, key, kind, val) VALUES (?1,?2,?3,?4,?5)");
-    st->Bind(1, parent);
-    st->Bind(2, gparent);
+                    "INSERT INTO node(parent, gparent, key, kind, val, pkey)"
+                    " VALUES (?1,?2,?3,?4,?5,?6)");
+    st->Bind(1, at.parent);
+    st->Bind(2, at.gparent);
     st->Bind(3, std::string_view(key));
     BindSort(*st, 4, v);
+    st->Bind(6, std::string_view(at.parent_key));
     st->Step();
     id = _c.LastInsertId();
   }
   // The statement is reset before the children reuse it.
   if (value.is_object()) {
     for (const auto& [child_key, child] : value.items())
-      Insert(id, parent, child_key, child);
+      Insert(Place{id, at.parent, key}, child_key, child);
   }
   return id;
 }
@@ -201,18 +207,18 @@ void TreeTable::Set(const DbPath& path, const nlohmann::json& value) {
     _c.Exec("DELETE FROM node");
     if (value.is_object()) {
       for (const auto& [key, child] : value.items())
-        Insert(kRoot, -1, key, child);
+        Insert(Place{kRoot, -1, ""}, key, child);
     }
     return;
   }
   std::vector<std::int64_t> chain{kRoot};
-  std::int64_t gparent = -1;
+  Place at{kRoot, -1, ""};
   for (std::size_t i = 0; i + 1 < path.size(); ++i) {
     auto row = Child(chain.back(), path[i]);
     if (!row) {
       if (remove) return;
       Row made;
-      made.id = Insert(chain.back(), gparent, path[i], nlohmann::json::object());
+      made.id = Insert(at, path[i], nlohmann::json::object());
       made.kind = ValueKind::Object;
       row = std::move(made);
     } else if (row->kind != ValueKind::Object) {
@@ -222,12 +228,12 @@ void TreeTable::Set(const DbPath& path, const nlohmann::json& value) {
       st->Bind(2, static_cast<std::int64_t>(ValueKind::Object));
       st->Step();
     }
-    gparent = chain.back();
+    at = Place{row->id, chain.back(), path[i]};
     chain.push_back(row->id);
   }
   if (auto existing = Child(chain.back(), path.back())) DeleteSubtree(existing->id);
   if (!remove) {
-    Insert(chain.back(), gparent, path.back(), value);
+    Insert(at, path.back(), value);
     return;
   }
   // A node without children does not exist: remove the ancestors this delete left empty.
@@ -314,12 +320,14 @@ std::optional<std::vector<TreeTable::Entry>> TreeTable::IndexedRange(const Row& 
   };
   std::vector<Hit> hits;
   {
+    // The index lists equal values by key bytes, which is the answer's order but for keys that
+    // read as integers; those are sorted below.
     StatementUse st(_c, from_end ? "SELECT parent, kind, val FROM node WHERE gparent=?1 AND key=?2"
                                    " AND (kind, val) >= (?3, ?4) AND (kind, val) <= (?5, ?6)"
-                                   " ORDER BY kind DESC, val DESC LIMIT ?7"
+                                   " ORDER BY kind DESC, val DESC, pkey DESC LIMIT ?7"
                                  : "SELECT parent, kind, val FROM node WHERE gparent=?1 AND key=?2"
                                    " AND (kind, val) >= (?3, ?4) AND (kind, val) <= (?5, ?6)"
-                                   " ORDER BY kind, val LIMIT ?7");
+                                   " ORDER BY kind, val, pkey LIMIT ?7");
     st->Bind(1, node.id);
     st->Bind(2, std::string_view(query.child[0]));
     BindSort(*st, 3, low);
@@ -330,18 +338,23 @@ std::optional<std::vector<TreeTable::Entry>> TreeTable::IndexedRange(const Row& 
       hits.push_back({st->Int(0), DecodeSort(kind, *st, 2)});
     }
   }
-  // Equal values at the cut are ordered by key, which the index does not know: take the whole
-  // group of the last value and let the sort below choose.
+  // Where the limit cuts a group of equal values, keys that may read as integers (and the few
+  // that sort below them by bytes) can belong on the other side of the cut: all of them lie
+  // below ':' by bytes, so that part of the group is added and the sort below decides.
   if (limit && hits.size() == limit) {
     SortValue edge = hits.back().sort;
-    std::erase_if(hits, [&](const Hit& h) { return CompareSortValues(h.sort, edge) == 0; });
+    std::unordered_set<std::int64_t> seen;
+    for (const auto& h : hits)
+      seen.insert(h.parent);
     StatementUse st(_c,
-                    "SELECT parent FROM node WHERE gparent=?1 AND key=?2 AND kind=?3 AND val=?4");
+                    "SELECT parent FROM node WHERE gparent=?1 AND key=?2 AND kind=?3 AND val=?4"
+                    " AND pkey < ':'");
     st->Bind(1, node.id);
     st->Bind(2, std::string_view(query.child[0]));
     BindSort(*st, 3, edge);
-    while (st->Step())
-      hits.push_back({st->Int(0), edge});
+    while (st->Step()) {
+      if (seen.insert(st->Int(0)).second) hits.push_back({st->Int(0), edge});
+    }
   }
   for (auto& hit : hits) {
     StatementUse st(_c, std::string("SELECT ") + kRowColumns + " FROM node WHERE id=?1");

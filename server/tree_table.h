@@ -47,9 +47,14 @@ class TreeTable {
   std::optional<Row> Find(const DbPath& path);
   nlohmann::json Value(const Row& row);
   std::vector<Row> Children(std::int64_t parent);
+  // Where a new row goes: its parent, the parent's parent and the parent's key.
+  struct Place {
+    std::int64_t parent;
+    std::int64_t gparent;
+    std::string parent_key;
+  };
   // Inserts a value (an empty object too) and returns its row id.
-  std::int64_t Insert(std::int64_t parent, std::int64_t gparent, const std::string& key,
-                      const nlohmann::json& value);
+  std::int64_t Insert(const Place& at, const std::string& key, const nlohmann::json& value);
   void DeleteSubtree(std::int64_t id);
   bool HasChildren(std::int64_t id);
   SortValue ChildSortValue(const Row& row, const DbPath& child);

@@ -71,6 +71,29 @@ TEST_F(DbQueryTest, OrdersMixedTypesFiltersAndLimits) {
   }
 }
 
+TEST_F(DbQueryTest, EqualValuesAtALimitAreCutInKeyOrder) {
+  // Integer-looking keys come first, then the rest by bytes, even "!x", which bytes put first.
+  auto ties = nlohmann::json::parse(R"({"R_b": {"r": 1}, "!x": {"r": 1}, "R_a": {"r": 1},
+                                        "7": {"r": 1}, "-5": {"r": 1}, "z": {"r": 2}})");
+  ASSERT_EQ(Put("/db/ties.json", ties, Operator()).status, 200);
+  struct Case {
+    std::string limit;
+    std::vector<std::string> keys;
+  };
+  const std::vector<Case> cases = {
+      {"limitToFirst=2", {"-5", "7"}},
+      {"limitToFirst=3", {"-5", "7", "!x"}},
+      {"limitToFirst=5", {"-5", "7", "!x", "R_a", "R_b"}},
+      {"limitToLast=2", {"R_a", "R_b"}},
+      {"limitToLast=3", {"!x", "R_a", "R_b"}},
+      {"limitToLast=4", {"7", "!x", "R_a", "R_b"}},
+  };
+  for (const auto& c : cases) {
+    auto r = Get("/db/ties.json?orderBy=%22r%22&startAt=1&endAt=1&" + c.limit, Operator());
+    EXPECT_EQ(Keys(r.body), c.keys) << c.limit;
+  }
+}
+
 TEST_F(DbQueryTest, OrdersByValueAndAnswersWholeChildren) {
   auto r = Get("/db/values.json?orderBy=%22$value%22", Operator());
   ASSERT_EQ(r.status, 200);
