@@ -25,6 +25,8 @@ namespace {
 
 constexpr const char* kJson = "application/json; charset=utf-8";
 constexpr const char* kText = "text/plain; charset=utf-8";
+// The version of the database file's layout; a change of any table raises it.
+constexpr int kLayoutVersion = 1;
 
 std::vector<const char*> Schema() {
   std::vector<const char*> all;
@@ -341,7 +343,7 @@ int BackendServer::Start(std::string* error) {
   int threads = std::max(1, _options.threads);
   try {
     p.db = std::make_unique<vantrel::server::Database>(_options.data_dir / "vantrel.sqlite",
-                                                       threads, Schema());
+                                                       threads, Schema(), kLayoutVersion);
     p.auth = std::make_unique<AuthService>(*p.db, _options.operator_token);
     p.files = std::make_unique<FileStore>(_options.data_dir / "files", *p.db);
   } catch (const std::exception& e) {
@@ -359,6 +361,12 @@ int BackendServer::Start(std::string* error) {
   p.http.set_keep_alive_max_count(100000);
   p.http.set_keep_alive_timeout(2);
   p.http.set_tcp_nodelay(true);
+  // The library's default also sets SO_REUSEPORT, which would let a second server share the
+  // port (and split the players between two databases) instead of failing to start.
+  p.http.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   p.Install();
 
   int port = _options.port;

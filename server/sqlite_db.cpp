@@ -109,11 +109,28 @@ SqliteStatement& SqliteConnection::Cached(std::string_view sql) {
 }
 
 Database::Database(const std::filesystem::path& file, int readers,
-                   const std::vector<const char*>& schema)
+                   const std::vector<const char*>& schema, int version)
     : _file(file), _readers_total(readers < 1 ? 1 : readers) {
   _writer = std::make_unique<SqliteConnection>(file, false);
-  for (const char* sql : schema)
-    _writer->Exec(sql);
+  Write([&](SqliteConnection& c) {
+    std::int64_t found = 0, tables = 0;
+    {
+      StatementUse st(c, "PRAGMA user_version");
+      if (st->Step()) found = st->Int(0);
+    }
+    {
+      StatementUse st(c, "SELECT count(*) FROM sqlite_master");
+      if (st->Step()) tables = st->Int(0);
+    }
+    if (found != version && (found != 0 || tables != 0)) {
+      throw SqliteError(file.string() + " holds data of layout " + std::to_string(found) +
+                        "; this program reads layout " + std::to_string(version));
+    }
+    for (const char* sql : schema)
+      c.Exec(sql);
+    c.Exec(("PRAGMA user_version=" + std::to_string(version)).c_str());
+    return true;
+  });
 }
 
 Database::~Database() = default;

@@ -89,8 +89,11 @@ class StatementUse {
 // consistent snapshot per call.
 class Database {
  public:
-  // Opens (creating when missing) the file and runs schema on the writer connection.
-  Database(const std::filesystem::path& file, int readers, const std::vector<const char*>& schema);
+  // Opens (creating when missing) the file and runs schema on the writer connection. The file
+  // carries its layout's version: a file of another version is refused (SqliteError) rather
+  // than misread.
+  Database(const std::filesystem::path& file, int readers, const std::vector<const char*>& schema,
+           int version);
   ~Database();
 
   // fn(connection) inside one read transaction.
