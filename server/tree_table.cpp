@@ -7,14 +7,14 @@
 namespace vantrel::server {
 
 const char* const TreeTable::kSchema[] = {
-    // pkey is the parent's key: with it the index below lists equal values in key order.
-    "CREATE TABLE IF NOT EXISTS node(id INTEGER PRIMARY KEY, parent INTEGER NOT NULL,"
-    " gparent INTEGER NOT NULL, pkey TEXT NOT NULL, key TEXT NOT NULL, kind INTEGER NOT NULL,"
-    " val)",
-    "CREATE UNIQUE INDEX IF NOT EXISTS node_child ON node(parent, key)",
+    // Rows are kept in (parent, key) order, so a node's children sit together on disk. pkey is
+    // the parent's key: with it the index below lists equal values in key order.
+    "CREATE TABLE IF NOT EXISTS node(parent INTEGER NOT NULL, key TEXT NOT NULL,"
+    " id INTEGER NOT NULL, gparent INTEGER NOT NULL, pkey TEXT NOT NULL, kind INTEGER NOT NULL,"
+    " val, PRIMARY KEY(parent, key)) WITHOUT ROWID",
+    "CREATE UNIQUE INDEX IF NOT EXISTS node_id ON node(id)",
     // Children of a node ordered by one of their children: (grandparent, child key, value).
-    "CREATE INDEX IF NOT EXISTS node_by_child_value"
-    " ON node(gparent, key, kind, val, pkey, parent)",
+    "CREATE INDEX IF NOT EXISTS node_by_child_value ON node(gparent, key, kind, val, pkey)",
     nullptr};
 
 namespace {
@@ -131,26 +131,22 @@ bool TreeTable::HasChildren(std::int64_t id) {
 nlohmann::json TreeTable::Value(const Row& row) {
   if (row.kind != ValueKind::Object) return row.leaf;
   nlohmann::json root = nlohmann::json::object();
-  // Parents come out of the recursive query before their children; std::map keeps the
-  // addresses of the objects already placed.
-  std::unordered_map<std::int64_t, nlohmann::json*> objects{{row.id, &root}};
-  StatementUse st(_c,
-                  "WITH RECURSIVE sub(id, parent, key, kind, val) AS ("
-                  " SELECT id, parent, key, kind, val FROM node WHERE parent=?1"
-                  " UNION ALL SELECT n.id, n.parent, n.key, n.kind, n.val"
-                  " FROM node n JOIN sub ON n.parent=sub.id)"
-                  " SELECT id, parent, key, kind, val FROM sub");
-  st->Bind(1, row.id);
-  while (st->Step()) {
-    auto parent = objects.find(st->Int(1));
-    if (parent == objects.end()) continue;
-    auto kind = static_cast<ValueKind>(st->Int(3));
-    auto& slot = (*parent->second)[st->Text(2)];
-    if (kind == ValueKind::Object) {
-      slot = nlohmann::json::object();
-      objects.emplace(st->Int(0), &slot);
-    } else {
-      slot = DecodeLeaf(kind, *st, 4);
+  // Objects still to fill; std::map keeps the addresses of the values already placed.
+  std::vector<std::pair<std::int64_t, nlohmann::json*>> pending{{row.id, &root}};
+  while (!pending.empty()) {
+    auto [id, target] = pending.back();
+    pending.pop_back();
+    StatementUse st(_c, std::string("SELECT ") + kRowColumns + " FROM node WHERE parent=?1");
+    st->Bind(1, id);
+    while (st->Step()) {
+      auto kind = static_cast<ValueKind>(st->Int(2));
+      auto& slot = (*target)[st->Text(1)];
+      if (kind == ValueKind::Object) {
+        slot = nlohmann::json::object();
+        pending.emplace_back(st->Int(0), &slot);
+      } else {
+        slot = DecodeLeaf(kind, *st, 3);
+      }
     }
   }
   return root;
@@ -174,15 +170,16 @@ std::int64_t TreeTable::Insert(const Place& at, const std::string& key,
   std::int64_t id = 0;
   {
     StatementUse st(_c,
-                    "INSERT INTO node(parent, gparent, key, kind, val, pkey)"
-                    " VALUES (?1,?2,?3,?4,?5,?6)");
+                    "INSERT INTO node(parent, gparent, key, kind, val, pkey, id)"
+                    " VALUES (?1,?2,?3,?4,?5,?6,?7)");
     st->Bind(1, at.parent);
     st->Bind(2, at.gparent);
     st->Bind(3, std::string_view(key));
     BindSort(*st, 4, v);
     st->Bind(6, std::string_view(at.parent_key));
+    id = NextId();
+    st->Bind(7, id);
     st->Step();
-    id = _c.LastInsertId();
   }
   // The statement is reset before the children reuse it.
   if (value.is_object()) {
@@ -190,6 +187,12 @@ std::int64_t TreeTable::Insert(const Place& at, const std::string& key,
       Insert(Place{id, at.parent, key}, child_key, child);
   }
   return id;
+}
+
+std::int64_t TreeTable::NextId() {
+  StatementUse st(_c, "SELECT coalesce(max(id), 0) + 1 FROM node");
+  st->Step();
+  return st->Int(0);
 }
 
 void TreeTable::DeleteSubtree(std::int64_t id) {
@@ -317,17 +320,19 @@ std::optional<std::vector<TreeTable::Entry>> TreeTable::IndexedRange(const Row& 
   struct Hit {
     std::int64_t parent;
     SortValue sort;
+    std::string key;
   };
   std::vector<Hit> hits;
   {
     // The index lists equal values by key bytes, which is the answer's order but for keys that
     // read as integers; those are sorted below.
-    StatementUse st(_c, from_end ? "SELECT parent, kind, val FROM node WHERE gparent=?1 AND key=?2"
-                                   " AND (kind, val) >= (?3, ?4) AND (kind, val) <= (?5, ?6)"
-                                   " ORDER BY kind DESC, val DESC, pkey DESC LIMIT ?7"
-                                 : "SELECT parent, kind, val FROM node WHERE gparent=?1 AND key=?2"
-                                   " AND (kind, val) >= (?3, ?4) AND (kind, val) <= (?5, ?6)"
-                                   " ORDER BY kind, val, pkey LIMIT ?7");
+    StatementUse st(_c, from_end
+                            ? "SELECT parent, kind, val, pkey FROM node WHERE gparent=?1"
+                              " AND key=?2 AND (kind, val) >= (?3, ?4) AND (kind, val) <= (?5, ?6)"
+                              " ORDER BY kind DESC, val DESC, pkey DESC LIMIT ?7"
+                            : "SELECT parent, kind, val, pkey FROM node WHERE gparent=?1"
+                              " AND key=?2 AND (kind, val) >= (?3, ?4) AND (kind, val) <= (?5, ?6)"
+                              " ORDER BY kind, val, pkey LIMIT ?7");
     st->Bind(1, node.id);
     st->Bind(2, std::string_view(query.child[0]));
     BindSort(*st, 3, low);
@@ -335,7 +340,7 @@ std::optional<std::vector<TreeTable::Entry>> TreeTable::IndexedRange(const Row& 
     st->Bind(7, limit ? static_cast<std::int64_t>(limit) : std::int64_t{-1});
     while (st->Step()) {
       auto kind = static_cast<ValueKind>(st->Int(1));
-      hits.push_back({st->Int(0), DecodeSort(kind, *st, 2)});
+      hits.push_back({st->Int(0), DecodeSort(kind, *st, 2), st->Text(3)});
     }
   }
   // Where the limit cuts a group of equal values, keys that may read as integers (and the few
@@ -347,23 +352,21 @@ std::optional<std::vector<TreeTable::Entry>> TreeTable::IndexedRange(const Row& 
     for (const auto& h : hits)
       seen.insert(h.parent);
     StatementUse st(_c,
-                    "SELECT parent FROM node WHERE gparent=?1 AND key=?2 AND kind=?3 AND val=?4"
-                    " AND pkey < ':'");
+                    "SELECT parent, pkey FROM node WHERE gparent=?1 AND key=?2 AND kind=?3"
+                    " AND val=?4 AND pkey < ':'");
     st->Bind(1, node.id);
     st->Bind(2, std::string_view(query.child[0]));
     BindSort(*st, 3, edge);
     while (st->Step()) {
-      if (seen.insert(st->Int(0)).second) hits.push_back({st->Int(0), edge});
+      if (seen.insert(st->Int(0)).second) hits.push_back({st->Int(0), edge, st->Text(1)});
     }
   }
+  // A row with children is an object; its key came with the index entry.
   for (auto& hit : hits) {
-    StatementUse st(_c, std::string("SELECT ") + kRowColumns + " FROM node WHERE id=?1");
-    st->Bind(1, hit.parent);
-    if (!st->Step()) continue;
     Entry e;
-    e.row.id = st->Int(0);
-    e.row.key = st->Text(1);
-    e.row.kind = static_cast<ValueKind>(st->Int(2));
+    e.row.id = hit.parent;
+    e.row.key = std::move(hit.key);
+    e.row.kind = ValueKind::Object;
     e.sort = std::move(hit.sort);
     entries.push_back(std::move(e));
   }

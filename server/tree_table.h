@@ -13,10 +13,10 @@
 
 namespace vantrel::server {
 
-// The JSON tree stored one node a row: interior nodes are objects, leaves hold a value. Every
-// row also names its grandparent, so the children of a node ordered by one of their own children
-// (replays of a level by "elo_rating") are an index range scan. Used through one connection
-// inside a transaction the caller holds.
+// The JSON tree stored one node a row, kept in (parent, key) order: interior nodes are objects,
+// leaves hold a value. Every row also names its grandparent, so the children of a node ordered by
+// one of their own children (replays of a level by "elo_rating") are an index range scan. Used
+// through one connection inside a transaction the caller holds.
 class TreeTable {
  public:
   static const char* const kSchema[];
@@ -55,6 +55,9 @@ class TreeTable {
   };
   // Inserts a value (an empty object too) and returns its row id.
   std::int64_t Insert(const Place& at, const std::string& key, const nlohmann::json& value);
+  // Row ids are allocated here (the table keeps rows by parent and key, not by id); only the
+  // one writer inserts, inside its transaction.
+  std::int64_t NextId();
   void DeleteSubtree(std::int64_t id);
   bool HasChildren(std::int64_t id);
   SortValue ChildSortValue(const Row& row, const DbPath& child);
