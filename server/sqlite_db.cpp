@@ -135,6 +135,53 @@ Database::Database(const std::filesystem::path& file, int readers,
 
 Database::~Database() = default;
 
+void Database::Submit(WriteJob& job) {
+  std::unique_lock lock(_queue_mutex);
+  _queue.push_back(&job);
+  // One caller at a time commits; the others wait for it, and one of them commits whatever
+  // gathered meanwhile.
+  _queue_cv.wait(lock, [&] { return job.done || !_committing; });
+  if (job.done) return;
+  _committing = true;
+  while (!_queue.empty()) {
+    std::vector<WriteJob*> group;
+    group.swap(_queue);
+    lock.unlock();
+    CommitGroup(group);
+    lock.lock();
+    for (WriteJob* j : group)
+      j->done = true;
+    _queue_cv.notify_all();
+    if (job.done) break;
+  }
+  _committing = false;
+  _queue_cv.notify_all();
+}
+
+void Database::CommitGroup(std::vector<WriteJob*>& jobs) {
+  try {
+    Txn txn(*_writer, "BEGIN IMMEDIATE");
+    for (WriteJob* j : jobs) {
+      _writer->Exec("SAVEPOINT one_write");
+      try {
+        j->kept = j->fn(*_writer);
+      } catch (...) {
+        j->kept = false;
+        j->error = std::current_exception();
+      }
+      if (!j->kept) _writer->Exec("ROLLBACK TO one_write");
+      _writer->Exec("RELEASE one_write");
+    }
+    txn.Commit();
+  } catch (...) {
+    // The group's transaction failed (disk full, I/O error): none of its writes happened.
+    for (WriteJob* j : jobs) {
+      if (j->kept || !j->error) j->error = std::current_exception();
+      j->kept = false;
+    }
+  }
+}
+
 Database::Txn::~Txn() {
   if (!_done) {
     try {

@@ -4,7 +4,9 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -84,9 +86,13 @@ class StatementUse {
   SqliteStatement& _st;
 };
 
-// The server's one SQLite file in WAL mode: a single writer (every write is one transaction,
-// committed with a full sync before it returns) and a pool of readers that each see one
-// consistent snapshot per call.
+// The server's one SQLite file in WAL mode: a single writer and a pool of readers that each see
+// one consistent snapshot per call.
+//
+// Writes are committed in groups: writes that arrive while a commit is on its way to disk wait,
+// then go together into the next transaction, each inside its own savepoint, and share one sync.
+// Each write still applies whole or not at all, sees the writes before it, and returns only
+// once its commit is on disk.
 class Database {
  public:
   // Opens (creating when missing) the file and runs schema on the writer connection. The file
@@ -106,20 +112,30 @@ class Database {
     return result;
   }
 
-  // fn(connection) inside one write transaction; committed (durably) when fn returns true,
-  // rolled back when it returns false or throws.
+  // fn(connection) as one write: kept and committed (durably) when fn returns true, undone when
+  // it returns false or throws (the exception reaches the caller). fn may run on another
+  // caller's thread and must not itself call Write.
   template <typename F>
   bool Write(F&& fn) {
-    std::lock_guard lock(_writer_mutex);
-    Txn txn(*_writer, "BEGIN IMMEDIATE");
-    if (!fn(*_writer)) return false;
-    txn.Commit();
-    return true;
+    WriteJob job;
+    job.fn = [&fn](SqliteConnection& c) { return static_cast<bool>(fn(c)); };
+    Submit(job);
+    if (job.error) std::rethrow_exception(job.error);
+    return job.kept;
   }
 
   const std::filesystem::path& file() const { return _file; }
 
  private:
+  struct WriteJob {
+    std::function<bool(SqliteConnection&)> fn;
+    bool kept = false;
+    bool done = false;
+    std::exception_ptr error;
+  };
+  void Submit(WriteJob& job);
+  void CommitGroup(std::vector<WriteJob*>& jobs);
+
   class Txn {
    public:
     Txn(SqliteConnection& c, const char* begin) : _c(c) { _c.Exec(begin); }
@@ -145,8 +161,11 @@ class Database {
   };
 
   std::filesystem::path _file;
-  std::mutex _writer_mutex;
   std::unique_ptr<SqliteConnection> _writer;
+  std::mutex _queue_mutex;
+  std::condition_variable _queue_cv;
+  std::vector<WriteJob*> _queue;
+  bool _committing = false;
   std::mutex _pool_mutex;
   std::condition_variable _pool_cv;
   std::vector<std::unique_ptr<SqliteConnection>> _idle;
