@@ -66,6 +66,11 @@ std::string SqliteStatement::Text(int col) const {
 }
 
 SqliteConnection::SqliteConnection(const std::filesystem::path& file, bool read_only) {
+  // SQLite's memory statistics take one process-wide lock on every allocation, which serialises
+  // readers on different threads. This must come before SQLite's first use; if something else
+  // in the process already started SQLite, the call is refused and nothing changes.
+  static std::once_flag configured;
+  std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
   int flags = SQLITE_OPEN_NOMUTEX |
               (read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   if (sqlite3_open_v2(file.c_str(), &_db, flags, nullptr) != SQLITE_OK) {
@@ -82,7 +87,9 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file, bool read_
     Exec("PRAGMA synchronous=FULL");
   }
   Exec("PRAGMA foreign_keys=OFF");
-  Exec("PRAGMA cache_size=-65536");
+  // Readers share the file's pages through the system's page cache instead of each copying
+  // them into a cache of its own.
+  Exec(read_only ? "PRAGMA mmap_size=4294967296" : "PRAGMA cache_size=-65536");
 }
 
 SqliteConnection::~SqliteConnection() {

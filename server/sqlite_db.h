@@ -46,6 +46,8 @@ class SqliteStatement {
   std::int64_t Int(int col) const { return sqlite3_column_int64(_stmt, col); }
   double Double(int col) const { return sqlite3_column_double(_stmt, col); }
   std::string Text(int col) const;
+  int Bytes(int col) const { return sqlite3_column_bytes(_stmt, col); }
+  sqlite3_stmt* handle() const { return _stmt; }
 
  private:
   sqlite3* _db;

@@ -1,6 +1,7 @@
 #include "server/tree_table.h"
 
 #include <algorithm>
+#include <charconv>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -66,6 +67,75 @@ void BindSort(SqliteStatement& st, int kind_index, const SortValue& v) {
     default:
       st.Bind(kind_index + 1, std::int64_t{0});
       break;
+  }
+}
+
+// JSON text of a string, escaped as the JSON library writes it (UTF-8 kept as it is).
+void AppendQuoted(std::string& out, std::string_view text) {
+  static const char hex[] = "0123456789abcdef";
+  out += '"';
+  for (char ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    switch (ch) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += hex[c >> 4];
+          out += hex[c & 15];
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+}
+
+// JSON text of the leaf in the current row of st (kind and value at columns kind_col, +1).
+void AppendLeaf(std::string& out, ValueKind kind, const SqliteStatement& st, int col) {
+  switch (kind) {
+    case ValueKind::False:
+      out += "false";
+      break;
+    case ValueKind::True:
+      out += "true";
+      break;
+    case ValueKind::Number:
+      if (st.ColumnType(col) == SQLITE_INTEGER) {
+        char buffer[24];
+        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, st.Int(col));
+        out.append(buffer, end);
+      } else {
+        out += nlohmann::json(st.Double(col)).dump();
+      }
+      break;
+    case ValueKind::String: {
+      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st.handle(), col));
+      AppendQuoted(out, std::string_view(p ? p : "", static_cast<std::size_t>(st.Bytes(col))));
+      break;
+    }
+    default:
+      out += "null";
   }
 }
 
@@ -150,6 +220,50 @@ nlohmann::json TreeTable::Value(const Row& row) {
     }
   }
   return root;
+}
+
+void TreeTable::AppendJson(const Row& row, std::string& out) {
+  if (row.kind != ValueKind::Object) {
+    out += row.leaf.dump();
+    return;
+  }
+  // The children come in key order, the order the JSON library writes objects in. Leaves are
+  // written as they are read; objects once the statement is free again.
+  struct Part {
+    std::string text;  // the quoted key, ':' and, for a leaf, its value
+    std::int64_t object = 0;
+  };
+  std::vector<Part> parts;
+  {
+    StatementUse st(_c, std::string("SELECT ") + kRowColumns + " FROM node WHERE parent=?1");
+    st->Bind(1, row.id);
+    while (st->Step()) {
+      Part part;
+      const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st->handle(), 1));
+      AppendQuoted(part.text,
+                   std::string_view(key ? key : "", static_cast<std::size_t>(st->Bytes(1))));
+      part.text += ':';
+      auto kind = static_cast<ValueKind>(st->Int(2));
+      if (kind == ValueKind::Object) {
+        part.object = st->Int(0);
+      } else {
+        AppendLeaf(part.text, kind, *st, 3);
+      }
+      parts.push_back(std::move(part));
+    }
+  }
+  out += '{';
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += ',';
+    out += parts[i].text;
+    if (parts[i].object) {
+      Row child;
+      child.id = parts[i].object;
+      child.kind = ValueKind::Object;
+      AppendJson(child, out);
+    }
+  }
+  out += '}';
 }
 
 nlohmann::json TreeTable::Get(const DbPath& path) {
@@ -387,7 +501,11 @@ std::string TreeTable::Query(const DbPath& path, const TreeQuery& query) {
     }
     return out.dump();
   }
-  if (!query.Filters()) return Value(*node).dump();
+  if (!query.Filters()) {
+    std::string out;
+    AppendJson(*node, out);
+    return out;
+  }
 
   auto indexed = IndexedRange(*node, query);
   std::vector<Entry> entries = indexed ? std::move(*indexed) : ScanChildren(*node, query);
@@ -399,9 +517,9 @@ std::string TreeTable::Query(const DbPath& path, const TreeQuery& query) {
   std::string out = "{";
   for (const auto& e : entries) {
     if (out.size() > 1) out += ',';
-    out += nlohmann::json(e.row.key).dump();
+    AppendQuoted(out, e.row.key);
     out += ':';
-    out += Value(e.row).dump();
+    AppendJson(e.row, out);
   }
   out += '}';
   return out;

@@ -46,6 +46,8 @@ class TreeTable {
   std::optional<Row> Child(std::int64_t parent, const std::string& key);
   std::optional<Row> Find(const DbPath& path);
   nlohmann::json Value(const Row& row);
+  // The same value written straight out as JSON text.
+  void AppendJson(const Row& row, std::string& out);
   std::vector<Row> Children(std::int64_t parent);
   // Where a new row goes: its parent, the parent's parent and the parent's key.
   struct Place {
