@@ -30,7 +30,7 @@ trap 'kill "$server_pid" 2>/dev/null || true; rm -f "$log"' EXIT
 for _ in $(seq 100); do grep -q 'listening on' "$log" && break; sleep 0.05; done
 url=$(grep -o 'http://[^ ]*' "$log" | head -1)
 token=$(curl -s -X POST -d '' "$url/auth/anonymous" | python3 -c 'import json,sys; print(json.load(sys.stdin)["token"])')
-result=$(VANTREL_TOKEN="$token" wrk -t 8 -c 64 -d "${seconds}s" --latency -s bench/rating_query.lua "$url")
+result=$(VANTREL_TOKEN="$token" wrk -t 4 -c 64 -d "${seconds}s" --latency -s bench/rating_query.lua "$url")
 echo "$result" | grep -E 'p50_ms|p99_ms|requests_per_second|errors'
 http_qps=$(echo "$result" | awk '/^requests_per_second/ {print $2}')
 p99=$(echo "$result" | awk '/^p99_ms/ {print $2}')

@@ -342,8 +342,12 @@ int BackendServer::Start(std::string* error) {
   p.rules = std::move(rules);
   int threads = std::max(1, _options.threads);
   try {
+    // No more readers than cores: a query waits for a free reader instead of sharing a core
+    // with others halfway through, which keeps the slowest answers close to the typical ones.
+    int cores = std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
+    int readers = std::min(threads, cores);
     p.db = std::make_unique<vantrel::server::Database>(_options.data_dir / "vantrel.sqlite",
-                                                       threads, Schema(), kLayoutVersion);
+                                                       readers, Schema(), kLayoutVersion);
     p.auth = std::make_unique<AuthService>(*p.db, _options.operator_token);
     p.files = std::make_unique<FileStore>(_options.data_dir / "files", *p.db);
   } catch (const std::exception& e) {
