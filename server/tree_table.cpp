@@ -74,9 +74,13 @@ void BindSort(SqliteStatement& st, int kind_index, const SortValue& v) {
 void AppendQuoted(std::string& out, std::string_view text) {
   static const char hex[] = "0123456789abcdef";
   out += '"';
-  for (char ch : text) {
-    auto c = static_cast<unsigned char>(ch);
-    switch (ch) {
+  std::size_t run = 0;  // start of the characters not yet copied
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(text.data() + run, i - run);
+    run = i + 1;
+    switch (c) {
       case '"':
         out += "\\\"";
         break;
@@ -99,15 +103,12 @@ void AppendQuoted(std::string& out, std::string_view text) {
         out += "\\t";
         break;
       default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += hex[c >> 4];
-          out += hex[c & 15];
-        } else {
-          out += ch;
-        }
+        out += "\\u00";
+        out += hex[c >> 4];
+        out += hex[c & 15];
     }
   }
+  out.append(text.data() + run, text.size() - run);
   out += '"';
 }
 
@@ -227,43 +228,38 @@ void TreeTable::AppendJson(const Row& row, std::string& out) {
     out += row.leaf.dump();
     return;
   }
-  // The children come in key order, the order the JSON library writes objects in. Leaves are
-  // written as they are read; objects once the statement is free again.
-  struct Part {
-    std::string text;  // the quoted key, ':' and, for a leaf, its value
-    std::int64_t object = 0;
-  };
-  std::vector<Part> parts;
+  // The children come in key order, the order the JSON library writes objects in. Child
+  // objects are written once the statement is free again, into the places kept for them.
+  std::vector<std::pair<std::size_t, std::int64_t>> holes;
+  out += '{';
   {
     StatementUse st(_c, std::string("SELECT ") + kRowColumns + " FROM node WHERE parent=?1");
     st->Bind(1, row.id);
+    bool first = true;
     while (st->Step()) {
-      Part part;
+      if (!first) out += ',';
+      first = false;
       const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st->handle(), 1));
-      AppendQuoted(part.text,
-                   std::string_view(key ? key : "", static_cast<std::size_t>(st->Bytes(1))));
-      part.text += ':';
+      AppendQuoted(out, std::string_view(key ? key : "", static_cast<std::size_t>(st->Bytes(1))));
+      out += ':';
       auto kind = static_cast<ValueKind>(st->Int(2));
       if (kind == ValueKind::Object) {
-        part.object = st->Int(0);
+        holes.emplace_back(out.size(), st->Int(0));
       } else {
-        AppendLeaf(part.text, kind, *st, 3);
+        AppendLeaf(out, kind, *st, 3);
       }
-      parts.push_back(std::move(part));
-    }
-  }
-  out += '{';
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i) out += ',';
-    out += parts[i].text;
-    if (parts[i].object) {
-      Row child;
-      child.id = parts[i].object;
-      child.kind = ValueKind::Object;
-      AppendJson(child, out);
     }
   }
   out += '}';
+  // From the last place back, so the earlier places stay where they were.
+  for (auto it = holes.rbegin(); it != holes.rend(); ++it) {
+    Row child;
+    child.id = it->second;
+    child.kind = ValueKind::Object;
+    std::string inner;
+    AppendJson(child, inner);
+    out.insert(it->first, inner);
+  }
 }
 
 nlohmann::json TreeTable::Get(const DbPath& path) {
