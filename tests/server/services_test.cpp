@@ -69,7 +69,7 @@ TEST_F(ServicesTest, SignUpsAndFloodsFromOneAddressAreLimited) {
   EXPECT_TRUE(r.Json().contains("error"));
 
   _options.limits.request_burst = 5;
-  _options.limits.requests_per_second = 0.5;
+  _options.limits.requests_per_second = 0.001;  // no refill while the test runs
   Restart();
   int refused = 0;
   for (int i = 0; i < 8; ++i)
