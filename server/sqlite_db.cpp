@@ -201,34 +201,40 @@ Database::Txn::~Txn() {
 
 Database::Lease::Lease(Database& db) : _db(db) {
   std::unique_lock lock(db._pool_mutex);
-  while (true) {
-    if (!db._idle.empty()) {
-      _c = std::move(db._idle.back());
-      db._idle.pop_back();
-      return;
-    }
-    if (db._readers_made < db._readers_total) {
-      ++db._readers_made;
-      lock.unlock();
-      try {
-        _c = std::make_unique<SqliteConnection>(db._file, true);
-      } catch (...) {
-        lock.lock();
-        --db._readers_made;
-        throw;
-      }
-      return;
-    }
-    db._pool_cv.wait(lock);
+  if (!db._idle.empty() && db._waiting.empty()) {
+    _c = std::move(db._idle.back());
+    db._idle.pop_back();
+    return;
   }
+  if (db._readers_made < db._readers_total) {
+    ++db._readers_made;
+    lock.unlock();
+    try {
+      _c = std::make_unique<SqliteConnection>(db._file, true);
+    } catch (...) {
+      lock.lock();
+      --db._readers_made;
+      throw;
+    }
+    return;
+  }
+  // All readers are busy: wait in line; a reader handed back goes to the longest waiting.
+  Waiter me;
+  db._waiting.push_back(&me);
+  me.cv.wait(lock, [&] { return me.connection != nullptr; });
+  _c = std::move(me.connection);
 }
 
 Database::Lease::~Lease() {
-  {
-    std::lock_guard lock(_db._pool_mutex);
-    _db._idle.push_back(std::move(_c));
+  std::lock_guard lock(_db._pool_mutex);
+  if (!_db._waiting.empty()) {
+    Waiter* next = _db._waiting.front();
+    _db._waiting.pop_front();
+    next->connection = std::move(_c);
+    next->cv.notify_one();
+    return;
   }
-  _db._pool_cv.notify_one();
+  _db._idle.push_back(std::move(_c));
 }
 
 }  // namespace vantrel::server

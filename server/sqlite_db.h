@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -169,8 +170,12 @@ class Database {
   std::vector<WriteJob*> _queue;
   bool _committing = false;
   std::mutex _pool_mutex;
-  std::condition_variable _pool_cv;
+  struct Waiter {
+    std::condition_variable cv;
+    std::unique_ptr<SqliteConnection> connection;
+  };
   std::vector<std::unique_ptr<SqliteConnection>> _idle;
+  std::deque<Waiter*> _waiting;
   int _readers_total;
   int _readers_made = 0;
 };
