@@ -106,6 +106,11 @@ void SqliteConnection::Exec(const char* sql) {
   }
 }
 
+void SqliteConnection::Run(std::string_view sql) {
+  StatementUse st(*this, sql);
+  st->Step();
+}
+
 SqliteStatement& SqliteConnection::Cached(std::string_view sql) {
   auto it = _cache.find(std::string(sql));
   if (it != _cache.end()) return *it->second;
@@ -169,15 +174,15 @@ void Database::CommitGroup(std::vector<WriteJob*>& jobs) {
   try {
     Txn txn(*_writer, "BEGIN IMMEDIATE");
     for (WriteJob* j : jobs) {
-      _writer->Exec("SAVEPOINT one_write");
+      _writer->Run("SAVEPOINT one_write");
       try {
         j->kept = j->fn(*_writer);
       } catch (...) {
         j->kept = false;
         j->error = std::current_exception();
       }
-      if (!j->kept) _writer->Exec("ROLLBACK TO one_write");
-      _writer->Exec("RELEASE one_write");
+      if (!j->kept) _writer->Run("ROLLBACK TO one_write");
+      _writer->Run("RELEASE one_write");
     }
     txn.Commit();
   } catch (...) {
@@ -192,7 +197,7 @@ void Database::CommitGroup(std::vector<WriteJob*>& jobs) {
 Database::Txn::~Txn() {
   if (!_done) {
     try {
-      _c.Exec("ROLLBACK");
+      _c.Run("ROLLBACK");
     } catch (const SqliteError&) {
       // A failed commit may already have rolled back; nothing more can be done here.
     }

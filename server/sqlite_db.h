@@ -65,6 +65,8 @@ class SqliteConnection {
   SqliteConnection& operator=(const SqliteConnection&) = delete;
 
   void Exec(const char* sql);
+  // Runs one statement without results through the statement cache (no parsing each time).
+  void Run(std::string_view sql);
   SqliteStatement& Cached(std::string_view sql);
   sqlite3* handle() { return _db; }
   std::int64_t LastInsertId() const { return sqlite3_last_insert_rowid(_db); }
@@ -141,10 +143,10 @@ class Database {
 
   class Txn {
    public:
-    Txn(SqliteConnection& c, const char* begin) : _c(c) { _c.Exec(begin); }
+    Txn(SqliteConnection& c, const char* begin) : _c(c) { _c.Run(begin); }
     ~Txn();
     void Commit() {
-      _c.Exec("COMMIT");
+      _c.Run("COMMIT");
       _done = true;
     }
 

@@ -108,6 +108,7 @@ TEST_F(DbQueryTest, ShallowAbsentAndLeafReads) {
   auto r = Get("/db/values.json?shallow=true", Operator());
   EXPECT_EQ(r.Json(), nlohmann::json::parse(R"({"x": 3, "y": "s", "z": true, "w": 1, "k": true})"));
   EXPECT_EQ(Get("/db/absent/node.json", Operator()).body, "null");
+  EXPECT_EQ(Get("/db/replays/level99.json", SignIn()).body, "null");
   EXPECT_EQ(Get("/db/absent.json?orderBy=%22v%22&limitToFirst=1", Operator()).body, "null");
   EXPECT_EQ(Get("/db/values/y.json", Operator()).body, "\"s\"");
   EXPECT_EQ(Get("/db/values/x.json?orderBy=%22$key%22", Operator()).body, "3");
