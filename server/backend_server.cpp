@@ -342,10 +342,9 @@ int BackendServer::Start(std::string* error) {
   p.rules = std::move(rules);
   int threads = std::max(1, _options.threads);
   try {
-    // No more readers than cores: a query waits for a free reader instead of sharing a core
-    // with others halfway through, which keeps the slowest answers close to the typical ones.
-    int cores = std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
-    int readers = std::min(threads, cores);
+    // One reader per worker: a query never waits for a connection (measured: fewer readers
+    // than workers lowered throughput without steadying the slowest answers).
+    int readers = threads;
     p.db = std::make_unique<vantrel::server::Database>(_options.data_dir / "vantrel.sqlite",
                                                        readers, Schema(), kLayoutVersion);
     p.auth = std::make_unique<AuthService>(*p.db, _options.operator_token);
