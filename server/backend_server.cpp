@@ -303,7 +303,7 @@ void BackendServer::Parts::HandleDb(const httplib::Request& req, httplib::Respon
     answer.body = nlohmann::ordered_json::parse(answer.body).dump(2);
   }
   res.status = answer.status;
-  res.set_content(answer.body, kJson);
+  res.set_content(std::move(answer.body), kJson);
 }
 
 BackendServer::BackendServer(ServerOptions options) : _options(std::move(options)) {}
