@@ -15,12 +15,26 @@ export VANTREL_BENCH_DATA=${VANTREL_BENCH_DATA:-/tmp/vantrel-bench-server}
 bin=build/bin
 command -v wrk >/dev/null || { echo "server_wrk: wrk is missing (scripts/install-deps)"; exit 1; }
 
+# wrk gets cores of its own (a quarter, at least one), the server and the direct run share the
+# rest, so the load generator neither starves nor is starved by what it measures.
+cores=$(nproc)
+if [ "$cores" -ge 4 ] && command -v taskset >/dev/null; then
+  gen=$(( cores / 4 ))
+  on_gen=(taskset -c "0-$(( gen - 1 ))")
+  on_rest=(taskset -c "$gen-$(( cores - 1 ))")
+  wrk_threads=$gen
+else
+  on_gen=()
+  on_rest=()
+  wrk_threads=2
+fi
+
 # Makes the records if they are not there yet.
 "$bin/bench_server" --benchmark_filter='BM_DirectRatingQuery/real_time/threads:1$' \
   --benchmark_min_time=0.1 >/dev/null
 
 log=$(mktemp)
-"$bin/vantrel-server" --port 0 --data "$VANTREL_BENCH_DATA" --threads 72 --rate-limit 0 >"$log" 2>&1 &
+"${on_rest[@]}" "$bin/vantrel-server" --port 0 --data "$VANTREL_BENCH_DATA" --threads 72 --rate-limit 0 >"$log" 2>&1 &
 server_pid=$!
 trap 'kill "$server_pid" 2>/dev/null || true; rm -f "$log"' EXIT
 for _ in $(seq 100); do grep -q 'listening on' "$log" && break; sleep 0.05; done
@@ -30,10 +44,10 @@ echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 results=()
 for round in $(seq "$rounds"); do
-  direct=$("$bin/bench_server" --benchmark_filter='BM_DirectRatingQuery/real_time/threads:64' \
+  direct=$("${on_rest[@]}" "$bin/bench_server" --benchmark_filter='BM_DirectRatingQuery/real_time/threads:64' \
     --benchmark_min_time="$seconds" --benchmark_format=json 2>/dev/null |
     python3 -c "import json,sys; print('%.1f' % json.load(sys.stdin)['benchmarks'][0]['items_per_second'])")
-  http=$(VANTREL_TOKEN="$token" wrk -t 4 -c 64 -d "${seconds}s" --latency -s bench/rating_query.lua "$url")
+  http=$(VANTREL_TOKEN="$token" "${on_gen[@]}" wrk -t "$wrk_threads" -c 64 -d "${seconds}s" --latency -s bench/rating_query.lua "$url")
   qps=$(echo "$http" | awk '/^requests_per_second/ {print $2}')
   p50=$(echo "$http" | awk '/^p50_ms/ {print $2}')
   p99=$(echo "$http" | awk '/^p99_ms/ {print $2}')
