@@ -1,13 +1,108 @@
-// vantrel-server: the backend for many players.
+// vantrel-server: the backend for many players. Flags and VANTREL_* variables become
+// ServerOptions; everything else is the library's.
 #include <CLI/CLI.hpp>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
 
+#include "server/access_rules.h"
+#include "server/backend_server.h"
 #include "version.h"
 
 int main(int argc, char** argv) {
-  CLI::App cli{"vantrel-server: the Vantrel backend"};
+  using vantrel::server::ServerOptions;
+  ServerOptions options;
+  options.port = 8080;
+  options.data_dir = "vantrel-data";
+  std::string data = options.data_dir.string();
+  std::string rules;
+  std::string token_file;
+  bool print_rules = false;
+
+  CLI::App cli{"vantrel-server: the Vantrel backend (database, files, sign-in, clock, links)"};
   cli.set_version_flag("--version", std::string("vantrel-server ") + VANTREL_VERSION);
+  cli.add_option("--port", options.port, "port to listen on; 0 picks a free one")
+      ->envname("VANTREL_PORT")
+      ->capture_default_str();
+  cli.add_option("--data", data, "folder of the database and the stored files")
+      ->envname("VANTREL_DATA")
+      ->capture_default_str();
+  cli.add_option("--bind", options.bind_address, "address to listen on")
+      ->envname("VANTREL_BIND")
+      ->capture_default_str();
+  cli.add_option(
+         "--public-url", options.public_url,
+         "address players reach this server by, for short links (default: http://BIND:PORT)")
+      ->envname("VANTREL_PUBLIC_URL");
+  cli.add_option("--rules", rules, "access rule file (default: the built-in rules)")
+      ->envname("VANTREL_RULES");
+  cli.add_option("--operator-token-file", token_file,
+                 "file holding the operators' token (or set VANTREL_OPERATOR_TOKEN); none: no "
+                 "operator access")
+      ->envname("VANTREL_OPERATOR_TOKEN_FILE");
+  cli.add_option("--threads", options.threads, "request workers, one per open connection")
+      ->envname("VANTREL_THREADS")
+      ->capture_default_str();
+  cli.add_option("--max-body", options.limits.max_body_bytes, "largest database write, bytes")
+      ->envname("VANTREL_MAX_BODY")
+      ->capture_default_str();
+  cli.add_option("--max-file", options.limits.max_file_bytes, "largest stored file, bytes")
+      ->envname("VANTREL_MAX_FILE")
+      ->capture_default_str();
+  cli.add_option("--signups-per-minute", options.limits.signups_per_minute,
+                 "anonymous sign-ups per address and minute")
+      ->envname("VANTREL_SIGNUPS_PER_MINUTE")
+      ->capture_default_str();
+  cli.add_option("--signup-burst", options.limits.signup_burst,
+                 "sign-ups an address may make at once")
+      ->envname("VANTREL_SIGNUP_BURST")
+      ->capture_default_str();
+  cli.add_option("--rate-limit", options.limits.requests_per_second,
+                 "requests per second per address; 0: no limit")
+      ->envname("VANTREL_RATE_LIMIT")
+      ->capture_default_str();
+  cli.add_option("--rate-burst", options.limits.request_burst,
+                 "requests an address may make at once")
+      ->envname("VANTREL_RATE_BURST")
+      ->capture_default_str();
+  cli.add_flag("--print-rules", print_rules, "print the built-in access rules and exit");
   CLI11_PARSE(cli, argc, argv);
-  std::cout << "vantrel-server " << VANTREL_VERSION << ": the backend is not built yet\n";
+
+  if (print_rules) {
+    std::cout << vantrel::server::AccessRules::BuiltInText();
+    return 0;
+  }
+  options.data_dir = data;
+  options.rules_file = rules;
+  if (const char* token = std::getenv("VANTREL_OPERATOR_TOKEN")) options.operator_token = token;
+  if (!token_file.empty()) {
+    std::ifstream in(token_file);
+    if (!in || !std::getline(in, options.operator_token) || options.operator_token.empty()) {
+      std::cerr << "vantrel-server: cannot read a token from " << token_file << "\n";
+      return 1;
+    }
+  }
+
+  // Signals are taken by this thread alone, so the server's threads never see them.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  vantrel::server::BackendServer server(options);
+  std::string error;
+  int port = server.Start(&error);
+  if (port < 0) {
+    std::cerr << "vantrel-server: " << error << "\n";
+    return 1;
+  }
+  std::cout << "vantrel-server listening on " << server.url()
+            << (options.operator_token.empty() ? " (no operator token)" : "") << std::endl;
+  int received = 0;
+  sigwait(&signals, &received);
+  std::cout << "vantrel-server stopping" << std::endl;
+  server.Stop();
   return 0;
 }

@@ -1,0 +1,159 @@
+// The rating range query over one million run records of one level: straight on the SQLite file
+// through the tree table, and through the whole server over loopback HTTP. bench/server_wrk.sh
+// runs wrk against the program for latency percentiles and prints the ratio of the two.
+//
+// The records are made once in VANTREL_BENCH_DATA (default /tmp/vantrel-bench-server) and kept
+// for later runs.
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <random>
+
+#include "server/backend_server.h"
+#include "server/sqlite_db.h"
+#include "server/tree_query.h"
+#include "server/tree_table.h"
+
+namespace {
+
+using namespace vantrel::server;
+
+constexpr int kRecords = 1000000;
+constexpr int kWindow = 200;
+constexpr const char* kOperatorToken = "bench-operator";
+
+std::filesystem::path DataDir() {
+  const char* dir = std::getenv("VANTREL_BENCH_DATA");
+  return dir ? dir : "/tmp/vantrel-bench-server";
+}
+
+std::vector<const char*> TreeSchema() {
+  std::vector<const char*> schema;
+  for (const char* const* sql = TreeTable::kSchema; *sql; ++sql)
+    schema.push_back(*sql);
+  return schema;
+}
+
+// Ratings like a live game's: most players near the start rating, a long tail either side.
+void Seed(Database& db) {
+  std::mt19937 rng(7);
+  std::normal_distribution<double> rating(1500, 350);
+  const int batch = 20000;
+  for (int start = 0; start < kRecords; start += batch) {
+    db.Write([&](SqliteConnection& c) {
+      TreeTable table(c);
+      for (int i = start; i < start + batch; ++i) {
+        std::string name = "R_" + std::to_string(1000000000 + i);
+        nlohmann::json record = {{"player_name", "player" + std::to_string(i % 50000)},
+                                 {"level", 7},
+                                 {"rating", i % 3000},
+                                 {"file_name", name},
+                                 {"skin_number", i % 30},
+                                 {"rope_number", i % 12},
+                                 {"number_of_frames", 1500 + i % 4000},
+                                 {"time", 1790000000 + i},
+                                 {"elo_rating", static_cast<int>(rating(rng))}};
+        table.Set({"replays", "level7", name}, record);
+      }
+      return true;
+    });
+  }
+  db.Write([&](SqliteConnection& c) {
+    TreeTable(c).Set({"bench_seeded"}, kRecords);
+    return true;
+  });
+}
+
+Database& SeededDatabase() {
+  static std::unique_ptr<Database> db = [] {
+    std::filesystem::create_directories(DataDir());
+    auto d = std::make_unique<Database>(DataDir() / "vantrel.sqlite", 64, TreeSchema(), 1);
+    bool seeded =
+        d->Read([](SqliteConnection& c) { return TreeTable(c).Get({"bench_seeded"}) == kRecords; });
+    if (!seeded) {
+      std::cerr << "seeding " << kRecords << " records in " << DataDir() << " ...\n";
+      Seed(*d);
+    }
+    return d;
+  }();
+  return *db;
+}
+
+TreeQuery RatingQuery(int center) {
+  TreeQuery q;
+  q.order = TreeQuery::Order::Child;
+  q.child = {"elo_rating"};
+  q.start_at = center - kWindow;
+  q.end_at = center + kWindow;
+  q.limit_first = 20;
+  return q;
+}
+
+void BM_DirectRatingQuery(benchmark::State& state) {
+  Database& db = SeededDatabase();
+  std::mt19937 rng(static_cast<unsigned>(state.thread_index()));
+  std::uniform_int_distribution<int> center(1300, 1700);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    auto q = RatingQuery(center(rng));
+    std::string answer = db.Read([&](SqliteConnection& c) {
+      return TreeTable(c).Query({"replays", "level7"}, q);
+    });
+    bytes += answer.size();
+    benchmark::DoNotOptimize(answer);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["bytes_per_answer"] =
+      static_cast<double>(bytes) /
+      static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+}
+BENCHMARK(BM_DirectRatingQuery)->Threads(1)->Threads(16)->Threads(64)->UseRealTime();
+
+struct HttpServer {
+  HttpServer() {
+    SeededDatabase();
+    ServerOptions o;
+    o.data_dir = DataDir();
+    o.operator_token = kOperatorToken;
+    o.threads = 72;
+    o.limits.requests_per_second = 0;
+    server = std::make_unique<BackendServer>(o);
+    port = server->Start();
+    // Queries are made as a player, so the access rules are checked as in the game.
+    httplib::Client client("127.0.0.1", port);
+    auto r = client.Post("/auth/anonymous", "", "application/json");
+    if (r && r->status == 200) token = nlohmann::json::parse(r->body)["token"];
+  }
+  std::unique_ptr<BackendServer> server;
+  int port = -1;
+  std::string token;
+};
+
+void BM_HttpRatingQuery(benchmark::State& state) {
+  static HttpServer http;
+  httplib::Client client("127.0.0.1", http.port);
+  client.set_keep_alive(true);
+  httplib::Headers auth = {{"Authorization", "Bearer " + http.token}};
+  std::mt19937 rng(static_cast<unsigned>(state.thread_index()));
+  std::uniform_int_distribution<int> center(1300, 1700);
+  for (auto _ : state) {
+    int c = center(rng);
+    std::string target =
+        "/db/replays/level7.json?orderBy=%22elo_rating%22&limitToFirst=20&startAt=" +
+        std::to_string(c - kWindow) + "&endAt=" + std::to_string(c + kWindow);
+    auto r = client.Get(target.c_str(), auth);
+    if (!r || r->status != 200) {
+      state.SkipWithError("query failed");
+      break;
+    }
+    benchmark::DoNotOptimize(r->body);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_HttpRatingQuery)->Threads(1)->Threads(64)->UseRealTime();
+
+}  // namespace

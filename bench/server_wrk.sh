@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The rating range query at 64 connections: wrk against vantrel-server on 127.0.0.1, and the
+# same queries straight on the SQLite file (bench_server). The two alternate for a few rounds and
+# the medians are compared, so a machine that is busy with other work skews both alike.
+# Targets: p99 <= 10 ms over HTTP, and at least half the direct throughput.
+#
+#   bench/server_wrk.sh [seconds per run] [rounds]   (after: cmake --preset release && ninja -C build)
+#
+# The million records are made once in VANTREL_BENCH_DATA (default /tmp/vantrel-bench-server).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-5}
+rounds=${2:-3}
+export VANTREL_BENCH_DATA=${VANTREL_BENCH_DATA:-/tmp/vantrel-bench-server}
+bin=build/bin
+command -v wrk >/dev/null || { echo "server_wrk: wrk is missing (scripts/install-deps)"; exit 1; }
+
+# wrk gets cores of its own (a quarter, at least one), the server and the direct run share the
+# rest, so the load generator neither starves nor is starved by what it measures.
+cores=$(nproc)
+if [ "$cores" -ge 4 ] && command -v taskset >/dev/null; then
+  gen=$(( cores / 4 ))
+  on_gen=(taskset -c "0-$(( gen - 1 ))")
+  on_rest=(taskset -c "$gen-$(( cores - 1 ))")
+  wrk_threads=$gen
+else
+  on_gen=()
+  on_rest=()
+  wrk_threads=2
+fi
+
+# Makes the records if they are not there yet.
+"$bin/bench_server" --benchmark_filter='BM_DirectRatingQuery/real_time/threads:1$' \
+  --benchmark_min_time=0.1 >/dev/null
+
+log=$(mktemp)
+"${on_rest[@]}" "$bin/vantrel-server" --port 0 --data "$VANTREL_BENCH_DATA" --threads 72 --rate-limit 0 >"$log" 2>&1 &
+server_pid=$!
+trap 'kill "$server_pid" 2>/dev/null || true; rm -f "$log"' EXIT
+for _ in $(seq 100); do grep -q 'listening on' "$log" && break; sleep 0.05; done
+url=$(grep -o 'http://[^ ]*' "$log" | head -1)
+token=$(curl -s -X POST -d '' "$url/auth/anonymous" | python3 -c 'import json,sys; print(json.load(sys.stdin)["token"])')
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+results=()
+for round in $(seq "$rounds"); do
+  direct=$("${on_rest[@]}" "$bin/bench_server" --benchmark_filter='BM_DirectRatingQuery/real_time/threads:64' \
+    --benchmark_min_time="$seconds" --benchmark_format=json 2>/dev/null |
+    python3 -c "import json,sys; print('%.1f' % json.load(sys.stdin)['benchmarks'][0]['items_per_second'])")
+  http=$(VANTREL_TOKEN="$token" "${on_gen[@]}" wrk -t "$wrk_threads" -c 64 -d "${seconds}s" --latency -s bench/rating_query.lua "$url")
+  qps=$(echo "$http" | awk '/^requests_per_second/ {print $2}')
+  p50=$(echo "$http" | awk '/^p50_ms/ {print $2}')
+  p99=$(echo "$http" | awk '/^p99_ms/ {print $2}')
+  errors=$(echo "$http" | awk '/^errors/ {print $2}')
+  echo "round $round: direct ${direct}/s | HTTP ${qps}/s p50 ${p50} ms p99 ${p99} ms errors ${errors}"
+  results+=("$direct $qps $p50 $p99")
+done
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+printf '%s\n' "${results[@]}" >"$log.results"
+python3 - "$log.results" <<'PY'
+import statistics, sys
+rows = [list(map(float, line.split())) for line in open(sys.argv[1]) if line.strip()]
+direct = statistics.median(r[0] for r in rows)
+http = statistics.median(r[1] for r in rows)
+p50 = statistics.median(r[2] for r in rows)
+p99 = statistics.median(r[3] for r in rows)
+ratio = statistics.median(r[1] / r[0] for r in rows)
+print(f"median: direct {direct:.0f}/s, HTTP {http:.0f}/s, p50 {p50:.2f} ms, p99 {p99:.2f} ms, ratio {ratio:.2f}")
+print("target p99 <= 10 ms:", "met" if p99 <= 10 else "MISSED")
+print("target HTTP >= half the direct throughput:", "met" if ratio >= 0.5 else "MISSED")
+PY
+rm -f "$log.results"

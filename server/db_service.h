@@ -1,0 +1,50 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "server/access_rules.h"
+#include "server/auth_service.h"
+#include "server/db_path.h"
+#include "server/server_limits.h"
+#include "server/sqlite_db.h"
+#include "server/tree_query.h"
+
+namespace vantrel::server {
+
+// The database's REST operations with their access checks. A write checks every path it touches
+// and changes the tree in the same transaction, so a write is applied whole or not at all and a
+// create-only rule cannot be raced.
+class DbService {
+ public:
+  struct Answer {
+    int status = 200;
+    std::string body;  // JSON text
+  };
+
+  DbService(Database& db, const AccessRules& rules, const ServerLimits& limits)
+      : _db(db), _rules(rules), _limits(limits) {}
+
+  Answer Read(const DbPath& path, const TreeQuery& query, const Identity& who);
+  // value: the request body, not yet normalized. Null deletes.
+  Answer Put(const DbPath& path, nlohmann::json value, const Identity& who);
+  // children: an object whose keys are child paths relative to path.
+  Answer Patch(const DbPath& path, const nlohmann::json& children, const Identity& who);
+
+ private:
+  using Writes = std::vector<std::pair<DbPath, nlohmann::json>>;
+  Answer Apply(const Writes& writes, const Identity& who, std::string echo);
+
+  Database& _db;
+  const AccessRules& _rules;
+  const ServerLimits& _limits;
+};
+
+// The value of the tree at path after applying writes (in order) on top of current, the value
+// the tree holds at path now. Pure, so rule conditions on newData can be checked before writing.
+nlohmann::json ValueAfterWrites(nlohmann::json current, const DbPath& path,
+                                const std::vector<std::pair<DbPath, nlohmann::json>>& writes);
+
+}  // namespace vantrel::server

@@ -1,0 +1,121 @@
+#include "server/file_store.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace vantrel::server {
+
+const char* const FileStore::kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS stored_file(folder TEXT NOT NULL, name TEXT NOT NULL,"
+    " owner TEXT NOT NULL, size INTEGER NOT NULL, PRIMARY KEY(folder, name))",
+    nullptr};
+
+namespace {
+
+constexpr std::array<const char*, 4> kFolders = {"replays", "shares", "challenge_friends",
+                                                 "replays_team_battles"};
+
+bool SyncPath(const std::filesystem::path& path, int flags) {
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::filesystem::path& path, const std::string& bytes,
+                         std::string& error) {
+  auto temp = path.parent_path() / ("." + path.filename().string() + ".tmp");
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = std::string("cannot create file: ") + std::strerror(errno);
+    return false;
+  }
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = std::string("cannot write file: ") + std::strerror(errno);
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  if (!synced || ::rename(temp.c_str(), path.c_str()) != 0) {
+    error = std::string("cannot store file: ") + std::strerror(errno);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  SyncPath(path.parent_path(), O_RDONLY | O_DIRECTORY);
+  return true;
+}
+
+bool FileStore::IsValidFolder(const std::string& folder) {
+  for (const char* f : kFolders) {
+    if (folder == f) return true;
+  }
+  return false;
+}
+
+bool FileStore::IsValidName(const std::string& name) {
+  if (name.empty() || name.size() > 128 || name[0] == '.') return false;
+  if (name.find("..") != std::string::npos) return false;
+  for (char c : name) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '_' || c == '-' || c == '.';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+FileStore::FileStore(std::filesystem::path root, Database& db) : _root(std::move(root)), _db(db) {
+  for (const char* f : kFolders)
+    std::filesystem::create_directories(_root / f);
+}
+
+FileStore::PutResult FileStore::Put(const std::string& folder, const std::string& name,
+                                    const std::string& bytes, const Identity& who,
+                                    std::string& error) {
+  std::lock_guard lock(_write_mutex);
+  auto owner = _db.Read([&](SqliteConnection& c) -> std::optional<std::string> {
+    StatementUse st(c, "SELECT owner FROM stored_file WHERE folder=?1 AND name=?2");
+    st->Bind(1, std::string_view(folder));
+    st->Bind(2, std::string_view(name));
+    if (!st->Step()) return std::nullopt;
+    return st->Text(0);
+  });
+  if (owner && !who.is_operator && *owner != who.uid) return PutResult::NotOwner;
+  if (!WriteFileAtomically(_root / folder / name, bytes, error)) return PutResult::Failed;
+  _db.Write([&](SqliteConnection& c) {
+    StatementUse st(c,
+                    "INSERT INTO stored_file(folder, name, owner, size) VALUES (?1,?2,?3,?4)"
+                    " ON CONFLICT(folder, name) DO UPDATE SET size=excluded.size");
+    st->Bind(1, std::string_view(folder));
+    st->Bind(2, std::string_view(name));
+    st->Bind(3, std::string_view(who.is_operator ? std::string("operator") : who.uid));
+    st->Bind(4, static_cast<std::int64_t>(bytes.size()));
+    st->Step();
+    return true;
+  });
+  return PutResult::Stored;
+}
+
+std::optional<std::string> FileStore::Get(const std::string& folder, const std::string& name) {
+  std::ifstream in(_root / folder / name, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace vantrel::server

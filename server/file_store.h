@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "server/auth_service.h"
+#include "server/sqlite_db.h"
+
+namespace vantrel::server {
+
+// Replay files by folder and name, beside the database. A file is written atomically (temporary
+// file, flushed, renamed, folder flushed) and belongs to the player who stored it first: only he
+// or an operator may replace it.
+class FileStore {
+ public:
+  static const char* const kSchema[];
+  static bool IsValidFolder(const std::string& folder);
+  // Letters, digits, '_', '-' and '.', at most 128 characters, no "..", not starting with '.'.
+  static bool IsValidName(const std::string& name);
+
+  FileStore(std::filesystem::path root, Database& db);
+
+  enum class PutResult { Stored, NotOwner, Failed };
+  PutResult Put(const std::string& folder, const std::string& name, const std::string& bytes,
+                const Identity& who, std::string& error);
+  std::optional<std::string> Get(const std::string& folder, const std::string& name);
+
+ private:
+  std::filesystem::path _root;
+  Database& _db;
+  std::mutex _write_mutex;
+};
+
+// Writes bytes to path so that a reader or a crash sees the old file or the new one, whole.
+bool WriteFileAtomically(const std::filesystem::path& path, const std::string& bytes,
+                         std::string& error);
+
+}  // namespace vantrel::server

@@ -1,0 +1,524 @@
+#include "server/tree_table.h"
+
+#include <algorithm>
+#include <charconv>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace vantrel::server {
+
+const char* const TreeTable::kSchema[] = {
+    // Rows are kept in (parent, key) order, so a node's children sit together on disk. pkey is
+    // the parent's key: with it the index below lists equal values in key order.
+    "CREATE TABLE IF NOT EXISTS node(parent INTEGER NOT NULL, key TEXT NOT NULL,"
+    " id INTEGER NOT NULL, gparent INTEGER NOT NULL, pkey TEXT NOT NULL, kind INTEGER NOT NULL,"
+    " val, PRIMARY KEY(parent, key)) WITHOUT ROWID",
+    "CREATE UNIQUE INDEX IF NOT EXISTS node_id ON node(id)",
+    // Children of a node ordered by one of their children: (grandparent, child key, value).
+    "CREATE INDEX IF NOT EXISTS node_by_child_value ON node(gparent, key, kind, val, pkey)",
+    nullptr};
+
+namespace {
+
+constexpr std::int64_t kRoot = 0;
+constexpr int kBeyondAll = 6;  // a kind above every stored one: an open upper bound
+
+const char* const kRowColumns = "id, key, kind, val";
+
+nlohmann::json DecodeLeaf(ValueKind kind, const SqliteStatement& st, int col) {
+  switch (kind) {
+    case ValueKind::False:
+      return false;
+    case ValueKind::True:
+      return true;
+    case ValueKind::Number:
+      if (st.ColumnType(col) == SQLITE_INTEGER) return st.Int(col);
+      return st.Double(col);
+    case ValueKind::String:
+      return st.Text(col);
+    default:
+      return nullptr;
+  }
+}
+
+SortValue DecodeSort(ValueKind kind, const SqliteStatement& st, int col) {
+  if (kind == ValueKind::Object) {
+    SortValue v;
+    v.kind = ValueKind::Object;
+    return v;
+  }
+  return SortValueOf(DecodeLeaf(kind, st, col));
+}
+
+// Binds a value as (kind, val) at two parameter positions.
+void BindSort(SqliteStatement& st, int kind_index, const SortValue& v) {
+  st.Bind(kind_index, static_cast<std::int64_t>(v.kind));
+  switch (v.kind) {
+    case ValueKind::Number:
+      if (v.is_int) {
+        st.Bind(kind_index + 1, v.i);
+      } else {
+        st.Bind(kind_index + 1, v.d);
+      }
+      break;
+    case ValueKind::String:
+      st.Bind(kind_index + 1, std::string_view(v.s));
+      break;
+    default:
+      st.Bind(kind_index + 1, std::int64_t{0});
+      break;
+  }
+}
+
+// JSON text of a string, escaped as the JSON library writes it (UTF-8 kept as it is).
+void AppendQuoted(std::string& out, std::string_view text) {
+  static const char hex[] = "0123456789abcdef";
+  out += '"';
+  std::size_t run = 0;  // start of the characters not yet copied
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(text.data() + run, i - run);
+    run = i + 1;
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        out += "\\u00";
+        out += hex[c >> 4];
+        out += hex[c & 15];
+    }
+  }
+  out.append(text.data() + run, text.size() - run);
+  out += '"';
+}
+
+// JSON text of the leaf in the current row of st (kind and value at columns kind_col, +1).
+void AppendLeaf(std::string& out, ValueKind kind, const SqliteStatement& st, int col) {
+  switch (kind) {
+    case ValueKind::False:
+      out += "false";
+      break;
+    case ValueKind::True:
+      out += "true";
+      break;
+    case ValueKind::Number:
+      if (st.ColumnType(col) == SQLITE_INTEGER) {
+        char buffer[24];
+        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, st.Int(col));
+        out.append(buffer, end);
+      } else {
+        out += nlohmann::json(st.Double(col)).dump();
+      }
+      break;
+    case ValueKind::String: {
+      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st.handle(), col));
+      AppendQuoted(out, std::string_view(p ? p : "", static_cast<std::size_t>(st.Bytes(col))));
+      break;
+    }
+    default:
+      out += "null";
+  }
+}
+
+int CompareEntries(TreeQuery::Order order, const std::string& ka, const SortValue& va,
+                   const std::string& kb, const SortValue& vb) {
+  if (order != TreeQuery::Order::Key) {
+    int c = CompareSortValues(va, vb);
+    if (c != 0) return c;
+  }
+  return CompareKeys(ka, kb);
+}
+
+}  // namespace
+
+std::optional<TreeTable::Row> TreeTable::Child(std::int64_t parent, const std::string& key) {
+  StatementUse st(_c, "SELECT id, key, kind, val FROM node WHERE parent=?1 AND key=?2");
+  st->Bind(1, parent);
+  st->Bind(2, std::string_view(key));
+  if (!st->Step()) return std::nullopt;
+  Row row;
+  row.id = st->Int(0);
+  row.key = st->Text(1);
+  row.kind = static_cast<ValueKind>(st->Int(2));
+  row.leaf = DecodeLeaf(row.kind, *st, 3);
+  return row;
+}
+
+std::optional<TreeTable::Row> TreeTable::Find(const DbPath& path) {
+  Row row;
+  row.id = kRoot;
+  row.kind = ValueKind::Object;
+  for (const auto& key : path) {
+    if (row.kind != ValueKind::Object) return std::nullopt;
+    auto next = Child(row.id, key);
+    if (!next) return std::nullopt;
+    row = std::move(*next);
+  }
+  if (row.id == kRoot && !HasChildren(kRoot)) return std::nullopt;
+  return row;
+}
+
+std::vector<TreeTable::Row> TreeTable::Children(std::int64_t parent) {
+  std::vector<Row> rows;
+  StatementUse st(_c, std::string("SELECT ") + kRowColumns + " FROM node WHERE parent=?1");
+  st->Bind(1, parent);
+  while (st->Step()) {
+    Row row;
+    row.id = st->Int(0);
+    row.key = st->Text(1);
+    row.kind = static_cast<ValueKind>(st->Int(2));
+    row.leaf = DecodeLeaf(row.kind, *st, 3);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+bool TreeTable::HasChildren(std::int64_t id) {
+  StatementUse st(_c, "SELECT 1 FROM node WHERE parent=?1 LIMIT 1");
+  st->Bind(1, id);
+  return st->Step();
+}
+
+nlohmann::json TreeTable::Value(const Row& row) {
+  if (row.kind != ValueKind::Object) return row.leaf;
+  nlohmann::json root = nlohmann::json::object();
+  // Objects still to fill; std::map keeps the addresses of the values already placed.
+  std::vector<std::pair<std::int64_t, nlohmann::json*>> pending{{row.id, &root}};
+  while (!pending.empty()) {
+    auto [id, target] = pending.back();
+    pending.pop_back();
+    StatementUse st(_c, std::string("SELECT ") + kRowColumns + " FROM node WHERE parent=?1");
+    st->Bind(1, id);
+    while (st->Step()) {
+      auto kind = static_cast<ValueKind>(st->Int(2));
+      auto& slot = (*target)[st->Text(1)];
+      if (kind == ValueKind::Object) {
+        slot = nlohmann::json::object();
+        pending.emplace_back(st->Int(0), &slot);
+      } else {
+        slot = DecodeLeaf(kind, *st, 3);
+      }
+    }
+  }
+  return root;
+}
+
+void TreeTable::AppendJson(const Row& row, std::string& out) {
+  if (row.kind != ValueKind::Object) {
+    out += row.leaf.dump();
+    return;
+  }
+  // The children come in key order, the order the JSON library writes objects in. Child
+  // objects are written once the statement is free again, into the places kept for them.
+  std::vector<std::pair<std::size_t, std::int64_t>> holes;
+  out += '{';
+  {
+    StatementUse st(_c, std::string("SELECT ") + kRowColumns + " FROM node WHERE parent=?1");
+    st->Bind(1, row.id);
+    bool first = true;
+    while (st->Step()) {
+      if (!first) out += ',';
+      first = false;
+      const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st->handle(), 1));
+      AppendQuoted(out, std::string_view(key ? key : "", static_cast<std::size_t>(st->Bytes(1))));
+      out += ':';
+      auto kind = static_cast<ValueKind>(st->Int(2));
+      if (kind == ValueKind::Object) {
+        holes.emplace_back(out.size(), st->Int(0));
+      } else {
+        AppendLeaf(out, kind, *st, 3);
+      }
+    }
+  }
+  out += '}';
+  // From the last place back, so the earlier places stay where they were.
+  for (auto it = holes.rbegin(); it != holes.rend(); ++it) {
+    Row child;
+    child.id = it->second;
+    child.kind = ValueKind::Object;
+    std::string inner;
+    AppendJson(child, inner);
+    out.insert(it->first, inner);
+  }
+}
+
+nlohmann::json TreeTable::Get(const DbPath& path) {
+  auto row = Find(path);
+  if (!row) return nullptr;
+  return Value(*row);
+}
+
+std::int64_t TreeTable::Insert(const Place& at, const std::string& key,
+                               const nlohmann::json& value) {
+  SortValue v;
+  if (value.is_object()) {
+    v.kind = ValueKind::Object;
+  } else {
+    v = SortValueOf(value);
+    if (v.kind == ValueKind::Null) return 0;
+  }
+  std::int64_t id = 0;
+  {
+    StatementUse st(_c,
+                    "INSERT INTO node(parent, gparent, key, kind, val, pkey, id)"
+                    " VALUES (?1,?2,?3,?4,?5,?6,?7)");
+    st->Bind(1, at.parent);
+    st->Bind(2, at.gparent);
+    st->Bind(3, std::string_view(key));
+    BindSort(*st, 4, v);
+    st->Bind(6, std::string_view(at.parent_key));
+    id = NextId();
+    st->Bind(7, id);
+    st->Step();
+  }
+  // The statement is reset before the children reuse it.
+  if (value.is_object()) {
+    for (const auto& [child_key, child] : value.items())
+      Insert(Place{id, at.parent, key}, child_key, child);
+  }
+  return id;
+}
+
+std::int64_t TreeTable::NextId() {
+  StatementUse st(_c, "SELECT coalesce(max(id), 0) + 1 FROM node");
+  st->Step();
+  return st->Int(0);
+}
+
+void TreeTable::DeleteSubtree(std::int64_t id) {
+  StatementUse st(_c,
+                  "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL"
+                  " SELECT n.id FROM node n JOIN sub ON n.parent=sub.id)"
+                  " DELETE FROM node WHERE id IN sub");
+  st->Bind(1, id);
+  st->Step();
+}
+
+void TreeTable::Set(const DbPath& path, const nlohmann::json& value) {
+  bool remove = value.is_null();
+  if (path.empty()) {
+    _c.Exec("DELETE FROM node");
+    if (value.is_object()) {
+      for (const auto& [key, child] : value.items())
+        Insert(Place{kRoot, -1, ""}, key, child);
+    }
+    return;
+  }
+  std::vector<std::int64_t> chain{kRoot};
+  Place at{kRoot, -1, ""};
+  for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+    auto row = Child(chain.back(), path[i]);
+    if (!row) {
+      if (remove) return;
+      Row made;
+      made.id = Insert(at, path[i], nlohmann::json::object());
+      made.kind = ValueKind::Object;
+      row = std::move(made);
+    } else if (row->kind != ValueKind::Object) {
+      if (remove) return;
+      StatementUse st(_c, "UPDATE node SET kind=?2, val=0 WHERE id=?1");
+      st->Bind(1, row->id);
+      st->Bind(2, static_cast<std::int64_t>(ValueKind::Object));
+      st->Step();
+    }
+    at = Place{row->id, chain.back(), path[i]};
+    chain.push_back(row->id);
+  }
+  if (auto existing = Child(chain.back(), path.back())) DeleteSubtree(existing->id);
+  if (!remove) {
+    Insert(at, path.back(), value);
+    return;
+  }
+  // A node without children does not exist: remove the ancestors this delete left empty.
+  for (std::size_t i = chain.size() - 1; i > 0; --i) {
+    if (HasChildren(chain[i])) break;
+    StatementUse st(_c, "DELETE FROM node WHERE id=?1");
+    st->Bind(1, chain[i]);
+    st->Step();
+  }
+}
+
+SortValue TreeTable::ChildSortValue(const Row& row, const DbPath& child) {
+  if (row.kind != ValueKind::Object) return {};
+  std::int64_t id = row.id;
+  for (std::size_t i = 0; i < child.size(); ++i) {
+    auto next = Child(id, child[i]);
+    if (!next) return {};
+    if (i + 1 == child.size()) {
+      if (next->kind == ValueKind::Object) {
+        SortValue v;
+        v.kind = ValueKind::Object;
+        return v;
+      }
+      return SortValueOf(next->leaf);
+    }
+    if (next->kind != ValueKind::Object) return {};
+    id = next->id;
+  }
+  return {};
+}
+
+std::vector<TreeTable::Entry> TreeTable::ScanChildren(const Row& node, const TreeQuery& query) {
+  std::vector<Entry> entries;
+  for (auto& row : Children(node.id)) {
+    Entry e;
+    if (query.order == TreeQuery::Order::Value) {
+      e.sort = SortValueOf(row.leaf);
+      if (row.kind == ValueKind::Object) e.sort.kind = ValueKind::Object;
+    } else if (query.order == TreeQuery::Order::Child) {
+      e.sort = ChildSortValue(row, query.child);
+    }
+    e.row = std::move(row);
+    entries.push_back(std::move(e));
+  }
+  auto bound_cmp = [&](const Entry& e, const nlohmann::json& bound) {
+    if (query.order == TreeQuery::Order::Key)
+      return CompareKeys(e.row.key, bound.get<std::string>());
+    return CompareSortValues(e.sort, SortValueOf(bound));
+  };
+  std::erase_if(entries, [&](const Entry& e) {
+    if (query.equal_to) return bound_cmp(e, *query.equal_to) != 0;
+    if (query.start_at && bound_cmp(e, *query.start_at) < 0) return true;
+    if (query.end_at && bound_cmp(e, *query.end_at) > 0) return true;
+    return false;
+  });
+  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    return CompareEntries(query.order, a.row.key, a.sort, b.row.key, b.sort) < 0;
+  });
+  return entries;
+}
+
+std::optional<std::vector<TreeTable::Entry>> TreeTable::IndexedRange(const Row& node,
+                                                                     const TreeQuery& query) {
+  if (query.order != TreeQuery::Order::Child || query.child.size() != 1) return std::nullopt;
+  const auto& lower = query.equal_to ? query.equal_to : query.start_at;
+  if (!lower || lower->is_null()) return std::nullopt;
+  const auto& upper = query.equal_to ? query.equal_to : query.end_at;
+  std::vector<Entry> entries;
+  if (upper && upper->is_null()) return entries;  // the range ends before it starts
+
+  SortValue low = SortValueOf(*lower);
+  SortValue high;
+  if (upper) {
+    high = SortValueOf(*upper);
+  } else {
+    high.kind = static_cast<ValueKind>(kBeyondAll);
+  }
+  bool from_end = query.limit_last.has_value();
+  std::size_t limit = query.limit_first ? *query.limit_first : (from_end ? *query.limit_last : 0);
+
+  struct Hit {
+    std::int64_t parent;
+    SortValue sort;
+    std::string key;
+  };
+  std::vector<Hit> hits;
+  {
+    // The index lists equal values by key bytes, which is the answer's order but for keys that
+    // read as integers; those are sorted below.
+    StatementUse st(_c, from_end
+                            ? "SELECT parent, kind, val, pkey FROM node WHERE gparent=?1"
+                              " AND key=?2 AND (kind, val) >= (?3, ?4) AND (kind, val) <= (?5, ?6)"
+                              " ORDER BY kind DESC, val DESC, pkey DESC LIMIT ?7"
+                            : "SELECT parent, kind, val, pkey FROM node WHERE gparent=?1"
+                              " AND key=?2 AND (kind, val) >= (?3, ?4) AND (kind, val) <= (?5, ?6)"
+                              " ORDER BY kind, val, pkey LIMIT ?7");
+    st->Bind(1, node.id);
+    st->Bind(2, std::string_view(query.child[0]));
+    BindSort(*st, 3, low);
+    BindSort(*st, 5, high);
+    st->Bind(7, limit ? static_cast<std::int64_t>(limit) : std::int64_t{-1});
+    while (st->Step()) {
+      auto kind = static_cast<ValueKind>(st->Int(1));
+      hits.push_back({st->Int(0), DecodeSort(kind, *st, 2), st->Text(3)});
+    }
+  }
+  // Where the limit cuts a group of equal values, keys that may read as integers (and the few
+  // that sort below them by bytes) can belong on the other side of the cut: all of them lie
+  // below ':' by bytes, so that part of the group is added and the sort below decides.
+  if (limit && hits.size() == limit) {
+    SortValue edge = hits.back().sort;
+    std::unordered_set<std::int64_t> seen;
+    for (const auto& h : hits)
+      seen.insert(h.parent);
+    StatementUse st(_c,
+                    "SELECT parent, pkey FROM node WHERE gparent=?1 AND key=?2 AND kind=?3"
+                    " AND val=?4 AND pkey < ':'");
+    st->Bind(1, node.id);
+    st->Bind(2, std::string_view(query.child[0]));
+    BindSort(*st, 3, edge);
+    while (st->Step()) {
+      if (seen.insert(st->Int(0)).second) hits.push_back({st->Int(0), edge, st->Text(1)});
+    }
+  }
+  // A row with children is an object; its key came with the index entry.
+  for (auto& hit : hits) {
+    Entry e;
+    e.row.id = hit.parent;
+    e.row.key = std::move(hit.key);
+    e.row.kind = ValueKind::Object;
+    e.sort = std::move(hit.sort);
+    entries.push_back(std::move(e));
+  }
+  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    return CompareEntries(query.order, a.row.key, a.sort, b.row.key, b.sort) < 0;
+  });
+  return entries;
+}
+
+std::string TreeTable::Query(const DbPath& path, const TreeQuery& query) {
+  auto node = Find(path);
+  if (!node) return "null";
+  if (node->kind != ValueKind::Object) return node->leaf.dump();
+  if (query.shallow) {
+    nlohmann::json out = nlohmann::json::object();
+    for (auto& row : Children(node->id)) {
+      out[row.key] = row.kind == ValueKind::Object ? nlohmann::json(true) : row.leaf;
+    }
+    return out.dump();
+  }
+  if (!query.Filters()) {
+    std::string out;
+    AppendJson(*node, out);
+    return out;
+  }
+
+  auto indexed = IndexedRange(*node, query);
+  std::vector<Entry> entries = indexed ? std::move(*indexed) : ScanChildren(*node, query);
+  if (query.limit_first && entries.size() > *query.limit_first) {
+    entries.resize(*query.limit_first);
+  } else if (query.limit_last && entries.size() > *query.limit_last) {
+    entries.erase(entries.begin(), entries.end() - static_cast<std::ptrdiff_t>(*query.limit_last));
+  }
+  std::string out = "{";
+  for (const auto& e : entries) {
+    if (out.size() > 1) out += ',';
+    AppendQuoted(out, e.row.key);
+    out += ':';
+    AppendJson(e.row, out);
+  }
+  out += '}';
+  return out;
+}
+
+}  // namespace vantrel::server

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/db_path.h"
+#include "server/sqlite_db.h"
+#include "server/tree_query.h"
+#include "server/tree_value.h"
+
+namespace vantrel::server {
+
+// The JSON tree stored one node a row, kept in (parent, key) order: interior nodes are objects,
+// leaves hold a value. Every row also names its grandparent, so the children of a node ordered by
+// one of their own children (replays of a level by "elo_rating") are an index range scan. Used
+// through one connection inside a transaction the caller holds.
+class TreeTable {
+ public:
+  static const char* const kSchema[];
+
+  explicit TreeTable(SqliteConnection& connection) : _c(connection) {}
+
+  // The value at path, null when absent.
+  nlohmann::json Get(const DbPath& path);
+  // Replaces the value at path with a normalized value (null deletes it and then any ancestor
+  // left empty). Objects on the way are created; a leaf on the way becomes an object.
+  void Set(const DbPath& path, const nlohmann::json& value);
+  // The answer to a read with query parameters, as JSON text in the answer's order.
+  std::string Query(const DbPath& path, const TreeQuery& query);
+
+ private:
+  struct Row {
+    std::int64_t id = 0;
+    std::string key;
+    ValueKind kind = ValueKind::Null;
+    nlohmann::json leaf;  // the value of a leaf
+  };
+  struct Entry {
+    Row row;
+    SortValue sort;
+  };
+
+  std::optional<Row> Child(std::int64_t parent, const std::string& key);
+  std::optional<Row> Find(const DbPath& path);
+  nlohmann::json Value(const Row& row);
+  // The same value written straight out as JSON text.
+  void AppendJson(const Row& row, std::string& out);
+  std::vector<Row> Children(std::int64_t parent);
+  // Where a new row goes: its parent, the parent's parent and the parent's key.
+  struct Place {
+    std::int64_t parent;
+    std::int64_t gparent;
+    std::string parent_key;
+  };
+  // Inserts a value (an empty object too) and returns its row id.
+  std::int64_t Insert(const Place& at, const std::string& key, const nlohmann::json& value);
+  // Row ids are allocated here (the table keeps rows by parent and key, not by id); only the
+  // one writer inserts, inside its transaction.
+  std::int64_t NextId();
+  void DeleteSubtree(std::int64_t id);
+  bool HasChildren(std::int64_t id);
+  SortValue ChildSortValue(const Row& row, const DbPath& child);
+  std::optional<std::vector<Entry>> IndexedRange(const Row& node, const TreeQuery& query);
+  std::vector<Entry> ScanChildren(const Row& node, const TreeQuery& query);
+
+  SqliteConnection& _c;
+};
+
+}  // namespace vantrel::server

@@ -1,0 +1,215 @@
+// Every access rule of the built-in table, allowed and denied, over HTTP, in the order the
+// game's flows use them.
+#include <fstream>
+#include <map>
+#include <vector>
+
+#include "server/access_rules.h"
+#include "server/backend_fixture.h"
+
+namespace vantrel::testing {
+namespace {
+
+class AccessRulesTest : public BackendTest {};
+
+TEST_F(AccessRulesTest, EveryRuleAllowsTheGamesFlowsAndNothingWider) {
+  // A leads team T1; C leads team T2, of which B is a member; A lists B as a friend.
+  std::map<char, Player> who = {{'A', SignIn()},   {'B', SignIn()}, {'C', SignIn()},
+                                {'O', Operator()}, {'N', {"", ""}}, {'X', {"", "not-a-token"}}};
+  std::map<std::string, std::string> id = {
+      {"A", who['A'].uid}, {"B", who['B'].uid}, {"C", who['C'].uid}};
+  auto subst = [&](std::string text) {
+    for (const auto& [name, uid] : id) {
+      for (std::size_t at; (at = text.find("{" + name + "}")) != std::string::npos;) {
+        text.replace(at, name.size() + 2, uid);
+      }
+    }
+    return text;
+  };
+  auto world = nlohmann::json::parse(subst(R"({
+    "users": {"{A}": {"user_data": {"name": "a"}, "friends": {"{B}": {"time": 1}}},
+              "{B}": {"user_data": {"name": "b"}, "daily_challenge_5": {"seconds": 30.5}}},
+    "users_stats": {"{A}": {"games_played": 1}},
+    "replays": {"level7": {"R_old": {"elo_rating": 1500}}},
+    "teams": {"T1": {"team_name": "one", "team_leader": "{A}", "members": {"{A}": {"is_co_leader": true}}},
+              "T2": {"team_name": "two", "team_leader": "{C}",
+                     "members": {"{C}": {"is_co_leader": true}, "{B}": {"is_co_leader": false}}}},
+    "server_data": {"battle_version": 1},
+    "rewards": {"PLID_1": {"dev1": {"time": 1}}}})"));
+  ASSERT_EQ(Put("/db/.json", world, Operator()).status, 200);
+
+  struct Case {
+    char actor;
+    const char* method;
+    const char* path;
+    const char* body;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      // A player's own node, friendship entries, friends' challenge records, profiles.
+      {'A', "PUT", "users/{A}/user_data", R"({"name": "a2", "skin": 3})", 200},
+      {'A', "PUT", "users/{B}/user_data", R"({"name": "x"})", 403},
+      {'A', "PUT", "users/{B}/friends/{A}", R"({"time": 2})", 200},
+      {'A', "PUT", "users/{B}/friends/{C}", R"({"time": 2})", 403},
+      {'A', "PUT", "users/{A}/daily_challenge_5", R"({"seconds": 12.5, "replay_id": "R_1"})", 200},
+      {'A', "GET", "users/{A}", nullptr, 200},
+      {'A', "GET", "users/{B}/daily_challenge_5", nullptr, 200},
+      {'C', "GET", "users/{B}/daily_challenge_5", nullptr, 403},
+      {'C', "GET", "users/{B}/user_data", nullptr, 200},
+      {'C', "GET", "users/{A}/friends", nullptr, 403},
+      {'A', "DELETE", "users/{B}", nullptr, 403},
+      {'A', "PATCH", "users/{A}",
+       R"({"user_data/league": 4, "weekly_challenge_1": {"seconds": 9}})", 200},
+      // Stats: written by the player, read by operators only.
+      {'A', "PUT", "users_stats/{A}", R"({"games_played": 2, "coins": 10})", 200},
+      {'A', "GET", "users_stats/{A}", nullptr, 403},
+      {'B', "PUT", "users_stats/{A}", R"({"games_played": 0})", 403},
+      {'O', "GET", "users_stats/{A}", nullptr, 200},
+      // Run records: created by anybody, never overwritten or removed.
+      {'A', "PUT", "replays/level7/R_new", R"({"player_name": "a", "elo_rating": 1510})", 200},
+      {'B', "PUT", "replays/level7/R_new", R"({"player_name": "b", "elo_rating": 1})", 403},
+      {'A', "PUT", "replays/level7/R_new", R"({"player_name": "a", "elo_rating": 9999})", 403},
+      {'A', "DELETE", "replays/level7/R_old", nullptr, 403},
+      {'A', "PUT", "replays/level7", R"({"R_all": {"elo_rating": 1}})", 403},
+      {'A', "PATCH", "replays/level7", R"({"R_p1": {"elo_rating": 1}, "R_p2": {"elo_rating": 2}})",
+       200},
+      {'A', "PATCH", "replays/level7", R"({"R_p3": {"elo_rating": 3}, "R_old": {"elo_rating": 4}})",
+       403},
+      {'B', "GET", "replays/level7", nullptr, 200},
+      // Operators' settings.
+      {'A', "GET", "server_data", nullptr, 200},
+      {'A', "PUT", "server_data/battle_version", "2", 403},
+      {'O', "PUT", "server_data/battle_version", "2", 200},
+      // Feedback and invitation rewards: create-only.
+      {'A', "PUT", "feedback/feedback12345", R"({"text": "hi \"there\"\nbye", "time": 5})", 200},
+      {'B', "PUT", "feedback/feedback12345", R"({"text": "replaced", "time": 6})", 403},
+      {'A', "GET", "feedback", nullptr, 403},
+      {'A', "PUT", "feedback", R"({"feedback1": {"text": "x"}})", 403},
+      {'B', "PUT", "rewards/PLID_1/dev2", R"({"time": 7})", 200},
+      {'B', "PUT", "rewards/PLID_1/dev2", R"({"time": 8})", 403},
+      {'A', "GET", "rewards/PLID_1", nullptr, 200},
+      {'A', "DELETE", "rewards/PLID_1/dev1", nullptr, 403},
+      // Teams: created by their leader, changed by him, joined and left by the member himself.
+      {'B', "PUT", "teams/T3", R"({"team_name": "three", "team_leader": "{B}", "trophies": 0,
+                                  "members": {"{B}": {"is_co_leader": true}}})",
+       200},
+      {'A', "PUT", "teams/T4", R"({"team_name": "four", "team_leader": "{B}",
+                                  "members": {"{B}": {"is_co_leader": true}}})",
+       403},
+      {'A', "PUT", "teams/T5", R"({"team_name": "five", "team_leader": "{A}"})", 403},
+      {'A', "PUT", "teams/T1/team_description", R"("we swing")", 200},
+      {'B', "PUT", "teams/T1/team_name", R"("mine")", 403},
+      {'B', "PUT", "teams/T1/members/{B}", R"({"is_co_leader": false})", 200},
+      {'B', "PUT", "teams/T1/members/{A}", R"({"is_co_leader": false})", 403},
+      {'B', "DELETE", "teams/T1/members/{B}", nullptr, 200},
+      {'A', "PUT", "teams/NOPE/members/{A}", R"({"is_co_leader": false})", 403},
+      {'B', "DELETE", "teams/T1", nullptr, 403},
+      {'A', "PUT", "teams/T1/trophies", "50", 200},
+      {'C', "GET", "teams", nullptr, 200},
+      // Team battles: waiting list, pairing, battle ids, scores and runs.
+      {'B', "PUT", "team_battles/waiting_list/T2", R"({"trophies": 0, "time": 1})", 403},
+      {'A', "PUT", "team_battles/waiting_list/T1", R"({"trophies": 50, "time": 1})", 200},
+      {'C', "GET", "team_battles/waiting_list", nullptr, 200},
+      {'B', "PUT", "team_battles/battles/X1", R"({"team_id1": "T2", "team_id2": "T1"})", 403},
+      {'C', "PUT", "team_battles/battles/X2", R"({"team_id1": "T2", "team_id2": "T3"})", 403},
+      {'C', "PUT", "team_battles/battles/X1", R"({"team_id1": "T2", "team_id2": "T1",
+          "team_trophies1": 0, "team_trophies2": 50, "finish_time": 99, "battle_type": 1,
+          "battle_type_arg": "3,7,12"})",
+       200},
+      {'C', "PUT", "team_battles/battles/X1", R"({"team_id1": "T2", "team_id2": "T1"})", 403},
+      {'C', "DELETE", "team_battles/waiting_list/T1", nullptr, 200},
+      {'A', "PUT", "teams/T2/battle_id", R"("X1")", 403},
+      {'C', "PUT", "teams/T1/battle_id", R"("X1")", 200},
+      {'C', "PUT", "teams/T2/battle_id", R"("X1")", 200},
+      {'B', "PUT", "team_battles/battles/X1/scores/{B}", R"({"score": 3000, "team_id": "T2"})",
+       200},
+      {'B', "PUT", "team_battles/battles/X1/scores/{B}", R"({"score": 3000, "team_id": "T1"})",
+       403},
+      {'A', "PUT", "team_battles/battles/X1/scores/{B}", R"({"score": 1, "team_id": "T2"})", 403},
+      {'A', "PUT", "team_battles/battles/X1/scores/{A}", R"({"score": 2500, "team_id": "T1"})",
+       200},
+      {'A', "PUT", "team_battles/battles/X1/replays/level3/T1/{A}",
+       R"({"seconds": 20.5, "replay_id": "R_a"})", 200},
+      {'A', "PUT", "team_battles/battles/X1/replays/level3/T2/{A}",
+       R"({"seconds": 1, "replay_id": "R_a"})", 403},
+      {'A', "PUT", "team_battles/battles/X9/replays/level3/T1/{A}",
+       R"({"seconds": 1, "replay_id": "R_a"})", 403},
+      {'B', "GET", "team_battles/battles/X1", nullptr, 200},
+      {'B', "DELETE", "teams/T2/battle_id", nullptr, 403},
+      {'O', "DELETE", "team_battles/battles/X1", nullptr, 200},
+      {'B', "DELETE", "teams/T2/battle_id", nullptr, 200},
+      // A leader deletes his team; nothing outside the table is open.
+      {'A', "DELETE", "teams/T1", nullptr, 200},
+      {'A', "GET", "", nullptr, 403},
+      {'A', "PUT", "elsewhere/x", "1", 403},
+      {'A', "GET", "elsewhere", nullptr, 403},
+      {'N', "GET", "replays/level7", nullptr, 401},
+      {'X', "GET", "replays/level7", nullptr, 401},
+      {'X', "PUT", "users/{A}/user_data", R"({"name": "x"})", 401},
+  };
+  for (const auto& c : cases) {
+    std::string path = subst(c.path);
+    std::string body = c.body ? subst(c.body) : std::string();
+    std::string label = std::string(1, c.actor) + " " + c.method + " " + c.path;
+    nlohmann::json before = Stored(path);
+    auto r = Call(c.method, "/db/" + path + ".json", body, who[c.actor].token);
+    EXPECT_EQ(r.status, c.status) << label << ": " << r.body;
+    if (std::string(c.method) == "GET") continue;
+    nlohmann::json after = Stored(path);
+    if (c.status != 200) {
+      EXPECT_EQ(after, before) << label << " changed the tree although refused";
+    } else if (std::string(c.method) == "PUT") {
+      EXPECT_EQ(after, nlohmann::json::parse(body)) << label;
+    } else if (std::string(c.method) == "DELETE") {
+      EXPECT_TRUE(after.is_null()) << label;
+    }
+  }
+}
+
+TEST_F(AccessRulesTest, RuleFilesAreCheckedWhenLoaded) {
+  std::string error;
+  ASSERT_NE(server::AccessRules::Parse(server::AccessRules::BuiltInText(), error), nullptr)
+      << error;
+  const std::vector<std::string> bad = {
+      "not json",
+      R"({"rules": {}})",
+      R"({"rules": [{"read": "true"}]})",
+      R"({"rules": [{"path": "a/$x", "read": "$y == auth.uid"}]})",
+      R"({"rules": [{"path": "a/$x/$x", "read": "true"}]})",
+      R"({"rules": [{"path": "a.b", "read": "true"}]})",
+      R"({"rules": [{"path": "a", "read": "data == "}]})",
+      R"({"rules": [{"path": "a", "read": "(true"}]})",
+      R"({"rules": [{"path": "a", "read": "secret == 1"}]})",
+      R"({"rules": [{"path": "a", "write": "root/{data"}]})",
+      R"({"rules": [{"path": "a", "write": "'open"}]})",
+      R"({"rules": [{"path": "a", "write": 1}]})",
+  };
+  for (const auto& text : bad) {
+    error.clear();
+    EXPECT_EQ(server::AccessRules::Parse(text, error), nullptr) << text;
+    EXPECT_FALSE(error.empty()) << text;
+  }
+}
+
+TEST_F(AccessRulesTest, AnOperatorsRuleFileReplacesTheBuiltInOne) {
+  auto file = _dir / "rules.json";
+  std::ofstream(file) << R"({"rules": [{"path": "open/$uid", "read": "true",
+                                        "write": "$uid == auth.uid && newData/n != 13"}]})";
+  _options.rules_file = file;
+  Restart();
+  Player a = SignIn();
+  EXPECT_EQ(Put("/db/open/" + a.uid + ".json", {{"n", 1}}, a).status, 200);
+  EXPECT_EQ(Put("/db/open/" + a.uid + ".json", {{"n", 13}}, a).status, 403);
+  EXPECT_EQ(Get("/db/open/" + a.uid + ".json", a).Json(), nlohmann::json({{"n", 1}}));
+  EXPECT_EQ(Get("/db/open.json", a).status, 403);
+  EXPECT_EQ(Get("/db/server_data.json", a).status, 403);
+
+  _options.rules_file = _dir / "missing.json";
+  server::BackendServer broken(_options);
+  std::string error;
+  EXPECT_EQ(broken.Start(&error), -1);
+  EXPECT_NE(error.find("rule file"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace vantrel::testing

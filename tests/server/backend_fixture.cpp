@@ -1,0 +1,54 @@
+#include "server/backend_fixture.h"
+
+namespace vantrel::testing {
+
+void BackendTest::SetUp() {
+  _options.data_dir = _dir / "data";
+  _options.operator_token = kOperatorToken;
+  _options.threads = 8;
+  _options.limits.signup_burst = 1000;
+  _options.limits.request_burst = 100000;
+  Restart();
+}
+
+void BackendTest::Restart() {
+  if (_server) _server->Stop();
+  _server = std::make_unique<server::BackendServer>(_options);
+  std::string error;
+  _port = _server->Start(&error);
+  ASSERT_GT(_port, 0) << error;
+}
+
+BackendTest::Player BackendTest::SignIn() {
+  Reply r = Call("POST", "/auth/anonymous");
+  EXPECT_EQ(r.status, 200) << r.body;
+  auto j = r.Json();
+  return {j.value("uid", ""), j.value("token", "")};
+}
+
+BackendTest::Reply BackendTest::Call(const std::string& method, const std::string& target,
+                                     const std::string& body, const std::string& token) {
+  httplib::Client client("127.0.0.1", _port);
+  client.set_read_timeout(10, 0);
+  httplib::Headers headers;
+  if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+  const char* type = "application/json";
+  auto send = [&] {
+    if (method == "GET") return client.Get(target.c_str(), headers);
+    if (method == "PUT") return client.Put(target.c_str(), headers, body, type);
+    if (method == "PATCH") return client.Patch(target.c_str(), headers, body, type);
+    if (method == "DELETE") return client.Delete(target.c_str(), headers);
+    return client.Post(target.c_str(), headers, body, type);
+  };
+  httplib::Result r = send();
+  if (!r) return {-1, httplib::to_string(r.error())};
+  return {r->status, r->body};
+}
+
+nlohmann::json BackendTest::Stored(const std::string& path) {
+  Reply r = Call("GET", "/db/" + path + ".json", {}, kOperatorToken);
+  EXPECT_EQ(r.status, 200) << path << ": " << r.body;
+  return r.Json();
+}
+
+}  // namespace vantrel::testing

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "server/backend_server.h"
+#include "support/temp_dir.h"
+
+namespace vantrel::testing {
+
+// A real server on a free loopback port with a fresh data folder, and an HTTP client for it.
+class BackendTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kOperatorToken = "operator-token-for-tests";
+
+  struct Player {
+    std::string uid;
+    std::string token;
+  };
+  struct Reply {
+    int status = 0;
+    std::string body;
+    nlohmann::json Json() const { return nlohmann::json::parse(body, nullptr, false); }
+  };
+
+  // Tests that need other limits change _options before calling Restart().
+  void SetUp() override;
+  void TearDown() override { _server->Stop(); }
+  void Restart();
+
+  Player SignIn();
+  Player Operator() const { return {"", kOperatorToken}; }
+
+  // method: GET, PUT, PATCH, DELETE or POST; token empty: none sent.
+  Reply Call(const std::string& method, const std::string& target, const std::string& body = {},
+             const std::string& token = {});
+  Reply Get(const std::string& target, const Player& who) {
+    return Call("GET", target, {}, who.token);
+  }
+  Reply Put(const std::string& target, const nlohmann::json& value, const Player& who) {
+    return Call("PUT", target, value.dump(), who.token);
+  }
+  // The value at a database path as the operators see it.
+  nlohmann::json Stored(const std::string& path);
+
+  TempDir _dir;
+  server::ServerOptions _options;
+  std::unique_ptr<server::BackendServer> _server;
+  int _port = 0;
+};
+
+}  // namespace vantrel::testing
