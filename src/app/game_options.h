@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,15 @@ struct GameOptions {
   AppOptions app;
   std::vector<std::string> settings;  // name=value
   std::string backend;                // empty: the setting's value
+
+  // Straight into a race (automation); empty mode and level -1: the menus as usual.
+  std::string race_mode;
+  int race_level = -1;
+  std::string level_file;
+  std::string input;
+  std::int64_t race_steps = -1;
+  std::string state_out;
+  bool IntoRace() const { return !race_mode.empty() || race_level >= 0 || !level_file.empty(); }
 };
 
 // Parses argv. Returns an exit code when the program should stop at once (help, version, error).

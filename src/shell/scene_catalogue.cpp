@@ -7,6 +7,7 @@
 #include "platform/scene_file/scene_files.h"
 #include "platform/scene_manager.h"
 #include "platform/ui/text.h"
+#include "race/main_scene.h"
 #include "shell/game_data.h"
 
 namespace vantrel {
@@ -34,6 +35,7 @@ GameObject& CreateMainCanvas(Scene& scene) {
 void RegisterGameScenes(SceneManager& scenes) {
   // Scene files win; a scene without one yet is built here.
   SceneFiles(scenes.app().asset_roots()).RegisterScenes(scenes);
+  if (!scenes.HasScene("MainScene")) scenes.RegisterScene("MainScene", BuildMainScene);
   for (const char* name : {"MainMenuScene", "MainScene", "CreateMapScene"}) {
     if (scenes.HasScene(name)) continue;
     scenes.RegisterScene(name, [](Scene& scene) {
