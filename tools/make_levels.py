@@ -65,32 +65,35 @@ def level2():
 
 
 def level3():
-    """Hollows: a drop into a cave, pillars to swing round, a climb and a long flight out."""
+    """Hollows: a high start, a swing down into a low cave, rocks to wrap round, two rises and a
+    last long swing out to the finish."""
     lv = Level(240, 60)
-    # The start ledge, high up on the left.
-    lv.wall([(-10, 0), (-10, 40), (12, 40), (12, 36), (0, 0)])
-    # Cave floor with two rises.
-    lv.wall([(0, 0), (240, 0), (240, 6), (150, 6), (146, 10), (136, 10), (132, 6), (90, 6),
-             (86, 12), (80, 12), (76, 6), (0, 6)])
-    # Cave roof: high over the start, lower through the middle, opening up at the end.
-    lv.wall([(-10, 54), (60, 54), (60, 34), (130, 34), (130, 40), (180, 40), (180, 44),
-             (240, 44), (240, 58), (-10, 58)])
-    # Pillars from floor to roof with gaps to swing past.
-    lv.wall([(40, 54), (44, 54), (44, 38), (42, 36), (40, 38)])
-    lv.wall([(104, 34), (108, 34), (107, 26), (105, 26)])
-    lv.wall([(160, 40), (164, 40), (163, 30), (161, 30)])
-    lv.box(238, 6, 240, 44)
+    # The start ledge, high up on the left, and the first hall's roof above it.
+    lv.wall([(-10, 0), (-10, 40), (12, 40), (12, 37), (4, 6), (0, 0)])
+    lv.wall([(-10, 54), (62, 54), (62, 58), (-10, 58)])
+    lv.wall([(40, 54), (44, 54), (43, 45), (41, 45)])
+    # The cave floor with two rises.
+    lv.wall([(0, 0), (240, 0), (240, 6), (150, 6), (144, 9), (138, 9), (132, 6), (92, 6),
+             (86, 9), (80, 9), (74, 6), (0, 6)])
+    # The cave roof: it drops from the hall to 20 above the floor, rises a little, comes down.
+    lv.wall([(62, 58), (62, 26), (130, 26), (130, 30), (180, 30), (180, 27), (240, 27),
+             (240, 58)])
+    # Rocks hanging from the roof.
+    lv.wall([(102, 26), (106, 26), (105, 20), (103, 20)])
+    lv.wall([(158, 30), (162, 30), (161, 23), (159, 23)])
+    lv.wall([(200, 27), (204, 27), (203, 22), (201, 22)])
+    lv.box(238, 6, 240, 27)
 
     lv.point("Markers", "Start", 4, 40.6)
-    lv.rect("Markers", "EndLevel", 222, 6, 236, 40)
+    lv.rect("Markers", "EndLevel", 224, 6, 236, 27)
     lv.point("Markers", "Bound1", -10, 0)
     lv.point("Markers", "Bound2", 240, 58)
     lv.rect("Markers", "Background", -10, 0, 240, 58,
             [{"name": "depth", "type": "float", "value": 40}])
-    for k, (x, y) in enumerate([(30, 30), (70, 22), (110, 18), (150, 22), (190, 22), (228, 16)],
-                               start=1):
+    for k, (x, y) in enumerate([(30, 36), (56, 18), (90, 15), (130, 16), (170, 16), (210, 14),
+                                (230, 12)], start=1):
         lv.point("Route1", "P%d" % k, x, y)
-    podium_x = 230
+    podium_x = 231
     lv.point("Podium", "Podium", podium_x, 6)
     for i, dx in enumerate([0, -2, 2, -4, 4, -6], start=1):
         lv.point("Podium", "Place%d" % i, podium_x + dx, 7)
@@ -98,15 +101,15 @@ def level3():
     lv.point("Podium", "PodiumRight", podium_x + 3, 6)
     lv.point("Podium", "MissionStar", podium_x, 10)
 
-    lv.coin_line(16, 36, 30, 28, 5, 0)
-    lv.coin_arc(52, 54, 16, -120, -60, 6, 1)
-    lv.coin(83, 14, 2, gem=True)
-    lv.coin_arc(95, 34, 13, -125, -55, 6, 1)
-    lv.coin_arc(120, 34, 14, -125, -55, 6, 2)
-    lv.coin(141, 13, 3)
-    lv.coin_arc(172, 40, 15, -125, -55, 6, 2)
-    lv.coin_line(196, 24, 214, 24, 6, 1)
-    lv.coin(232, 30, 4, gem=True)
+    lv.coin_line(16, 38, 28, 33, 5, 0)
+    lv.coin_arc(28, 54, 16, -115, -65, 6, 1)
+    lv.coin(52, 30, 2, gem=True)
+    lv.coin_arc(84, 26, 14, -120, -60, 6, 1)
+    lv.coin_arc(118, 26, 14, -125, -55, 6, 2)
+    lv.coin(141, 12, 3)
+    lv.coin_arc(172, 30, 15, -125, -55, 6, 2)
+    lv.coin_line(208, 14, 220, 14, 5, 1)
+    lv.coin(230, 20, 4, gem=True)
     lv.write(os.path.join(OUT, "level3.tmj"))
 
 

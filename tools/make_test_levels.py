@@ -23,6 +23,7 @@ def corridor():
     lv.coin(4, 1, 0)
     lv.coin(8, 1, 1)
     lv.coin(12, 1, 0, gem=True)
+    lv.coin(20, -1.1, 2)  # in the floor: only a hand's tip reaches it
     lv.write(os.path.join(OUT, "level901.tmj"))
 
 
@@ -39,6 +40,43 @@ def hanging():
     lv.write(os.path.join(OUT, "level902.tmj"))
 
 
+def wall_beside():
+    """903: hanging on a rope with a wall from floor to ceiling just to the right."""
+    lv = Level(40, 30)
+    lv.box(-20, -2, 20, 0)
+    lv.box(-20, 16, 20, 18)
+    lv.box(3, 0, 6, 16)
+    lv.point("Markers", "Start", 0, 8)
+    lv.point("Markers", "RopeStart", 0, 16)
+    lv.rect("Markers", "EndLevel", 15, 0, 18, 16)
+    lv.write(os.path.join(OUT, "level903.tmj"))
+
+
+def corner():
+    """904: a rock hanging from the ceiling whose corner the rope wraps round."""
+    lv = Level(60, 30)
+    lv.box(-20, -4, 40, -2)
+    lv.box(-20, 20, 40, 22)
+    lv.box(4, 15, 8, 20)
+    lv.point("Markers", "Start", 0, 8)
+    lv.point("Markers", "RopeStart", 0, 20)
+    lv.rect("Markers", "EndLevel", 30, -2, 35, 20)
+    lv.write(os.path.join(OUT, "level904.tmj"))
+
+
+def ledge():
+    """905: a ledge to walk off, the floor far below."""
+    lv = Level(60, 30)
+    lv.box(-20, -2, 5, 0)
+    lv.box(-20, -22, 40, -20)
+    lv.point("Markers", "Start", 0, 0.5)
+    lv.rect("Markers", "EndLevel", 30, -20, 35, -10)
+    lv.write(os.path.join(OUT, "level905.tmj"))
+
+
 if __name__ == "__main__":
     corridor()
     hanging()
+    wall_beside()
+    corner()
+    ledge()

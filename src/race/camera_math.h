@@ -15,13 +15,14 @@ inline constexpr float DISTANCE_MULTIPLIER = 0.15f;
 // The depth scale of the parallax: at zoom 8.25 a background sits exactly as placed.
 inline constexpr float PARALLAX_BASE = 16.5f;
 
-// One axis of the follow: the camera coordinate clamped into the window around the look-ahead
-// point (lean ahead by 0.15 of the move over the last 3 seconds), then around the character.
-inline float FollowAxis(float camera, float now, float three_seconds_ago, float below,
-                        float above) {
+// One axis of the follow. The character may sit between min_offset and max_offset from the
+// camera (x: 7 either side; y: 2 below to 5 above); the window first holds the look-ahead point
+// (the character leaned ahead by 0.15 of its move over the last 3 seconds), then the character.
+inline float FollowAxis(float camera, float now, float three_seconds_ago, float min_offset,
+                        float max_offset) {
   float q = now + (now - three_seconds_ago) * DISTANCE_MULTIPLIER;
-  camera = std::clamp(camera, q + below, q + above);
-  return std::clamp(camera, now + below, now + above);
+  camera = std::clamp(camera, q - max_offset, q - min_offset);
+  return std::clamp(camera, now - max_offset, now - min_offset);
 }
 
 // The zoom the camera moves towards at an average speed avg: in below 3, fully out from 7.

@@ -23,14 +23,15 @@ inline const std::array<Vec2, 8>& SnapDirections() {
   return directions;
 }
 
-// The snap direction nearest to d; on a tie the earlier one.
+// The snap direction nearest to d; on a tie the earlier one. Distances within rounding of each
+// other count as a tie, so a touch exactly between two directions takes the earlier.
 inline Vec2 NearestSnapDirection(Vec2 d) {
   const auto& directions = SnapDirections();
   Vec2 best = directions[0];
   float best_distance = (d - best).SqrLength();
   for (const Vec2& v : directions) {
     float distance = (d - v).SqrLength();
-    if (distance < best_distance) {
+    if (distance < best_distance - 1e-6f) {
       best = v;
       best_distance = distance;
     }

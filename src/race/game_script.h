@@ -262,6 +262,8 @@ class GameScript : public Component {
   void CheckPlaces();
   // The tutorial's hook for the controls (the tutorial itself comes with its own part).
   void TutorialEvent(bool /*fixed_step*/) {}
+  // The level and the character are in place (false when the level could not be loaded).
+  bool set_up() const { return _level_object && rigid_body && _character_sprite; }
   // The work of one fixed step of the race, in order.
   void RaceFixedStep();
 

@@ -53,7 +53,7 @@ RaceKeys RaceAutomation::KeysForNextStep() const {
 }
 
 void RaceAutomation::ReadyShown(GameScript& race) {
-  race.ReadyClicked();
+  if (_options.press_ready) race.ReadyClicked();
 }
 
 bool RaceAutomation::AfterRaceStep(GameScript& race) {
@@ -94,7 +94,8 @@ nlohmann::json RaceAutomation::StateJson(const GameScript& race, std::int64_t ra
 bool RaceAutomation::WriteState(std::string* error) const {
   if (_options.state_out.empty()) return true;
   nlohmann::json state;
-  if (GameScript* race = GameScript::_game_script) {
+  GameScript* race = GameScript::_game_script;
+  if (race && race->set_up()) {
     state = StateJson(*race, _racing_steps);
   } else {
     state = nlohmann::json::object();

@@ -33,6 +33,7 @@ class RaceAutomation {
     std::int64_t race_steps = -1;     // stop this many fixed steps after the start; -1: no
     bool stop_at_finish = false;      // stop on the step the finish is crossed
     std::filesystem::path state_out;  // written when the run ends; empty: not written
+    bool press_ready = true;          // false: "Ready" waits for a touch, as in play
   };
 
   RaceAutomation(App& app, Options options);
