@@ -69,14 +69,13 @@ inline float WalkingAim(Vec2 joystick, bool facing_right, bool left, bool right,
 
 inline constexpr int BROKEN_LINE_DOTS = 7;
 
-// Which of the aim guide's dots show: dot i sits i + 1 along the aim and shows only when a ray
-// from the origin that far along the aim meets no wall, so the guide stops at walls.
-template <class RayHitsWall>
-std::bitset<BROKEN_LINE_DOTS> VisibleGuideDots(Vec2 origin, float aim, RayHitsWall&& hits_wall) {
+// Which of the aim guide's dots show, given how far along the aim the first wall is: dot i
+// sits i + 1 along the aim and shows only when a ray that long meets no wall, so the guide stops
+// at walls.
+inline std::bitset<BROKEN_LINE_DOTS> VisibleGuideDots(float first_wall_distance) {
   std::bitset<BROKEN_LINE_DOTS> shown;
-  Vec2 direction{std::cos(aim), std::sin(aim)};
   for (int i = 0; i < BROKEN_LINE_DOTS; ++i) {
-    shown[static_cast<std::size_t>(i)] = !hits_wall(origin, direction, static_cast<float>(i + 1));
+    shown[static_cast<std::size_t>(i)] = first_wall_distance > static_cast<float>(i + 1);
   }
   return shown;
 }

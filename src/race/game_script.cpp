@@ -119,8 +119,8 @@ void GameScript::Awake() {
   GameObject* segments_parent = _character_physics ? _character_physics->parent() : nullptr;
   for (int i = 0; i < MAX_ROPE_POINTS - 1 && segments_parent; ++i) {
     GameObject& segment = segments_parent->CreateChild("RopeSegment" + std::to_string(i));
+    segment.SetActive(false);
     auto& thread = segment.AddComponent<RopeThreadScript>();
-    thread.SetEnabled(false);
     _segment_objects.push_back(&segment);
     _rope_threads_script.push_back(&thread);
   }

@@ -108,12 +108,12 @@ void GameScript::UpdateBrokenLine() {
   bool hidden = _throwing_rope || _game_ended || _disable_broken_line;
   std::bitset<controls_math::BROKEN_LINE_DOTS> shown;
   if (!hidden) {
-    PhysicsWorld& world = PhysicsWorld::Of(app());
-    shown = controls_math::VisibleGuideDots(
-        origin, _throw_rope_rotation, [&](Vec2 from, Vec2 direction, float length) {
-          std::array<RaycastHit, 1> hit{};
-          return world.Raycast(from, direction, length, _wall_mask, hit) > 0;
-        });
+    // One ray as long as the guide: the first wall it meets hides every dot beyond it.
+    std::array<RaycastHit, 1> hit{};
+    Vec2 direction{std::cos(_throw_rope_rotation), std::sin(_throw_rope_rotation)};
+    float reach = static_cast<float>(controls_math::BROKEN_LINE_DOTS);
+    int hits = PhysicsWorld::Of(app()).Raycast(origin, direction, reach, _wall_mask, hit);
+    shown = controls_math::VisibleGuideDots(hits > 0 ? hit[0].distance : INFINITY);
   }
   bool rope = _state == State::Rope;
   for (std::size_t i = 0; i < _broken_line_circles.size(); ++i) {

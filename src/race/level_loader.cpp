@@ -32,10 +32,11 @@ GameObject& BuildLevelObjects(const LevelMap& map, GameObject& parent, const std
   level.SetActive(false);
   int walls_layer = PhysicsWorld::Of(parent.app()).layers().NameToLayer("Walls");
 
-  GameObject& walls = level.CreateChild("Walls");
+  // Walls sit right under the level: the physics reads every static collider's place through
+  // its parents on each step, so a shallow tree is a cheap one.
   int n = 0;
   for (const auto& outline : map.walls) {
-    GameObject& wall = walls.CreateChild("Wall" + std::to_string(++n));
+    GameObject& wall = level.CreateChild("Wall" + std::to_string(++n));
     auto& collider = wall.AddComponent<PolygonCollider>();
     collider.SetPaths({outline});
     collider.set_layer(walls_layer);

@@ -11,7 +11,7 @@ struct LevelMap;
 // ("Level" + number under the race's "_levels"): "Start", "RopeStart", "EndLevel" (a trigger box
 // with EndLevelScript), "Bound1", "Bound2", "Background" (with BackgroundProperties), the groups
 // ("Coins" with CoinScript on each coin, "Route1" with RaceRouteScript, "Podium", "Tutorial", ...)
-// and "Walls" with one polygon collider per wall on the physics layer "Walls".
+// and "Wall1", "Wall2", ... with one polygon collider each on the physics layer "Walls".
 GameObject& BuildLevelObjects(const LevelMap& map, GameObject& parent, const std::string& name);
 
 }  // namespace vantrel

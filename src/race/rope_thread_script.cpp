@@ -1,5 +1,6 @@
 #include "race/rope_thread_script.h"
 
+#include "platform/game_object.h"
 #include "platform/reflection/component_registry.h"
 
 namespace vantrel {
@@ -23,6 +24,11 @@ void RopeThreadScript::SavePosition(Vec2 from_point, Vec2 to_point, float thread
 
 void RopeThreadScript::UpdateFromSavedPosition() {
   SetPosition(_saved_from_point, _saved_to_point, _saved_threads_distance);
+}
+
+void RopeThreadScript::SetEnabled(bool enabled) {
+  _shown = enabled;
+  if (game_object().active_self() != enabled) game_object().SetActive(enabled);
 }
 
 void RopeThreadScript::SetTexture(std::string texture) {

@@ -19,8 +19,9 @@ class RopeThreadScript : public Component {
   void SetTexture(std::string texture);
   void SetAlpha(float alpha);
   void SetLayer(int rope_layer) { _layer = rope_layer; }
-  // Shows or hides the segment.
-  void SetEnabled(bool enabled) { _shown = enabled; }
+  // Shows or hides the segment: a hidden segment's object is switched off, so the many unused
+  // segments of a rope cost the loop nothing.
+  void SetEnabled(bool enabled);
   bool shown() const { return _shown; }
 
   Vec2 _last_from_point;

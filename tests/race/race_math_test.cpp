@@ -219,9 +219,10 @@ TEST(ControlsMath, JoystickSnapsExceptAnUpwardAimWhileWalking) {
 
 TEST(ControlsMath, GuideDotsStopAtTheWallAndTheArrowTurnsWithTheRope) {
   // A wall 3.5 units along the aim: dots 1 to 3 show, the rest are behind it.
-  auto shown = controls_math::VisibleGuideDots(
-      {0, 0}, 0, [](Vec2 from, Vec2 d, float length) { return (from + d * length).x >= 3.5f; });
-  EXPECT_EQ(shown.to_string(), "0000111");
+  EXPECT_EQ(controls_math::VisibleGuideDots(3.5f).to_string(), "0000111");
+  EXPECT_EQ(controls_math::VisibleGuideDots(3.0f).to_string(), "0000011") << "a dot on the wall";
+  EXPECT_EQ(controls_math::VisibleGuideDots(INFINITY).to_string(), "1111111");
+  EXPECT_EQ(controls_math::VisibleGuideDots(0.0f).to_string(), "0000000");
   // Hanging straight down the arrow points where the joystick points.
   auto arrow = controls_math::SwingArrowFor({1, 0}, -PI / 2);
   EXPECT_NEAR(arrow.direction.x, 1, 1e-6);
