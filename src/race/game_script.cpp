@@ -279,6 +279,7 @@ void GameScript::Start() {
     game_data->_replay_recorder->_replay_data._frame_rate = REPLAY_FRAME_RATE;
   }
   _read_live_keyboard = app().window() != nullptr && !RaceAutomation::Active();
+  if (_read_live_keyboard) _live_controls = std::make_unique<LiveControls>();
   // 16.
   SetRopeProperties();
   InitBrokenLine();
@@ -567,7 +568,7 @@ void GameScript::RaceFixedStep() {
 // *Each drawn frame.*
 void GameScript::Update() {
   if (_automation_stopped || !_level_object) return;
-  if (_read_live_keyboard) _keys = ReadLiveKeyboard();
+  if (_live_controls) _keys = _live_controls->Read();
   // 1.
   HandleJoystick();
   // 2.
@@ -583,9 +584,7 @@ void GameScript::Update() {
   GameObject* pause_board = CanvasChild("PauseBoard");
   GameObject* pause = CanvasChild("Pause");
   if (_keys.escape && pause && pause->active_self() && pause_board && !pause_board->active_self()) {
-    _timescale_before_pause = app().time().time_scale;
-    app().time().time_scale = 0.0f;
-    pause_board->SetActive(true);
+    PauseGame();
   }
 }
 
@@ -627,6 +626,21 @@ void GameScript::EndLevel() {
   // The finish sequence, the result board and the rewards follow from here.
 }
 
+void GameScript::PauseGame() {
+  GameObject* pause_board = CanvasChild("PauseBoard");
+  if (!pause_board || pause_board->active_self()) return;
+  _timescale_before_pause = app().time().time_scale;
+  app().time().time_scale = 0.0f;
+  pause_board->SetActive(true);
+}
+
+void GameScript::ClosePauseMenu() {
+  GameObject* pause_board = CanvasChild("PauseBoard");
+  if (!pause_board || !pause_board->active_self()) return;
+  pause_board->SetActive(false);
+  app().time().time_scale = _timescale_before_pause;
+}
+
 void GameScript::OnDestroy() {
   for (GameObject* segment : _segment_objects) {
     if (segment && !segment->destroyed()) app().scenes().Destroy(*segment);
@@ -653,7 +667,9 @@ VANTREL_REGISTER_COMPONENT(GameScript, [](auto& t) {
       .Method("ReadyClicked", &GameScript::ReadyClicked)
       .Method("GoFinished", &GameScript::GoFinished)
       .Method("EndLevel", &GameScript::EndLevel)
-      .Method("FadeInEnd", &GameScript::FadeInEnd);
+      .Method("FadeInEnd", &GameScript::FadeInEnd)
+      .Method("PauseGame", &GameScript::PauseGame)
+      .Method("ClosePauseMenu", &GameScript::ClosePauseMenu);
 });
 
 }  // namespace vantrel

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -210,6 +211,7 @@ class GameScript : public Component {
   // The keys the controls read on this step: the live keyboard, a script, or a test's.
   RaceKeys _keys;
   bool _read_live_keyboard = false;
+  std::unique_ptr<LiveControls> _live_controls;  // the window's keyboard and game controllers
   std::vector<RaceTouch> _touches;
   bool _show_hands = true;  // the "ShowHands" preference, read when the hands are set up
   std::vector<GameObject*> _broken_line_circles;
@@ -252,6 +254,9 @@ class GameScript : public Component {
   void ReadyClicked();
   void GoFinished();
   void FadeInEnd() {}
+  // The pause menu's spine: Escape or "Pause" stops the race clock; the menu's buttons go on.
+  void PauseGame();
+  void ClosePauseMenu();
   bool IsSavingReplay() const;
   bool IsDarkMap() const;
   // Ends the race: the clock stops and the character's physics with it. The finish sequence

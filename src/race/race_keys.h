@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace vantrel {
 
 // The keys the race reads (arrows, keypad 4/5/6/8, Space, Escape), held or not. Filled each frame
@@ -23,7 +25,23 @@ struct RaceKeys {
   bool Down() const { return down_arrow || keypad5; }
 };
 
-// The keyboard as SDL sees it now; nothing held when SDL's video is not running.
-RaceKeys ReadLiveKeyboard();
+// The live controls of a window: the keyboard as SDL sees it, and any game controllers (the
+// directional pad or the left stick as the arrows, A or the right shoulder as the rope button,
+// Start as Escape). Controllers are opened as they are found and closed with this object.
+// Nothing is held while SDL's video is not running.
+class LiveControls {
+ public:
+  LiveControls() = default;
+  ~LiveControls();
+  LiveControls(const LiveControls&) = delete;
+  LiveControls& operator=(const LiveControls&) = delete;
+
+  RaceKeys Read();
+
+ private:
+  void OpenControllers();
+  std::vector<void*> _controllers;  // SDL_GameController handles
+  bool _subsystem = false;
+};
 
 }  // namespace vantrel

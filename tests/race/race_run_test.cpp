@@ -451,3 +451,34 @@ TEST(RaceStart, InPlayAMissingLevelGoesBackToTheMenuWithTheDialog) {
 
 }  // namespace
 }  // namespace vantrel::testing
+
+namespace vantrel::testing {
+namespace {
+
+TEST(Pause, EscapeOpensThePauseOnlyOnceTheRaceRunsAndStopsTheClock) {
+  RaceRun run(901);
+  run.Boot();
+  GameScript& race = run.race();
+  GameObject* board = race._canvas->FindChild("PauseBoard");
+  race._keys.escape = true;
+  run.Frames(30);
+  EXPECT_FALSE(board->active_self()) << "before the start \"Pause\" is hidden";
+  race._keys.escape = false;
+  run.UntilStarted();
+  run.Steps(10);
+  race._keys.escape = true;
+  run.Frames(1);
+  ASSERT_TRUE(board->active_self());
+  EXPECT_EQ(run.app->time().time_scale, 0.0f);
+  int frames = race._race_time_frames;
+  run.Frames(30);
+  EXPECT_EQ(race._race_time_frames, frames) << "no fixed steps while paused";
+  race._keys.escape = false;
+  race.ClosePauseMenu();
+  EXPECT_EQ(run.app->time().time_scale, 1.0f);
+  run.Frames(5);
+  EXPECT_GT(race._race_time_frames, frames);
+}
+
+}  // namespace
+}  // namespace vantrel::testing
