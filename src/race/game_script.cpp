@@ -2,6 +2,7 @@
 // step, drawn frame and after the frame.
 #include "race/game_script.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "economy/loot_box_data.h"
@@ -246,6 +247,9 @@ void GameScript::Start() {
   _character_rotate3_object = _character_sprite->Find("rotate1/rotate2/rotate3");
   _character_animation_object =
       _character_sprite->Find("rotate1/rotate2/rotate3/character_animation");
+  // 9. The trail stays off until the first drawn frame of the race.
+  _trail = _player ? _player->FindChild("TrailRenderer") : nullptr;
+  if (_trail) _trail->SetActive(false);
   // 10. The chest marker shows only in rated races with a free slot.
   if (game_data) game_data->_new_lootbox_index = -1;
   _loot_box_index = LootBoxData::GetEmptyLootBox(app().prefs());
@@ -286,6 +290,11 @@ void GameScript::Start() {
   InitGravity();
   StartGame(false);
   InitPreviewCamera();
+  // 17. The gem counter belongs to the bonus run.
+  for (const char* path :
+       {"MoneyBar/diamonds_container", "MoneyBar/diamonds", "MoneyBar/diamonds_text"}) {
+    ShowCanvasChild(path, mode == Mode::Bonus);
+  }
 }
 
 // *Start of a race.*
@@ -332,17 +341,8 @@ void GameScript::StartGame(bool retry) {
   _rope_angular_velocity = 0.0f;
   _rope_threads_distance = 0.0f;
   if (game_data && game_data->_replay_recorder) game_data->_replay_recorder->Init();
-  // 5. Analytics of the start.
-  if (game_data) {
-    std::string mode_name = RaceAutomation::ModeName(mode);
-    if (mode == Mode::Multiplayer || mode == Mode::TimeTrial) {
-      game_data->AnalyticsEvent(GameData::AnalyticsType::Complete,
-                                "StartMode_" + mode_name + "_Level_" + std::to_string(level), "",
-                                "");
-    } else {
-      game_data->AnalyticsEvent(GameData::AnalyticsType::Start, "StartMode_" + mode_name, "", "");
-    }
-  }
+  // 5.
+  StartAnalytics(mode, level);
   // 6.
   _rating_removed = 0;
   _best_time = _rope_best_time = 0.0f;
@@ -363,6 +363,43 @@ void GameScript::StartGame(bool retry) {
   if (game_data && game_data->_replay_recorder) game_data->_replay_recorder->Init();
   // 9.
   InitHands();
+}
+
+// *Analytics at the start of a race.*
+void GameScript::StartAnalytics(GameData::GameMode mode, int level) {
+  GameData* game_data = GameData::game_data;
+  if (!game_data) return;
+  using Type = GameData::AnalyticsType;
+  PreferenceStore& prefs = app().prefs();
+  std::string mode_name = RaceAutomation::ModeName(mode);
+  std::string level_text = std::to_string(level);
+  if (mode == Mode::Multiplayer || mode == Mode::TimeTrial) {
+    game_data->AnalyticsEvent(Type::Complete, "StartMode_" + mode_name + "_Level_" + level_text, "",
+                              "");
+  } else {
+    game_data->AnalyticsEvent(Type::Start, "StartMode_" + mode_name, "", "");
+  }
+  if (mode != Mode::Multiplayer) return;
+  if (level != 1) {
+    if (!prefs.HasKey(PrefKeys::PlayedLevel(level))) {
+      prefs.SetInt(PrefKeys::PlayedLevel(level), 1);
+      _first_time_playing_level = true;
+      game_data->AnalyticsEvent(Type::Complete, "FirstLevelPlayStart" + level_text, "", "");
+    }
+    game_data->AnalyticsEvent(Type::Start, "MultiplayerNetwork", "", "");
+    for (const char* top : {"Top1", "Top2", "Top3"}) {
+      game_data->AnalyticsEvent(Type::Start, "MultiplayerPlace", top, "");
+    }
+  } else if (!prefs.HasKey(PrefKeys::STARTED_GAME_PROGRESS)) {
+    prefs.SetInt(PrefKeys::STARTED_GAME_PROGRESS, 1);
+    for (int n : TRACK_PROGRESS_GAMES) {
+      game_data->AnalyticsEvent(Type::Start, "GameProgress", "GamesPlayed" + std::to_string(n), "");
+    }
+    for (const char* step :
+         {"Step02", "Step04", "Step1", "Step21", "Step22", "Step3", "Step4", "Step5"}) {
+      game_data->AnalyticsEvent(Type::Start, "TutorialStages", step, "");
+    }
+  }
 }
 
 // *Character start.*
@@ -395,25 +432,29 @@ void GameScript::InitCharacterPosition() {
   if (_camera_script) _camera_script->SetStartPosition(start);
 }
 
-// *Gravity.*
-void GameScript::InitGravity() {
-  Vec2 gravity{0.0f, -9.8f};
-  if (CurrentMode() == Mode::InfinityRun) {
-    switch (CurrentLevel()) {
+// *Gravity.* The endless run's levels have their own; its blocks are not built yet, so a race
+// of that mode on a catalogue level keeps the usual gravity.
+Vec2 GameScript::GravityFor(GameData::GameMode mode, int level) {
+  if (mode == Mode::InfinityRun) {
+    switch (level) {
       case 2:
-        gravity = {0.0f, -4.0f};
-        break;
+        return {0.0f, -4.0f};
       case 3:
-        gravity = {0.0f, 0.0f};
-        break;
+        return {0.0f, 0.0f};
       case 4:
-        gravity = {0.0f, -20.0f};
-        break;
+        return {0.0f, -20.0f};
       default:
         break;
     }
   }
-  PhysicsWorld::Of(app()).set_gravity(gravity);
+  return {0.0f, -9.8f};
+}
+
+void GameScript::InitGravity() {
+  Mode mode = CurrentMode();
+  bool endless_blocks = _levels && _levels->FindChild("Blocks") == _level_object && _level_object;
+  if (mode == Mode::InfinityRun && !endless_blocks) mode = Mode::TimeTrial;
+  PhysicsWorld::Of(app()).set_gravity(GravityFor(mode, CurrentLevel()));
 }
 
 // *Hands.*
@@ -580,6 +621,15 @@ void GameScript::Update() {
   }
   // 3.
   UpdateBrokenLine();
+  // 6 (before the pause, which may stop the clock). The trail follows the sprite and grows with
+  // the speed, by at most the frame's length a frame.
+  if (_trail) {
+    _trail->transform().set_position(_character_sprite->transform().position());
+    float target = 0.05f * GetVelocityPower();
+    float step = static_cast<float>(app().time().delta_time);
+    _trail_time += std::clamp(target - _trail_time, -step, step);
+    _trail->SetActive(true);
+  }
   // 4. Escape opens the pause menu once the race runs and while it is not open.
   GameObject* pause_board = CanvasChild("PauseBoard");
   GameObject* pause = CanvasChild("Pause");
@@ -598,7 +648,15 @@ void GameScript::CheckPlaces() {
   if (!_route_script || !_race_started || _game_ended || CurrentMode() == Mode::Bonus) return;
   _player_distance = _route_script->Distance(CharacterPosition(), _current_route_index);
   int place = _replays ? _replays->CheckPlace(_player_distance) : 1;
-  if (place != _current_place) _current_place = place;
+  if (place == _current_place) return;
+  _current_place = place;
+  GameObject* label = CanvasChild("CurrentPlace");
+  Text* text = label ? label->GetComponent<Text>() : nullptr;
+  if (!text) return;
+  if (!text->text.empty()) {
+    if (auto* animator = label->GetComponent<Animator>()) animator->SetTrigger("PopAndBackWeak");
+  }
+  text->text = place >= 1 && place <= 9 ? PlaceText(place) : "10th";
 }
 
 // *Reaching the finish.*

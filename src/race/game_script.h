@@ -13,6 +13,7 @@
 #include "platform/vec2.h"
 #include "race/polynomial_lerp.h"
 #include "race/race_keys.h"
+#include "shell/game_data.h"
 
 namespace vantrel {
 
@@ -213,7 +214,10 @@ class GameScript : public Component {
   bool _read_live_keyboard = false;
   std::unique_ptr<LiveControls> _live_controls;  // the window's keyboard and game controllers
   std::vector<RaceTouch> _touches;
-  bool _show_hands = true;  // the "ShowHands" preference, read when the hands are set up
+  bool _show_hands = true;
+  GameObject* _trail = nullptr;  // "TrailRenderer" beside the sprite
+  float _trail_time = 0.0f;  // the trail's length in seconds  // the "ShowHands" preference, read
+                             // when the hands are set up
   std::vector<GameObject*> _broken_line_circles;
   std::vector<GameObject*> _broken_line_circles2;
   GameObject* _movement_arrow = nullptr;
@@ -249,6 +253,7 @@ class GameScript : public Component {
   void StartGame(bool retry);
   void InitCharacterPosition();
   void InitGravity();
+  static Vec2 GravityFor(GameData::GameMode mode, int level);
   void InitHands();
   Routine WaitingForPlayers();
   void ReadyClicked();
@@ -356,6 +361,7 @@ class GameScript : public Component {
   void HideRopeDrawing();
   float DeltaTime() const;
 
+  void StartAnalytics(GameData::GameMode mode, int level);
   bool _automation_stopped = false;
   Vec2 _attach_velocity;  // the body's velocity as the thrown rope sticks
   std::vector<GameObject*> _segment_objects;

@@ -258,3 +258,23 @@ TEST(PlaceText, OrdinalsUpToTheThird) {
 
 }  // namespace
 }  // namespace vantrel
+
+namespace vantrel {
+namespace {
+
+TEST(Gravity, TheEndlessRunsLevelsHaveTheirOwn) {
+  using Mode = GameData::GameMode;
+  struct Case {
+    Mode mode;
+    int level;
+    Vec2 gravity;
+  };
+  for (Case c : {Case{Mode::InfinityRun, 2, {0, -4}}, Case{Mode::InfinityRun, 3, {0, 0}},
+                 Case{Mode::InfinityRun, 4, {0, -20}}, Case{Mode::InfinityRun, 1, {0, -9.8f}},
+                 Case{Mode::TimeTrial, 3, {0, -9.8f}}, Case{Mode::Multiplayer, 4, {0, -9.8f}}}) {
+    EXPECT_EQ(GameScript::GravityFor(c.mode, c.level), c.gravity) << c.level;
+  }
+}
+
+}  // namespace
+}  // namespace vantrel
