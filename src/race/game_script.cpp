@@ -282,7 +282,8 @@ void GameScript::Start() {
     }
     game_data->_replay_recorder->_replay_data._frame_rate = REPLAY_FRAME_RATE;
   }
-  _read_live_keyboard = app().window() != nullptr && !RaceAutomation::Active();
+  RaceAutomation* automation = RaceAutomation::Active();
+  _read_live_keyboard = app().window() != nullptr && !(automation && automation->scripted());
   if (_read_live_keyboard) _live_controls = std::make_unique<LiveControls>();
   // 16.
   SetRopeProperties();

@@ -90,6 +90,8 @@ TEST(RaceClock, AFinishOnTheNthStepTimesNMinusOneSteps) {
   EXPECT_EQ(race._race_time_frames, finish_step - 1);
   EXPECT_FLOAT_EQ(race._race_time, DT * static_cast<float>(finish_step - 1));
   EXPECT_EQ(race._place, 1);
+  EXPECT_EQ(race._canvas->FindChild("CurrentPlace")->GetComponent<Text>()->text, "1st");
+  EXPECT_EQ(race._popup_texts[0]->_text.rfind("1st ", 0), 0u) << "the finisher's popup";
   EXPECT_GE(Body(race).x, 50.0f);
   float time = race._race_time;
   int frames = race._frame_count;
@@ -471,8 +473,12 @@ TEST(Pause, EscapeOpensThePauseOnlyOnceTheRaceRunsAndStopsTheClock) {
   ASSERT_TRUE(board->active_self());
   EXPECT_EQ(run.app->time().time_scale, 0.0f);
   int frames = race._race_time_frames;
+  // A finger on the joystick while paused moves nothing: the poll waits too.
+  race._touches = {RaceTouch{{300, 0}, race._joystick->game_object().FindChild("Handle")}};
   run.Frames(30);
   EXPECT_EQ(race._race_time_frames, frames) << "no fixed steps while paused";
+  EXPECT_EQ(race._joystick->Direction(), Vec2{});
+  race._touches.clear();
   race._keys.escape = false;
   race.ClosePauseMenu();
   EXPECT_EQ(run.app->time().time_scale, 1.0f);
