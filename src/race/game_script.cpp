@@ -679,7 +679,12 @@ void GameScript::EndLevel() {
   _game_ended = true;
   std::string name = GameData::game_data ? GameData::game_data->_player_name : std::string();
   _place = FinishedRace(name, _race_time);
-  if (_place == 1 && GameData::game_data) GameData::game_data->_last_round_win = true;
+  GameData* game_data = GameData::game_data;
+  if (_place == 1 && game_data) game_data->_last_round_win = true;
+  // The run's length goes with the recording, for the best-run save that follows the finish.
+  if (game_data && game_data->_replay_recorder) {
+    game_data->_replay_recorder->_replay_data._replay_time = _race_time;
+  }
   Log::Info("Finished level {} in {} ({} steps), place {}", CurrentLevel(), _race_time,
             _race_time_frames, _place);
   // The finish sequence, the result board and the rewards follow from here.

@@ -16,6 +16,7 @@
 #include "race/popup_text_script.h"
 #include "race/race_fixture.h"
 #include "race/rope_thread_script.h"
+#include "race/start_race_script.h"
 #include "shell/game_data.h"
 #include "shell/preference_keys.h"
 #include "support/headless_game.h"
@@ -484,6 +485,63 @@ TEST(Pause, EscapeOpensThePauseOnlyOnceTheRaceRunsAndStopsTheClock) {
   EXPECT_EQ(run.app->time().time_scale, 1.0f);
   run.Frames(5);
   EXPECT_GT(race._race_time_frames, frames);
+}
+
+}  // namespace
+}  // namespace vantrel::testing
+
+namespace vantrel::testing {
+namespace {
+
+TEST(Countdown, TheCameraGlidesToTheCharacterAndTheSignalComesOnTheClipsBeat) {
+  RaceRun run(901);
+  run.automation.reset();
+  RaceAutomation::Options o;
+  o.level = 901;
+  o.level_file = TestLevelPath(901);
+  o.press_ready = false;
+  run.automation = std::make_unique<RaceAutomation>(*run.app, o);
+  run.Boot();
+  GameScript& race = run.race();
+  run.Frames(90);  // the preview sweeps away from the start
+  CameraScript& camera = *race._camera_script;
+  Vec2 start = race.CharacterPosition();
+  ASSERT_GT(Vec2::Distance(camera.transform().position().xy(), start), 3.0f);
+  race.ReadyClicked();
+  EXPECT_FALSE(race._preview_map);
+  EXPECT_TRUE(race._canvas->FindChild("StartRace")->active_self());
+  int frames = 0;
+  int arrived = -1;
+  float last_distance = 1e9f;
+  while (!race._race_started && frames < 400) {
+    run.Frames(1);
+    ++frames;
+    last_distance = Vec2::Distance(camera.transform().position().xy(), start);
+    if (arrived < 0 && last_distance < 1e-3f) arrived = frames;
+  }
+  ASSERT_TRUE(race._race_started);
+  // "StartRace" fires 3 s into the clip; the glide (carrying on the preview's motion at first)
+  // reaches the character two thirds of the way there.
+  EXPECT_NEAR(frames, 180, 2);
+  EXPECT_NEAR(arrived, 0.66f * 180, 3);
+  EXPECT_LT(last_distance, 1e-3f);
+  EXPECT_FLOAT_EQ(camera._orthographic_size, race._start_orthographic_size);
+  EXPECT_FLOAT_EQ(race._start_race_script->_controls_alpha, 1.0f);
+  EXPECT_TRUE(race._canvas->FindChild("Pause")->active_self());
+}
+
+TEST(Coins, PrestigeMakesEveryCoinWorthAStepMore) {
+  RaceRun run(901);
+  run.app->prefs().SetInt(PrefKeys::PRESTIGE, 2);
+  run.Boot();
+  GameScript& race = run.race();
+  int prestige = GameData::TotalPrestigeLevel(run.app->prefs());
+  ASSERT_GE(prestige, 2);
+  CoinScript& bronze = *race._coins_scripts[0];
+  EXPECT_EQ(bronze._value, GameData::CoinNumberValue(prestige));
+  EXPECT_EQ(bronze._sprite, "Bronze/coin" + std::to_string(prestige));
+  EXPECT_EQ(race._coins_scripts[1]->_sprite, "Silver/coin" + std::to_string(1 + prestige));
+  EXPECT_EQ(race._coins_scripts[2]->_sprite, "diamond") << "the gem";
 }
 
 }  // namespace
