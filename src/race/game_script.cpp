@@ -508,6 +508,10 @@ void GameScript::GoFinished() {
   PhysicsWorld::Of(app()).set_stepping(true);
   _race_fixed_start_time = app().time().fixed_time();
   _race_start_time = app().time().time;
+  if (RaceAutomation* automation = RaceAutomation::Active(); automation && automation->AtStart()) {
+    _automation_stopped = true;
+    PhysicsWorld::Of(app()).set_stepping(false);
+  }
   if (CurrentMode() == Mode::Multiplayer && GameData::game_data) {
     // The provisional rating loss comes with the finish and its rewards.
     GameData::RatedRaceStarted(app().prefs(), CurrentLevel(), GameData::game_data->_boss_level);

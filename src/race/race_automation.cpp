@@ -56,6 +56,12 @@ void RaceAutomation::ReadyShown(GameScript& race) {
   if (_options.press_ready) race.ReadyClicked();
 }
 
+bool RaceAutomation::AtStart() {
+  bool stop = _options.race_steps == 0;
+  if (stop) _app.Quit(0);
+  return stop;
+}
+
 bool RaceAutomation::AfterRaceStep(GameScript& race) {
   ++_racing_steps;
   bool stop = (_options.race_steps >= 0 && _racing_steps >= _options.race_steps) ||

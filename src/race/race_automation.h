@@ -58,7 +58,8 @@ class RaceAutomation {
   void ApplyChoice(GameData& game_data) const;
   RaceKeys KeysForNextStep() const;
   void ReadyShown(GameScript& race);
-  // After each racing fixed step; true when the run stops here.
+  // At the start signal and after each racing fixed step; true when the run stops there.
+  bool AtStart();
   bool AfterRaceStep(GameScript& race);
   void Fail(const std::string& message);
 

@@ -57,6 +57,11 @@ TEST(RaceCommand, AScriptedRunRepeatsExactly) {
   EXPECT_EQ(first.state, second.state);
   EXPECT_EQ(first.state["racing_steps"], 900);
   EXPECT_EQ(first.state["race_time_frames"], 900);
+  RaceResult at_start = Race(dir, "--mode TimeTrial --level 2 --race-steps 0 --input " + Input(2));
+  EXPECT_EQ(at_start.state["racing_steps"], 0);
+  EXPECT_EQ(at_start.state["race_started"], true);
+  EXPECT_EQ(at_start.state["race_time_frames"], 0);
+  EXPECT_EQ(at_start.state["frame_count"], 1) << "only the placing step";
   for (const char* key : {"race_time", "frame_count", "state", "position", "rope_points_count",
                           "rope_distance", "game_ended", "coins_collected", "gems_collected"}) {
     EXPECT_TRUE(first.state.contains(key)) << key;
