@@ -546,3 +546,36 @@ TEST(Coins, PrestigeMakesEveryCoinWorthAStepMore) {
 
 }  // namespace
 }  // namespace vantrel::testing
+
+namespace vantrel::testing {
+namespace {
+
+TEST(Impacts, AHardLandingShakesTheCameraSoundsAndWobbles) {
+  RaceRun run(905);
+  run.UntilStarted();
+  GameScript& race = run.race();
+  run.Steps(20);
+  race._keys.right_arrow = true;  // off the ledge, 20 units above the floor
+  int hits = Sound(race, PlayerAudioScript::CharacterHit).count;
+  int shaken = -1;
+  for (int i = 0; i < 240 && shaken < 0; ++i) {
+    run.Steps(1);
+    if (race._camera_script->_shake_frames > 0) shaken = i;
+  }
+  ASSERT_GE(shaken, 0) << "the landing shook the camera";
+  ASSERT_EQ(Sound(race, PlayerAudioScript::CharacterHit).count, hits + 1);
+  // One strength drives them all: the sound's volume, the shake's length, the wobble's kind.
+  float k = Sound(race, PlayerAudioScript::CharacterHit).last_volume / 0.9f;
+  EXPECT_GT(k, 0.5f) << "a fall of 20 units is a hard landing";
+  EXPECT_LE(k, 1.0f);
+  EXPECT_EQ(race._camera_script->_shake_frames, static_cast<int>(k * 0.2f / DT) - 1)
+      << "set on the landing step, one step of it already used";
+  EXPECT_TRUE(race._effect_collision->active_self());
+  auto* wobble = race._character_rotate3_object->GetComponent<Animator>();
+  float change = k * 13.0f + 7.0f;
+  EXPECT_EQ(wobble->current_state(), change > 20.0f ? "WobbleHard" : "Wobble");
+  EXPECT_LT(Body(race).y, -18.0f) << "on the floor below";
+}
+
+}  // namespace
+}  // namespace vantrel::testing
