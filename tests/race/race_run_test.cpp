@@ -17,6 +17,7 @@
 #include "race/race_fixture.h"
 #include "race/rope_thread_script.h"
 #include "race/start_race_script.h"
+#include "replays/replay_recorder.h"
 #include "shell/game_data.h"
 #include "shell/preference_keys.h"
 #include "support/headless_game.h"
@@ -94,6 +95,11 @@ TEST(RaceClock, AFinishOnTheNthStepTimesNMinusOneSteps) {
   EXPECT_EQ(race._canvas->FindChild("CurrentPlace")->GetComponent<Text>()->text, "1st");
   EXPECT_EQ(race._popup_texts[0]->_text.rfind("1st ", 0), 0u) << "the finisher's popup";
   EXPECT_GE(Body(race).x, 50.0f);
+  // The run was recorded at 20 samples a second of race time, from the start signal on.
+  const ReplayData& recorded = GameData::game_data->_replay_recorder->_replay_data;
+  EXPECT_EQ(recorded._frame_rate, GameScript::REPLAY_FRAME_RATE);
+  EXPECT_EQ(recorded._number_of_frames, (finish_step + 2) / 3);
+  EXPECT_FLOAT_EQ(recorded._replay_time, race._race_time);
   float time = race._race_time;
   int frames = race._frame_count;
   run.Steps(30);
