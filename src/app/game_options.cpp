@@ -22,6 +22,19 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& options)
                  "Start in this scene (MainMenuScene, MainScene, CreateMapScene, RenderTest)");
   cli.add_option("--screenshot", options.screenshot,
                  "Write the last frame drawn to this PNG file (with --frames: that frame)");
+  cli.add_option("--mode", options.race_mode,
+                 "Start straight into a race of this mode (TimeTrial, Multiplayer, ...)");
+  cli.add_option("--level", options.race_level, "Start straight into a race on this level")
+      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--level-file", options.level_file,
+                 "Race this Tiled level file (.tmj) in place of the catalogue level");
+  cli.add_option("--input", options.input,
+                 "Play a scripted input file (lines 'COUNT KEYS', keys from L R U D X or '-')");
+  cli.add_option("--race-steps", options.race_steps,
+                 "Stop this many fixed steps after the start signal")
+      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--state-out", options.state_out,
+                 "Write the race's state as JSON to this file when the run ends");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

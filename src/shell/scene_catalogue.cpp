@@ -11,6 +11,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "race/main_scene.h"
 #include "shell/game_audio_script.h"
 #include "shell/game_data.h"
 
@@ -98,6 +99,7 @@ GameObject& CreateMainCanvas(Scene& scene) {
 void RegisterGameScenes(SceneManager& scenes) {
   // Scene files win; a scene without one yet is built here.
   SceneFiles(scenes.app().asset_roots()).RegisterScenes(scenes);
+  if (!scenes.HasScene("MainScene")) scenes.RegisterScene("MainScene", BuildMainScene);
   for (const char* name : {"MainMenuScene", "MainScene", "CreateMapScene"}) {
     if (scenes.HasScene(name)) continue;
     scenes.RegisterScene(name, [](Scene& scene) {

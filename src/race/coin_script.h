@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "platform/component.h"
+
+namespace vantrel {
+
+// A coin or gem of a level's "Coins" or "BonusCoins" group. Taken once per race.
+class CoinScript : public Component {
+ public:
+  int _coin_number = 0;  // tier 0..5
+  bool _is_coin = true;  // false: a gem
+  int _value = 0;
+  bool _collected = false;
+  std::string _loaded_sprite;  // the picture the race gave it
+  std::string _sprite;         // the picture shown now; empty once taken
+
+  void Collect();
+  void Reset();
+  void DestroySelf() { _sprite.clear(); }
+
+ protected:
+  void Awake() override;
+};
+
+}  // namespace vantrel

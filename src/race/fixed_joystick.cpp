@@ -1,0 +1,71 @@
+#include "race/fixed_joystick.h"
+
+#include "platform/reflection/component_registry.h"
+#include "race/controls_math.h"
+#include "race/game_script.h"
+#include "race/race_keys.h"
+
+namespace vantrel {
+
+void FixedJoystick::Awake() {
+  _directions = controls_math::SnapDirections();
+}
+
+bool FixedJoystick::Left() const {
+  return inputVector.x < 0.0f || (_keys && _keys->Left());
+}
+bool FixedJoystick::Right() const {
+  return inputVector.x > 0.0f || (_keys && _keys->Right());
+}
+bool FixedJoystick::Up() const {
+  return inputVector.y > 0.0f || (_keys && _keys->Up());
+}
+bool FixedJoystick::Down() const {
+  return inputVector.y < 0.0f || (_keys && _keys->Down());
+}
+
+bool FixedJoystick::Aiming() const {
+  return _game_script && _game_script->_state == GameScript::State::Walking &&
+         controls_math::PointsUp(inputVector);
+}
+
+void FixedJoystick::Press(Vec2 position) {
+  Vec2 d = (position - background_position).Normalized();
+  bool walking = _game_script && _game_script->_state == GameScript::State::Walking;
+  inputVector = controls_math::JoystickInput(d, walking);
+  Vec2 knob = inputVector * (background_width / 2.0f) * handleLimit;
+  if (!(knob == handle_position)) handle_position = knob;
+  if (_game_script) _game_script->TutorialEvent(false);
+}
+
+void FixedJoystick::UnPress() {
+  inputVector = {};
+  handle_position = {};
+  if (_game_script) _game_script->TutorialEvent(false);
+}
+
+void JoyStickHotZoneScript::OnPointerDown(Vec2 position) {
+  if (!_joystick) return;
+  _joystick->Dragged = true;
+  _joystick->Press(position);
+}
+
+void JoyStickHotZoneScript::OnDrag(Vec2 position) {
+  if (_joystick) _joystick->Press(position);
+}
+
+void JoyStickHotZoneScript::OnPointerUp() {
+  if (!_joystick) return;
+  _joystick->Dragged = false;
+  _joystick->UnPress();
+}
+
+VANTREL_REGISTER_COMPONENT(FixedJoystick, [](auto& t) {
+  t.Field("handleLimit", &FixedJoystick::handleLimit)
+      .Field("background_width", &FixedJoystick::background_width);
+});
+VANTREL_REGISTER_COMPONENT(JoyStickHotZoneScript, [](auto& t) {
+  t.Field("_joystick", &JoyStickHotZoneScript::_joystick);
+});
+
+}  // namespace vantrel
