@@ -123,7 +123,7 @@ VANTREL_REGISTER_COMPONENT(Graphic, [](auto& t) {
 VANTREL_REGISTER_COMPONENT(UIImage, [](auto& t) {
   t.template Base<Graphic>()
       .Field("sprite", &UIImage::sprite)
-      .Field("type", &UIImage::type)
+      .Field("image_type", &UIImage::type)  // "type" names the component itself
       .Field("fill_method", &UIImage::fill_method)
       .Field("fill_origin", &UIImage::fill_origin)
       .Field("fill_amount", &UIImage::fill_amount)
