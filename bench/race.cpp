@@ -5,6 +5,7 @@
 // one core. Each headless frame holds exactly one fixed step; the frame's own handlers (the touch
 // poll, the aim guide's rays, the place) are timed with it, as they run in the game.
 #include <benchmark/benchmark.h>
+#include "build_paths.h"
 
 #include <filesystem>
 #include <memory>

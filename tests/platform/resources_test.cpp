@@ -1,5 +1,6 @@
 // Resources by name from the game's assets folders, and what happens with missing or bad files.
 #include <gtest/gtest.h>
+#include "build_paths.h"
 
 #include <chrono>
 #include <fstream>

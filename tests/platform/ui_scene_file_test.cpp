@@ -1,6 +1,7 @@
 // An interface written as a scene file: it loads by name and its buttons, texts and animations
 // work.
 #include <gtest/gtest.h>
+#include "build_paths.h"
 
 #include "platform/animation/animator.h"
 #include "platform/app.h"

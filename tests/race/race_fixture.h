@@ -4,6 +4,7 @@
 // race on a test level (tests/race/levels/), with the race controller at hand.
 
 #include <gtest/gtest.h>
+#include "build_paths.h"
 
 #include <memory>
 #include <optional>
