@@ -74,9 +74,8 @@ void UIImage::DrawGraphic(Renderer& renderer, const UIRect& rect, const Affine2&
   image.fill_amount = fill_amount;
   image.fill_clockwise = fill_clockwise;
   image.preserve_aspect = preserve_aspect;
-  // Borders of sliced pictures keep their size in interface units.
-  Vec2 unit = to_screen.ApplyVector({1, 0});
-  image.border_scale = unit.Length();
+  // A sliced picture's border pixel is one interface unit; the transform scales it to the screen.
+  image.border_scale = 1.0f;
   if (image.color.a <= 0.0f) return;
   renderer.DrawImage(image);
 }
