@@ -18,6 +18,9 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& options)
   cli.add_option("--backend", options.backend,
                  "'embedded' (default), 'offline', or the address of a vantrel-server");
   cli.add_option("--setting", options.settings, "Set a setting: name=value (repeatable)");
+  cli.add_option(
+      "picture", options.picture,
+      "A picture to open: a map picture is raced (dropping one on the window works too)");
   cli.add_option("--scene", options.scene,
                  "Start in this scene (MainMenuScene, MainScene, CreateMapScene, RenderTest)");
   cli.add_option("--screenshot", options.screenshot,

@@ -16,6 +16,7 @@ struct GameOptions {
   std::string backend;                  // empty: the setting's value
   std::string scene = "MainMenuScene";  // the first scene
   std::string screenshot;               // a PNG of the last frame drawn, when set
+  std::string picture;                  // a picture handed to the game: a map is raced
 
   // Straight into a race (automation); empty mode and level -1: the menus as usual.
   std::string race_mode;

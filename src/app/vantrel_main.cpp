@@ -74,6 +74,8 @@ int main(int argc, char** argv) {
     if (!automation) return exit_code;
   }
 
+  if (!options.picture.empty()) app.system().HandOverFile(options.picture);
+
   std::string error;
   if (!app.OpenWindow(&error)) {
     std::cerr << "vantrel: cannot open the game window: " << error << ".\n"
