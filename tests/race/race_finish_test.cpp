@@ -15,7 +15,7 @@
 #include "platform/time.h"
 #include "platform/ui/text.h"
 #include "race/camera_script.h"
-#include "race/ghost_runs.h"
+#include "race/field_race.h"
 #include "race/popup_text_script.h"
 #include "race/race_fixture.h"
 #include "replays/get_replays.h"
@@ -28,80 +28,7 @@
 namespace vantrel::testing {
 namespace {
 
-using Mode = GameData::GameMode;
-using FetchState = GetReplays::GetReplaysState;
 constexpr float DT = Time::FIXED_DELTA_TIME;
-constexpr int LEVEL = 906;
-const char* WALK = "600 R\n";
-
-GameData& G() {
-  return *GameData::game_data;
-}
-
-// The player's own run of level 906, as a finished race saved it: the ghosts are copies of it.
-const ReplayData& PlayerRun() {
-  static std::unique_ptr<ReplayData> run = [] {
-    TempDir dir;
-    {
-      RaceRun race(LEVEL, WALK, Mode::TimeTrial, dir.path());
-      race.UntilStarted();
-      for (int i = 0; i < 2000 && !race.race()._reached_podium; ++i)
-        race.Frames(1);
-    }
-    std::string error;
-    auto data = ReplayData::LoadNow(dir.path() / "replays" / "BestV2906_0.dat", &error);
-    EXPECT_TRUE(data) << error;
-    return data;
-  }();
-  return *run;
-}
-
-struct Opponent {
-  float replay_time = -1.0f;
-  int elo = 1500;
-  std::string name = "Ghost";
-  int rating = 0;
-  int skin = 10;
-};
-
-// The race on level 906 in `mode`, with the fetch of these opponents already done (what the
-// opponent fetcher leaves when its downloads are in).
-struct FieldRace {
-  FieldRace(Mode mode, const std::vector<Opponent>& opponents,
-            const std::function<void(PreferenceStore&)>& prefs = {}, int level = LEVEL)
-      : player(PlayerRun()), run(level, WALK, mode) {
-    run.Boot();
-    if (prefs) prefs(run.app->prefs());
-    for (std::size_t i = 0; i < opponents.size(); ++i) {
-      const Opponent& o = opponents[i];
-      WriteRun(Replays::OpponentPath(static_cast<int>(i)), player,
-               {o.name + std::to_string(i), o.rating, o.elo, o.skin, 0, o.replay_time});
-    }
-    GetReplays& fetch = *G()._get_replays;
-    fetch._state = FetchState::Done;
-    fetch._mode = mode;
-    fetch._level = level;
-    fetch._boss_level = false;
-    fetch._opponents = static_cast<int>(opponents.size());
-  }
-  GameScript& race() { return run.race(); }
-  void UntilFinished() {
-    run.UntilStarted();
-    for (int i = 0; i < 2000 && !race()._game_ended; ++i)
-      run.Steps(1);
-    ASSERT_TRUE(race()._game_ended);
-  }
-  void UntilBoard() {
-    UntilFinished();
-    for (int i = 0; i < 2000 && race()._finished_race_state != GameScript::FINISH_WAITING; ++i) {
-      run.Frames(1);
-    }
-    ASSERT_EQ(race()._finished_race_state, GameScript::FINISH_WAITING);
-  }
-  PreferenceStore& prefs() { return run.app->prefs(); }
-  const ReplayData& player;  // made before this race's game exists: one game at a time
-  RaceRun run;
-};
 
 std::string BoardText(GameScript& race, const char* path) {
   GameObject* o = race._canvas->Find(std::string("PodiumBoard/PodiumBoard/") + path);
