@@ -74,9 +74,26 @@ def ledge():
     lv.write(os.path.join(OUT, "level905.tmj"))
 
 
+def finish_line():
+    """906: a short flat run to the finish at x 20, the podium beyond it; a route for places."""
+    lv = Level(60, 20)
+    lv.box(-10, -2, 50, 0)
+    lv.box(-10, 12, 50, 14)
+    lv.box(-10, 0, -8, 12)
+    lv.point("Markers", "Start", 0, 1)
+    lv.rect("Markers", "EndLevel", 20, 0, 24, 12)
+    lv.point("Route1", "P1", 10, 3)
+    lv.point("Route1", "P2", 22, 3)
+    lv.point("Podium", "Podium", 36, 1)
+    for place, x in enumerate([36, 34, 38, 32, 40, 30], start=1):
+        lv.point("Podium", "Place%d" % place, x, 2)
+    lv.write(os.path.join(OUT, "level906.tmj"))
+
+
 if __name__ == "__main__":
     corridor()
     hanging()
     wall_beside()
     corner()
     ledge()
+    finish_line()

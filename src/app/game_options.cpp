@@ -38,6 +38,8 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& options)
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--state-out", options.state_out,
                  "Write the race's state as JSON to this file when the run ends");
+  cli.add_flag("--touch-to-continue", options.touch_to_continue,
+               "After the finish, touch the result board as soon as it asks, back to the menu");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

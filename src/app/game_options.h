@@ -25,6 +25,7 @@ struct GameOptions {
   std::string input;
   std::int64_t race_steps = -1;
   std::string state_out;
+  bool touch_to_continue = false;
   bool IntoRace() const { return !race_mode.empty() || race_level >= 0 || !level_file.empty(); }
 };
 

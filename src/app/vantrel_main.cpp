@@ -51,6 +51,7 @@ std::unique_ptr<vantrel::RaceAutomation> MakeAutomation(vantrel::App& app,
     a.race_steps = a.input->total_steps() + SCRIPT_TAIL_STEPS;
   }
   a.state_out = options.state_out;
+  a.touch_to_continue = options.touch_to_continue;
   return std::make_unique<RaceAutomation>(app, std::move(a));
 }
 
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<RaceAutomation> automation;
   if (options.IntoRace() || !options.input.empty() || !options.state_out.empty() ||
-      options.race_steps >= 0) {
+      options.race_steps >= 0 || options.touch_to_continue) {
     int exit_code = 0;
     automation = MakeAutomation(app, options, &exit_code);
     if (!automation) return exit_code;

@@ -237,6 +237,7 @@ void GameScript::Start() {
   }
   GameObject* start_race = CanvasChild("StartRace");
   _start_race_script = start_race ? start_race->GetComponent<StartRaceScript>() : nullptr;
+  _podium = _level_object->FindChild("Podium");
   _end_level_collider = nullptr;
   if (GameObject* end = _level_object->FindChild("EndLevel")) {
     _end_level_collider = end->GetComponent<BoxCollider>();
@@ -349,8 +350,11 @@ void GameScript::StartGame(bool retry) {
   _best_time = _rope_best_time = 0.0f;
   if (!(game_data && game_data->_user_map)) {
     _best_time = ReplayData::GetTotalBestTime(level);
-    _rope_best_time =
-        ReplayData::GetRopeBestTime(level, app().prefs().GetInt(PrefKeys::CURRENT_ROPE, 0));
+    // The rope raced, which is "CurrentRope" unless that one cannot be raced.
+    int rope = game_data && game_data->_replay_recorder
+                   ? game_data->_replay_recorder->_replay_data._rope_number
+                   : app().prefs().GetInt(PrefKeys::CURRENT_ROPE, 0);
+    _rope_best_time = ReplayData::GetRopeBestTime(level, rope);
   }
   // 7.
   if (!retry) StartRoutine(WaitingForPlayers(), "WaitingForPlayers");
@@ -477,17 +481,6 @@ void GameScript::InitHands() {
   }
 }
 
-// *Waiting for the players.* The field for the time trial (own best runs) and the online modes
-// come with the ghosts; for now every race shows "Ready" at once, alone.
-Routine GameScript::WaitingForPlayers() {
-  co_await NextFrame();
-  _opponents = 0;
-  ShowCanvasChild("WaitingForPlayers", false);
-  ShowCanvasChild("Ready", true);
-  ShowCanvasChild("Ready/PlayerInfoList", false);
-  if (RaceAutomation* automation = RaceAutomation::Active()) automation->ReadyShown(*this);
-}
-
 // *Ready and start.*
 void GameScript::ReadyClicked() {
   ShowCanvasChild("Ready", false);
@@ -513,7 +506,7 @@ void GameScript::GoFinished() {
     PhysicsWorld::Of(app()).set_stepping(false);
   }
   if (CurrentMode() == Mode::Multiplayer && GameData::game_data) {
-    // The provisional rating loss comes with the finish and its rewards.
+    TakeProvisionalRatingLoss();
     GameData::RatedRaceStarted(app().prefs(), CurrentLevel(), GameData::game_data->_boss_level);
   }
 }
@@ -635,6 +628,7 @@ void GameScript::Update() {
     _trail_time += std::clamp(target - _trail_time, -step, step);
     _trail->SetActive(true);
   }
+  if (_finished_race) HandleFinishRace();
   // 4. Escape opens the pause menu once the race runs and while it is not open.
   GameObject* pause_board = CanvasChild("PauseBoard");
   GameObject* pause = CanvasChild("Pause");
@@ -647,51 +641,6 @@ void GameScript::Update() {
 void GameScript::LateUpdate() {
   if (_automation_stopped || !_level_object) return;
   CheckPlaces();
-}
-
-void GameScript::CheckPlaces() {
-  if (!_route_script || !_race_started || _game_ended || CurrentMode() == Mode::Bonus) return;
-  _player_distance = _route_script->Distance(CharacterPosition(), _current_route_index);
-  int place = _replays ? _replays->CheckPlace(_player_distance) : 1;
-  if (place == _current_place) return;
-  _current_place = place;
-  GameObject* label = CanvasChild("CurrentPlace");
-  Text* text = label ? label->GetComponent<Text>() : nullptr;
-  if (!text) return;
-  if (!text->text.empty()) {
-    if (auto* animator = label->GetComponent<Animator>()) animator->SetTrigger("PopAndBackWeak");
-  }
-  text->text = place >= 1 && place <= 9 ? PlaceText(place) : "10th";
-}
-
-// *Reaching the finish.*
-void GameScript::CheckEndLevel() {
-  Mode mode = CurrentMode();
-  if (mode == Mode::InfinityRun || mode == Mode::Bonus || !_end_level_collider) return;
-  if (_end_level_collider->OverlapPoint(CharacterPosition())) EndLevel();
-}
-
-int GameScript::FinishedRace(const std::string& player_name, float time_seconds) {
-  PopupPlace(PlaceText(_next_place) + " " + player_name + " " + GameData::TimeToText(time_seconds));
-  ++_next_place;
-  return std::min(_next_place - 1, MAX_PODIUM_PLACES);
-}
-
-void GameScript::EndLevel() {
-  if (_game_ended) return;
-  ShowCanvasChild("Pause", false);
-  _game_ended = true;
-  std::string name = GameData::game_data ? GameData::game_data->_player_name : std::string();
-  _place = FinishedRace(name, _race_time);
-  GameData* game_data = GameData::game_data;
-  if (_place == 1 && game_data) game_data->_last_round_win = true;
-  // The run's length goes with the recording, for the best-run save that follows the finish.
-  if (game_data && game_data->_replay_recorder) {
-    game_data->_replay_recorder->_replay_data._replay_time = _race_time;
-  }
-  Log::Info("Finished level {} in {} ({} steps), place {}", CurrentLevel(), _race_time,
-            _race_time_frames, _place);
-  // The finish sequence, the result board and the rewards follow from here.
 }
 
 void GameScript::PauseGame() {
@@ -710,6 +659,7 @@ void GameScript::ClosePauseMenu() {
 }
 
 void GameScript::OnDestroy() {
+  if (RaceAutomation* automation = RaceAutomation::Active()) automation->RaceLeft(*this);
   for (GameObject* segment : _segment_objects) {
     if (segment && !segment->destroyed()) app().scenes().Destroy(*segment);
   }
@@ -737,7 +687,12 @@ VANTREL_REGISTER_COMPONENT(GameScript, [](auto& t) {
       .Method("EndLevel", &GameScript::EndLevel)
       .Method("FadeInEnd", &GameScript::FadeInEnd)
       .Method("PauseGame", &GameScript::PauseGame)
-      .Method("ClosePauseMenu", &GameScript::ClosePauseMenu);
+      .Method("ClosePauseMenu", &GameScript::ClosePauseMenu)
+      .Method("TouchToContinue", &GameScript::TouchToContinue)
+      .Method("BoostButtonClicked", &GameScript::BoostButtonClicked)
+      .Method("BoostFreeButtonClicked", &GameScript::BoostFreeButtonClicked)
+      .Method("BoostCancelButtonClicked", &GameScript::BoostCancelButtonClicked)
+      .Method("ExitToMenu", &GameScript::ExitToMenu);
 });
 
 }  // namespace vantrel

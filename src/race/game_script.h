@@ -33,6 +33,7 @@ class Replays;
 class RigidBody;
 class RopeThreadScript;
 class StartRaceScript;
+class Text;
 
 // A finger on the screen this frame and the interface element under it (the interface layer's
 // ray cast fills these in); the mouse counts as finger 0.
@@ -87,6 +88,19 @@ class GameScript : public Component {
   float FLYING_BOUNCINESS = 0.3f;
 
   const float COINS_RADIUS = 0.95859f;
+
+  // Finish constants (game-clock seconds: they run at the time scale).
+  static constexpr float SECONDS_UNTIL_PODIUM = 1.5f;
+  static constexpr float ZOOM_SECONDS = 0.02f;
+  static constexpr float ZOOM_DEST = 3.5f;
+  static constexpr float ZOOM_STILL_SECONDS = 0.04f;
+  static constexpr float ZOOM_TIME_SCALE = 0.05f;
+  static constexpr float ZOOM_AFTER_STILL_TIME_SCALE = 0.4f;
+  static constexpr float PODIUM_ZOOM = 5.0f;
+  static constexpr int FINISH_FLIGHT = 1000;
+  static constexpr int FINISH_COUNT_UP = 1001;
+  static constexpr int FINISH_WAITING = 1002;
+  static constexpr int WAIT_FOR_REPLAYS_TRIES = 30;
 
   static GameScript* _game_script;
   static int _next_place;
@@ -249,6 +263,28 @@ class GameScript : public Component {
   StartRaceScript* _start_race_script = nullptr;
   Collider* _end_level_collider = nullptr;
 
+  // ---- Waiting for the field, the finish and its rewards ----
+  GameObject* _podium = nullptr;           // the level's "Podium" with "Place1".."Place6"
+  double _wait_for_replays_seconds = 1.0;  // real time between two looks at the fetch
+  int _finished_race_state = 0;
+  double _state_start_time = 0.0;
+  PolynomialLerp3D _lerp_3d;
+  PolynomialLerp _lerp_camera_zoom;
+  PolynomialLerp3D _lerp_camera_3d_2;
+  PolynomialLerp _lerp_camera_zoom_2;
+  PolynomialLerp3D _lerp_camera_3d_3;
+  PolynomialLerp _lerp_camera_zoom_3;
+  float _finish_race_start_zoom = 0.0f;
+  Vec2 _finish_race_camera_source;
+  Vec2 _finish_race_camera_destination;
+  bool _podium_coins_fly = false;
+  // What the finish decided, for the drawing and the automation.
+  float _finish_controls_alpha = 1.0f;
+  float _finish_name_alpha = 1.0f;
+  int _rating_change = 0;      // trophies this race moved, the provisional loss settled
+  int _elo_rating_change = 0;  // the same for the hidden rating
+  bool _left_for_menu = false;
+
   // ---- Spine operations ----
   void StartGame(bool retry);
   void InitCharacterPosition();
@@ -256,6 +292,8 @@ class GameScript : public Component {
   static Vec2 GravityFor(GameData::GameMode mode, int level);
   void InitHands();
   Routine WaitingForPlayers();
+  Routine WaitForReplays();
+  Routine PlayersReady();
   void ReadyClicked();
   void GoFinished();
   void FadeInEnd() {}
@@ -270,6 +308,24 @@ class GameScript : public Component {
   void CheckEndLevel();
   int FinishedRace(const std::string& player_name, float time_seconds);
   void CheckPlaces();
+  static void SetPlaceString(Text* text_gui, int place);
+  void UpdateRating();
+  void UpdateBonus();
+  void CrowdSound();
+  void InitFinishRace();
+  void HandleFinishRace();
+  void ReachedPodium();
+  void TouchToContinue();
+  bool PlayerNameOK() const;
+  void BoostButtonClicked();
+  void BoostFreeButtonClicked();
+  void BoostCancelButtonClicked();
+  // The upload of the player's run after a rated race, a challenge or a team battle; the
+  // backend client fills it in.
+  void UploadReplay() {}
+  std::uint64_t _best_run_save = 0;  // the routine saving the best run, on the game-wide object
+  void ExitToMenu();
+  void UpdateSecondsPlayed();
   // The tutorial's hook for the controls (the tutorial itself comes with its own part).
   void TutorialEvent(bool /*fixed_step*/) {}
   // The level and the character are in place (false when the level could not be loaded).
@@ -362,6 +418,12 @@ class GameScript : public Component {
   float DeltaTime() const;
 
   void StartAnalytics(GameData::GameMode mode, int level);
+  void TakeProvisionalRatingLoss();
+  void SaveBestRun();
+  void EndLevelAnalytics();
+  GameObject* PodiumChild(const char* path) const;
+  void SetPodiumText(const char* path, const std::string& text) const;
+  void SetControlsAlpha(float alpha);
   bool _automation_stopped = false;
   Vec2 _attach_velocity;  // the body's velocity as the thrown rope sticks
   std::vector<GameObject*> _segment_objects;

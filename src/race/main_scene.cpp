@@ -16,9 +16,11 @@
 #include "race/joy_button_script.h"
 #include "race/player_audio_script.h"
 #include "race/popup_text_script.h"
+#include "race/race_boards.h"
 #include "race/ready_touch_script.h"
 #include "race/rope_thread_script.h"
 #include "race/start_race_script.h"
+#include "replays/replay_object_script.h"
 #include "replays/replays.h"
 #include "shell/scene_catalogue.h"
 
@@ -27,6 +29,7 @@ namespace vantrel {
 namespace {
 
 constexpr int FLYING_COIN_ICONS = 8;
+constexpr int GHOST_SLOTS = 6;
 constexpr float CHARACTER_RADIUS = 0.5f;
 
 GameObject& Hidden(GameObject& parent, const char* name) {
@@ -63,7 +66,7 @@ void BuildCanvas(GameObject& canvas) {
   waiting.CreateChild("Text").AddComponent<Text>();
   GameObject& ready = Hidden(canvas, "Ready");
   ready.AddComponent<ReadyTouchScript>();
-  ready.CreateChild("PlayerInfoList");
+  BuildPlayerInfoList(ready);
   GameObject& start_race = Hidden(canvas, "StartRace");
   start_race.AddComponent<Animator>().triggers = {"StartRace"};
   start_race.AddComponent<StartRaceScript>();
@@ -74,14 +77,7 @@ void BuildCanvas(GameObject& canvas) {
     line.AddComponent<PopupTextScript>();
   }
   canvas.CreateChild("CurrentPlace").AddComponent<Text>();
-  GameObject& podium_board = Hidden(canvas, "PodiumBoard").CreateChild("PodiumBoard");
-  GameObject& place_board = podium_board.CreateChild("PlaceBoard");
-  GameObject& rating = place_board.CreateChild("Rating");
-  rating.CreateChild("RatingInput").AddComponent<Text>();
-  rating.CreateChild("BonusInput").AddComponent<Text>();
-  podium_board.CreateChild("TeamBattlePlaceBoard");
-  podium_board.CreateChild("ScoreInput").AddComponent<Text>();
-  podium_board.CreateChild("TotalScoreInput").AddComponent<Text>();
+  BuildPodiumBoard(canvas);
   GameObject& money = canvas.CreateChild("MoneyBar");
   money.CreateChild("coin_image");
   money.CreateChild("diamonds");
@@ -137,7 +133,11 @@ void BuildMainScene(Scene& scene) {
     Hidden(flying, ("Coin" + std::to_string(i)).c_str()).AddComponent<FlyingGemScript>();
   }
 
+  // The ghost slots, switched off until a run is attached.
   GameObject& replays = scene.CreateObject("Replays");
+  for (int i = 0; i < GHOST_SLOTS; ++i) {
+    ReplayObjectScript::BuildSlot(Hidden(replays, ("Replay" + std::to_string(i)).c_str()));
+  }
   auto& replay_slots = replays.AddComponent<Replays>();
 
   GameObject& controller = scene.CreateObject("GameScript");

@@ -7,7 +7,11 @@
 
 #include "platform/app.h"
 #include "platform/files.h"
+#include "platform/preference_store.h"
+#include "platform/scene.h"
+#include "platform/scene_manager.h"
 #include "race/game_script.h"
+#include "shell/preference_keys.h"
 
 namespace vantrel {
 
@@ -17,7 +21,17 @@ namespace {
 constexpr std::array<const char*, 7> MODE_NAMES{"Multiplayer", "TimeTrial", "SharedRun",
                                                 "InfinityRun", "Bonus",     "ChallengeFriends",
                                                 "TeamBattle"};
+
+// Ends the run once the best-run save the finish started is in place, so a scripted run that
+// stops at the finish keeps its best run.
+Routine QuitWhenSaved(App& app, int exit_code) {
+  GameScript* race = GameScript::_game_script;
+  GameData* game_data = GameData::game_data;
+  while (race && game_data && game_data->IsRoutineRunning(race->_best_run_save))
+    co_await NextFrame();
+  app.Quit(exit_code);
 }
+}  // namespace
 
 RaceAutomation::RaceAutomation(App& app, Options options)
     : _app(app), _options(std::move(options)) {
@@ -64,10 +78,22 @@ bool RaceAutomation::AtStart() {
 
 bool RaceAutomation::AfterRaceStep(GameScript& race) {
   ++_racing_steps;
-  bool stop = (_options.race_steps >= 0 && _racing_steps >= _options.race_steps) ||
-              (_options.stop_at_finish && race._game_ended);
-  if (stop) _app.Quit(0);
+  // Waiting for a touch, the finish sequence plays out whatever the step bound.
+  bool bounded = !(_options.touch_to_continue && race._game_ended);
+  bool stop = (bounded && _options.race_steps >= 0 && _racing_steps >= _options.race_steps) ||
+              (_options.stop_at_finish && !_options.touch_to_continue && race._game_ended);
+  if (stop) race.StartRoutine(QuitWhenSaved(_app, 0), "QuitWhenSaved");
   return stop;
+}
+
+void RaceAutomation::TouchToContinueShown(GameScript& race) {
+  if (_options.touch_to_continue) race.TouchToContinue();
+}
+
+void RaceAutomation::RaceLeft(const GameScript& race) {
+  if (!race.set_up()) return;
+  _last_state = std::make_unique<nlohmann::json>(StateJson(race, _racing_steps));
+  if (_options.touch_to_continue && race._left_for_menu) _app.Quit(_exit_code);
 }
 
 void RaceAutomation::Fail(const std::string& message) {
@@ -77,7 +103,28 @@ void RaceAutomation::Fail(const std::string& message) {
   _app.Quit(_exit_code);
 }
 
+// The preferences a race's finish may change.
+static nlohmann::json FinishPrefs(const PreferenceStore& prefs) {
+  nlohmann::json out = nlohmann::json::object();
+  for (std::string_view key : {PrefKeys::RATING, PrefKeys::LEAGUE, PrefKeys::ELO_RATING,
+                               PrefKeys::ELO_RATING_GAMES, PrefKeys::MONEY, PrefKeys::MISSION_STATE,
+                               PrefKeys::FINISHED_TUTORIAL, PrefKeys::INVITED_FINISHED_TUTORIAL,
+                               PrefKeys::MULTIPLAYER_GAMES_FINISHED, PrefKeys::SECONDS_PLAYED}) {
+    if (prefs.HasKey(key)) out[std::string(key)] = prefs.GetInt(key, 0);
+  }
+  std::string level_open = PrefKeys::LevelOpen(2);
+  if (prefs.HasKey(level_open)) out[level_open] = prefs.GetInt(level_open, 0);
+  return out;
+}
+
 nlohmann::json RaceAutomation::StateJson(const GameScript& race, std::int64_t racing_steps) {
+  nlohmann::json state = RaceStateJson(race, racing_steps);
+  // What the finish wrote to the player's lasting state.
+  if (race._game_ended) state["prefs"] = FinishPrefs(race.app().prefs());
+  return state;
+}
+
+nlohmann::json RaceAutomation::RaceStateJson(const GameScript& race, std::int64_t racing_steps) {
   Vec2 p = race.CharacterPosition();
   Vec2 v = race.GetVelocity();
   return {{"race_time", race._race_time},
@@ -94,7 +141,16 @@ nlohmann::json RaceAutomation::StateJson(const GameScript& race, std::int64_t ra
           {"game_ended", race._game_ended},
           {"coins_collected", race._total_coins_collected},
           {"gems_collected", race._total_gems_collected},
-          {"route_distance", race._player_distance}};
+          {"route_distance", race._player_distance},
+          {"current_place", race._current_place},
+          {"place", race._place},
+          {"opponents", race._opponents},
+          {"opponents_elo", race._opponents_elo},
+          {"rating_change", race._rating_change},
+          {"elo_rating_change", race._elo_rating_change},
+          {"coins_bonus", race._coins_bonus},
+          {"finished_race_state", race._finished_race_state},
+          {"reached_podium", race._reached_podium}};
 }
 
 bool RaceAutomation::WriteState(std::string* error) const {
@@ -103,11 +159,16 @@ bool RaceAutomation::WriteState(std::string* error) const {
   GameScript* race = GameScript::_game_script;
   if (race && race->set_up()) {
     state = StateJson(*race, _racing_steps);
+  } else if (_last_state) {
+    state = *_last_state;
+    // With what the way out changed too (the time played).
+    if (state.contains("prefs")) state["prefs"] = FinishPrefs(_app.prefs());
   } else {
     state = nlohmann::json::object();
   }
   state["mode"] = ModeName(_options.mode);
   state["level"] = _options.level;
+  state["scene"] = _app.scenes().active_scene().name();
   if (!_error.empty()) state["error"] = _error;
   std::string text = state.dump(2) + "\n";
   if (!Files::WriteAllBytes(_options.state_out, text, error)) return false;

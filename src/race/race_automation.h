@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ class RaceAutomation {
     bool stop_at_finish = false;      // stop on the step the finish is crossed
     std::filesystem::path state_out;  // written when the run ends; empty: not written
     bool press_ready = true;          // false: "Ready" waits for a touch, as in play
+    // After the finish, the board's "touch to continue" is touched as soon as it shows; the run
+    // ends once the menu scene has replaced the race.
+    bool touch_to_continue = false;
   };
 
   RaceAutomation(App& app, Options options);
@@ -61,10 +65,14 @@ class RaceAutomation {
   // At the start signal and after each racing fixed step; true when the run stops there.
   bool AtStart();
   bool AfterRaceStep(GameScript& race);
+  void TouchToContinueShown(GameScript& race);
+  // The race scene is going: its last state is kept for the state file.
+  void RaceLeft(const GameScript& race);
   void Fail(const std::string& message);
 
   // The race's state as written by --state-out.
   static nlohmann::json StateJson(const GameScript& race, std::int64_t racing_steps);
+  static nlohmann::json RaceStateJson(const GameScript& race, std::int64_t racing_steps);
   // Writes the current race's state (or the failure) to state_out; false with a message.
   bool WriteState(std::string* error) const;
 
@@ -75,6 +83,7 @@ class RaceAutomation {
   std::int64_t _racing_steps = 0;
   std::string _error;
   int _exit_code = 0;
+  std::unique_ptr<nlohmann::json> _last_state;  // the race's state as it left
 };
 
 }  // namespace vantrel

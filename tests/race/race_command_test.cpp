@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "race/race_fixture.h"
+#include "replays/replay_data.h"
 #include "support/command.h"
 
 namespace vantrel::testing {
@@ -90,6 +91,30 @@ TEST(RaceCommand, BadRequestsEndWithAClearMessage) {
     EXPECT_EQ(run.result.code, c.code) << c.args << "\n" << run.result.output;
     EXPECT_NE(run.result.output.find(c.message), std::string::npos) << run.result.output;
   }
+}
+
+// The whole time trial without a person: race, podium, board, touch, menu; the next race has
+// the first one's best run as its ghost.
+TEST(RaceCommand, ATimeTrialPlaysThroughToTheMenuAndLeavesItsBestRunAsTheNextGhost) {
+  TempDir dir;
+  std::string args = "--mode TimeTrial --level 2 --touch-to-continue --input " + Input(2);
+  RaceResult first = Race(dir, args);
+  ASSERT_EQ(first.result.code, 0) << first.result.output;
+  EXPECT_EQ(first.state["scene"], "MainMenuScene");
+  EXPECT_EQ(first.state["place"], 1);
+  EXPECT_EQ(first.state["opponents"], 0);
+  EXPECT_EQ(first.state["finished_race_state"], 1002);
+  EXPECT_EQ(first.state["reached_podium"], true);
+  EXPECT_EQ(first.state["rating_change"], 0) << "a time trial moves no rating";
+  EXPECT_GT(first.state["prefs"]["SecondsPlayed"].get<int>(), 15);
+  auto best = ReplayData::LoadNow(dir.path() / "data" / "replays" / "BestV22_0.dat");
+  ASSERT_TRUE(best);
+  EXPECT_FLOAT_EQ(best->_replay_time, first.state["race_time"].get<float>());
+  RaceResult second = Race(dir, args);
+  ASSERT_EQ(second.result.code, 0) << second.result.output;
+  EXPECT_EQ(second.state["opponents"], 1);
+  EXPECT_EQ(second.state["place"], 1) << "level with its own best run, the player is ahead";
+  EXPECT_EQ(second.state["scene"], "MainMenuScene");
 }
 
 }  // namespace

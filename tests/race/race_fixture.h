@@ -32,15 +32,21 @@ inline std::string SourcePath(const std::string& relative) {
 
 struct RaceRun {
   // A test level (number 900 and up, from tests/race/levels/) or a catalogue level.
-  explicit RaceRun(int level, std::optional<std::string> script = std::nullopt) {
+  // A race of `mode` on `level`, on its own temporary data folder or on `data_dir` (so that what
+  // one race leaves, best runs and preferences, is there for the next).
+  explicit RaceRun(int level, std::optional<std::string> script = std::nullopt,
+                   GameData::GameMode mode = GameData::GameMode::TimeTrial,
+                   std::filesystem::path data_dir = {}) {
     AppOptions o;
     o.headless = true;
-    o.data_dir = dir.path();
+    o.data_dir = data_dir.empty() ? dir.path() : data_dir;
     app = std::make_unique<App>(o);
     GameSettings::Define(app->settings());
     RaceAutomation::Options a;
     a.level = level;
+    a.mode = mode;
     if (level >= 900) a.level_file = TestLevelPath(level);
+    if (level == 1) a.level_file = TestLevelPath(906);  // no tutorial level yet: a test level
     if (script) {
       std::string error;
       a.input = InputScript::Parse(*script, "script", &error);
