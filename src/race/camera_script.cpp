@@ -5,6 +5,7 @@
 #include "platform/game_object.h"
 #include "platform/physics/physics_world.h"
 #include "platform/reflection/component_registry.h"
+#include "platform/render/camera.h"
 #include "platform/time.h"
 #include "race/camera_math.h"
 #include "race/game_script.h"
@@ -16,6 +17,9 @@ Vec2 CameraScript::_background_start_position;
 Vec2 CameraScript::_background_start_scale;
 
 void CameraScript::Awake() {
+  // The view's width over height comes from the drawing camera beside this (the map preview
+  // fits the map to it).
+  if (auto* camera = GetComponent<Camera>()) _aspect = camera->aspect();
   _background_start_position = {};
   _background_start_scale = {};
   constexpr float dt = Time::FIXED_DELTA_TIME;

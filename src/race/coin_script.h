@@ -6,7 +6,11 @@
 
 namespace vantrel {
 
-// A coin or gem of a level's "Coins" or "BonusCoins" group. Taken once per race.
+class SpriteRenderer;
+
+// A coin or gem of a level's "Coins" or "BonusCoins" group. Taken once per race. Its picture
+// (the race names it in _sprite; empty once taken) shows on the object's sprite renderer, and
+// a coin turns slowly about its upright axis as it waits.
 class CoinScript : public Component {
  public:
   int _coin_number = 0;  // tier 0..5
@@ -15,6 +19,7 @@ class CoinScript : public Component {
   bool _collected = false;
   std::string _loaded_sprite;  // the picture the race gave it
   std::string _sprite;         // the picture shown now; empty once taken
+  SpriteRenderer* _sprite_renderer = nullptr;
 
   void Collect();
   void Reset();
@@ -22,6 +27,10 @@ class CoinScript : public Component {
 
  protected:
   void Awake() override;
+  void Update() override;
+
+ private:
+  std::string _shown;
 };
 
 }  // namespace vantrel

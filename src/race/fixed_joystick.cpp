@@ -1,6 +1,8 @@
 #include "race/fixed_joystick.h"
 
 #include "platform/reflection/component_registry.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
 #include "race/controls_math.h"
 #include "race/game_script.h"
 #include "race/race_keys.h"
@@ -9,6 +11,25 @@ namespace vantrel {
 
 void FixedJoystick::Awake() {
   _directions = controls_math::SnapDirections();
+}
+
+void FixedJoystick::Update() {
+  // The base's place on the screen follows the layout (a resized window), and only then.
+  if (!background) return;
+  Vec2 centre = background->ScreenCenter();
+  float width = background->ScreenSize().x;
+  if (width <= 0.0f || (centre == _laid_out_position && width == _laid_out_width)) return;
+  _laid_out_position = background_position = centre;
+  _laid_out_width = background_width = width;
+}
+
+void FixedJoystick::LateUpdate() {
+  if (!handle || !background) return;
+  // The knob's offset is in screen pixels; its rectangle is in the base's own units.
+  Vec2 size = background->ScreenSize();
+  float units_per_pixel = size.x > 0.0f ? background->rect().size.x / size.x : 1.0f;
+  Vec2 wanted = handle_position * units_per_pixel;
+  if (!(handle->anchored_position == wanted)) handle->anchored_position = wanted;
 }
 
 bool FixedJoystick::Left() const {

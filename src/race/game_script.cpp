@@ -9,21 +9,29 @@
 #include "platform/animation/animator.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
+#include "platform/input/input.h"
 #include "platform/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/circle_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/reflection/component_registry.h"
+#include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/texture.h"
+#include "platform/render/trail_renderer.h"
+#include "platform/resources/resources.h"
 #include "platform/scene_manager.h"
 #include "platform/time.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 #include "platform/window.h"
 #include "race/camera_script.h"
 #include "race/dynamic_hand.h"
 #include "race/fixed_joystick.h"
 #include "race/joy_button_script.h"
 #include "race/level_loader.h"
+#include "race/level_look.h"
 #include "race/level_map.h"
 #include "race/player_audio_script.h"
 #include "race/popup_text_script.h"
@@ -33,6 +41,7 @@
 #include "race/start_race_script.h"
 #include "replays/replay_recorder.h"
 #include "replays/replays.h"
+#include "shell/audio_track_script.h"
 #include "shell/game_data.h"
 #include "shell/preference_keys.h"
 
@@ -167,6 +176,7 @@ bool GameScript::LoadLevel() {
       return false;
     }
     chosen = &BuildLevelObjects(*map, *_levels, name);
+    BuildLevelLook(*map, *chosen, level, app().resources());
   }
   // Every other level goes; the endless run's blocks and player-made maps are not built yet,
   // so those races take the catalogue level too.
@@ -198,7 +208,8 @@ void GameScript::Start() {
   if (game_data && game_data->_game_mode != Mode::TimeTrial) game_data->_user_map = false;
   // 3, 6.
   if (!LoadLevel()) return;
-  // 4. The background picture is the drawing's; the camera finds "Background" itself.
+  // 4.
+  ApplyLevelLook();
   // 5.
   InitCoins();
   // 7.
@@ -285,6 +296,7 @@ void GameScript::Start() {
   }
   RaceAutomation* automation = RaceAutomation::Active();
   _read_live_keyboard = app().window() != nullptr && !(automation && automation->scripted());
+  _poll_touches = _read_live_keyboard;
   if (_read_live_keyboard) _live_controls = std::make_unique<LiveControls>();
   // 16.
   SetRopeProperties();
@@ -343,6 +355,10 @@ void GameScript::StartGame(bool retry) {
   _rope_angular_velocity = 0.0f;
   _rope_threads_distance = 0.0f;
   if (game_data && game_data->_replay_recorder) game_data->_replay_recorder->Init();
+  if (auto* music =
+          _audio_track_object ? _audio_track_object->GetComponent<AudioTrackScript>() : nullptr) {
+    music->Stop();
+  }
   // 5.
   StartAnalytics(mode, level);
   // 6.
@@ -368,6 +384,10 @@ void GameScript::StartGame(bool retry) {
   if (game_data && game_data->_replay_recorder) game_data->_replay_recorder->Init();
   // 9.
   InitHands();
+  if (_trail) {
+    _trail->transform().set_position(_character_sprite->transform().position());
+    if (auto* trail = _trail->GetComponent<TrailRenderer>()) trail->Clear();
+  }
 }
 
 // *Analytics at the start of a race.*
@@ -501,6 +521,10 @@ void GameScript::GoFinished() {
   PhysicsWorld::Of(app()).set_stepping(true);
   _race_fixed_start_time = app().time().fixed_time();
   _race_start_time = app().time().time;
+  if (auto* music =
+          _audio_track_object ? _audio_track_object->GetComponent<AudioTrackScript>() : nullptr) {
+    music->Init();
+  }
   if (RaceAutomation* automation = RaceAutomation::Active(); automation && automation->AtStart()) {
     _automation_stopped = true;
     PhysicsWorld::Of(app()).set_stepping(false);
@@ -608,6 +632,8 @@ void GameScript::RaceFixedStep() {
 void GameScript::Update() {
   if (_automation_stopped || !_level_object) return;
   if (_live_controls) _keys = _live_controls->Read();
+  if (_poll_touches) PollTouches();
+  HandleBoardKeys();
   // 1.
   HandleJoystick();
   // 2.
@@ -626,15 +652,81 @@ void GameScript::Update() {
     float target = 0.05f * GetVelocityPower();
     float step = static_cast<float>(app().time().delta_time);
     _trail_time += std::clamp(target - _trail_time, -step, step);
+    if (auto* trail = _trail->GetComponent<TrailRenderer>()) trail->time = _trail_time;
     _trail->SetActive(true);
   }
   if (_finished_race) HandleFinishRace();
   // 4. Escape opens the pause menu once the race runs and while it is not open.
   GameObject* pause_board = CanvasChild("PauseBoard");
   GameObject* pause = CanvasChild("Pause");
-  if (_keys.escape && pause && pause->active_self() && pause_board && !pause_board->active_self()) {
+  bool escape = _keys.escape && !_escape_was_down;
+  _escape_was_down = _keys.escape;
+  if (escape && pause && pause->active_self() && pause_board && !pause_board->active_self()) {
     PauseGame();
   }
+}
+
+void GameScript::PollTouches() {
+  _touches.clear();
+  GameObject* stick = CanvasChild("JoyStick");
+  GameObject* zone = CanvasChild("JoyStickHitZone");
+  auto on_stick = [&](GameObject* o) {
+    return (stick && (o == stick || o->IsDescendantOf(*stick))) ||
+           (zone && (o == zone || o->IsDescendantOf(*zone)));
+  };
+  for (const Touch& touch : app().input().touches()) {
+    UISystem::Of(app()).RaycastAll(touch.position, _ui_hits);
+    if (_ui_hits.empty()) continue;
+    GameObject* element = _ui_hits.front().object;
+    for (const UISystem::Hit& hit : _ui_hits) {
+      if (on_stick(hit.object)) {
+        element = hit.object;
+        break;
+      }
+    }
+    _touches.push_back(RaceTouch{touch.position, element});
+  }
+}
+
+void GameScript::HandleBoardKeys() {
+  bool key = _keys.space || app().input().GetKey(Key::Return);
+  bool pressed = key && !_board_key_was_down;
+  _board_key_was_down = key;
+  if (!pressed) return;
+  GameObject* ready = CanvasChild("Ready");
+  GameObject* pause_board = CanvasChild("PauseBoard");
+  if (ready && ready->active_self()) {
+    ReadyClicked();
+  } else if (pause_board && pause_board->active_self()) {
+    ClosePauseMenu();
+    // The press that resumed does not also throw a rope.
+    _space_pressed = true;
+  }
+}
+
+void GameScript::RetryRace() {
+  app().time().time_scale = 1.0f;
+  if (GameData::game_data) GameData::game_data->LoadScene("MainScene");
+}
+
+void GameScript::ApplyLevelLook() {
+  // The sky behind everything, and the background picture for the blending material.
+  const LevelTheme& theme = ThemeForLevel(CurrentLevel());
+  if (auto* camera = _main_camera ? _main_camera->GetComponent<Camera>() : nullptr) {
+    camera->background_color = theme.sky;
+  }
+  _background_manual_alpha_material = std::make_shared<Material>("BackgroundManualAlpha");
+  if (!_level_object->FindChild("Background")) return;
+  std::shared_ptr<Texture> picture =
+      app().resources().LoadTexture(GameData::LevelTextureAssetString(CurrentLevel()));
+  if (!picture) return;
+  Material& m = *_background_manual_alpha_material;
+  m.SetTexture("_BG_Tex", picture);
+  m.SetFloat("_WIDTH", static_cast<float>(picture->width()));
+  m.SetFloat("_HEIGHT", static_cast<float>(picture->height()));
+  m.SetFloat("_PIXELS_PER_UNIT", 100.0f);
+  m.SetFloat("_ADD_X", 0.5f);
+  m.SetFloat("_ADD_Y", 0.5f);
 }
 
 // *After all frame updates.*

@@ -10,6 +10,7 @@
 
 #include "platform/component.h"
 #include "platform/physics/physics_types.h"
+#include "platform/ui/ui_system.h"
 #include "platform/vec2.h"
 #include "race/polynomial_lerp.h"
 #include "race/race_keys.h"
@@ -17,7 +18,9 @@
 
 namespace vantrel {
 
+class AudioTrackScript;
 class CameraScript;
+class Canvas;
 class CircleCollider;
 class Collider;
 class CoinScript;
@@ -25,6 +28,7 @@ class DynamicHand;
 class FixedJoystick;
 class GameObject;
 class JoyButtonScript;
+class Material;
 class PlayerAudioScript;
 class PopupTextScript;
 class RaceAutomation;
@@ -128,6 +132,12 @@ class GameScript : public Component {
   GameObject* _effect_collision = nullptr;
   GameObject* _effect_wall_collision = nullptr;
   GameObject* test_point = nullptr;
+  GameObject* _audio_track_object = nullptr;  // the race music
+  Canvas* _flying_coins_canvas = nullptr;     // the layer the icons fly on
+  std::vector<GameObject*> _coin_effects;     // sparkles where coins are taken, reused in turn
+  // The race's background-blending material: semi-transparent ropes and arms of ghosts take a
+  // copy of it (ManualAlphaShaderScript).
+  std::shared_ptr<Material> _background_manual_alpha_material;
 
   // ---- Spine ----
   State _state = State::Flying;
@@ -226,12 +236,13 @@ class GameScript : public Component {
   // The keys the controls read on this step: the live keyboard, a script, or a test's.
   RaceKeys _keys;
   bool _read_live_keyboard = false;
+  // Fill _touches from the fingers on the screen each frame (a window's live controls).
+  bool _poll_touches = false;
   std::unique_ptr<LiveControls> _live_controls;  // the window's keyboard and game controllers
   std::vector<RaceTouch> _touches;
-  bool _show_hands = true;
+  bool _show_hands = true;       // the "ShowHands" preference, read when the hands are set up
   GameObject* _trail = nullptr;  // "TrailRenderer" beside the sprite
-  float _trail_time = 0.0f;  // the trail's length in seconds  // the "ShowHands" preference, read
-                             // when the hands are set up
+  float _trail_time = 0.0f;      // the trail's length in seconds
   std::vector<GameObject*> _broken_line_circles;
   std::vector<GameObject*> _broken_line_circles2;
   GameObject* _movement_arrow = nullptr;
@@ -300,6 +311,9 @@ class GameScript : public Component {
   // The pause menu's spine: Escape or "Pause" stops the race clock; the menu's buttons go on.
   void PauseGame();
   void ClosePauseMenu();
+  // The minimal pause board's other two buttons, until the pause menu comes: the race again
+  // from the start, and back to the main menu (ExitToMenu, with the finish's).
+  void RetryRace();
   bool IsSavingReplay() const;
   bool IsDarkMap() const;
   // Ends the race: the clock stops and the character's physics with it. The finish sequence
@@ -393,6 +407,11 @@ class GameScript : public Component {
   void FlyCoins(Vec2 fly_source, int total_coins);
   void AddMoney(int value, bool update_money);
   void AddGems(int value);
+  // Interface units from the screen's centre on the icons' layer, from screen pixels and from
+  // the world; where a coin's or a gem's icon lands on the money bar.
+  Vec2 IconSpace(Vec2 screen) const;
+  Vec2 WorldToIconSpace(Vec2 world) const;
+  Vec2 IconTarget(bool is_coin) const;
   void PopupPlace(const std::string& text);
   static std::string PlaceText(int place);
 
@@ -413,6 +432,14 @@ class GameScript : public Component {
   bool WallAt(Vec2 point) const;
   bool WallOverlapsCircle(Vec2 centre, float radius) const;
   void ShowEffect(GameObject* effect, const char* animation, Vec2 at);
+  void ShowCoinEffect(Vec2 at);
+  // Drawing set-up that follows the rope and the skin: pictures, the aim guide's colours.
+  void SetRopePictures(int rope);
+  void ApplyLevelLook();
+  // The fingers of this frame with the interface element under each.
+  void PollTouches();
+  // Space, Enter or a controller's A pressed anew on "Ready" or on the pause board.
+  void HandleBoardKeys();
   void Wobble(float angle_degrees, bool hard);
   void HideRopeDrawing();
   float DeltaTime() const;
@@ -427,6 +454,10 @@ class GameScript : public Component {
   bool _automation_stopped = false;
   Vec2 _attach_velocity;  // the body's velocity as the thrown rope sticks
   std::vector<GameObject*> _segment_objects;
+  int _next_coin_effect = 0;
+  std::vector<UISystem::Hit> _ui_hits;  // reused by the touch poll
+  bool _board_key_was_down = true;      // a key held since before a board showed does not press it
+  bool _escape_was_down = false;
 };
 
 }  // namespace vantrel

@@ -2,14 +2,22 @@
 // wallet, and the place popups.
 #include <random>
 
+#include "economy/wallet_display.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderer.h"
+#include "platform/resources/resources.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "race/camera_script.h"
 #include "race/coin_script.h"
 #include "race/dynamic_hand.h"
 #include "race/flying_gem_script.h"
 #include "race/game_script.h"
 #include "race/popup_text_script.h"
+#include "shell/game_audio_script.h"
 #include "shell/game_data.h"
 #include "shell/preference_keys.h"
 
@@ -30,8 +38,10 @@ void GameScript::InitCoins() {
   int prestige = GameData::TotalPrestigeLevel(prefs);
   for (int i = 0; i < 6; ++i) {
     const char* metal = i == 0 ? "Bronze" : (i == 1 ? "Silver" : "Gold");
-    _coin_sprites[static_cast<std::size_t>(i)] =
-        std::string(metal) + "/coin" + std::to_string(i + prestige);
+    std::string name = std::string(metal) + "/coin" + std::to_string(i + prestige);
+    // A tier beyond the pictures shows the plain coin.
+    bool exists = app().resources().Find(name, {".png", ".svg", ".jpg"}).has_value();
+    _coin_sprites[static_cast<std::size_t>(i)] = exists ? name : _coin_basic_sprite;
   }
   _coins_positions.clear();
   _coins_scripts.clear();
@@ -98,25 +108,53 @@ void GameScript::CheckCoinsCollected() {
   }
 }
 
+Vec2 GameScript::IconSpace(Vec2 screen) const {
+  const Renderer& renderer = app().renderer();
+  Vec2 size{static_cast<float>(renderer.screen_width()),
+            static_cast<float>(renderer.screen_height())};
+  float scale = _flying_coins_canvas ? _flying_coins_canvas->scale_factor() : 1.0f;
+  return (screen - size * 0.5f) / (scale > 0.0f ? scale : 1.0f);
+}
+
+Vec2 GameScript::WorldToIconSpace(Vec2 world) const {
+  Camera* camera = _main_camera ? _main_camera->GetComponent<Camera>() : nullptr;
+  return IconSpace(camera ? camera->WorldToScreenPoint(world) : world);
+}
+
+Vec2 GameScript::IconTarget(bool is_coin) const {
+  GameObject* target = is_coin ? _coin_image_transform : _gem_image_transform;
+  auto* rect = target ? target->GetComponent<RectTransform>() : nullptr;
+  if (!rect) return {};
+  return IconSpace(rect->ScreenCenter());
+}
+
 void GameScript::CollectCoin(Vec2 fly_source, int coin_number, int coin_value, bool is_coin) {
   PreferenceStore& prefs = app().prefs();
   float zoom = _camera_script ? _camera_script->_orthographic_size : CameraScript::CAMERA_MIN_ZOON;
+  int gems = is_coin ? 0 : 1 + GameData::PrestigeBoost(prefs);
   if (!_flying_coins.empty()) {
-    // 1, 2. The icon flies in its parent's space; one still flying pays out first.
+    // 1. The icons fly in their layer's space: interface units from the screen's centre.
+    Vec2 target = IconTarget(is_coin);
+    Vec2 source = WorldToIconSpace(fly_source);
+    // 2. An icon still flying pays out first.
     GameObject* icon_object = _flying_coins[static_cast<std::size_t>(_next_flying_coin)];
     icon_object->SetActive(true);
-    auto* icon = icon_object->GetComponent<FlyingGemScript>();
-    if (icon) {
+    if (auto* icon = icon_object->GetComponent<FlyingGemScript>()) {
       icon->CreditPending();
-      GameObject* target_object = is_coin ? _coin_image_transform : _gem_image_transform;
-      Vec2 target = target_object ? target_object->transform().position().xy() : Vec2{};
       // 3.
-      Vec2 velocity{0.0f, (-3.5f * fly_source.y + 800.0f) / 8.25f * zoom};
-      float scale = 11.684999f / zoom;
-      int gems = is_coin ? 0 : 1 + GameData::PrestigeBoost(prefs);
-      icon->Fly(fly_source, target, velocity, scale, 0.0f, 1.0f, is_coin ? coin_value : 0, gems,
-                true, false);
-      icon->_sprite = is_coin ? _coin_sprites[static_cast<std::size_t>(coin_number)] : _gem_sprite;
+      icon->_start_velocity = {0.0f, (-3.5f * source.y + 800.0f) / 8.25f * zoom};
+      icon->_end_velocity = {};
+      icon->_start_scale = 11.684999f / zoom;
+      icon->_end_scale = 1.0f;
+      icon->_start_scale_velocity = icon->_end_scale_velocity = 0.0f;
+      icon->_fly_seconds = 1.0f;
+      icon->_sound = false;
+      // 4, 5.
+      if (auto* image = icon_object->GetComponent<UIImage>()) {
+        image->sprite =
+            is_coin ? _coin_sprites[static_cast<std::size_t>(coin_number)] : _gem_sprite;
+      }
+      icon->Fly(source, target, is_coin ? coin_value : 0, gems, true, _flying_coins_parent);
     }
     // 6.
     _next_flying_coin = (_next_flying_coin + 1) % static_cast<int>(_flying_coins.size());
@@ -126,11 +164,20 @@ void GameScript::CollectCoin(Vec2 fly_source, int coin_number, int coin_value, b
     AddMoney(coin_value, false);
     _total_coins_collected += coin_value;
   } else {
-    int gems = 1 + GameData::PrestigeBoost(prefs);
     AddGems(gems);
     _total_gems_collected += gems;
   }
-  // The coin sound plays through the game's sound object once sound is in.
+  ShowCoinEffect(fly_source);
+  if (GameData::game_data && GameData::game_data->_audio_script) {
+    GameData::game_data->_audio_script->CoinCollectedSound();
+  }
+}
+
+void GameScript::ShowCoinEffect(Vec2 at) {
+  if (_coin_effects.empty()) return;
+  GameObject* effect = _coin_effects[static_cast<std::size_t>(_next_coin_effect)];
+  _next_coin_effect = (_next_coin_effect + 1) % static_cast<int>(_coin_effects.size());
+  ShowEffect(effect, "CoinCollect", at);
 }
 
 // *FlyCoins*: the race reward's burst of icons.
@@ -138,9 +185,10 @@ void GameScript::FlyCoins(Vec2 fly_source, int total_coins) {
   int n = static_cast<int>(_flying_coins.size());
   if (n == 0) return;
   std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
-  Vec2 target = _coin_image_transform ? _coin_image_transform->transform().position().xy() : Vec2{};
+  Vec2 target = IconTarget(true);
+  Vec2 source = WorldToIconSpace(fly_source);
   const float c = GameData::GEMS_COINS_START_VELOCITY_POWER;
-  int sent = 0;
+  std::vector<int> amounts = SplitBurst(total_coins, n);
   for (int i = 0; i < n; ++i) {
     GameObject* icon_object = _flying_coins[static_cast<std::size_t>(i)];
     icon_object->SetActive(true);
@@ -149,12 +197,19 @@ void GameScript::FlyCoins(Vec2 fly_source, int total_coins) {
     Vec2 scale = icon_object->transform().lossy_scale();
     float scale_velocity = 4.0f * std::uniform_real_distribution<float>(0.9f, 1.1f)(_race_random);
     float time = std::uniform_real_distribution<float>(0.7f, 1.3f)(_race_random);
-    int coins = i < n - 1 ? total_coins / n : total_coins - sent;
-    sent += coins;
     if (auto* icon = icon_object->GetComponent<FlyingGemScript>()) {
-      icon->Fly(fly_source, target, direction * speed * scale.x, 0.2f, scale_velocity, time, coins,
-                0, false, true);
-      icon->_sprite = _coin_basic_sprite;
+      icon->CreditPending();
+      icon->_start_velocity = direction * speed * scale.x;
+      icon->_end_velocity = {};
+      icon->_start_scale = 0.2f;
+      icon->_end_scale = 1.0f;
+      icon->_start_scale_velocity = scale_velocity;
+      icon->_end_scale_velocity = 0.0f;
+      icon->_fly_seconds = time;
+      icon->_sound = true;
+      if (auto* image = icon_object->GetComponent<UIImage>()) image->sprite = _coin_basic_sprite;
+      icon->Fly(source, target, amounts[static_cast<std::size_t>(i)], 0, false,
+                _flying_coins_parent);
     }
   }
 }

@@ -6,6 +6,7 @@
 #include "platform/app.h"
 #include "platform/game_object.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/sprite_renderer.h"
 #include "race/controls_math.h"
 #include "race/fixed_joystick.h"
 #include "race/game_script.h"
@@ -83,9 +84,14 @@ void GameScript::HandleUIButtons() {
   }
 }
 
-// *Aim guide* set-up: two sets of seven dots along the guide's up axis.
+// *Aim guide* set-up: two sets of seven dots along the guide's up axis, copies of the template
+// dot "Dot" (hidden), white on a dark map and black otherwise.
 void GameScript::InitBrokenLine() {
   if (!_broken_line) return;
+  GameObject* templ = _broken_line->FindChild("Dot");
+  auto* templ_renderer = templ ? templ->GetComponent<SpriteRenderer>() : nullptr;
+  bool dark = IsDarkMap();
+  Color colour = dark ? Color::White() : Color::Black();
   for (auto* set : {&_broken_line_circles, &_broken_line_circles2}) {
     set->clear();
     for (int i = 0; i < controls_math::BROKEN_LINE_DOTS; ++i) {
@@ -94,10 +100,21 @@ void GameScript::InitBrokenLine() {
       dot.transform().local_position = Vec3(0.0f, static_cast<float>(i + 1), 0.0f);
       float scale = 0.5f - 0.03f * static_cast<float>(i);
       dot.transform().local_scale = {scale, scale};
+      float alpha = 0.3f - 0.03f * static_cast<float>(i);
+      if (set == &_broken_line_circles2) alpha /= 3.0f;
+      if (dark) alpha *= 2.0f;
+      auto& renderer = dot.AddComponent<SpriteRenderer>();
+      renderer.sprite = templ_renderer ? templ_renderer->sprite : nullptr;
+      renderer.color = colour.WithAlpha(alpha);
+      renderer.sorting_order = 61;
       set->push_back(&dot);
     }
   }
   _movement_arrow = _broken_line->FindChild("Arrow");
+  if (auto* arrow = _movement_arrow ? _movement_arrow->GetComponent<SpriteRenderer>() : nullptr) {
+    arrow->color = colour.WithAlpha(dark ? 0.55f : 0.35f);
+    arrow->sorting_order = 61;
+  }
 }
 
 void GameScript::UpdateBrokenLine() {

@@ -11,6 +11,10 @@
 #include "platform/log.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/texture.h"
+#include "platform/resources/resources.h"
+#include "race/character_look.h"
 #include "race/game_script.h"
 #include "race/player_audio_script.h"
 #include "race/rope_math.h"
@@ -29,6 +33,41 @@ bool GameScript::WallAt(Vec2 point) const {
 
 bool GameScript::WallOverlapsCircle(Vec2 centre, float radius) const {
   return PhysicsWorld::Of(app()).OverlapCircle(centre, radius, _wall_mask) != nullptr;
+}
+
+// The rope's pictures: its texture on the thread and the segments, its hook at the rope's end;
+// the skin's picture and trail. A rope without pictures of its own is drawn as rope 0.
+void GameScript::SetRopePictures(int rope) {
+  Resources& resources = app().resources();
+  auto named = [&](int r, const char* what) {
+    return "Rope" + std::to_string(r) + "/" + what + std::to_string(r);
+  };
+  int drawn = rope;
+  if (!resources.Find(named(rope, "rope"), {".png", ".svg"})) {
+    Log::Info("Rope {} has no pictures: drawn as rope 0", rope);
+    drawn = 0;
+  }
+  std::shared_ptr<Texture> texture = resources.LoadTexture(named(drawn, "rope"));
+  if (_rope_thread_script) {
+    _rope_thread_script->SetLayer(PLAYER_LAYER + 199);
+    _rope_thread_script->SetTexture(texture);
+  }
+  for (std::size_t i = 0; i < _rope_threads_script.size(); ++i) {
+    _rope_threads_script[i]->SetLayer(PLAYER_LAYER + 198 - static_cast<int>(i));
+    _rope_threads_script[i]->SetTexture(texture);
+    _rope_threads_script[i]->SetEnabled(false);
+  }
+  if (auto* end = _rope_end ? _rope_end->GetComponent<SpriteRenderer>() : nullptr) {
+    end->sprite = resources.LoadSprite(named(drawn, "rope_end"));
+    end->sorting_order = PLAYER_LAYER + 200;
+  }
+  if (_character_animation_object) {
+    int skin = SkinData::GetSkinData(app().prefs()).skin;
+    character_look::ApplySkin(*_character_animation_object, _trail, skin, resources);
+    if (auto* sprite = _character_animation_object->GetComponent<SpriteRenderer>()) {
+      sprite->sorting_order = PLAYER_LAYER + 201;
+    }
+  }
 }
 
 // *Rope set-up.*
@@ -54,17 +93,8 @@ void GameScript::SetRopeProperties() {
     buffer._hand_number = skin.hand;
     buffer._rope_number = rope;
   }
-  // 4. The rope's pictures and drawing order.
-  std::string r = std::to_string(rope);
-  if (_rope_thread_script) {
-    _rope_thread_script->SetLayer(PLAYER_LAYER + 199);
-    _rope_thread_script->SetTexture("Rope" + r + "/rope" + r);
-  }
-  for (std::size_t i = 0; i < _rope_threads_script.size(); ++i) {
-    _rope_threads_script[i]->SetLayer(PLAYER_LAYER + 198 - static_cast<int>(i));
-    _rope_threads_script[i]->SetTexture("Rope" + r + "/rope" + r);
-    _rope_threads_script[i]->SetEnabled(false);
-  }
+  // 3, 4. The character's and the rope's pictures and drawing orders.
+  SetRopePictures(rope);
   // 5, 6.
   int level = std::max(1, RopesData::RopeLevel(prefs, rope));
   if (level_number == 1) level = 1;

@@ -46,6 +46,10 @@ void AnimationAutoDestroy::DestroySelf() {
   app().scenes().Destroy(game_object());
 }
 
+void AnimationAutoHide::EffectFinished() {
+  game_object().SetActive(false);
+}
+
 void FlashScript::Flash() {
   if (GameObject* flash = game_object().FindChild("Flash")) {
     flash->SetActive(true);
@@ -65,6 +69,9 @@ VANTREL_REGISTER_COMPONENT(EndLevelScript, [](auto&) {});
 VANTREL_REGISTER_COMPONENT(InvisibleScript, [](auto&) {});
 VANTREL_REGISTER_COMPONENT(AnimationAutoDestroy, [](auto& t) {
   t.Method("DestroySelf", &AnimationAutoDestroy::DestroySelf);
+});
+VANTREL_REGISTER_COMPONENT(AnimationAutoHide, [](auto& t) {
+  t.Method("EffectFinished", &AnimationAutoHide::EffectFinished);
 });
 VANTREL_REGISTER_COMPONENT(FlashScript, [](auto& t) { t.Method("Flash", &FlashScript::Flash); });
 

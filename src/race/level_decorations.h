@@ -69,6 +69,12 @@ class AnimationAutoDestroy : public Component {
   void DestroySelf();
 };
 
+// An effect's animation event at its end hides its object, to be shown again later.
+class AnimationAutoHide : public Component {
+ public:
+  void EffectFinished();
+};
+
 // Shows its child "Flash" and triggers its animation "Flash".
 class FlashScript : public Component {
  public:

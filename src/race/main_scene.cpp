@@ -3,25 +3,30 @@
 #include <memory>
 
 #include "platform/animation/animator.h"
+#include "platform/app.h"
 #include "platform/game_object.h"
 #include "platform/physics/circle_collider.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/text_label.h"
+#include "platform/render/trail_renderer.h"
+#include "platform/resources/resources.h"
 #include "platform/scene.h"
-#include "platform/ui/text.h"
+#include "platform/scene_manager.h"
+#include "platform/ui/canvas.h"
 #include "race/camera_script.h"
 #include "race/dynamic_hand.h"
-#include "race/fixed_joystick.h"
-#include "race/flying_gem_script.h"
+#include "race/frame_interpolation.h"
 #include "race/game_script.h"
-#include "race/joy_button_script.h"
+#include "race/level_decorations.h"
 #include "race/player_audio_script.h"
-#include "race/popup_text_script.h"
-#include "race/race_boards.h"
-#include "race/ready_touch_script.h"
+#include "race/race_interface.h"
 #include "race/rope_thread_script.h"
-#include "race/start_race_script.h"
 #include "replays/replay_object_script.h"
 #include "replays/replays.h"
+#include "shell/audio_track_script.h"
 #include "shell/scene_catalogue.h"
 
 namespace vantrel {
@@ -30,7 +35,10 @@ namespace {
 
 constexpr int FLYING_COIN_ICONS = 8;
 constexpr int GHOST_SLOTS = 6;
+constexpr int COIN_EFFECTS = 6;
 constexpr float CHARACTER_RADIUS = 0.5f;
+// Effects are drawn over the racers (the player's front arm is 15050).
+constexpr int EFFECTS_LAYER = 15100;
 
 GameObject& Hidden(GameObject& parent, const char* name) {
   GameObject& o = parent.CreateChild(name);
@@ -38,64 +46,75 @@ GameObject& Hidden(GameObject& parent, const char* name) {
   return o;
 }
 
-void BuildCanvas(GameObject& canvas) {
-  GameObject& button = canvas.CreateChild("JoyButton");
-  button.AddComponent<JoyButtonScript>();
-  Hidden(button, "HandClick5");
-  GameObject& stick = canvas.CreateChild("JoyStick");
-  stick.AddComponent<FixedJoystick>();
-  stick.CreateChild("Handle");
-  GameObject& hints = stick.CreateChild("TutorialHandClick");
-  for (const char* hand : {"HandClick1", "HandClick2", "HandClick3", "HandClick4"}) {
-    Hidden(hints, hand);
+SpriteRenderer& SpriteChild(GameObject& parent, const char* name, const char* picture,
+                            Resources& resources, int order, float scale = 1.0f) {
+  GameObject& o = parent.CreateChild(name);
+  o.transform().local_scale = {scale, scale};
+  auto& r = o.AddComponent<SpriteRenderer>();
+  r.sprite = resources.LoadSprite(picture);
+  r.sorting_order = order;
+  return r;
+}
+
+// An effect: its pictures under one object that plays `clip` when shown and hides at its end.
+GameObject& Effect(GameObject& parent, const char* name, const char* clip) {
+  GameObject& effect = Hidden(parent, name);
+  effect.AddComponent<Animator>().triggers = {clip};
+  effect.AddComponent<AnimationAutoHide>();
+  return effect;
+}
+
+void BuildEffects(GameObject& player, Resources& resources, GameScript& race) {
+  // Dust where a flight crashes into a wall.
+  GameObject& dust = Effect(player, "EffectCollision", "smoke11_0");
+  const char* puffs[] = {"Effects/puff1", "Effects/puff2", "Effects/puff3", "Effects/puff1",
+                         "Effects/puff2"};
+  for (int i = 0; i < 5; ++i) {
+    SpriteChild(dust, ("Puff" + std::to_string(i + 1)).c_str(), puffs[i], resources,
+                EFFECTS_LAYER + i, 0.9f);
   }
-  canvas.CreateChild("JoyStickHitZone").AddComponent<JoyStickHotZoneScript>()._joystick =
-      stick.GetComponent<FixedJoystick>();
-  for (const char* name : {"UIFade", "UIFadeBlocking", "Pause", "ServerError", "UploadingRun",
-                           "FinishAnimation", "Flash", "TutorialMonolog", "TutorialFade"}) {
-    Hidden(canvas, name);
+  // A flash of energy where a swing hits a wall.
+  GameObject& energy = Effect(player, "EffectWallCollision", "Energy6_0");
+  SpriteChild(energy, "Ring", "Effects/ring", resources, EFFECTS_LAYER, 1.2f);
+  for (int i = 1; i <= 4; ++i) {
+    SpriteChild(energy, ("Spark" + std::to_string(i)).c_str(), "Effects/spark", resources,
+                EFFECTS_LAYER + 1, 0.8f);
   }
-  GameObject& pause_board = Hidden(canvas, "PauseBoard");
-  GameObject& pause_menu = pause_board.CreateChild("PauseMenu");
-  pause_menu.CreateChild("MusicButton");
-  pause_menu.CreateChild("SoundButton");
-  pause_menu.CreateChild("Layout").CreateChild("Retry");
-  Hidden(pause_board, "AreYouSure").CreateChild("Text").AddComponent<Text>();
-  GameObject& waiting = canvas.CreateChild("WaitingForPlayers");
-  waiting.CreateChild("Exit");
-  waiting.CreateChild("Text").AddComponent<Text>();
-  GameObject& ready = Hidden(canvas, "Ready");
-  ready.AddComponent<ReadyTouchScript>();
-  BuildPlayerInfoList(ready);
-  GameObject& start_race = Hidden(canvas, "StartRace");
-  start_race.AddComponent<Animator>().triggers = {"StartRace"};
-  start_race.AddComponent<StartRaceScript>();
-  GameObject& popups = canvas.CreateChild("PopupPlace");
-  for (int i = 1; i <= 9; ++i) {
-    GameObject& line = popups.CreateChild("Text" + std::to_string(i));
-    line.AddComponent<Text>();
-    line.AddComponent<PopupTextScript>();
+  race._effect_collision = &dust;
+  race._effect_wall_collision = &energy;
+  race._particle_system = &Hidden(player, "ParticleSystem");
+}
+
+void BuildCoinEffects(Scene& scene, Resources& resources, GameScript& race) {
+  GameObject& effects = scene.CreateObject("CoinEffects");
+  for (int i = 0; i < COIN_EFFECTS; ++i) {
+    GameObject& effect = Effect(effects, ("Effect" + std::to_string(i)).c_str(), "CoinCollect");
+    SpriteChild(effect, "Ring", "Effects/coin_ring", resources, 45, 1.1f);
+    for (int k = 1; k <= 4; ++k) {
+      SpriteChild(effect, ("Spark" + std::to_string(k)).c_str(), "Effects/spark", resources, 46,
+                  0.7f);
+    }
+    race._coin_effects.push_back(&effect);
   }
-  canvas.CreateChild("CurrentPlace").AddComponent<Text>();
-  BuildPodiumBoard(canvas);
-  GameObject& money = canvas.CreateChild("MoneyBar");
-  money.CreateChild("coin_image");
-  money.CreateChild("diamonds");
-  Hidden(money, "diamonds_container");
-  Hidden(money, "diamonds_text").AddComponent<Text>();
 }
 
 }  // namespace
 
 void BuildMainScene(Scene& scene) {
+  Resources& resources = scene.manager().app().resources();
   // The game-wide state first, so it is awake before the race controller.
   CreateGameDataObject(scene);
   GameObject& canvas = CreateMainCanvas(scene);
-  BuildCanvas(canvas);
+  // Laid out for a screen 1080 units high whatever its width.
+  canvas.GetComponent<Canvas>()->match = 1.0f;
+  BuildRaceInterface(canvas);
 
   GameObject& camera = scene.CreateObject("MainCamera");
+  camera.set_tag("MainCamera");
   camera.transform().local_position = Vec3(0.0f, 0.0f, CameraScript::CAMERA_DEPTH);
-  camera.AddComponent<CameraScript>();
+  auto& view = camera.AddComponent<Camera>();
+  view.orthographic_size = CameraScript::CAMERA_MIN_ZOON;
+  auto& camera_script = camera.AddComponent<CameraScript>();
 
   GameObject& levels = scene.CreateObject("Levels");
   Hidden(levels, "MissionStar").CreateChild("Sprites").CreateChild("Star");
@@ -105,33 +124,47 @@ void BuildMainScene(Scene& scene) {
   physics.AddComponent<RigidBody>();
   auto& collider = physics.AddComponent<CircleCollider>(CHARACTER_RADIUS);
   collider.set_shared_material(std::make_shared<PhysicsMaterial>(0.6f, 0.3f));
+  // The trail first, so it is drawn under everything of the character's.
+  GameObject& trail_object = player.CreateChild("TrailRenderer");
+  auto& trail = trail_object.AddComponent<TrailRenderer>();
+  trail.time = 0.0f;
+  trail.start_width = 0.8f;
+  trail.end_width = 0.05f;
+  trail.min_vertex_distance = 0.15f;
+  trail.sorting_order = 50;
   GameObject& sprite = player.CreateChild("CharacterSprite");
   GameObject& rotate3 = sprite.CreateChild("rotate1").CreateChild("rotate2").CreateChild("rotate3");
   rotate3.AddComponent<Animator>().triggers = {"Wobble", "WobbleHard"};
-  rotate3.CreateChild("character_animation");
-  player.CreateChild("TrailRenderer");
+  GameObject& drawn = rotate3.CreateChild("character_animation");
+  drawn.AddComponent<SpriteRenderer>().sorting_order = GameScript::PLAYER_LAYER + 201;
+  drawn.AddComponent<Animator>().controller = "Character";
   GameObject& thread = player.CreateChild("RopeThread");
   thread.AddComponent<RopeThreadScript>();
   GameObject& rope_end = Hidden(player, "RopeEnd");
+  rope_end.AddComponent<SpriteRenderer>().sorting_order = GameScript::PLAYER_LAYER + 200;
   GameObject& hand1 = player.CreateChild("Hand1");
+  hand1.AddComponent<MeshRenderer>();
   hand1.AddComponent<DynamicHand>();
   GameObject& hand2 = player.CreateChild("Hand2");
+  hand2.AddComponent<MeshRenderer>();
   hand2.AddComponent<DynamicHand>();
   GameObject& audio = player.CreateChild("PlayerAudio");
-  audio.AddComponent<PlayerAudioScript>();
+  PlayerAudioScript::Create(audio, resources);
   GameObject& name_label = player.CreateChild("PlayerName");
-  name_label.CreateChild("Name").AddComponent<Text>();
+  auto& name = name_label.CreateChild("Name").AddComponent<TextLabel>();
+  name.sorting_order = GameScript::PLAYER_LAYER + 301;
+  name.outline_width = 0.04f;
   GameObject& broken_line = player.CreateChild("BrokenLine");
-  Hidden(broken_line, "Arrow");
-  GameObject& particles = Hidden(player, "ParticleSystem");
-  GameObject& effect_collision = Hidden(player, "EffectCollision");
-  GameObject& effect_wall = Hidden(player, "EffectWallCollision");
+  Hidden(broken_line, "Dot").AddComponent<SpriteRenderer>().sprite =
+      resources.LoadSprite("Race/dot");
+  Hidden(broken_line, "Arrow").AddComponent<SpriteRenderer>().sprite =
+      resources.LoadSprite("Race/arrow");
   GameObject& test_point = player.CreateChild("TestPoint");
 
-  GameObject& flying = scene.CreateObject("FlyingCoins");
-  for (int i = 0; i < FLYING_COIN_ICONS; ++i) {
-    Hidden(flying, ("Coin" + std::to_string(i)).c_str()).AddComponent<FlyingGemScript>();
-  }
+  GameObject& flying = BuildFlyingCoins(scene, FLYING_COIN_ICONS);
+
+  GameObject& music = scene.CreateObject("AudioTrack");
+  AudioTrackScript::Create(music, resources);
 
   // The ghost slots, switched off until a run is attached.
   GameObject& replays = scene.CreateObject("Replays");
@@ -157,12 +190,22 @@ void BuildMainScene(Scene& scene) {
   race._player_name_label_object = &name_label;
   race._broken_line = &broken_line;
   race._flying_coins_parent = &flying;
-  race._particle_system = &particles;
-  race._effect_collision = &effect_collision;
-  race._effect_wall_collision = &effect_wall;
+  race._flying_coins_canvas = flying.GetComponent<Canvas>();
   race.test_point = &test_point;
+  race._audio_track_object = &music;
   race._coin_image_transform = canvas.Find("MoneyBar/coin_image");
   race._gem_image_transform = canvas.Find("MoneyBar/diamonds");
+  BuildEffects(player, resources, race);
+  BuildCoinEffects(scene, resources, race);
+
+  // Last to wake: it draws the moving things between their fixed steps.
+  auto& smooth = scene.CreateObject("FrameInterpolation").AddComponent<FrameInterpolation>();
+  smooth.TrackCamera(camera_script, view);
+  smooth.Track(sprite);
+  smooth.TrackRopeThread(*thread.GetComponent<RopeThreadScript>(), sprite);
+  smooth.Follow(trail_object, sprite);
+  smooth.Follow(broken_line, sprite);
+  smooth.Follow(name_label, sprite);
 }
 
 }  // namespace vantrel

@@ -51,7 +51,10 @@ void PopupTextScript::FixedUpdate() {
 }
 
 void PopupTextScript::Apply() {
-  if (Text* text = GetComponent<Text>()) text->text = _text;
+  if (Text* text = GetComponent<Text>()) {
+    text->text = _text;
+    text->alpha = _alpha;
+  }
 }
 
 VANTREL_REGISTER_COMPONENT(PopupTextScript,

@@ -10,7 +10,8 @@ void ReadyTouchScript::OnPointerDown() {
 }
 
 VANTREL_REGISTER_COMPONENT(ReadyTouchScript, [](auto& t) {
-  t.Method("OnPointerDown", &ReadyTouchScript::OnPointerDown);
+  t.Method("OnPointerDown",
+           static_cast<void (ReadyTouchScript::*)()>(&ReadyTouchScript::OnPointerDown));
 });
 
 }  // namespace vantrel

@@ -7,8 +7,10 @@
 #include "platform/game_object.h"
 #include "platform/reflection/component_registry.h"
 #include "platform/time.h"
+#include "platform/ui/canvas.h"
 #include "race/camera_script.h"
 #include "race/game_script.h"
+#include "shell/game_data.h"
 
 namespace vantrel {
 
@@ -64,7 +66,7 @@ void StartRaceScript::FixedUpdate() {
 }
 
 void StartRaceScript::StartSound() {
-  // The race start sound (volume 0.25) plays through the game's sound object once sound is in.
+  GameData::StartRaceSound(0.25f);
 }
 
 void StartRaceScript::StartRace() {
@@ -78,6 +80,13 @@ void StartRaceScript::AnimationFinish() {
 
 void StartRaceScript::SetControlsAlpha(float alpha) {
   _controls_alpha = alpha;
+  GameScript* race = GameScript::_game_script;
+  if (!race || !race->_canvas) return;
+  for (const char* name : {"JoyButton", "JoyStick"}) {
+    GameObject* control = race->_canvas->FindChild(name);
+    auto* group = control ? control->GetComponent<CanvasGroup>() : nullptr;
+    if (group) group->alpha = alpha;
+  }
 }
 
 VANTREL_REGISTER_COMPONENT(StartRaceScript, [](auto& t) {

@@ -206,7 +206,7 @@ Routine ReplayObjectScript::Init() {
   for (int i = 0; i < ROPE_SEGMENTS; ++i) {
     RopeThreadScript* thread = _rope_threads_script[static_cast<std::size_t>(i)];
     thread->SetLayer(_layer + 199 - i);
-    thread->SetTexture(_rope_texture);
+    thread->SetTexture(app().resources().LoadTexture(_rope_texture));
     thread->SetEnabled(false);
   }
   // 6.

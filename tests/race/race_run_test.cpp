@@ -12,6 +12,7 @@
 #include "race/fixed_joystick.h"
 #include "race/flying_gem_script.h"
 #include "race/joy_button_script.h"
+#include "race/money_script.h"
 #include "race/player_audio_script.h"
 #include "race/popup_text_script.h"
 #include "race/race_fixture.h"
@@ -312,18 +313,20 @@ TEST(Coins, AGemInTheBoostIsTwoAndAReusedIconPaysOutFirst) {
   RaceRun run(901);
   run.Boot();
   GameScript& race = run.race();
-  int refreshed = 0;
-  GameData::game_data->_update_money = [&] { ++refreshed; };
+  MoneyScript& bar = *MoneyScript::_money_script;
   run.app->prefs().SetInt(PrefKeys::BOOST_PRESTIGE_TIME,
                           static_cast<int>(GameData::DeviceTime() + 600));
   int gems = run.app->prefs().GetInt(PrefKeys::GEMS, 0);
+  int shown_gems = bar._gems_to;
   race._flying_coins.resize(1);
   race.CollectCoin({1, 1}, 0, 0, false);
   EXPECT_EQ(run.app->prefs().GetInt(PrefKeys::GEMS, 0), gems + 2);
-  EXPECT_EQ(refreshed, 0) << "the money bar waits for the icon";
+  EXPECT_EQ(bar._gems_to, shown_gems) << "the money bar waits for the icon";
   race.CollectCoin({2, 1}, 1, 2, true);
-  EXPECT_EQ(refreshed, 1) << "the icon still flying paid out as it was reused";
-  GameData::game_data->_update_money = nullptr;
+  EXPECT_EQ(bar._gems_to, shown_gems + 2) << "the icon still flying paid out as it was reused";
+  run.Frames(70);
+  EXPECT_EQ(bar._gems_now, shown_gems + 2);
+  EXPECT_EQ(bar._money_to, run.app->prefs().GetInt(PrefKeys::MONEY, 0)) << "the coin landed";
 }
 
 TEST(Coins, ABurstSplitsTheCoinsOverTheIcons) {
@@ -334,7 +337,7 @@ TEST(Coins, ABurstSplitsTheCoinsOverTheIcons) {
   race.FlyCoins({0, 0}, 100);
   for (std::size_t i = 0; i < 8; ++i) {
     auto* icon = race._flying_coins[i]->GetComponent<FlyingGemScript>();
-    EXPECT_EQ(icon->_coins, i < 7 ? 12 : 16) << i;
+    EXPECT_EQ(icon->_coins_add, i < 7 ? 12 : 16) << i;
   }
 }
 
