@@ -35,6 +35,7 @@ std::unique_ptr<vantrel::RaceAutomation> MakeAutomation(vantrel::App& app,
   }
   if (options.race_level >= 0) a.level = options.race_level;
   a.level_file = options.level_file;
+  a.map_file = options.picture;
   if (!options.input.empty()) {
     std::string error;
     a.input = InputScript::Load(options.input, &error);
@@ -75,7 +76,9 @@ int main(int argc, char** argv) {
     if (!automation) return exit_code;
   }
 
-  if (!options.picture.empty()) app.system().HandOverFile(options.picture);
+  // In a race run the picture is the map raced; otherwise it is handed to the game as another
+  // program would.
+  if (!automation && !options.picture.empty()) app.system().HandOverFile(options.picture);
 
   std::string error;
   if (!app.OpenWindow(&error)) {

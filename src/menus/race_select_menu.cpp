@@ -6,12 +6,15 @@
 #include "platform/game_object.h"
 #include "platform/input/input.h"
 #include "platform/reflection/component_registry.h"
+#include "platform/settings.h"
+#include "platform/system_services.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "shell/game_data.h"
+#include "shell/game_settings.h"
 #include "shell/preference_keys.h"
 
 namespace vantrel {
@@ -56,6 +59,33 @@ Text& MakeButton(GameObject& parent, const char* name, const std::string& text, 
   return t;
 }
 
+void BuildPrivacyPanel(GameObject& root, RaceSelectMenu& menu) {
+  GameObject& cover = root.CreateChild("PrivacyPolicyAgree");
+  cover.AddComponent<RectTransform>().Stretch();
+  // Takes every touch, so nothing behind it can be pressed.
+  cover.AddComponent<UIImage>().color = {0.0f, 0.0f, 0.0f, 0.6f};
+  GameObject& panel = cover.CreateChild("Panel");
+  Place(panel, {0.5f, 0.5f}, {0, 0}, {1240, 700});
+  auto& image = panel.AddComponent<UIImage>();
+  image.sprite = "UI/panel";
+  image.type = UIImage::Type::Sliced;
+  Label(panel, "Title", "Privacy and terms", 72, {0.5f, 1}, {0, -90}, {1100, 100}).color = kGold;
+  Text& body = Label(panel, "Text",
+                     "Vantrel keeps your runs, ghosts and progress on our servers so that you can "
+                     "race other players. Please read our privacy policy and terms of service, "
+                     "and accept them to play.",
+                     38, {0.5f, 0.5f}, {0, 40}, {1080, 260});
+  body.outline_width = 0;
+  MakeButton(panel, "PrivacyPolicy", "Privacy policy", {-300, -170}, {480, 100},
+             [&menu] { menu.PrivacyPolicyPrivacyPolicyButtonClicked(); });
+  MakeButton(panel, "TermsOfService", "Terms of service", {300, -170}, {480, 100},
+             [&menu] { menu.TermsOfServiceButtonClicked(); });
+  MakeButton(panel, "Agree", "Accept", {0, -290}, {420, 100}, [&menu] {
+    menu.PrivacyPolicyAgreeButtonClicked();
+  }).color = kGold;
+  cover.SetActive(false);
+}
+
 }  // namespace
 
 RaceSelectMenu& RaceSelectMenu::Create(GameObject& scene_root) {
@@ -97,6 +127,7 @@ RaceSelectMenu& RaceSelectMenu::Create(GameObject& scene_root) {
         "Arrows: swing, reel, walk and aim   Space: throw and let go   Esc: pause", 32, {0.5f, 0},
         {0, 40}, {1800, 50})
       .color = {1, 1, 1, 0.75f};
+  BuildPrivacyPanel(root, menu);
   return menu;
 }
 
@@ -141,12 +172,31 @@ void RaceSelectMenu::Quit() {
   app().Quit(0);
 }
 
+void RaceSelectMenu::PrivacyPolicyAgreeButtonClicked() {
+  // What waits for the acceptance (a picture handed over) goes on from the game-wide object.
+  app().prefs().SetInt(GameData::PRIVACY_POLICY_AGREED_STRING, 1);
+  if (_privacy) _privacy->SetActive(false);
+}
+
+void RaceSelectMenu::TermsOfServiceButtonClicked() {
+  app().system().OpenURL(app().settings().Get(GameSettings::TERMS_URL));
+}
+
+void RaceSelectMenu::PrivacyPolicyPrivacyPolicyButtonClicked() {
+  app().system().OpenURL(app().settings().Get(GameSettings::PRIVACY_POLICY_URL));
+}
+
 void RaceSelectMenu::Start() {
+  _privacy = game_object().FindChild("PrivacyPolicyAgree");
+  if (_privacy) {
+    _privacy->SetActive(app().prefs().GetInt(GameData::PRIVACY_POLICY_AGREED_STRING, 0) == 0);
+  }
   Refresh();
 }
 
 void RaceSelectMenu::Update() {
   Input& input = app().input();
+  if (_privacy && _privacy->active_self()) return;
   if (input.GetKeyDown(Key::Space) || input.GetKeyDown(Key::Return)) PlayLevel(LEVELS[0]);
   if (input.GetKeyDown(Key::Escape)) Quit();
 }
@@ -155,7 +205,11 @@ VANTREL_REGISTER_COMPONENT(RaceSelectMenu, [](auto& t) {
   t.Method("PlayLevel", &RaceSelectMenu::PlayLevel)
       .Method("ToggleSound", &RaceSelectMenu::ToggleSound)
       .Method("ToggleMusic", &RaceSelectMenu::ToggleMusic)
-      .Method("Quit", &RaceSelectMenu::Quit);
+      .Method("Quit", &RaceSelectMenu::Quit)
+      .Method("PrivacyPolicyAgreeButtonClicked", &RaceSelectMenu::PrivacyPolicyAgreeButtonClicked)
+      .Method("TermsOfServiceButtonClicked", &RaceSelectMenu::TermsOfServiceButtonClicked)
+      .Method("PrivacyPolicyPrivacyPolicyButtonClicked",
+              &RaceSelectMenu::PrivacyPolicyPrivacyPolicyButtonClicked);
 });
 
 }  // namespace vantrel

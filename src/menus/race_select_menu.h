@@ -9,7 +9,9 @@ class Text;
 
 // The menu the game opens on until the full main menu is built: the game's name, the player's
 // wallet, a time trial on each shipped level, the sound and music switches and a way out.
-// Space, Return or the gamepad's A start the first level.
+// Space, Return or the gamepad's A start the first level. Until the player has accepted the
+// privacy policy and terms, their panel ("PrivacyPolicyAgree") covers the menu; pictures and
+// links handed to the game wait for it.
 class RaceSelectMenu : public Component {
  public:
   static constexpr int LEVELS[] = {2, 3};
@@ -21,6 +23,9 @@ class RaceSelectMenu : public Component {
   void ToggleSound();
   void ToggleMusic();
   void Quit();
+  void PrivacyPolicyAgreeButtonClicked();
+  void TermsOfServiceButtonClicked();
+  void PrivacyPolicyPrivacyPolicyButtonClicked();
 
  protected:
   void Start() override;
@@ -31,6 +36,7 @@ class RaceSelectMenu : public Component {
   Text* _wallet = nullptr;
   Text* _sound = nullptr;
   Text* _music = nullptr;
+  GameObject* _privacy = nullptr;
   bool _starting = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "economy/loot_box_data.h"
 #include "platform/animation/animator.h"
@@ -39,6 +40,7 @@
 #include "race/race_route_script.h"
 #include "race/rope_thread_script.h"
 #include "race/start_race_script.h"
+#include "race/user_level.h"
 #include "replays/replay_recorder.h"
 #include "replays/replays.h"
 #include "shell/audio_track_script.h"
@@ -156,9 +158,17 @@ bool GameScript::LoadLevel() {
     return false;
   }
   int level = CurrentLevel();
-  std::string name = "Level" + std::to_string(level);
+  bool user_map = GameData::game_data && GameData::game_data->_user_map;
+  std::string name = user_map ? "LevelUser" : "Level" + std::to_string(level);
   GameObject* chosen = _levels->FindChild(name);
-  if (!chosen) {
+  if (!chosen && user_map) {
+    std::string error;
+    chosen = BuildUserLevel(*_levels, &error);
+    if (!chosen) {
+      FailLevel("This map cannot be raced: " + error + ".");
+      return false;
+    }
+  } else if (!chosen) {
     std::filesystem::path file;
     RaceAutomation* automation = RaceAutomation::Active();
     if (automation && !automation->options().level_file.empty()) {
@@ -178,8 +188,8 @@ bool GameScript::LoadLevel() {
     chosen = &BuildLevelObjects(*map, *_levels, name);
     BuildLevelLook(*map, *chosen, level, app().resources());
   }
-  // Every other level goes; the endless run's blocks and player-made maps are not built yet,
-  // so those races take the catalogue level too.
+  // Every other level goes; the endless run's blocks are not built yet, so that mode races the
+  // catalogue level.
   for (std::size_t i = 0; i < _levels->child_count(); ++i) {
     GameObject& child = _levels->child(i);
     if (&child != chosen) child.SetActive(false);
@@ -434,8 +444,28 @@ void GameScript::InitCharacterPosition() {
   _rope_points_count = 0;
   _rope_threads_distance = 0.0f;
   // 2, 3.
-  Vec2 start = _level_object->FindChild("Start")->transform().position().xy();
-  GameObject* rope_start = _level_object->FindChild("RopeStart");
+  Vec2 start;
+  std::optional<Vec2> rope_start;
+  GameData* game_data = GameData::game_data;
+  if (game_data && game_data->_user_map && CurrentMode() == Mode::TimeTrial) {
+    start = game_data->_user_map_player_start_position;
+    if (game_data->_user_map_rope_start) rope_start = game_data->_user_map_rope_start_position;
+    // The podium turns to the side the map asks for; the finish area was placed with the level.
+    if (GameObject* podium = _level_object->FindChild("Podium")) {
+      bool right = game_data->_user_map_podium_right;
+      GameObject* left_side = podium->FindChild("PodiumLeft");
+      GameObject* right_side = podium->FindChild("PodiumRight");
+      if (left_side) left_side->SetActive(!right);
+      if (right_side) right_side->SetActive(right);
+      podium->transform().set_position(game_data->_user_map_podium_position);
+      if (GameObject* shown = right ? right_side : left_side) _podium = shown;
+    }
+  } else {
+    start = _level_object->FindChild("Start")->transform().position().xy();
+    if (GameObject* marker = _level_object->FindChild("RopeStart")) {
+      rope_start = marker->transform().position().xy();
+    }
+  }
   _character_physics->SetActive(true);
   SetCharacterPosition(start);
   rigid_body->set_rotation(0.0f);
@@ -443,7 +473,7 @@ void GameScript::InitCharacterPosition() {
   if (rope_start) {
     _throwing_rope = true;
     _state = State::Rope;
-    _rope_joint = rope_start->transform().position().xy();
+    _rope_joint = *rope_start;
     _rope_distance = 0.0f;
     SetRope(_rope_joint);
   } else {

@@ -270,4 +270,9 @@ void BuildLevelLook(const LevelMap& map, GameObject& level, int level_number,
   GiveCoinsPictures(level);
 }
 
+void BuildUserLevelLook(const LevelMap& map, GameObject& level, Resources& resources) {
+  BuildFinishLine(map, level, resources);
+  BuildPodium(level, resources);
+}
+
 }  // namespace vantrel

@@ -37,6 +37,8 @@ struct LevelLayers {
 // "EndLevel", the podium, and a picture renderer on every coin. Nothing here takes part in the
 // race's physics.
 void BuildLevelLook(const LevelMap& map, GameObject& level, int level_number, Resources& resources);
+// A player-made map's own picture is its walls: only the finish line and the podium are added.
+void BuildUserLevelLook(const LevelMap& map, GameObject& level, Resources& resources);
 
 // The meshes of a wall, apart from the scene.
 namespace wall_look {

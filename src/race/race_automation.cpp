@@ -58,7 +58,11 @@ void RaceAutomation::ApplyChoice(GameData& game_data) const {
   game_data._game_mode = _options.mode;
   game_data._level = _options.level;
   game_data._boss_level = false;
-  game_data._user_map = false;
+  game_data._user_map = !_options.map_file.empty();
+  if (game_data._user_map) {
+    game_data._game_mode = GameData::GameMode::TimeTrial;
+    game_data._user_map_path = _options.map_file.string();
+  }
 }
 
 RaceKeys RaceAutomation::KeysForNextStep() const {

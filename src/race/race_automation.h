@@ -30,6 +30,7 @@ class RaceAutomation {
     GameData::GameMode mode = GameData::GameMode::TimeTrial;
     int level = 2;
     std::filesystem::path level_file;  // races this file as the level when set
+    std::filesystem::path map_file;    // races this player-made map in the time trial when set
     std::optional<InputScript> input;
     std::int64_t race_steps = -1;     // stop this many fixed steps after the start; -1: no
     bool stop_at_finish = false;      // stop on the step the finish is crossed

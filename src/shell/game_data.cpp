@@ -10,6 +10,10 @@
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/reflection/component_registry.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sprite.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/texture.h"
 #include "platform/scene_manager.h"
 #include "platform/ui/text.h"
 #include "replays/get_replays.h"
@@ -194,9 +198,29 @@ void GameData::InitImageIntent(bool /*first_try*/) {
   }
 }
 
+bool GameData::LoadImageToObject(GameObject& game_object, float pixels_per_unit) {
+  if (!_user_map_texture && _user_map_image) {
+    std::string error;
+    _user_map_texture =
+        Texture::FromImage(app().renderer().device(), *_user_map_image, false, &error);
+    if (!_user_map_texture) {
+      Log::Error("The map picture cannot be drawn: {}", error);
+      return false;
+    }
+    _user_map_texture->name = "user map";
+  }
+  if (!_user_map_texture || !(pixels_per_unit > 0.0f)) return false;
+  auto* renderer = game_object.GetComponent<SpriteRenderer>();
+  if (!renderer) renderer = &game_object.AddComponent<SpriteRenderer>();
+  renderer->sprite = Sprite::Create(_user_map_texture, pixels_per_unit, {0.5f, 0.5f});
+  return true;
+}
+
 void GameData::Update() {
-  // A file dropped on the window while the game runs.
-  if (game_data == this && app().system().has_handed_over_file() && !_loading_scene) {
+  // A file dropped on the window while the game runs, or one that waited for the player to
+  // accept the privacy policy.
+  if (game_data == this && app().system().has_handed_over_file() && !_loading_scene &&
+      app().prefs().GetInt(PRIVACY_POLICY_AGREED_STRING, 0) == 1) {
     InitImageIntent(true);
   }
 }

@@ -211,6 +211,10 @@ class GameData : public Component {
   // window), after copying it into the data folder as RECEIVED_PICTURE_NAME.
   void InitImageIntent(bool first_try);
   static constexpr const char* RECEIVED_PICTURE_NAME = "received_picture.png";
+  // Shows the whole map picture on the object's sprite renderer (added when missing), pivot at
+  // its centre, at pixels_per_unit; the texture is made from _user_map_image when needed. False
+  // when there is no picture or the renderer cannot take it.
+  bool LoadImageToObject(GameObject& game_object, float pixels_per_unit);
 
   std::string UserID() const;
   void Vibrate(std::int64_t vibrate_ms);

@@ -36,12 +36,21 @@ struct RaceRun {
   // one race leaves, best runs and preferences, is there for the next).
   explicit RaceRun(int level, std::optional<std::string> script = std::nullopt,
                    GameData::GameMode mode = GameData::GameMode::TimeTrial,
-                   std::filesystem::path data_dir = {}) {
+                   std::filesystem::path data_dir = {})
+      : RaceRun(Choice(level, std::move(script), mode), std::move(data_dir)) {}
+  // Any race automation allows (a player-made map: `map_file`).
+  explicit RaceRun(RaceAutomation::Options a, std::filesystem::path data_dir = {}) {
     AppOptions o;
     o.headless = true;
     o.data_dir = data_dir.empty() ? dir.path() : data_dir;
     app = std::make_unique<App>(o);
     GameSettings::Define(app->settings());
+    automation = std::make_unique<RaceAutomation>(*app, std::move(a));
+    RegisterGameScenes(app->scenes());
+    app->scenes().LoadSceneAsync("MainScene");
+  }
+  static RaceAutomation::Options Choice(int level, std::optional<std::string> script,
+                                        GameData::GameMode mode) {
     RaceAutomation::Options a;
     a.level = level;
     a.mode = mode;
@@ -52,9 +61,7 @@ struct RaceRun {
       a.input = InputScript::Parse(*script, "script", &error);
       EXPECT_TRUE(a.input) << error;
     }
-    automation = std::make_unique<RaceAutomation>(*app, std::move(a));
-    RegisterGameScenes(app->scenes());
-    app->scenes().LoadSceneAsync("MainScene");
+    return a;
   }
   ~RaceRun() {
     app.reset();
