@@ -76,6 +76,7 @@ void BuildPrivacyPanel(GameObject& root, RaceSelectMenu& menu) {
                      "and accept them to play.",
                      38, {0.5f, 0.5f}, {0, 40}, {1080, 260});
   body.outline_width = 0;
+  body.wrap = true;
   MakeButton(panel, "PrivacyPolicy", "Privacy policy", {-300, -170}, {480, 100},
              [&menu] { menu.PrivacyPolicyPrivacyPolicyButtonClicked(); });
   MakeButton(panel, "TermsOfService", "Terms of service", {300, -170}, {480, 100},
@@ -196,8 +197,13 @@ void RaceSelectMenu::Start() {
 
 void RaceSelectMenu::Update() {
   Input& input = app().input();
-  if (_privacy && _privacy->active_self()) return;
-  if (input.GetKeyDown(Key::Space) || input.GetKeyDown(Key::Return)) PlayLevel(LEVELS[0]);
+  bool confirm = input.GetKeyDown(Key::Space) || input.GetKeyDown(Key::Return);
+  if (_privacy && _privacy->active_self()) {
+    // Accept is the panel's default button for keyboards and controllers.
+    if (confirm) PrivacyPolicyAgreeButtonClicked();
+    return;
+  }
+  if (confirm) PlayLevel(LEVELS[0]);
   if (input.GetKeyDown(Key::Escape)) Quit();
 }
 

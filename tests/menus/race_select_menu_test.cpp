@@ -51,9 +51,8 @@ TEST(RaceSelectMenu, APictureWaitsUntilThePrivacyPolicyIsAccepted) {
   ASSERT_NE(panel, nullptr);
   EXPECT_TRUE(panel->active_self());
   EXPECT_TRUE(game.app().system().has_handed_over_file()) << "the map waits";
-  // The panel covers the menu: neither a tap behind it nor Space starts a race.
+  // The panel covers the menu: a tap behind it starts no race.
   Tap(game, CenterOf(game, "RaceSelectMenu/Level3"));
-  game.app().input().Queue(InputEvent::KeyDown(Key::Space));
   game.Frames(30);
   EXPECT_EQ(game.app().scenes().active_scene().name(), "MainMenuScene");
 
