@@ -8,6 +8,7 @@
 #include "race/race_fixture.h"
 #include "replays/replay_data.h"
 #include "support/command.h"
+#include "support/test_maps.h"
 
 namespace vantrel::testing {
 namespace {
@@ -115,6 +116,23 @@ TEST(RaceCommand, ATimeTrialPlaysThroughToTheMenuAndLeavesItsBestRunAsTheNextGho
   EXPECT_EQ(second.state["opponents"], 1);
   EXPECT_EQ(second.state["place"], 1) << "level with its own best run, the player is ahead";
   EXPECT_EQ(second.state["scene"], "MainMenuScene");
+}
+
+// A map picture named on the command line is raced to its podium, and nothing is left behind as a
+// best run of a catalogue level.
+TEST(RaceCommand, AMapPictureIsRacedToItsPodium) {
+  TempDir dir;
+  std::filesystem::path map = dir.path() / "my map.png";
+  ASSERT_TRUE(WriteTestMap(map));
+  std::filesystem::path input = dir.path() / "walk.txt";
+  ASSERT_TRUE(Files::WriteAllBytes(input, "900 R\n"));
+  RaceResult run =
+      Race(dir, "--touch-to-continue --input " + input.string() + " '" + map.string() + "'");
+  ASSERT_EQ(run.result.code, 0) << run.result.output;
+  EXPECT_EQ(run.state["reached_podium"], true) << run.state.dump(1);
+  EXPECT_EQ(run.state["place"], 1);
+  EXPECT_EQ(run.state["scene"], "MainMenuScene");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "data" / "replays" / "BestV22_0.dat"));
 }
 
 }  // namespace
