@@ -305,6 +305,9 @@ class GameScript : public Component {
   Routine WaitingForPlayers();
   Routine WaitForReplays();
   Routine PlayersReady();
+  // The ways out of the wait: a touch on "ServerError", the exit button of "WaitingForPlayers".
+  void ServerErrorClicked();
+  void WaitForPlayersExitButton();
   void ReadyClicked();
   void GoFinished();
   void FadeInEnd() {}
