@@ -538,6 +538,9 @@ bool GameScript::PlayerNameOK() const {
 void GameScript::TouchToContinue() {
   GameData* game_data = GameData::game_data;
   if (_finished_race_state != FINISH_WAITING || _left_for_menu || !game_data) return;
+  // While the boost offer is open a touch beside its buttons is no answer to it.
+  GameObject* offer = CanvasChild("PodiumBoard/PodiumBoard/PrestigeBoost/Panel");
+  if (offer && offer->ActiveInHierarchy()) return;
   _left_for_menu = true;
   if (CurrentMode() == Mode::TeamBattle) {
     ++game_data->_team_battle_level_index;

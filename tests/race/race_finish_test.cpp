@@ -287,6 +287,16 @@ TEST(FinishSequence, FliesOntoItsStepCountsUpTheBoardAndATouchGoesToTheMenu) {
   race.UntilBoard();
   GameObject* touch = r._canvas->Find("PodiumBoard/TouchToContinue");
   EXPECT_TRUE(touch->active_self());
+  // The boost offer opens, holds the touch to continue while open, and can be declined.
+  GameObject* offer = r._canvas->Find("PodiumBoard/PodiumBoard/PrestigeBoost/Panel");
+  ASSERT_TRUE(offer->parent()->active_self()) << "offered for the race's coins";
+  r.BoostButtonClicked();
+  EXPECT_TRUE(offer->ActiveInHierarchy());
+  r.TouchToContinue();
+  EXPECT_FALSE(r._left_for_menu);
+  r.BoostCancelButtonClicked();
+  EXPECT_FALSE(offer->ActiveInHierarchy());
+  EXPECT_EQ(G()._reward_ad_coins, 0);
   int seconds = race.prefs().GetInt(PrefKeys::SECONDS_PLAYED, 0);
   r.TouchToContinue();
   race.run.Frames(120);
