@@ -51,7 +51,8 @@ struct RaceTouch {
 // signal and runs it on the fixed step: controls, rope or character physics, coins, camera, the
 // finish and the race clock. Its work is spread over files by topic: game_script.cpp (creation,
 // set-up, the start and the order of work), game_script_rope.cpp, game_script_character.cpp,
-// game_script_controls.cpp, game_script_coins.cpp and game_script_preview.cpp.
+// game_script_controls.cpp, game_script_coins.cpp, game_script_preview.cpp, and for the field and
+// the finish game_script_waiting.cpp, game_script_places.cpp and game_script_finish.cpp.
 //
 // The scene hands it its objects through the reference fields below (the race scene's builder
 // sets them). Everything the race decides on a fixed step reads only the fixed clock, the
@@ -305,6 +306,9 @@ class GameScript : public Component {
   Routine WaitingForPlayers();
   Routine WaitForReplays();
   Routine PlayersReady();
+  // The ways out of the wait: a touch on "ServerError", the exit button of "WaitingForPlayers".
+  void ServerErrorClicked();
+  void WaitForPlayersExitButton();
   void ReadyClicked();
   void GoFinished();
   void FadeInEnd() {}

@@ -11,6 +11,7 @@
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/text_label.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
@@ -354,10 +355,20 @@ void GameScript::HandleFinishRace() {
   GameData* game_data = GameData::game_data;
   GameObject* name_object =
       _player_name_label_object ? _player_name_label_object->FindChild("Name") : nullptr;
-  Text* name = name_object ? name_object->GetComponent<Text>() : nullptr;
-  auto set_name_alpha = [&](float alpha) {
+  // The player's name over the character is world text.
+  TextLabel* name = name_object ? name_object->GetComponent<TextLabel>() : nullptr;
+  // The name follows the character onto the podium and fades in.
+  auto show_name = [&](float alpha) {
+    if (_player_name_label_object) {
+      _player_name_label_object->transform().set_position(
+          _character_sprite->transform().position().xy());
+    }
     _finish_name_alpha = alpha;
-    if (name) name->alpha = alpha;
+    if (name) {
+      if (game_data) name->text = game_data->_player_name;
+      name->color.a = alpha;
+      name->outline_color.a = alpha;
+    }
   };
   if (_finished_race_state == FINISH_FLIGHT) {
     if (a < SECONDS_UNTIL_PODIUM) {
@@ -399,12 +410,7 @@ void GameScript::HandleFinishRace() {
         _camera_script->UpdateBackgroundPosition();
       }
       SetControlsAlpha(controls_alpha);
-      if (_player_name_label_object) {
-        _player_name_label_object->transform().set_position(
-            _character_sprite->transform().position().xy());
-      }
-      if (name && game_data) name->text = game_data->_player_name;
-      set_name_alpha(name_alpha);
+      show_name(name_alpha);
       _override_state = true;
       _overrided_state = State::Flying;
       return;
@@ -427,7 +433,7 @@ void GameScript::HandleFinishRace() {
       _camera_script->UpdateBackgroundPosition();
     }
     SetControlsAlpha(0.0f);
-    set_name_alpha(1.0f);
+    show_name(1.0f);
     ReachedPodium();
     _finished_race_state = FINISH_COUNT_UP;
     _state_start_time = time.time;
@@ -532,6 +538,9 @@ bool GameScript::PlayerNameOK() const {
 void GameScript::TouchToContinue() {
   GameData* game_data = GameData::game_data;
   if (_finished_race_state != FINISH_WAITING || _left_for_menu || !game_data) return;
+  // While the boost offer is open a touch beside its buttons is no answer to it.
+  GameObject* offer = CanvasChild("PodiumBoard/PodiumBoard/PrestigeBoost/Panel");
+  if (offer && offer->ActiveInHierarchy()) return;
   _left_for_menu = true;
   if (CurrentMode() == Mode::TeamBattle) {
     ++game_data->_team_battle_level_index;

@@ -58,8 +58,11 @@ Routine GameScript::WaitingForPlayers() {
   // 1. The skin's animation set is the drawing's; it is ready on the next frame.
   co_await NextFrame();
   _opponents = 0;
+  bool tutorial = mode == Mode::Multiplayer && level == 1;
+  // The player may leave while waiting, except in the tutorial.
+  ShowCanvasChild("WaitingForPlayers/Exit", !tutorial);
   // 2. The tutorial races its mentor at once.
-  if (mode == Mode::Multiplayer && level == 1 && game_data && game_data->_get_replays) {
+  if (tutorial && game_data && game_data->_get_replays) {
     game_data->_get_replays->SetupFake(1, 1);
     _opponents = 1;
     if (_replays) co_await _replays->AddReplay(Replays::OpponentPath(0), 0, true);
@@ -106,6 +109,9 @@ Routine GameScript::WaitForReplays() {
   if (!game_data || !game_data->_get_replays) co_return;
   GetReplays& fetch = *game_data->_get_replays;
   Mode mode = game_data->_game_mode;
+  if (GameObject* text = CanvasChild("WaitingForPlayers/Text")) {
+    if (auto* t = text->GetComponent<Text>()) t->text = "Waiting for players...";
+  }
   // 1. A rated race may take a fetch begun in the menu; the others fetch anew.
   if (mode != Mode::Multiplayer) {
     while (fetch._state == FetchState::Running)
@@ -205,6 +211,22 @@ Routine GameScript::PlayersReady() {
                               "");
   }
   if (RaceAutomation* automation = RaceAutomation::Active()) automation->ReadyShown(*this);
+}
+
+void GameScript::ServerErrorClicked() {
+  if (_left_for_menu) return;
+  _left_for_menu = true;
+  ExitToMenu();
+}
+
+void GameScript::WaitForPlayersExitButton() {
+  if (_left_for_menu) return;
+  _left_for_menu = true;
+  GameData* game_data = GameData::game_data;
+  if (game_data && game_data->_game_mode == Mode::Multiplayer && game_data->_level != 1) {
+    game_data->AnalyticsEvent(GameData::AnalyticsType::Fail, "MultiplayerNetworkFail", "", "");
+  }
+  ExitToMenu();
 }
 
 }  // namespace vantrel

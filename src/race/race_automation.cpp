@@ -2,9 +2,12 @@
 
 #include <array>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "economy/loot_box_data.h"
 #include "platform/app.h"
 #include "platform/files.h"
 #include "platform/preference_store.h"
@@ -110,14 +113,22 @@ void RaceAutomation::Fail(const std::string& message) {
 // The preferences a race's finish may change.
 static nlohmann::json FinishPrefs(const PreferenceStore& prefs) {
   nlohmann::json out = nlohmann::json::object();
-  for (std::string_view key : {PrefKeys::RATING, PrefKeys::LEAGUE, PrefKeys::ELO_RATING,
-                               PrefKeys::ELO_RATING_GAMES, PrefKeys::MONEY, PrefKeys::MISSION_STATE,
-                               PrefKeys::FINISHED_TUTORIAL, PrefKeys::INVITED_FINISHED_TUTORIAL,
-                               PrefKeys::MULTIPLAYER_GAMES_FINISHED, PrefKeys::SECONDS_PLAYED}) {
+  for (std::string_view key :
+       {PrefKeys::RATING, PrefKeys::LEAGUE, PrefKeys::ELO_RATING, PrefKeys::ELO_RATING_GAMES,
+        PrefKeys::MONEY, PrefKeys::MISSION_STATE, PrefKeys::FINISHED_TUTORIAL,
+        PrefKeys::INVITED_FINISHED_TUTORIAL, PrefKeys::MULTIPLAYER_GAMES_FINISHED,
+        PrefKeys::SECONDS_PLAYED, PrefKeys::LOOT_BOXES_GOT}) {
     if (prefs.HasKey(key)) out[std::string(key)] = prefs.GetInt(key, 0);
   }
-  std::string level_open = PrefKeys::LevelOpen(2);
-  if (prefs.HasKey(level_open)) out[level_open] = prefs.GetInt(level_open, 0);
+  // The tutorial opens level 2; a win fills a chest slot.
+  std::vector<std::string> numbered{PrefKeys::LevelOpen(2)};
+  for (int slot = 0; slot < LootBoxData::SLOTS_COUNT; ++slot) {
+    numbered.push_back(PrefKeys::LootBoxState(slot));
+    numbered.push_back(PrefKeys::LootBoxType(slot));
+  }
+  for (const std::string& key : numbered) {
+    if (prefs.HasKey(key)) out[key] = prefs.GetInt(key, 0);
+  }
   return out;
 }
 

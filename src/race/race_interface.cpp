@@ -18,6 +18,7 @@
 #include "race/popup_text_script.h"
 #include "race/race_boards.h"
 #include "race/ready_touch_script.h"
+#include "race/server_error_touch_script.h"
 #include "race/start_race_script.h"
 
 namespace vantrel {
@@ -169,7 +170,13 @@ void BuildStartBoards(GameObject& canvas) {
   GameObject& waiting = FullScreen(canvas, "WaitingForPlayers");
   GameObject& waiting_text = Element(waiting, "Text", {0.5f, 0.5f}, {0, 0}, {1200, 120});
   Label(waiting_text, "", 56);
-  Hidden(waiting, "Exit");
+  GameObject& exit = Element(waiting, "Exit", {0, 1}, {160, -100}, {240, 110});
+  Picture(exit, "UI/Race/button_red", true).type = UIImage::Type::Sliced;
+  Label(FullScreen(exit, "Text"), "Exit", 48);
+  exit.AddComponent<Button>().listeners.push_back([] {
+    if (GameScript* race = GameScript::_game_script) race->WaitForPlayersExitButton();
+  });
+  exit.SetActive(false);
 
   // "Ready": a tap anywhere (or Space, Enter, a controller's A) starts the countdown.
   GameObject& ready = FullScreen(canvas, "Ready");
@@ -218,10 +225,17 @@ void BuildPauseBoard(GameObject& canvas) {
 
 void BuildResultPlaceholders(GameObject& canvas) {
   // Boards and effects that the finish, the tutorial and the other modes fill in later.
-  for (const char* name : {"UIFade", "UIFadeBlocking", "ServerError", "UploadingRun",
-                           "FinishAnimation", "Flash", "TutorialMonolog", "TutorialFade"}) {
+  for (const char* name : {"UIFade", "UIFadeBlocking", "UploadingRun", "FinishAnimation", "Flash",
+                           "TutorialMonolog", "TutorialFade"}) {
     FullScreen(canvas, name).SetActive(false);
   }
+  // The field could not be fetched: a touch anywhere goes back to the menu.
+  GameObject& error = FullScreen(canvas, "ServerError");
+  Picture(error, nullptr, true).color = {0.02f, 0.03f, 0.08f, 0.6f};
+  error.AddComponent<ServerErrorTouchScript>();
+  Label(Element(error, "Text", {0.5f, 0.5f}, {0, 0}, {1400, 240}),
+        "Could not reach the server.\nTouch to go back to the menu.", 56);
+  error.SetActive(false);
   BuildPodiumBoard(canvas);
   for (const char* name : {"InfinityRun", "BonusRun"}) {
     GameObject& run = Hidden(canvas, name);

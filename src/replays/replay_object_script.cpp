@@ -6,7 +6,7 @@
 #include <cmath>
 #include <functional>
 
-#include "economy/gameplay_data.h"
+#include "economy/skin_data.h"
 #include "menus/outlined_text_script.h"
 #include "platform/animation/animator.h"
 #include "platform/app.h"
@@ -20,6 +20,7 @@
 #include "platform/resources/resources.h"
 #include "platform/scene_manager.h"
 #include "platform/time.h"
+#include "race/character_look.h"
 #include "race/dynamic_hand.h"
 #include "race/game_script.h"
 #include "race/player_audio_script.h"
@@ -175,17 +176,16 @@ Routine ReplayObjectScript::Init() {
     _rope = GameData::BossRope(league);
     _hand = GameData::BossHand(league);
   }
-  // 2. The skin's pictures; the animation set itself is the drawing's.
+  // 2. The skin's pictures, a frame later as a background load would be. A skin's animation
+  // set is its pictures swapped into the base skin's animations, as on the player.
   co_await NextFrame();
-  if (!HasPicture(app(), "character" + std::to_string(_skin) + "/idle/animation1")) {
+  if (!HasPicture(app(), SkinData::CharacterPicture(_skin))) {
     Log::Warn("Unknown Skin, using {}", FALLBACK_SKIN);
     _skin = FALLBACK_SKIN;
   }
-  // 3.
-  if (_trail) {
-    auto index = static_cast<std::size_t>(_skin);
-    const auto& c = GameplayData::SkinTrail[index < GameplayData::SkinTrail.size() ? index : 0];
-    _trail->start_color = Color(c[0], c[1], c[2], c[3]);
+  // 3. With the skin's trail colour.
+  if (_character_animation) {
+    character_look::ApplySkin(*_character_animation, _trail_object, _skin, app().resources());
   }
   // 4.
   _rope_texture = "Rope" + std::to_string(_rope) + "/rope" + std::to_string(_rope);

@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/game_object.h"
 #include "platform/preference_store.h"
+#include "platform/render/text_label.h"
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "platform/ui/text.h"
@@ -207,7 +208,7 @@ TEST(FinishRewards, LeavingARatedRaceKeepsTheStartsLoss) {
 }
 
 TEST(FinishRewards, TheTutorialPaysItsFixedRewardsWhateverThePlace) {
-  RaceRun run(1, WALK, Mode::Multiplayer);
+  RaceRun run(1, WALK, Mode::Multiplayer, {}, LOGIC_SCREEN);
   run.Boot();
   PreferenceStore& prefs = run.app->prefs();
   prefs.SetInt(PrefKeys::INVITED_BY_ID, 7);
@@ -268,6 +269,12 @@ TEST(FinishSequence, FliesOntoItsStepCountsUpTheBoardAndATouchGoesToTheMenu) {
   EXPECT_FLOAT_EQ(r._finish_controls_alpha, 0.0f);
   EXPECT_TRUE(r._canvas->FindChild("PodiumBoard")->active_self());
   EXPECT_EQ(BoardText(r, "PlaceBoard/PlaceInput"), "2nd");
+  // The player's name stands over the character on its step.
+  GameObject& name = *r._player_name_label_object;
+  EXPECT_EQ(name.FindChild("Name")->GetComponent<TextLabel>()->text, G()._player_name);
+  EXPECT_FALSE(G()._player_name.empty());
+  EXPECT_FLOAT_EQ(name.FindChild("Name")->GetComponent<TextLabel>()->color.a, 1.0f);
+  EXPECT_NEAR(Vec2::Distance(name.transform().position().xy(), step), 0.0f, 1e-4f);
   // The coins count up over 1.5 s, then fly to the money bar.
   race.run.Frames(45);
   int shown = std::stoi(BoardText(r, "PlaceBoard/Rating/BonusInput").substr(1));
@@ -280,6 +287,16 @@ TEST(FinishSequence, FliesOntoItsStepCountsUpTheBoardAndATouchGoesToTheMenu) {
   race.UntilBoard();
   GameObject* touch = r._canvas->Find("PodiumBoard/TouchToContinue");
   EXPECT_TRUE(touch->active_self());
+  // The boost offer opens, holds the touch to continue while open, and can be declined.
+  GameObject* offer = r._canvas->Find("PodiumBoard/PodiumBoard/PrestigeBoost/Panel");
+  ASSERT_TRUE(offer->parent()->active_self()) << "offered for the race's coins";
+  r.BoostButtonClicked();
+  EXPECT_TRUE(offer->ActiveInHierarchy());
+  r.TouchToContinue();
+  EXPECT_FALSE(r._left_for_menu);
+  r.BoostCancelButtonClicked();
+  EXPECT_FALSE(offer->ActiveInHierarchy());
+  EXPECT_EQ(G()._reward_ad_coins, 0);
   int seconds = race.prefs().GetInt(PrefKeys::SECONDS_PLAYED, 0);
   r.TouchToContinue();
   race.run.Frames(120);
@@ -301,7 +318,7 @@ TEST(FinishSequence, APoorFinishSkipsTheSlowMotionCloseUp) {
 TEST(TimeTrial, ABestRunIsReplacedOnlyByAFasterRunWithTheSameRope) {
   TempDir dir;
   auto race = [&](const char* script, int rope) {
-    RaceRun run(LEVEL, script, Mode::TimeTrial, dir.path());
+    RaceRun run(LEVEL, script, Mode::TimeTrial, dir.path(), LOGIC_SCREEN);
     run.app->prefs().SetInt(PrefKeys::RopeLevel(3), 1);
     run.app->prefs().SetInt(PrefKeys::CURRENT_ROPE, rope);
     run.UntilStarted();
@@ -348,7 +365,7 @@ TEST(TimeTrial, FiveOfTheOwnedRopesBestRunsOrNoneWithGhostsOff) {
   const ReplayData& player = PlayerRun();
   for (int ghost_setting : {1, 0}) {
     TempDir dir;
-    RaceRun run(LEVEL, WALK, Mode::TimeTrial, dir.path());
+    RaceRun run(LEVEL, WALK, Mode::TimeTrial, dir.path(), LOGIC_SCREEN);
     run.Frames(1);
     PreferenceStore& prefs = run.app->prefs();
     prefs.SetInt(PrefKeys::GHOST, ghost_setting);

@@ -6,6 +6,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
 #include "race/field_race.h"
+#include "race/server_error_touch_script.h"
 #include "replays/replay_object_script.h"
 #include "shell/preference_keys.h"
 
@@ -85,7 +86,7 @@ TEST(Waiting, AFetchForAnotherRaceIsNotUsedAndNoUsableOneEndsInTheServerError) {
                         Case{"a boss race", Mode::Multiplayer, LEVEL, true},
                         Case{"another mode", Mode::SharedRun, LEVEL, false}}) {
     SCOPED_TRACE(c.what);
-    RaceRun run(LEVEL, WALK, Mode::Multiplayer);
+    RaceRun run(LEVEL, WALK, Mode::Multiplayer, {}, LOGIC_SCREEN);
     run.Boot();
     GameScript& race = run.race();
     race._wait_for_replays_seconds = 0.001;
@@ -98,6 +99,8 @@ TEST(Waiting, AFetchForAnotherRaceIsNotUsedAndNoUsableOneEndsInTheServerError) {
     run.Frames(2);
     EXPECT_NE(fetch._state, FetchState::Done) << "set back and fetched anew";
     EXPECT_EQ(fetch._mode, Mode::Multiplayer) << "for this race";
+    EXPECT_TRUE(race._canvas->Find("WaitingForPlayers/Exit")->active_self()) << "a way out";
+    EXPECT_FALSE(race._canvas->Find("WaitingForPlayers/Text")->GetComponent<Text>()->text.empty());
     for (int i = 0; i < 400 && !run.automation->failed(); ++i)
       run.Frames(1);
     EXPECT_TRUE(race._canvas->FindChild("ServerError")->active_self());
@@ -106,6 +109,10 @@ TEST(Waiting, AFetchForAnotherRaceIsNotUsedAndNoUsableOneEndsInTheServerError) {
     EXPECT_EQ(race._opponents, 0);
     EXPECT_FALSE(race._race_started);
     EXPECT_TRUE(run.automation->failed()) << "a scripted run ends with the reason";
+    // A touch on the notice goes back to the menu (the scripted run itself has ended).
+    race._canvas->FindChild("ServerError")->GetComponent<ServerErrorTouchScript>()->OnPointerDown();
+    EXPECT_TRUE(G()._loading_scene);
+    EXPECT_EQ(G()._scene_to_load, "MainMenuScene");
   }
 }
 

@@ -232,19 +232,23 @@ TEST(GhostPlayback, TheRopeRunsThroughItsPointsAndStopsShortOfTheGhost) {
   EXPECT_EQ(g._player_audio->played(PlayerAudioScript::RopeHit).count, 1);
 }
 
-TEST(GhostPlayback, AnUnreadableRunLeavesItsSlotStillAndUncounted) {
+TEST(GhostPlayback, AnUnreadableRunLeavesItsSlotStillAndUncountedAnUnknownSkinFallsBack) {
   LogCapture log;
-  FieldRace race(Mode::Multiplayer, {{}, {}}, {}, LEVEL, "600 -\n");
+  FieldRace race(Mode::Multiplayer, {{}, {}, {-1, 1500, "Odd", 0, 77}}, {}, LEVEL, "600 -\n");
   // The second download arrived damaged.
   std::string error;
   ASSERT_TRUE(Files::WriteAllBytes(Replays::OpponentPath(1), "not a run", &error)) << error;
   race.run.UntilStarted();
   race.run.Steps(10);
   GameScript& r = race.race();
-  EXPECT_EQ(r._opponents, 1);
+  EXPECT_EQ(r._opponents, 2);
   EXPECT_TRUE(GhostIn(r, 0)._initialized);
+  EXPECT_EQ(GhostIn(r, 0)._skin, 10);
   EXPECT_FALSE(GhostIn(r, 1)._initialized);
   EXPECT_TRUE(log.Contains("LoadFile failed"));
+  EXPECT_TRUE(GhostIn(r, 2)._initialized) << "raced with a skin of ours";
+  EXPECT_EQ(GhostIn(r, 2)._skin, Ghost::FALLBACK_SKIN);
+  EXPECT_TRUE(log.Contains("Unknown Skin, using 5"));
 }
 
 }  // namespace
