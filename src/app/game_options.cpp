@@ -1,6 +1,7 @@
 #include "app/game_options.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <iostream>
 
 #include "version.h"
@@ -15,6 +16,17 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& options)
   cli.add_option("--data-dir", a.data_dir, "Folder for the player's data (default: XDG data)");
   cli.add_option("--frames", a.max_frames, "Stop after this many frames");
   cli.add_flag("--log", a.log, "Keep the diagnostic log on");
+  std::string size;
+  cli.add_option("--size", size, "The window's (or the headless screen's) size, WIDTHxHEIGHT")
+      ->check([](const std::string& s) -> std::string {
+        int w = 0, h = 0;
+        char x = 0, rest = 0;
+        if (std::sscanf(s.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 16 ||
+            h < 16 || w > 8192 || h > 8192) {
+          return "a size is WIDTHxHEIGHT, each 16 to 8192 pixels";
+        }
+        return "";
+      });
   cli.add_option("--backend", options.backend,
                  "'embedded' (default), 'offline', or the address of a vantrel-server");
   cli.add_option("--setting", options.settings, "Set a setting: name=value (repeatable)");
@@ -42,6 +54,9 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& options)
                "After the finish, touch the result board as soon as it asks, back to the menu");
   try {
     cli.parse(argc, argv);
+    if (!size.empty()) {
+      std::sscanf(size.c_str(), "%dx%d", &a.window_width, &a.window_height);
+    }
   } catch (const CLI::ParseError& e) {
     return cli.exit(e);
   }

@@ -4,9 +4,11 @@
 #include "platform/animation/animator.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/trail_renderer.h"
 #include "platform/resources/resources.h"
+#include "race/dynamic_hand.h"
 
 namespace vantrel::character_look {
 
@@ -66,6 +68,31 @@ void ApplySkin(GameObject& character_animation, GameObject* trail, int skin, Res
     renderer->start_color = c.WithAlpha(c.a * 0.6f);
     renderer->end_color = c.WithAlpha(0.0f);
   }
+}
+
+GameObject& BuildDrawnCharacter(GameObject& sprite, int order) {
+  GameObject& rotate3 = sprite.CreateChild("rotate1").CreateChild("rotate2").CreateChild("rotate3");
+  rotate3.AddComponent<Animator>().triggers = {"Wobble", "WobbleHard"};
+  GameObject& drawn = rotate3.CreateChild("character_animation");
+  drawn.AddComponent<SpriteRenderer>().sorting_order = order;
+  drawn.AddComponent<Animator>().controller = "Character";
+  return drawn;
+}
+
+TrailRenderer& BuildTrail(GameObject& object, int order) {
+  auto& trail = object.AddComponent<TrailRenderer>();
+  trail.time = 0.0f;
+  trail.start_width = 0.8f;
+  trail.end_width = 0.05f;
+  trail.min_vertex_distance = 0.15f;
+  trail.sorting_order = order;
+  return trail;
+}
+
+DynamicHand& BuildArm(GameObject& parent, const char* name) {
+  GameObject& arm = parent.CreateChild(name);
+  arm.AddComponent<MeshRenderer>();
+  return arm.AddComponent<DynamicHand>();
 }
 
 }  // namespace vantrel::character_look

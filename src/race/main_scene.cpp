@@ -17,6 +17,7 @@
 #include "platform/scene_manager.h"
 #include "platform/ui/canvas.h"
 #include "race/camera_script.h"
+#include "race/character_look.h"
 #include "race/dynamic_hand.h"
 #include "race/frame_interpolation.h"
 #include "race/game_script.h"
@@ -126,28 +127,15 @@ void BuildMainScene(Scene& scene) {
   collider.set_shared_material(std::make_shared<PhysicsMaterial>(0.6f, 0.3f));
   // The trail first, so it is drawn under everything of the character's.
   GameObject& trail_object = player.CreateChild("TrailRenderer");
-  auto& trail = trail_object.AddComponent<TrailRenderer>();
-  trail.time = 0.0f;
-  trail.start_width = 0.8f;
-  trail.end_width = 0.05f;
-  trail.min_vertex_distance = 0.15f;
-  trail.sorting_order = 50;
+  character_look::BuildTrail(trail_object, 50);
   GameObject& sprite = player.CreateChild("CharacterSprite");
-  GameObject& rotate3 = sprite.CreateChild("rotate1").CreateChild("rotate2").CreateChild("rotate3");
-  rotate3.AddComponent<Animator>().triggers = {"Wobble", "WobbleHard"};
-  GameObject& drawn = rotate3.CreateChild("character_animation");
-  drawn.AddComponent<SpriteRenderer>().sorting_order = GameScript::PLAYER_LAYER + 201;
-  drawn.AddComponent<Animator>().controller = "Character";
+  character_look::BuildDrawnCharacter(sprite, GameScript::PLAYER_LAYER + 201);
   GameObject& thread = player.CreateChild("RopeThread");
   thread.AddComponent<RopeThreadScript>();
   GameObject& rope_end = Hidden(player, "RopeEnd");
   rope_end.AddComponent<SpriteRenderer>().sorting_order = GameScript::PLAYER_LAYER + 200;
-  GameObject& hand1 = player.CreateChild("Hand1");
-  hand1.AddComponent<MeshRenderer>();
-  hand1.AddComponent<DynamicHand>();
-  GameObject& hand2 = player.CreateChild("Hand2");
-  hand2.AddComponent<MeshRenderer>();
-  hand2.AddComponent<DynamicHand>();
+  GameObject& hand1 = character_look::BuildArm(player, "Hand1").game_object();
+  GameObject& hand2 = character_look::BuildArm(player, "Hand2").game_object();
   GameObject& audio = player.CreateChild("PlayerAudio");
   PlayerAudioScript::Create(audio, resources);
   GameObject& name_label = player.CreateChild("PlayerName");

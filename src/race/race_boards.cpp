@@ -1,7 +1,9 @@
 #include "race/race_boards.h"
 
+#include <algorithm>
 #include <string>
 
+#include "platform/animation/animator.h"
 #include "platform/game_object.h"
 #include "platform/reflection/component_registry.h"
 #include "platform/ui/canvas.h"
@@ -10,57 +12,44 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "race/game_script.h"
+#include "race/race_ui_parts.h"
 
 namespace vantrel {
 
+using namespace race_ui;
+
 namespace {
 
-constexpr Color GOLD{0.98f, 0.78f, 0.18f, 1.0f};
-constexpr Color PANEL{0.09f, 0.11f, 0.2f, 0.88f};
-constexpr Color LIGHT{0.86f, 0.89f, 0.97f, 1.0f};
+// The result board's sizes, in interface units.
+constexpr float BOARD_WIDTH = 560.0f;
+constexpr float ROW_WIDTH = 500.0f;
+constexpr float ROW_HEIGHT = 66.0f;
+constexpr float PLACE_HEIGHT = 190.0f;  // the ribbon with the place
+constexpr float RATING_HEIGHT = 150.0f;
+constexpr float TIME_HEIGHT = 220.0f;
+constexpr float BOOST_HEIGHT = 120.0f;
+constexpr float MARGIN = 24.0f;
 
-RectTransform& Rect(GameObject& o, Vec2 anchor, Vec2 position, Vec2 size) {
-  auto* rt = o.GetComponent<RectTransform>();
-  RectTransform& r = rt ? *rt : o.AddComponent<RectTransform>();
-  r.anchor_min = r.anchor_max = anchor;
-  r.anchored_position = position;
-  r.size_delta = size;
-  return r;
+// A sunken row across a board with an icon at its left; the caller puts its texts over it.
+void RowBackground(GameObject& parent, const std::string& name, float y, const char* icon) {
+  GameObject& row = Element(parent, name, {0.5f, 1.0f}, {0, y}, {ROW_WIDTH, ROW_HEIGHT});
+  SlicedPicture(row, ROW);
+  if (icon) {
+    GameObject& picture = Element(row, "Icon", {0.0f, 0.5f}, {40, 0}, {56, 56});
+    Picture(picture, icon).preserve_aspect = true;
+  }
 }
 
-Text& Label(GameObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size,
-            float font_size, const std::string& text, Color color = LIGHT,
-            Text::Align align = Text::Align::Center) {
-  GameObject& o = parent.CreateChild(name);
-  Rect(o, anchor, position, size);
-  auto& t = o.AddComponent<Text>();
-  t.text = text;
-  t.font_size = font_size;
-  t.color = color;
-  t.align = align;
-  t.outline_width = 2.0f;
-  return t;
-}
-
-UIImage& Panel(GameObject& o, Color color) {
-  auto& image = o.AddComponent<UIImage>();
-  image.sprite = "UI/panel";
-  image.type = UIImage::Type::Sliced;
-  image.color = color;
-  return image;
-}
-
-// A button that calls a method of the race.
-GameObject& RaceButton(GameObject& parent, const char* name, Vec2 position, Vec2 size,
-                       const std::string& text, void (GameScript::*method)()) {
-  GameObject& o = parent.CreateChild(name);
-  Rect(o, {0.5f, 0.5f}, position, size);
-  Panel(o, {0.2f, 0.55f, 0.3f, 1.0f});
-  o.AddComponent<Button>().listeners.push_back([method] {
-    if (GameScript* race = GameScript::_game_script) (race->*method)();
-  });
-  Label(o, "Text", {0.5f, 0.5f}, {}, size, 34.0f, text, Color::White());
-  return o;
+// A label and its value on one row: the label after the icon, the value at the right end.
+void RowTexts(GameObject& parent, float y, const char* label_name, const char* label,
+              const char* value_name, Color value_colour) {
+  // Rows are laid out from the parent's top; their texts sit on the row's middle line.
+  GameObject& l = Element(parent, label_name, {0.0f, 1.0f}, {(BOARD_WIDTH - ROW_WIDTH) / 2 + 84, y},
+                          {220, 56}, {0.0f, 0.5f});
+  Label(l, label, 36, Text::Align::Left, LIGHT);
+  GameObject& v = Element(parent, value_name, {1.0f, 1.0f},
+                          {-(BOARD_WIDTH - ROW_WIDTH) / 2 - 24, y}, {240, 56}, {1.0f, 0.5f});
+  Label(v, "", 42, Text::Align::Right, value_colour);
 }
 
 }  // namespace
@@ -69,100 +58,132 @@ void PodiumBoardScript::OnPointerDown(PointerEventData&) {
   if (GameScript* race = GameScript::_game_script) race->TouchToContinue();
 }
 
+// The board takes the height of what it shows: the time trial has no trophies or coins, the
+// team battle its score in their place, the boost offer comes only with bonus coins.
+void PodiumBoardLayout::LateUpdate() {
+  GameObject& board = game_object();
+  auto shown = [&](const char* path) {
+    GameObject* o = board.Find(path);
+    return o && o->active_self();
+  };
+  float y = MARGIN;
+  auto stack = [&](const char* path, float height) {
+    GameObject* o = board.Find(path);
+    auto* rt = o ? o->GetComponent<RectTransform>() : nullptr;
+    if (!rt || !o->active_self()) return;
+    rt->anchored_position = {0.0f, -y};
+    rt->size_delta.y = height;
+    y += height;
+  };
+  bool rating = shown("PlaceBoard") && shown("PlaceBoard/Rating");
+  stack("PlaceBoard", PLACE_HEIGHT + (rating ? RATING_HEIGHT : 0.0f));
+  stack("TeamBattlePlaceBoard", PLACE_HEIGHT + RATING_HEIGHT);
+  stack("TimeBoard", TIME_HEIGHT);
+  stack("PrestigeBoost", BOOST_HEIGHT);
+  if (auto* rt = board.GetComponent<RectTransform>()) rt->size_delta.y = y + MARGIN;
+  // On narrower screens (4:3 is 1440 units wide) the board shrinks to leave the podium seen.
+  GameObject* root = board.parent();
+  auto* screen = root ? root->GetComponent<RectTransform>() : nullptr;
+  float width = screen ? screen->rect().size.x : 0.0f;
+  float scale = width > 0.0f ? std::clamp((width - 200.0f) / 1720.0f, 0.75f, 1.0f) : 1.0f;
+  board.transform().local_scale = {scale, scale};
+}
+
 void BuildPodiumBoard(GameObject& canvas) {
   GameObject& root = canvas.CreateChild("PodiumBoard");
-  Rect(root, {0.5f, 0.5f}, {}, {}).Stretch();
+  Place(root, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {}).Stretch();
   // Clear, but it takes the touches that reach no button.
   root.AddComponent<UIImage>().color = Color(0, 0, 0, 0);
   root.AddComponent<PodiumBoardScript>();
 
-  GameObject& board = root.CreateChild("PodiumBoard");
-  Rect(board, {1.0f, 0.5f}, {-380, 20}, {600, 760});
-  Panel(board, PANEL).raycast_target = false;
+  // Right of the podium, its top a little below the money bar.
+  GameObject& board =
+      Element(root, "PodiumBoard", {1.0f, 1.0f}, {-60, -170}, {BOARD_WIDTH, 760}, {1.0f, 1.0f});
+  SlicedPicture(board, PANEL);
+  board.AddComponent<PodiumBoardLayout>();
 
-  GameObject& place = board.CreateChild("PlaceBoard");
-  Rect(place, {0.5f, 1.0f}, {0, -150}, {560, 280});
-  Label(place, "PlaceInput", {0.5f, 1.0f}, {0, -60}, {540, 120}, 110.0f, "", GOLD);
-  GameObject& rating = place.CreateChild("Rating");
-  Rect(rating, {0.5f, 0.0f}, {0, 60}, {560, 120});
-  Label(rating, "RatingLabel", {0.0f, 0.5f}, {130, 30}, {240, 50}, 34.0f, "Trophies", LIGHT,
-        Text::Align::Left);
-  Label(rating, "RatingInput", {1.0f, 0.5f}, {-110, 30}, {200, 50}, 40.0f, "", GOLD,
-        Text::Align::Right);
-  Label(rating, "BonusLabel", {0.0f, 0.5f}, {130, -30}, {240, 50}, 34.0f, "Coins", LIGHT,
-        Text::Align::Left);
-  Label(rating, "BonusInput", {1.0f, 0.5f}, {-140, -30}, {200, 50}, 40.0f, "", GOLD,
-        Text::Align::Right);
-  GameObject& coin = rating.CreateChild("CoinIcon");
-  Rect(coin, {1.0f, 0.5f}, {-30, -30}, {40, 40});
-  auto& coin_image = coin.AddComponent<UIImage>();
-  coin_image.sprite = "coin_basic";
-  coin_image.raycast_target = false;
+  // Each part is laid out from its top (PodiumBoardLayout stacks them).
+  auto part = [&](const char* name) -> GameObject& {
+    return Element(board, name, {0.5f, 1.0f}, {}, {BOARD_WIDTH, 100}, {0.5f, 1.0f});
+  };
 
-  GameObject& team = board.CreateChild("TeamBattlePlaceBoard");
-  Rect(team, {0.5f, 1.0f}, {0, -150}, {560, 280});
-  Label(team, "ScoreLabel", {0.5f, 1.0f}, {0, -50}, {540, 50}, 34.0f, "Score");
-  Label(team, "ScoreInput", {0.5f, 1.0f}, {0, -120}, {540, 80}, 70.0f, "", GOLD);
-  Label(team, "TotalScoreInput", {0.5f, 0.0f}, {0, 50}, {540, 60}, 40.0f, "");
+  GameObject& place = part("PlaceBoard");
+  GameObject& ribbon = Element(place, "Ribbon", {0.5f, 1.0f}, {0, -86}, {520, 139});
+  Picture(ribbon, "UI/Race/ribbon");
+  GameObject& place_text = Element(place, "PlaceInput", {0.5f, 1.0f}, {0, -78}, {400, 120});
+  Label(place_text, "", 92).outline_width = 9.0f;
+  place_text.AddComponent<Animator>().triggers = {"Pop"};
+  GameObject& rating =
+      Element(place, "Rating", {0.5f, 0.0f}, {0, 0}, {BOARD_WIDTH, RATING_HEIGHT}, {0.5f, 0.0f});
+  RowBackground(rating, "RatingRow", -40, "UI/Race/trophy");
+  RowBackground(rating, "BonusRow", -110, nullptr);
+  RowTexts(rating, -40, "RatingLabel", "Trophies", "RatingInput", GOLD);
+  RowTexts(rating, -110, "BonusLabel", "Coins", "BonusInput", GOLD);
+  // The row's icon is the coin the bonus coins fly from to the money bar.
+  GameObject& coin = Element(rating, "CoinIcon", {0.0f, 1.0f},
+                             {(BOARD_WIDTH - ROW_WIDTH) / 2 + 40, -110}, {58, 58});
+  Picture(coin, "coin_basic");
+
+  GameObject& team = part("TeamBattlePlaceBoard");
+  LabelChild(team, "ScoreLabel", {0.5f, 1.0f}, {0, -60}, {500, 60}, 40.0f, "Score", LIGHT);
+  GameObject& score_row = Element(team, "ScoreRow", {0.5f, 1.0f}, {0, -150}, {ROW_WIDTH, 100});
+  SlicedPicture(score_row, ROW);
+  LabelChild(team, "ScoreInput", {0.5f, 1.0f}, {0, -150}, {500, 90}, 72.0f, "", GOLD);
+  LabelChild(team, "TotalScoreInput", {0.5f, 1.0f}, {0, -250}, {500, 60}, 40.0f, "", LIGHT);
   team.SetActive(false);
 
-  GameObject& time = board.CreateChild("TimeBoard");
-  Rect(time, {0.5f, 0.0f}, {0, 230}, {560, 200});
-  Label(time, "TimeLabel", {0.0f, 1.0f}, {130, -35}, {240, 50}, 34.0f, "Time", LIGHT,
-        Text::Align::Left);
-  Label(time, "TimeInput", {1.0f, 1.0f}, {-140, -35}, {260, 50}, 40.0f, "", Color::White(),
-        Text::Align::Right);
-  Label(time, "BestLabel", {0.0f, 1.0f}, {130, -95}, {240, 50}, 34.0f, "Best", LIGHT,
-        Text::Align::Left);
-  Label(time, "BestInput", {1.0f, 1.0f}, {-140, -95}, {260, 50}, 40.0f, "", Color::White(),
-        Text::Align::Right);
-  Label(time, "NewRecord", {0.5f, 0.0f}, {0, 25}, {540, 50}, 38.0f, "New record!", GOLD)
-      .game_object()
-      .SetActive(false);
+  GameObject& time = part("TimeBoard");
+  RowBackground(time, "TimeRow", -40, "UI/Race/clock");
+  RowBackground(time, "BestRow", -114, "UI/Race/star");
+  RowTexts(time, -40, "TimeLabel", "Time", "TimeInput", Color::White());
+  RowTexts(time, -114, "BestLabel", "Best", "BestInput", Color::White());
+  GameObject& record = Element(time, "NewRecord", {0.5f, 1.0f}, {0, -184}, {500, 60});
+  Label(record, "New record!", 44, Text::Align::Center, GOLD);
+  record.AddComponent<Animator>().controller = "HintHand";  // a gentle pulse
+  record.SetActive(false);
   // "ShareButton" comes with the capture of the result picture.
 
-  GameObject& boost = board.CreateChild("PrestigeBoost");
-  Rect(boost, {0.5f, 0.0f}, {0, 70}, {560, 100});
-  RaceButton(boost, "BoostButton", {}, {420, 80}, "Double your coins",
-             &GameScript::BoostButtonClicked);
-  GameObject& offer = boost.CreateChild("Panel");
-  Rect(offer, {0.5f, 0.5f}, {0, 330}, {560, 300});
-  Panel(offer, {0.14f, 0.17f, 0.3f, 0.97f});
-  Label(offer, "Text", {0.5f, 1.0f}, {0, -80}, {520, 120}, 36.0f,
-        "Watch a video to double the coins of this race?");
-  RaceButton(offer, "Watch", {-120, -80}, {220, 70}, "Watch", &GameScript::BoostFreeButtonClicked);
-  RaceButton(offer, "NoThanks", {120, -80}, {220, 70}, "No thanks",
-             &GameScript::BoostCancelButtonClicked);
+  GameObject& boost = part("PrestigeBoost");
+  RaceButton(boost, "BoostButton", "Double your coins", "UI/Race/button_green", {0, -60}, {440, 90},
+             [](GameScript& race) { race.BoostButtonClicked(); });
+  GameObject& offer = Element(boost, "Panel", {0.5f, 0.5f}, {0, 330}, {BOARD_WIDTH, 320});
+  SlicedPicture(offer, PANEL);
+  GameObject& offer_text = Element(offer, "Text", {0.5f, 1.0f}, {0, -100}, {480, 140});
+  Label(offer_text, "Watch a video to double the coins of this race?", 38).wrap = true;
+  RaceButton(offer, "Watch", "Watch", "UI/Race/button_green", {-125, -85}, {230, 86},
+             [](GameScript& race) { race.BoostFreeButtonClicked(); });
+  RaceButton(offer, "NoThanks", "No thanks", "UI/Race/button_red", {125, -85}, {230, 86},
+             [](GameScript& race) { race.BoostCancelButtonClicked(); });
   offer.SetActive(false);
   boost.SetActive(false);
 
-  Label(root, "TouchToContinue", {0.5f, 0.0f}, {0, 70}, {900, 70}, 44.0f, "Touch to continue",
-        Color::White())
-      .game_object()
-      .SetActive(false);
+  GameObject& touch = Element(root, "TouchToContinue", {0.5f, 0.0f}, {0, 70}, {900, 80});
+  Label(touch, "Touch to continue", 50);
+  touch.AddComponent<Animator>().controller = "HintHand";
+  touch.SetActive(false);
   root.SetActive(false);
 }
 
 void BuildPlayerInfoList(GameObject& ready) {
   GameObject* list = ready.FindChild("PlayerInfoList");
   if (!list) list = &ready.CreateChild("PlayerInfoList");
-  Rect(*list, {0.0f, 0.5f}, {330, 60}, {520, 560});
+  Place(*list, {0.0f, 0.5f}, {0.5f, 0.5f}, {330, 60}, {520, 560});
   for (int i = 1; i <= 6; ++i) {
-    GameObject& row = list->CreateChild("PlayerInfo" + std::to_string(i));
-    Rect(row, {0.5f, 1.0f}, {0, -50.0f - 90.0f * static_cast<float>(i - 1)}, {520, 80});
-    Panel(row, i == 1 ? Color(0.25f, 0.3f, 0.55f, 0.9f) : PANEL).raycast_target = false;
-    GameObject& skin = row.CreateChild("Skin");
-    Rect(skin, {0.0f, 0.5f}, {45, 0}, {64, 64});
-    skin.AddComponent<UIImage>().raycast_target = false;
-    Label(row, "PlayerName", {0.0f, 0.5f}, {250, 0}, {300, 60}, 34.0f, "", Color::White(),
-          Text::Align::Left);
-    GameObject& league = row.CreateChild("League");
-    Rect(league, {1.0f, 0.5f}, {-45, 0}, {64, 64});
-    league.AddComponent<UIImage>().raycast_target = false;
+    GameObject& row = Element(*list, "PlayerInfo" + std::to_string(i), {0.5f, 1.0f},
+                              {0, -50.0f - 90.0f * static_cast<float>(i - 1)}, {520, 80});
+    // The player's own row has the gold rim.
+    SlicedPicture(row, i == 1 ? "UI/Race/money_bar" : ROW);
+    GameObject& skin = Element(row, "Skin", {0.0f, 0.5f}, {48, 0}, {64, 64});
+    Picture(skin, nullptr).preserve_aspect = true;
+    GameObject& name = Element(row, "PlayerName", {0.0f, 0.5f}, {96, 0}, {320, 60}, {0.0f, 0.5f});
+    Label(name, "", 34, Text::Align::Left, i == 1 ? GOLD : Color::White());
+    GameObject& league = Element(row, "League", {1.0f, 0.5f}, {-48, 0}, {64, 64});
+    Picture(league, nullptr).preserve_aspect = true;
     if (i > 1) row.SetActive(false);
   }
 }
 
 VANTREL_REGISTER_COMPONENT(PodiumBoardScript, [](auto&) {});
+VANTREL_REGISTER_COMPONENT(PodiumBoardLayout, [](auto&) {});
 
 }  // namespace vantrel

@@ -9,8 +9,8 @@ class GameObject;
 
 // The race's result board: "PodiumBoard" on the canvas, a full-screen layer that takes the touch
 // to continue, with the panel "PodiumBoard/PodiumBoard" (place, trophies, coins, time, best
-// time, new record, team-battle score, the boost offer) and "PodiumBoard/TouchToContinue".
-// Plain panels whose numbers the race counts up.
+// time, new record, team-battle score, the boost offer) and "PodiumBoard/TouchToContinue",
+// in the look of the race's other boards; the race counts its numbers up.
 void BuildPodiumBoard(GameObject& canvas);
 // The field shown on "Ready": rows "PlayerInfo1" (the player) to "PlayerInfo6", each with
 // "PlayerName", "Skin" and "League".
@@ -20,6 +20,12 @@ void BuildPlayerInfoList(GameObject& ready);
 class PodiumBoardScript : public Component, public IPointerDownHandler {
  public:
   void OnPointerDown(PointerEventData& e) override;
+};
+
+// Stacks the result board's parts that are shown and fits the board's height to them.
+class PodiumBoardLayout : public Component {
+ protected:
+  void LateUpdate() override;
 };
 
 }  // namespace vantrel

@@ -1,6 +1,5 @@
 #include "race/race_interface.h"
 
-#include <functional>
 #include <string>
 
 #include "platform/animation/animator.h"
@@ -17,78 +16,16 @@
 #include "race/money_script.h"
 #include "race/popup_text_script.h"
 #include "race/race_boards.h"
+#include "race/race_ui_parts.h"
 #include "race/ready_touch_script.h"
 #include "race/server_error_touch_script.h"
 #include "race/start_race_script.h"
 
 namespace vantrel {
 
+using namespace race_ui;
+
 namespace {
-
-constexpr Color GOLD{0.96f, 0.72f, 0.0f, 1.0f};
-
-// Where an element sits: its anchor on the parent (both corners the same), its pivot, its
-// offset from the anchor and its size, in interface units.
-RectTransform& Place(GameObject& o, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
-  auto* rt = o.GetComponent<RectTransform>();
-  if (!rt) rt = &o.AddComponent<RectTransform>();
-  rt->anchor_min = rt->anchor_max = anchor;
-  rt->pivot = pivot;
-  rt->anchored_position = position;
-  rt->size_delta = size;
-  return *rt;
-}
-
-GameObject& Element(GameObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size,
-                    Vec2 pivot = {0.5f, 0.5f}) {
-  GameObject& o = parent.CreateChild(name);
-  Place(o, anchor, pivot, position, size);
-  return o;
-}
-
-GameObject& FullScreen(GameObject& parent, const char* name) {
-  GameObject& o = parent.CreateChild(name);
-  o.AddComponent<RectTransform>().Stretch();
-  return o;
-}
-
-UIImage& Picture(GameObject& o, const char* sprite, bool takes_touches = false) {
-  auto& image = o.AddComponent<UIImage>();
-  image.sprite = sprite ? sprite : "";
-  image.raycast_target = takes_touches;
-  return image;
-}
-
-Text& Label(GameObject& o, const std::string& text, float size,
-            Text::Align align = Text::Align::Center) {
-  auto& t = o.AddComponent<Text>();
-  t.text = text;
-  t.font_size = size;
-  t.align = align;
-  t.outline_width = size / 14.0f;
-  t.outline_color = {0.05f, 0.06f, 0.12f, 1.0f};
-  return t;
-}
-
-// A wide button with a word on it that calls the race controller.
-GameObject& BoardButton(GameObject& parent, const char* name, const char* word, const char* look,
-                        float y, std::function<void(GameScript&)> action) {
-  GameObject& button = Element(parent, name, {0.5f, 0.5f}, {0.0f, y}, {440.0f, 110.0f});
-  auto& image = Picture(button, look, true);
-  image.type = UIImage::Type::Sliced;
-  button.AddComponent<Button>().listeners.push_back([action = std::move(action)] {
-    if (GameScript* race = GameScript::_game_script) action(*race);
-  });
-  GameObject& label = FullScreen(button, "Text");
-  Label(label, word, 48);
-  return button;
-}
-
-GameObject& Hidden(GameObject& parent, const char* name) {
-  GameObject& o = parent.CreateChild(name);
-  o.SetActive(false);
-  return o;
-}
 
 // A pointing hand whose fingertip (the pivot) is at `tip`, turned to point `rotation` degrees
 // from straight up.
@@ -136,15 +73,14 @@ void BuildControls(GameObject& canvas) {
 
 void BuildMoneyBar(GameObject& canvas) {
   GameObject& money = Element(canvas, "MoneyBar", {1, 1}, {-40, -40}, {380, 104}, {1, 1});
-  auto& bar = Picture(money, "UI/Race/money_bar");
-  bar.type = UIImage::Type::Sliced;
+  SlicedPicture(money, "UI/Race/money_bar");
   GameObject& coin = Element(money, "coin_image", {0, 0.5f}, {58, 2}, {96, 96});
   Picture(coin, "coin_basic");
   GameObject& coins = Element(money, "coin_text", {0, 0.5f}, {122, 0}, {230, 80}, {0, 0.5f});
   Label(coins, "0", 54, Text::Align::Left);
   coins.AddComponent<Animator>().triggers = {"MoneyReceived"};
   GameObject& gems_bar = Element(money, "diamonds_container", {1, 0}, {0, -16}, {280, 92}, {1, 1});
-  Picture(gems_bar, "UI/Race/money_bar").type = UIImage::Type::Sliced;
+  SlicedPicture(gems_bar, "UI/Race/money_bar");
   GameObject& gem = Element(money, "diamonds", {1, 0}, {-226, -62}, {84, 84});
   Picture(gem, "diamond");
   GameObject& gems = Element(money, "diamonds_text", {1, 0}, {-176, -62}, {160, 76}, {0, 0.5f});
@@ -183,8 +119,7 @@ void BuildStartBoards(GameObject& canvas) {
   Picture(ready, nullptr, true).color = {0.02f, 0.03f, 0.08f, 0.25f};
   ready.AddComponent<ReadyTouchScript>();
   GameObject& panel = Element(ready, "Panel", {0.5f, 0.5f}, {0, 40}, {760, 330});
-  auto& panel_image = Picture(panel, "UI/panel");
-  panel_image.type = UIImage::Type::Sliced;
+  SlicedPicture(panel, PANEL);
   GameObject& title = Element(panel, "Title", {0.5f, 0.5f}, {0, 45}, {700, 160});
   Label(title, "Ready", 130).color = GOLD;
   title.AddComponent<Animator>().controller = "HintHand";
@@ -206,16 +141,16 @@ void BuildPauseBoard(GameObject& canvas) {
   GameObject& board = FullScreen(canvas, "PauseBoard");
   Picture(board, nullptr, true).color = {0.0f, 0.0f, 0.0f, 0.55f};
   GameObject& menu = Element(board, "PauseMenu", {0.5f, 0.5f}, {0, 0}, {720, 640});
-  Picture(menu, "UI/panel").type = UIImage::Type::Sliced;
+  SlicedPicture(menu, PANEL);
   GameObject& title = Element(menu, "Title", {0.5f, 1}, {0, -90}, {640, 110});
   Label(title, "Paused", 84).color = GOLD;
   GameObject& layout = FullScreen(menu, "Layout");
-  BoardButton(layout, "Resume", "Resume", "UI/Race/button_green", 60,
-              [](GameScript& race) { race.ClosePauseMenu(); });
-  BoardButton(layout, "Retry", "Retry", "UI/Race/button_green", -70,
-              [](GameScript& race) { race.RetryRace(); });
-  BoardButton(layout, "Exit", "Exit", "UI/Race/button_red", -200,
-              [](GameScript& race) { race.ExitToMenu(); });
+  RaceButton(layout, "Resume", "Resume", "UI/Race/button_green", {0, 60}, {440, 110},
+             [](GameScript& race) { race.ClosePauseMenu(); });
+  RaceButton(layout, "Retry", "Retry", "UI/Race/button_green", {0, -70}, {440, 110},
+             [](GameScript& race) { race.RetryRace(); });
+  RaceButton(layout, "Exit", "Exit", "UI/Race/button_red", {0, -200}, {440, 110},
+             [](GameScript& race) { race.ExitToMenu(); });
   Hidden(menu, "MusicButton");
   Hidden(menu, "SoundButton");
   GameObject& sure = Hidden(board, "AreYouSure");

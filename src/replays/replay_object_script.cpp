@@ -58,20 +58,19 @@ bool BossLook() {
 }  // namespace
 
 ReplayObjectScript& ReplayObjectScript::BuildSlot(GameObject& slot) {
-  GameObject& sprite = slot.CreateChild("character_sprite");
-  GameObject& rotate3 = sprite.CreateChild("rotate1").CreateChild("rotate2").CreateChild("rotate3");
-  rotate3.AddComponent<Animator>().triggers = {"Wobble", "WobbleHard"};
-  rotate3.CreateChild("character_animation").AddComponent<Animator>();
+  // Drawn as the player is (Init gives the pieces their drawing orders and the run's skin).
+  // The trail first, so it is drawn under the ghost.
+  character_look::BuildTrail(slot.CreateChild("Trail"), 0);
+  character_look::BuildDrawnCharacter(slot.CreateChild("character_sprite"), 0);
   GameObject& name = slot.CreateChild("Name");
   auto& label = name.AddComponent<TextLabel>();
   label.size = 0.45f;
   label.anchor = {0.5f, -1.4f};
   name.AddComponent<OutlinedTextScript>();
-  slot.CreateChild("Trail").AddComponent<TrailRenderer>();
   GameObject& audio = slot.CreateChild("PlayerAudio");
   audio.AddComponent<PlayerAudioScript>();
-  slot.CreateChild("Hand1").AddComponent<DynamicHand>();
-  slot.CreateChild("Hand2").AddComponent<DynamicHand>();
+  character_look::BuildArm(slot, "Hand1");
+  character_look::BuildArm(slot, "Hand2");
   return slot.AddComponent<ReplayObjectScript>();
 }
 

@@ -186,3 +186,29 @@ TEST(RenderWorld, ARepeatingFillTilesAcrossTheShape) {
 
 }  // namespace
 }  // namespace vantrel::testing
+
+namespace vantrel::testing {
+namespace {
+
+// Copies of a repeating picture meet at fractional pixels; the software renderer must not leave
+// a column between them (walls showed the sky through such seams).
+TEST(RenderWorld, RepeatsOfAPictureMeetWithoutGaps) {
+  RenderFixture f;  // 9 pixels a unit
+  GameObject& o = f.scene().CreateObject("wall");
+  auto& m = o.AddComponent<MeshRenderer>();
+  m.texture = f.Solid(16, 16, Color::White());
+  m.texture->wrap_mode = Texture::WrapMode::Repeat;
+  // A repeat every 0.73 units: 6.57 pixels, so the tiles' edges fall between pixels.
+  float repeats = 16.0f / 0.73f;
+  m.mesh.vertices = {{-8, 1}, {8, 1}, {-8, -1}, {8, -1}};
+  m.mesh.uvs = {{0, 0}, {repeats, 0}, {0, 1}, {repeats, 1}};
+  m.mesh.triangles = {0, 2, 1, 1, 2, 3};
+  Image frame = f.Frame();
+  for (int x = 9; x < 151; ++x) {  // the rectangle covers pixels 8 to 151
+    const std::uint8_t* p = frame.pixel(x, 45);
+    EXPECT_EQ(p[0] + p[1] + p[2], 3 * 255) << "column " << x;
+  }
+}
+
+}  // namespace
+}  // namespace vantrel::testing

@@ -1,5 +1,6 @@
 """The race interface's pictures: the joystick, the rope button's two faces, the pause button,
-the money bar and the boards' buttons. Sized in interface units of a 1080-high screen.
+the money bar, the boards' buttons and the result board's panel, ribbon, rows and icons. Sized
+in interface units of a 1080-high screen.
 """
 import math
 
@@ -100,6 +101,94 @@ def pill(colour, border, name):
     write(name, svg, {"pixels_per_unit": 100, "border": [46, 46, 46, 46]})
 
 
+def board():
+    """The boards' panel: deep blue with a gold rim and a soft light along its top."""
+    svg = Svg(160, 160)
+    svg.add(rect(6, 14, 148, 142, rx=34, fill="#000000", opacity=0.35))
+    g = svg.linear(0, 6, 0, 150, [(0, "#34416a"), (0.45, "#243058"), (1, "#161d38")])
+    svg.add(rect(6, 6, 148, 142, rx=34, fill=g, stroke="#f5b700", stroke_width=6))
+    svg.add(rect(14, 14, 132, 126, rx=27, fill="none", stroke="#ffffff", stroke_width=2,
+                 opacity=0.14))
+    svg.add(rect(26, 16, 108, 22, rx=11, fill="#ffffff", opacity=0.1))
+    write("UI/Race/board", svg, {"pixels_per_unit": 100, "border": [56, 56, 56, 56]})
+
+
+def row():
+    """A sunken row on a board, for one line of the result."""
+    svg = Svg(120, 72)
+    svg.add(rect(2, 2, 116, 68, rx=33, fill="#0c1228", opacity=0.75))
+    svg.add(rect(2, 2, 116, 68, rx=33, fill="none", stroke="#000000", stroke_width=2,
+                 opacity=0.4))
+    svg.add(rect(14, 60, 92, 6, rx=3, fill="#ffffff", opacity=0.08))
+    write("UI/Race/row", svg, {"pixels_per_unit": 100, "border": [36, 36, 36, 36]})
+
+
+def ribbon():
+    """The banner behind the place: a gold band with folded ends."""
+    svg = Svg(560, 150)
+    dark = "#9c6a00"
+    for side in (1, -1):
+        x0 = 280 - side * 280
+        tail = [(x0, 44), (x0 + side * 84, 44), (x0 + side * 84, 128), (x0, 128),
+                (x0 + side * 26, 86)]
+        svg.add(path(poly(tail), fill=dark, stroke=LINE, stroke_width=6, stroke_linejoin="round"))
+        fold = [(x0 + side * 84, 128), (x0 + side * 60, 112), (x0 + side * 84, 112)]
+        svg.add(path(poly(fold), fill="#5e3f00"))
+    g = svg.linear(0, 10, 0, 116, [(0, "#ffe282"), (0.45, "#ffc21a"), (1, "#d98a00")])
+    band = "M60 16 Q280 -4 500 16 L500 112 Q280 92 60 112 Z"
+    svg.add(path(band, fill=g, stroke=LINE, stroke_width=7, stroke_linejoin="round"))
+    svg.add(path("M76 30 Q280 12 484 30", fill="none", stroke="#ffffff", stroke_width=7,
+                 stroke_linecap="round", opacity=0.45))
+    write("UI/Race/ribbon", svg)
+
+
+def trophy():
+    svg = Svg(96, 96)
+    g = svg.linear(0, 8, 0, 70, [(0, "#ffe282"), (1, "#e09a00")])
+    for d in ("M26 22 Q6 22 10 40 Q14 54 32 54", "M70 22 Q90 22 86 40 Q82 54 64 54"):
+        svg.add(path(d, fill="none", stroke=LINE, stroke_width=11, stroke_linecap="round"))
+        svg.add(path(d, fill="none", stroke="#ffc21a", stroke_width=5, stroke_linecap="round"))
+    cup = "M22 12 L74 12 L72 40 Q68 62 48 64 Q28 62 24 40 Z"
+    svg.add(path(cup, fill=g, stroke=LINE, stroke_width=6, stroke_linejoin="round"))
+    svg.add(path("M40 62 L56 62 L58 76 L38 76 Z", fill="#d98a00", stroke=LINE, stroke_width=5,
+                 stroke_linejoin="round"))
+    svg.add(rect(24, 74, 48, 14, rx=5, fill="#6b4a1a", stroke=LINE, stroke_width=5))
+    svg.add(path("M34 20 L34 38", fill="none", stroke="#ffffff", stroke_width=6,
+                 stroke_linecap="round", opacity=0.6))
+    return svg
+
+
+def clock():
+    svg = Svg(96, 96)
+    g = svg.radial(40, 36, 50, [(0, "#ffffff"), (1, "#c9d3ea")])
+    svg.add(rect(40, 4, 16, 12, rx=4, fill="#ff8a3d", stroke=LINE, stroke_width=5))
+    svg.add(circle(48, 54, 36, fill=g, stroke=LINE, stroke_width=7))
+    for i in range(12):
+        a = i * math.pi / 6
+        r0 = 26 if i % 3 == 0 else 29
+        svg.add(path(f"M{fmt(48 + r0 * math.sin(a))} {fmt(54 - r0 * math.cos(a))} "
+                     f"L{fmt(48 + 32 * math.sin(a))} {fmt(54 - 32 * math.cos(a))}",
+                     stroke=LINE, stroke_width=3 if i % 3 == 0 else 2, opacity=0.7))
+    svg.add(path("M48 54 L48 32 M48 54 L62 62", fill="none", stroke=LINE, stroke_width=6,
+                 stroke_linecap="round"))
+    svg.add(circle(48, 54, 5, fill="#ff8a3d", stroke=LINE, stroke_width=2))
+    return svg
+
+
+def star():
+    svg = Svg(96, 96)
+    g = svg.linear(0, 6, 0, 90, [(0, "#fff1a8"), (1, "#f5a300")])
+    pts = []
+    for i in range(10):
+        a = -math.pi / 2 + i * math.pi / 5
+        r = 42 if i % 2 == 0 else 18
+        pts.append((48 + r * math.cos(a), 52 + r * math.sin(a)))
+    svg.add(path(poly(pts), fill=g, stroke=LINE, stroke_width=6, stroke_linejoin="round"))
+    svg.add(path("M40 30 L46 20", fill="none", stroke="#ffffff", stroke_width=6,
+                 stroke_linecap="round", opacity=0.7))
+    return svg
+
+
 def main():
     write("UI/Race/joystick_base", joystick_base())
     write("UI/Race/joystick_handle", joystick_handle())
@@ -109,6 +198,12 @@ def main():
     pill("#1f2a44", "#f5b700", "UI/Race/money_bar")
     pill("#2ec46d", "#0e5a2e", "UI/Race/button_green")
     pill("#e94f4f", "#6b1a1a", "UI/Race/button_red")
+    board()
+    row()
+    ribbon()
+    write("UI/Race/trophy", trophy())
+    write("UI/Race/clock", clock())
+    write("UI/Race/star", star())
 
 
 if __name__ == "__main__":

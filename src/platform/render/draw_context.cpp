@@ -53,6 +53,15 @@ void DrawBatch::Add(SDL_Texture* texture, Blend blend, std::span<const WorldVert
   }
 }
 
+void DrawBatch::SnapToPixels(SDL_FRect& dst) const {
+  if (!_software) return;
+  // The software renderer cuts a copy's position and size to whole pixels apart, so two copies
+  // that meet at a fractional edge leave a pixel between them: round both edges instead.
+  float x0 = std::round(dst.x), x1 = std::round(dst.x + dst.w);
+  float y0 = std::round(dst.y), y1 = std::round(dst.y + dst.h);
+  dst = {x0, y0, x1 - x0, y1 - y0};
+}
+
 void DrawBatch::Copy(SDL_Texture* texture, Blend blend, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1,
                      const Color& color) {
   Flush();
@@ -63,6 +72,7 @@ void DrawBatch::Copy(SDL_Texture* texture, Blend blend, Vec2 p0, Vec2 p1, Vec2 u
   ++_draw_calls;
   _triangles += 2;
   if (!texture) {
+    SnapToPixels(dst);
     SDL_SetRenderDrawBlendMode(_renderer, SdlBlend(blend));
     SDL_SetRenderDrawColor(_renderer, r, g, b, a);
     SDL_RenderFillRectF(_renderer, &dst);
@@ -95,6 +105,7 @@ void DrawBatch::Copy(SDL_Texture* texture, Blend blend, Vec2 p0, Vec2 p1, Vec2 u
   dst.h += top + bottom;
   SDL_Rect src{static_cast<int>(ix0), static_cast<int>(iy0), static_cast<int>(ix1 - ix0),
                static_cast<int>(iy1 - iy0)};
+  SnapToPixels(dst);
   SDL_SetTextureBlendMode(texture, SdlBlend(blend));
   // In software a filtered copy is made by stretching into a scratch picture first, which is
   // also what makes blending fast; an opaque copy is fastest stretched directly.

@@ -7,6 +7,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_FRect;
 
 namespace vantrel {
 
@@ -45,6 +46,7 @@ class DrawBatch {
     unsigned char r, g, b, a;
     float u, v;
   };
+  void SnapToPixels(SDL_FRect& dst) const;
   SDL_Renderer* _renderer;
   bool _software;
   SDL_Texture* _texture = nullptr;
