@@ -22,7 +22,8 @@ RaceResult Race(const TempDir& dir, const std::string& args) {
   std::string state = (dir.path() / "state.json").string();
   std::filesystem::remove(state);
   RaceResult run;
-  run.result = RunCommand(ProgramPath("vantrel") + " --headless --data-dir " +
+  // These runs read no pixels: a small screen keeps the software drawing cheap.
+  run.result = RunCommand(ProgramPath("vantrel") + " --headless --size 320x180 --data-dir " +
                           (dir.path() / "data").string() + " --state-out " + state + " " + args);
   std::ifstream in(state);
   if (in) run.state = nlohmann::json::parse(in, nullptr, false);
