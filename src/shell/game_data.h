@@ -16,6 +16,7 @@
 
 namespace vantrel {
 
+struct FeedbackDB;
 class GameAudioScript;
 class GameObject;
 class GetReplays;
@@ -48,6 +49,8 @@ class GameData : public Component {
   enum class GetFileStatus { Waiting = 0, Received = 1, Error = 2 };
   enum class DB_QUERY_STATUS { Running = 0, Success = 1, Error = 2, Ready = 3 };
   enum class AnalyticsType { Start = 0, Complete = 1, Fail = 2 };
+  // The record of a player's feedback (online/backend_records.h).
+  using FeedbackDB = vantrel::FeedbackDB;
 
   // Null until the first instance has run its creation step.
   static GameData* game_data;
@@ -210,6 +213,13 @@ class GameData : public Component {
   void InitImageIntent(bool first_try);
 
   std::string UserID() const;
+
+  // Online (online/game_data_online.cpp). The file store folder of a mode's runs.
+  static std::string StorageFolder(GameMode game_mode);
+  // Sends the player's text to the operators; nothing for an empty text. The send runs on this
+  // object, so leaving the menu does not stop it.
+  void SendFeedback(std::string feedback_text);
+  Routine SendFeedbackRoutine(std::string feedback_text);
   void Vibrate(std::int64_t vibrate_ms);
   bool IsGifRecordingSupported() const;
   bool IsRecordingGif() const;

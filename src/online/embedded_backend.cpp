@@ -1,0 +1,49 @@
+#include "online/embedded_backend.h"
+
+#include "platform/log.h"
+#include "platform/main_thread_queue.h"
+#include "server/backend_server.h"
+
+namespace vantrel {
+
+EmbeddedBackend::EmbeddedBackend(std::filesystem::path data_dir)
+    : _data_dir(std::move(data_dir)), _alive(std::make_shared<bool>(true)) {}
+
+EmbeddedBackend::~EmbeddedBackend() {
+  Stop();
+}
+
+void EmbeddedBackend::StartAsync(MainThreadQueue& main_thread, Done done) {
+  if (_starter.joinable()) _starter.join();
+  if (!_server) {
+    server::ServerOptions options;
+    options.data_dir = _data_dir;
+    options.bind_address = "127.0.0.1";
+    options.port = 0;
+    options.threads = THREADS;
+    _server = std::make_unique<server::BackendServer>(std::move(options));
+  }
+  server::BackendServer* backend = _server.get();
+  std::shared_ptr<bool> alive = _alive;
+  _starter = std::thread([backend, alive, &main_thread, done = std::move(done)] {
+    std::string error;
+    int port = backend->Start(&error);
+    std::string url = port > 0 ? backend->url() : std::string();
+    main_thread.Post([alive, done, url, error] {
+      if (*alive) done(url, url.empty() ? error : std::string());
+    });
+  });
+}
+
+void EmbeddedBackend::Stop() {
+  *_alive = false;
+  if (_starter.joinable()) _starter.join();
+  if (_server) {
+    _server->Stop();
+    _server.reset();
+    Log::Line("Embedded backend stopped");
+  }
+  _alive = std::make_shared<bool>(true);
+}
+
+}  // namespace vantrel
