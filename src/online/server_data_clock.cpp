@@ -107,23 +107,23 @@ Routine ServerData::GetServerDataFromServer() {
     co_await NextFrame();
   _last_get_server_data_time = static_cast<float>(std::max(GameTime(), 1e-3));
   bool success = false;
-  co_await ReadBehindGate(
-      _database_reference.Child("server_data"), READER_SERVER_DATA,
-      [this](const DataSnapshot& snapshot) {
-        if (!snapshot.Exists()) {
-          Log::Line("Null snapshot");
-          Log::Line("DB Error parsing ");
-          return false;
-        }
-        auto record = RecordFromJson<ServerDataDB>(snapshot.Value());
-        if (!record) {
-          Log::Line("DB Error parsing " + snapshot.GetRawJsonValue());
-          return false;
-        }
-        _server_data_db = std::move(*record);
-        return true;
-      },
-      &success);
+  // Named, not a temporary in the co_await expression (which GCC 12 does not keep).
+  SnapshotTaker take = [this](const DataSnapshot& snapshot) {
+    if (!snapshot.Exists()) {
+      Log::Line("Null snapshot");
+      Log::Line("DB Error parsing ");
+      return false;
+    }
+    auto record = RecordFromJson<ServerDataDB>(snapshot.Value());
+    if (!record) {
+      Log::Line("DB Error parsing " + snapshot.GetRawJsonValue());
+      return false;
+    }
+    _server_data_db = std::move(*record);
+    return true;
+  };
+  co_await ReadBehindGate(_database_reference.Child("server_data"), READER_SERVER_DATA,
+                          std::move(take), &success);
   if (success) _last_received_server_data = static_cast<float>(std::max(GameTime(), 1e-3));
   _getting_server_data = false;
 }

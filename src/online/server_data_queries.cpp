@@ -165,13 +165,12 @@ Routine ServerData::HandleQueries() {
       info._last_queried = now;
       auto result = std::make_shared<std::optional<DataSnapshot>>();
       bool success = false;
-      co_await ReadBehindGate(
-          info._query, READER_QUERY_MANAGER,
-          [result](const DataSnapshot& snapshot) {
-            *result = snapshot;
-            return true;
-          },
-          &success);
+      // Named, not a temporary in the co_await expression (which GCC 12 does not keep).
+      SnapshotTaker take = [result](const DataSnapshot& snapshot) {
+        *result = snapshot;
+        return true;
+      };
+      co_await ReadBehindGate(info._query, READER_QUERY_MANAGER, std::move(take), &success);
       DatabaseQueryInfo& done = _database_querie_infos[i];
       if (success) {
         done._result_data_snapshot = std::move(*result);

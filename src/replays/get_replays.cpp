@@ -391,16 +391,15 @@ Routine GetReplays::GetDBReplays(int level, int db_replays, int start_at_rating,
   Log::Line("Query url=" + query.RestUrl(level_parameter));
   // 2 to 5.
   bool read = false;
-  co_await server.ReadBehindGate(
-      query, 0,
-      [this](const DataSnapshot& snapshot) {
-        _replay_db_size = 0;
-        for (const DataSnapshot& child : snapshot.Children()) {
-          if (!StoreRecord(child.Value())) break;
-        }
-        return true;
-      },
-      &read);
+  // Named, not a temporary in the co_await expression (which GCC 12 does not keep).
+  ServerData::SnapshotTaker take = [this](const DataSnapshot& snapshot) {
+    _replay_db_size = 0;
+    for (const DataSnapshot& child : snapshot.Children()) {
+      if (!StoreRecord(child.Value())) break;
+    }
+    return true;
+  };
+  co_await server.ReadBehindGate(query, 0, std::move(take), &read);
   if (read) {
     *success = true;
     co_return;
