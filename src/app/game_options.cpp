@@ -18,10 +18,28 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& options)
   cli.add_option("--backend", options.backend,
                  "'embedded' (default), 'offline', or the address of a vantrel-server");
   cli.add_option("--setting", options.settings, "Set a setting: name=value (repeatable)");
+  cli.add_option(
+      "picture", options.picture,
+      "A picture to open: a map picture is raced (dropping one on the window works too)");
   cli.add_option("--scene", options.scene,
                  "Start in this scene (MainMenuScene, MainScene, CreateMapScene, RenderTest)");
   cli.add_option("--screenshot", options.screenshot,
                  "Write the last frame drawn to this PNG file (with --frames: that frame)");
+  cli.add_option("--mode", options.race_mode,
+                 "Start straight into a race of this mode (TimeTrial, Multiplayer, ...)");
+  cli.add_option("--level", options.race_level, "Start straight into a race on this level")
+      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--level-file", options.level_file,
+                 "Race this Tiled level file (.tmj) in place of the catalogue level");
+  cli.add_option("--input", options.input,
+                 "Play a scripted input file (lines 'COUNT KEYS', keys from L R U D X or '-')");
+  cli.add_option("--race-steps", options.race_steps,
+                 "Stop this many fixed steps after the start signal")
+      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--state-out", options.state_out,
+                 "Write the race's state as JSON to this file when the run ends");
+  cli.add_flag("--touch-to-continue", options.touch_to_continue,
+               "After the finish, touch the result board as soon as it asks, back to the menu");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

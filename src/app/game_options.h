@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,17 @@ struct GameOptions {
   std::string backend;                  // empty: the setting's value
   std::string scene = "MainMenuScene";  // the first scene
   std::string screenshot;               // a PNG of the last frame drawn, when set
+  std::string picture;                  // a picture handed to the game: a map is raced
+
+  // Straight into a race (automation); empty mode and level -1: the menus as usual.
+  std::string race_mode;
+  int race_level = -1;
+  std::string level_file;
+  std::string input;
+  std::int64_t race_steps = -1;
+  std::string state_out;
+  bool touch_to_continue = false;
+  bool IntoRace() const { return !race_mode.empty() || race_level >= 0 || !level_file.empty(); }
 };
 
 // Parses argv. Returns an exit code when the program should stop at once (help, version, error).

@@ -1,13 +1,61 @@
 // The game: parse the command line, wire the engine to the game's scenes, run.
 #include <iostream>
+#include <memory>
 
 #include "app/game_options.h"
 #include "platform/app.h"
 #include "platform/render/render_test_scene.h"
 #include "platform/render/renderer.h"
 #include "platform/scene_manager.h"
+#include "race/race_automation.h"
 #include "shell/game_settings.h"
 #include "shell/scene_catalogue.h"
+
+namespace {
+
+// Steps a scripted run goes on after its last line when no --race-steps bounds it.
+constexpr std::int64_t SCRIPT_TAIL_STEPS = 600;
+
+// The automation a race run asks for; null with an exit code when the request is malformed.
+std::unique_ptr<vantrel::RaceAutomation> MakeAutomation(vantrel::App& app,
+                                                        const vantrel::GameOptions& options,
+                                                        int* exit_code) {
+  using namespace vantrel;
+  RaceAutomation::Options a;
+  if (!options.race_mode.empty()) {
+    auto mode = RaceAutomation::ParseMode(options.race_mode);
+    if (!mode) {
+      std::cerr << "vantrel: unknown mode '" << options.race_mode
+                << "'. Modes: Multiplayer, TimeTrial, SharedRun, InfinityRun, Bonus, "
+                   "ChallengeFriends, TeamBattle.\n";
+      *exit_code = 2;
+      return nullptr;
+    }
+    a.mode = *mode;
+  }
+  if (options.race_level >= 0) a.level = options.race_level;
+  a.level_file = options.level_file;
+  if (!options.input.empty()) {
+    std::string error;
+    a.input = InputScript::Load(options.input, &error);
+    if (!a.input) {
+      std::cerr << "vantrel: bad input file: " << error << "\n";
+      *exit_code = 2;
+      return nullptr;
+    }
+  }
+  a.race_steps = options.race_steps;
+  if (a.input && a.race_steps < 0 && options.app.max_frames < 0) {
+    // A script alone ends at the finish, or a while after its last line.
+    a.stop_at_finish = true;
+    a.race_steps = a.input->total_steps() + SCRIPT_TAIL_STEPS;
+  }
+  a.state_out = options.state_out;
+  a.touch_to_continue = options.touch_to_continue;
+  return std::make_unique<RaceAutomation>(app, std::move(a));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace vantrel;
@@ -18,6 +66,16 @@ int main(int argc, char** argv) {
   App app(options.app);
   GameSettings::Define(app.settings());
   if (!ApplySettings(options, app.settings())) return 2;
+
+  std::unique_ptr<RaceAutomation> automation;
+  if (options.IntoRace() || !options.input.empty() || !options.state_out.empty() ||
+      options.race_steps >= 0 || options.touch_to_continue) {
+    int exit_code = 0;
+    automation = MakeAutomation(app, options, &exit_code);
+    if (!automation) return exit_code;
+  }
+
+  if (!options.picture.empty()) app.system().HandOverFile(options.picture);
 
   std::string error;
   if (!app.OpenWindow(&error)) {
@@ -30,18 +88,26 @@ int main(int argc, char** argv) {
 
   RegisterGameScenes(app.scenes());
   RegisterRenderTestScene(app.scenes());
-  if (!app.scenes().HasScene(options.scene)) {
-    std::cerr << "vantrel: there is no scene '" << options.scene
+  std::string first_scene = automation ? std::string("MainScene") : options.scene;
+  if (!app.scenes().HasScene(first_scene)) {
+    std::cerr << "vantrel: there is no scene '" << first_scene
               << "' (MainMenuScene, MainScene, CreateMapScene, RenderTest).\n";
     return 2;
   }
   if (!options.screenshot.empty()) app.renderer().RequestScreenshot(options.screenshot);
-  app.scenes().LoadSceneAsync(options.scene);
+  app.scenes().LoadSceneAsync(first_scene);
   int code = app.Run();
+  if (automation) {
+    if (!automation->WriteState(&error)) {
+      std::cerr << "vantrel: cannot write the state file: " << error << "\n";
+      if (code == 0) code = 4;
+    }
+    if (automation->failed()) code = automation->exit_code();
+  }
   if (!options.screenshot.empty() && !app.renderer().screenshot_written()) {
     std::cerr << "vantrel: the screenshot " << options.screenshot
               << " was not written: " << app.renderer().screenshot_error() << "\n";
-    return code != 0 ? code : 1;
+    if (code == 0) code = 1;
   }
   return code;
 }

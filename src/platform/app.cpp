@@ -138,6 +138,8 @@ void App::RunFixedSteps() {
     ++steps;
   }
   if (_fixed_accumulator < 0.0) _fixed_accumulator = 0.0;
+  _time.fixed_step_fraction =
+      std::clamp(_fixed_accumulator / Time::FIXED_DELTA_TIME_EXACT, 0.0, 1.0);
 }
 
 void App::RunFrame() {

@@ -1,4 +1,5 @@
 #include "platform/asset_paths.h"
+#include "build_paths.h"
 
 #include "platform/files.h"
 

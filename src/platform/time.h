@@ -26,6 +26,9 @@ struct Time {
   double realtime = 0.0;         // wall clock since start-up
   std::int64_t frame_count = 0;  // drawn frames so far; the current frame's number
   std::int64_t fixed_step_count = 0;
+  // How far the frame clock has gone into the next fixed step (0 to 1) once this frame's fixed
+  // steps have run: drawing can place moving things between their last two steps.
+  double fixed_step_fraction = 0.0;
   bool in_fixed_step = false;    // true while fixed-step handlers and the physics step run
   bool in_end_of_frame = false;  // true during the end-of-frame routine pass
 

@@ -97,6 +97,12 @@ void Window::HandleEvent(App& app, const SDL_Event& e) {
         input.Apply({InputEvent::Type::FocusLost});
       }
       break;
+    case SDL_DROPFILE:
+      if (e.drop.file) {
+        app.system().HandOverFile(e.drop.file);
+        SDL_free(e.drop.file);
+      }
+      break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       if (e.key.repeat) break;

@@ -2,6 +2,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/game_object.h"
+#include "platform/reflection/component_registry.h"
 #include "platform/resources/resources.h"
 
 namespace vantrel {
@@ -21,27 +22,39 @@ PlayerAudioScript& PlayerAudioScript::Create(GameObject& object, Resources& reso
   return script;
 }
 
-void PlayerAudioScript::Play(AudioSource* source, float volume, float factor) {
-  // A volume of nothing (an impact of strength 0) plays nothing, rather than a silent restart.
-  if (!source || !(volume > 0.0f)) return;
-  source->volume = volume * factor;
-  source->Play();
+AudioSource* PlayerAudioScript::SourceOf(Source source) const {
+  switch (source) {
+    case ThrowRope:
+      return _throw_rope_audio;
+    case ReleaseRope:
+      return _release_rope_audio;
+    case RopeHit:
+      return _rope_hit_audio;
+    case CharacterHit:
+      return _character_hit_audio;
+    case CharacterRopeHit:
+      return _character_rope_hit_audio;
+    case SOURCE_COUNT:
+      break;
+  }
+  return nullptr;
 }
 
-void PlayerAudioScript::ThrowRopeSound(float volume) {
-  Play(_throw_rope_audio, volume, THROW_ROPE_FACTOR);
+void PlayerAudioScript::Play(Source source, float volume) {
+  // A volume of nothing (an impact of strength 0) plays nothing, rather than a silent restart.
+  if (!(volume > 0.0f)) return;
+  Played& p = _played[source];
+  ++p.count;
+  p.last_volume = volume * FACTORS[source];
+  if (AudioSource* s = SourceOf(source)) {
+    s->volume = p.last_volume;
+    s->Play();
+  }
 }
-void PlayerAudioScript::ReleaseRopeSound(float volume) {
-  Play(_release_rope_audio, volume, RELEASE_ROPE_FACTOR);
-}
-void PlayerAudioScript::RopeHitSound(float volume) {
-  Play(_rope_hit_audio, volume, ROPE_HIT_FACTOR);
-}
-void PlayerAudioScript::CharacterHitSound(float volume) {
-  Play(_character_hit_audio, volume, CHARACTER_HIT_FACTOR);
-}
-void PlayerAudioScript::CharacterRopeHitSound(float volume) {
-  Play(_character_rope_hit_audio, volume, CHARACTER_ROPE_HIT_FACTOR);
-}
+
+VANTREL_REGISTER_COMPONENT(PlayerAudioScript, [](auto& t) {
+  t.Method("ThrowRopeSound", &PlayerAudioScript::ThrowRopeSound)
+      .Method("CharacterRopeHitSound", &PlayerAudioScript::CharacterRopeHitSound);
+});
 
 }  // namespace vantrel

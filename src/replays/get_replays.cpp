@@ -126,6 +126,8 @@ Routine GetReplays::RunGetReplays(GameMode game_mode) {
   _player_name = g._player_name;
   _league = prefs.GetInt(PrefKeys::LEAGUE, PrefDefaults::LEAGUE);
   _elo_rating = prefs.GetInt(PrefKeys::ELO_RATING, PrefDefaults::ELO_RATING);
+  // Named at once, so a waiting race sees whom the running fetch is for.
+  _mode = game_mode;
   // 3.
   if (g._backend_state != GameData::BackendState::Ready) {
     g.StartBackend();
@@ -424,7 +426,7 @@ Routine GetReplays::GetDBReplays(int level, int db_replays, int start_at_rating,
 void GetReplays::SetupFake(int level, int total_opponents) {
   Resources& resources = _game_data.app().resources();
   for (int i = 0; i < total_opponents; ++i) {
-    std::string name = "Replays/Fake" + std::to_string(level) + std::to_string(i);
+    std::string name = "replays/Fake" + std::to_string(level) + std::to_string(i);
     auto file = resources.Find(name, {".dat", ".bytes"});
     auto bytes = file ? Files::ReadAllBytes(*file) : std::nullopt;
     if (!bytes) {

@@ -98,7 +98,8 @@ class GetReplays {
   void GetReplay(const std::string& replay_name, const std::string& path,
                  FileReceived file_receieved_task);
   Routine GetChallengeFriendsReplays();
-  // Installs the built-in runs "Replays/Fake" + level + i as opponents 0 .. total - 1.
+  // Installs the built-in runs "Fake" + level + i (assets/replays/) as opponents 0 ..
+  // total_opponents - 1; a missing or unwritable one is logged and not counted.
   void SetupFake(int level, int total_opponents);
   // Whether the player's multiplayer run should be uploaded: no when 30 runs lie within 25 of
   // his Elo rating already or one of them is his. The answer goes to GameData::_upload_replay.

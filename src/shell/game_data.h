@@ -210,7 +210,10 @@ class GameData : public Component {
   void InitAds();
   void SendNotifications();
   void InitAudio();
+  // Races a map picture another program handed over (the command line, a file dropped on the
+  // window), after copying it into the data folder as RECEIVED_PICTURE_NAME.
   void InitImageIntent(bool first_try);
+  static constexpr const char* RECEIVED_PICTURE_NAME = "received_picture.png";
 
   std::string UserID() const;
 
@@ -321,6 +324,7 @@ class GameData : public Component {
  protected:
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnAppPause(bool paused) override;
   void OnDestroy() override;
 

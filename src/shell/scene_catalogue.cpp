@@ -1,6 +1,7 @@
 #include "shell/scene_catalogue.h"
 
 #include "menus/fade_script.h"
+#include "menus/race_select_menu.h"
 #include "platform/animation/animator.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "race/main_scene.h"
 #include "shell/game_audio_script.h"
 #include "shell/game_data.h"
 
@@ -98,6 +100,14 @@ GameObject& CreateMainCanvas(Scene& scene) {
 void RegisterGameScenes(SceneManager& scenes) {
   // Scene files win; a scene without one yet is built here.
   SceneFiles(scenes.app().asset_roots()).RegisterScenes(scenes);
+  if (!scenes.HasScene("MainScene")) scenes.RegisterScene("MainScene", BuildMainScene);
+  if (!scenes.HasScene("MainMenuScene")) {
+    scenes.RegisterScene("MainMenuScene", [](Scene& scene) {
+      CreateGameDataObject(scene);
+      RaceSelectMenu::Create(scene.CreateObject("Menu"));
+      CreateMainCanvas(scene);
+    });
+  }
   for (const char* name : {"MainMenuScene", "MainScene", "CreateMapScene"}) {
     if (scenes.HasScene(name)) continue;
     scenes.RegisterScene(name, [](Scene& scene) {

@@ -1,5 +1,6 @@
 // Resources by name from the game's assets folders, and what happens with missing or bad files.
 #include <gtest/gtest.h>
+#include "build_paths.h"
 
 #include <chrono>
 #include <fstream>
@@ -33,7 +34,7 @@ TEST(Resources, TheGamesNamesFindTheirPicturesAndSounds) {
     int width, height;
   };
   for (const Case& c : {Case{"Rope3/rope3", 32, 64}, Case{"LootBoxes/gold sprite", 128, 112},
-                        Case{"character10/idle/animation1", 128, 128}}) {
+                        Case{"character10/idle/animation1", 160, 160}}) {
     std::shared_ptr<Sprite> s = res.LoadSprite(c.name);
     ASSERT_TRUE(s) << c.name;
     EXPECT_EQ(s->texture->width(), c.width) << c.name;

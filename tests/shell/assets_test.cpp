@@ -1,5 +1,6 @@
 // The game's own content files load: a broken file would only show as a missing animation.
 #include <gtest/gtest.h>
+#include "build_paths.h"
 
 #include <filesystem>
 

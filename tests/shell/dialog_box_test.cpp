@@ -15,7 +15,9 @@ TEST(DialogBox, OpensOverAnySceneDimsTheScreenAndClosesOnATap) {
   HeadlessGame game;
   game.Frames(40);  // past the menu's fade-in
   GameData& g = game.game_data();
-  game.app().renderer().clear_color = Color::White();
+  auto before = game.app().renderer().ReadScreen();
+  ASSERT_TRUE(before);
+  float undimmed = before->pixel(5, 5)[2];
   g.OpenDialogBox("Unable to read map image, permission denied.", true);
   game.Frames(2);
   auto shot = game.app().renderer().ReadScreen();
@@ -24,7 +26,7 @@ TEST(DialogBox, OpensOverAnySceneDimsTheScreenAndClosesOnATap) {
     Renderer::SavePng(*shot, keep, nullptr);
   }
   const std::uint8_t* corner = shot->pixel(5, 5);
-  EXPECT_NEAR(corner[0], 255 * 0.4, 3) << "the screen is dimmed behind the box";
+  EXPECT_NEAR(corner[2], undimmed * 0.4f, 3) << "the screen is dimmed behind the box";
   // The panel's middle is dark blue, with white text somewhere on it.
   int bright = 0;
   for (int x = 300; x < 980; ++x) {

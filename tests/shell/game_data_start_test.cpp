@@ -119,15 +119,17 @@ TEST(GameDataStart, ASecondCopyRemovesItselfAndTouchesNothing) {
   HeadlessGame game;
   game.Frames(2);
   GameData& first = game.game_data();
-  first._level = 9;
+  first._level = 3;
   first._player_name = "Kept";
+  // The race reads the player's name from the store when it starts.
+  game.app().prefs().SetString(PrefKeys::PLAYER_NAME, "Kept");
   game.app().prefs().SetInt(PrefKeys::GEMS, 123);
 
   // The next scene carries its own copy of the game-wide state's object.
   game.app().scenes().LoadSceneAsync("MainScene");
   game.Frames(2);
   EXPECT_EQ(GameData::game_data, &first);
-  EXPECT_EQ(first._level, 9);
+  EXPECT_EQ(first._level, 3);
   EXPECT_EQ(first._player_name, "Kept");
   EXPECT_EQ(game.app().prefs().GetInt(PrefKeys::GEMS, 0), 123);
   int copies = 0;

@@ -105,8 +105,14 @@ TEST(SceneFlow, TheTutorialRaceGetsAPlainFade) {
   g._level = 1;
   g.LoadScene("MainScene");
   EXPECT_TRUE(Fade(game)->animation_enabled());
-  game.Frames(kFadeFrames * 2);
-  EXPECT_EQ(ActiveScene(game), "MainScene");
+  // The tutorial's level is not shipped yet, so the race goes back to the menu right after it
+  // opens: watch for the moment it does open.
+  bool opened = false;
+  for (int i = 0; i < kFadeFrames * 2 && !opened; ++i) {
+    game.Frames(1);
+    opened = ActiveScene(game) == "MainScene";
+  }
+  EXPECT_TRUE(opened);
   EXPECT_FALSE(g._swipe_scene);
 }
 

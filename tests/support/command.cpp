@@ -1,4 +1,5 @@
 #include "support/command.h"
+#include "build_paths.h"
 
 #include <sys/wait.h>
 

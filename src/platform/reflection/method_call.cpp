@@ -13,6 +13,11 @@ bool MethodCall::Invoke() const {
 bool MethodCall::InvokeWith(const nlohmann::json& value) const {
   GameObject* object = target;
   if (!global_target.empty() && owner) object = owner->scenes().Find(global_target);
+  if (set_active && object) {
+    const nlohmann::json& a = argument.is_null() ? value : argument;
+    object->SetActive(a.is_boolean() && a.get<bool>());
+    return true;
+  }
   if (!object || !type || !method) {
     Log::Error("Call {} on {}: the object is gone", method ? method->name : "?",
                global_target.empty() ? "?" : global_target);
@@ -48,10 +53,15 @@ std::optional<std::string> FieldCodec<MethodCall>::Read(MethodCall& v, const nlo
   }
   std::string component = j["component"].get<std::string>();
   std::string method = j["method"].get<std::string>();
-  v.type = ComponentRegistry::Instance().Find(component);
-  if (!v.type) return "unknown component " + component;
-  v.method = v.type->FindMethod(method);
-  if (!v.method) return component + " has no method " + method;
+  if (component == "GameObject") {
+    if (method != "SetActive") return "GameObject has no method " + method;
+    v.set_active = true;
+  } else {
+    v.type = ComponentRegistry::Instance().Find(component);
+    if (!v.type) return "unknown component " + component;
+    v.method = v.type->FindMethod(method);
+    if (!v.method) return component + " has no method " + method;
+  }
   v.argument = j.value("argument", nlohmann::json());
   v.owner = ctx.object();
   std::string path = j["target"].get<std::string>();
@@ -70,8 +80,8 @@ nlohmann::json FieldCodec<MethodCall>::Write(const MethodCall& v) {
   nlohmann::json j;
   j["target"] =
       v.global_target.empty() ? (v.target ? v.target->Path() : "") : "@" + v.global_target;
-  j["component"] = v.type ? v.type->name : "";
-  j["method"] = v.method ? v.method->name : "";
+  j["component"] = v.set_active ? "GameObject" : v.type ? v.type->name : "";
+  j["method"] = v.set_active ? "SetActive" : v.method ? v.method->name : "";
   if (!v.argument.is_null()) j["argument"] = v.argument;
   return j;
 }

@@ -18,6 +18,9 @@ struct MethodInfo;
 //
 //   {"target": "../Panel", "component": "PanelScript", "method": "Open", "argument": 2}
 //
+// The component "GameObject" has one method, "SetActive", with a true/false argument: it shows
+// or hides the target object itself.
+//
 // A target starting with "@" ("@GameData/Canvas") is looked up when the call is made, across the
 // active scene and the objects that survive scene changes: for the game-wide state, whose copy in
 // a newly loaded scene removes itself.
@@ -28,6 +31,7 @@ struct MethodCall {
   const MethodInfo* method = nullptr;
   nlohmann::json argument;
   GameObject* owner = nullptr;  // the object whose field holds the call (for global lookups)
+  bool set_active = false;      // GameObject.SetActive rather than a component's method
 
   // Calls the method; false (with a log line) when its object or component is gone.
   bool Invoke() const;

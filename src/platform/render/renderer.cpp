@@ -205,8 +205,16 @@ void Renderer::DrawImage(const ScreenImage& image) {
                       : image.rect.w * AxisScale(image.transform) / image.sprite->rect.w;
     texture->EnsureRasterScale(scale, _frame);
   }
-  DrawContext context(ScreenToPixel(_height) * image.transform, 1.0f, _width, _height,
-                      *_screen_batch);
+  Affine2 to_pixels = ScreenToPixel(_height) * image.transform;
+  if (to_pixels.b == 0.0f && to_pixels.c == 0.0f) {
+    // An upright picture lands on whole pixels, so the pieces of a sliced one meet without seams.
+    for (WorldVertex& v : _scratch) {
+      Vec2 p = to_pixels.Apply(v.position);
+      v.position = {std::round(p.x), std::round(p.y)};
+    }
+    to_pixels = Affine2{};
+  }
+  DrawContext context(to_pixels, 1.0f, _width, _height, *_screen_batch);
   while (_sequence.size() < _scratch.size())
     _sequence.push_back(static_cast<int>(_sequence.size()));
   context.DrawTriangles(texture, false, _scratch,

@@ -74,9 +74,8 @@ void UIImage::DrawGraphic(Renderer& renderer, const UIRect& rect, const Affine2&
   image.fill_amount = fill_amount;
   image.fill_clockwise = fill_clockwise;
   image.preserve_aspect = preserve_aspect;
-  // Borders of sliced pictures keep their size in interface units.
-  Vec2 unit = to_screen.ApplyVector({1, 0});
-  image.border_scale = unit.Length();
+  // A sliced picture's border pixel is one interface unit; the transform scales it to the screen.
+  image.border_scale = 1.0f;
   if (image.color.a <= 0.0f) return;
   renderer.DrawImage(image);
 }
@@ -123,7 +122,7 @@ VANTREL_REGISTER_COMPONENT(Graphic, [](auto& t) {
 VANTREL_REGISTER_COMPONENT(UIImage, [](auto& t) {
   t.template Base<Graphic>()
       .Field("sprite", &UIImage::sprite)
-      .Field("type", &UIImage::type)
+      .Field("image_type", &UIImage::type)  // "type" names the component itself
       .Field("fill_method", &UIImage::fill_method)
       .Field("fill_origin", &UIImage::fill_origin)
       .Field("fill_amount", &UIImage::fill_amount)

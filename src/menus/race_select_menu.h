@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/component.h"
+
+namespace vantrel {
+
+class GameObject;
+class Text;
+
+// The menu the game opens on until the full main menu is built: the game's name, the player's
+// wallet, a time trial on each shipped level, the sound and music switches and a way out.
+// Space, Return or the gamepad's A start the first level.
+class RaceSelectMenu : public Component {
+ public:
+  static constexpr int LEVELS[] = {2, 3};
+
+  // Builds the menu's canvas under `scene_root`.
+  static RaceSelectMenu& Create(GameObject& scene_root);
+
+  void PlayLevel(int level);
+  void ToggleSound();
+  void ToggleMusic();
+  void Quit();
+
+ protected:
+  void Start() override;
+  void Update() override;
+
+ private:
+  void Refresh();
+  Text* _wallet = nullptr;
+  Text* _sound = nullptr;
+  Text* _music = nullptr;
+  bool _starting = false;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,71 @@
+#include "race/character_look.h"
+
+#include "economy/gameplay_data.h"
+#include "platform/animation/animator.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/trail_renderer.h"
+#include "platform/resources/resources.h"
+
+namespace vantrel::character_look {
+
+namespace {
+
+constexpr const char* POSES[] = {"idle", "walk", "fly", "rope"};
+constexpr int MAX_FRAMES = 8;
+
+std::string Picture(int skin, const char* pose, int frame) {
+  return "character" + std::to_string(skin) + "/" + pose + "/animation" + std::to_string(frame);
+}
+
+bool Exists(Resources& resources, const std::string& name) {
+  return resources.Find(name, {".png", ".svg", ".jpg"}).has_value();
+}
+
+}  // namespace
+
+std::string IdlePicture(Resources& resources, int skin) {
+  std::string own = Picture(skin, "idle", 1);
+  if (Exists(resources, own)) return own;
+  Log::Info("Skin {} has no pictures: drawn as skin {}", skin, BASE_SKIN);
+  return Picture(BASE_SKIN, "idle", 1);
+}
+
+std::map<std::string, std::string> SpriteOverrides(Resources& resources, int skin) {
+  std::map<std::string, std::string> overrides;
+  if (skin == BASE_SKIN) return overrides;
+  std::string still = IdlePicture(resources, skin);
+  for (const char* pose : POSES) {
+    for (int frame = 1; frame <= MAX_FRAMES; ++frame) {
+      std::string base = Picture(BASE_SKIN, pose, frame);
+      if (!Exists(resources, base)) break;
+      std::string own = Picture(skin, pose, frame);
+      overrides[base] = Exists(resources, own) ? own : still;
+    }
+  }
+  return overrides;
+}
+
+Color TrailColour(int skin) {
+  const auto& table = GameplayData::SkinTrail;
+  if (skin < 0 || skin >= static_cast<int>(table.size())) return {0.0f, 0.0f, 1.0f, 1.0f};
+  const auto& c = table[static_cast<std::size_t>(skin)];
+  return {c[0], c[1], c[2], c[3]};
+}
+
+void ApplySkin(GameObject& character_animation, GameObject* trail, int skin, Resources& resources) {
+  if (auto* sprite = character_animation.GetComponent<SpriteRenderer>()) {
+    sprite->sprite = resources.LoadSprite(IdlePicture(resources, skin));
+  }
+  if (auto* animator = character_animation.GetComponent<Animator>()) {
+    animator->SetSpriteOverrides(SpriteOverrides(resources, skin));
+  }
+  if (auto* renderer = trail ? trail->GetComponent<TrailRenderer>() : nullptr) {
+    Color c = TrailColour(skin);
+    renderer->start_color = c.WithAlpha(c.a * 0.6f);
+    renderer->end_color = c.WithAlpha(0.0f);
+  }
+}
+
+}  // namespace vantrel::character_look

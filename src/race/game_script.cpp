@@ -1,0 +1,790 @@
+// The race controller's spine: creation, set-up, the start, and the order of work on each fixed
+// step, drawn frame and after the frame.
+#include "race/game_script.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "economy/loot_box_data.h"
+#include "platform/animation/animator.h"
+#include "platform/app.h"
+#include "platform/game_object.h"
+#include "platform/input/input.h"
+#include "platform/log.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/circle_collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/reflection/component_registry.h"
+#include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/texture.h"
+#include "platform/render/trail_renderer.h"
+#include "platform/resources/resources.h"
+#include "platform/scene_manager.h"
+#include "platform/time.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
+#include "platform/window.h"
+#include "race/camera_script.h"
+#include "race/dynamic_hand.h"
+#include "race/fixed_joystick.h"
+#include "race/joy_button_script.h"
+#include "race/level_loader.h"
+#include "race/level_look.h"
+#include "race/level_map.h"
+#include "race/player_audio_script.h"
+#include "race/popup_text_script.h"
+#include "race/race_automation.h"
+#include "race/race_route_script.h"
+#include "race/rope_thread_script.h"
+#include "race/start_race_script.h"
+#include "replays/replay_recorder.h"
+#include "replays/replays.h"
+#include "shell/audio_track_script.h"
+#include "shell/game_data.h"
+#include "shell/preference_keys.h"
+
+namespace vantrel {
+
+GameScript* GameScript::_game_script = nullptr;
+int GameScript::_next_place = 1;
+
+namespace {
+
+using Mode = GameData::GameMode;
+
+GameData::GameMode CurrentMode() {
+  return GameData::game_data ? GameData::game_data->_game_mode : Mode::TimeTrial;
+}
+
+int CurrentLevel() {
+  return GameData::game_data ? GameData::game_data->_level : 2;
+}
+
+}  // namespace
+
+const char* GameScript::StateName(State state) {
+  switch (state) {
+    case State::Walking:
+      return "Walking";
+    case State::Rope:
+      return "Rope";
+    case State::Flying:
+      return "Flying";
+  }
+  return "Unknown";
+}
+
+GameScript::GameScript() = default;
+
+GameScript::~GameScript() {
+  if (_game_script == this) _game_script = nullptr;
+}
+
+float GameScript::DeltaTime() const {
+  return Time::FIXED_DELTA_TIME;
+}
+
+GameObject* GameScript::CanvasChild(const char* path) const {
+  return _canvas ? _canvas->Find(path) : nullptr;
+}
+
+void GameScript::ShowCanvasChild(const char* path, bool shown) const {
+  if (GameObject* o = CanvasChild(path)) o->SetActive(shown);
+}
+
+// *When the controller is created.*
+void GameScript::Awake() {
+  // 1.
+  _game_script = this;
+  if (RaceAutomation* automation = RaceAutomation::Active(); automation && GameData::game_data) {
+    automation->ApplyChoice(*GameData::game_data);
+  }
+  _race_finish_happy_cheer = true;
+  _coins_bonus = 0;
+  _disable_broken_line = _first_time_playing_level = _tutorial_mentor_spoke = false;
+  _tutorial = _finished_race = _reached_podium = false;
+  _loop_state = 0;
+  _replays_layer = 7000;
+  // 2. The world is not stepped before the start signal.
+  _race_started = false;
+  PhysicsWorld::Of(app()).set_stepping(false);
+  // 3.
+  _rope_points.assign(MAX_ROPE_POINTS, Vec2{});
+  _rope_points_side.assign(MAX_ROPE_POINTS - 1, false);
+  _rope_points_count = 0;
+  // 4.
+  _frame_count = 0;
+  _race_time = 0.0f;
+  _race_time_frames = _last_hit_frame = _opponents = _opponents_elo = 0;
+  _rating_removed = _elo_rating_removed = 0;
+  _best_time = _rope_best_time = 0.0f;
+  _game_ended = false;
+  _preview_map = true;
+  _controls_pro_roper = false;
+  _override_keys = _override_up = _override_down = _override_left = _override_right =
+      _override_rope = false;
+  // 5. The rope's segments, made once.
+  GameObject* segments_parent = _character_physics ? _character_physics->parent() : nullptr;
+  for (int i = 0; i < MAX_ROPE_POINTS - 1 && segments_parent; ++i) {
+    GameObject& segment = segments_parent->CreateChild("RopeSegment" + std::to_string(i));
+    segment.SetActive(false);
+    auto& thread = segment.AddComponent<RopeThreadScript>();
+    _segment_objects.push_back(&segment);
+    _rope_threads_script.push_back(&thread);
+  }
+}
+
+void GameScript::FailLevel(const std::string& message) {
+  Log::Error("{}", message);
+  _level_object = nullptr;
+  _automation_stopped = true;
+  if (RaceAutomation* automation = RaceAutomation::Active()) {
+    automation->Fail(message);
+    return;
+  }
+  if (GameData* game_data = GameData::game_data) {
+    game_data->OpenDialogBox(message, true);
+    game_data->LoadScene("MainMenuScene");
+  }
+}
+
+bool GameScript::LoadLevel() {
+  if (!_levels) {
+    FailLevel("The race scene has no levels");
+    return false;
+  }
+  int level = CurrentLevel();
+  std::string name = "Level" + std::to_string(level);
+  GameObject* chosen = _levels->FindChild(name);
+  if (!chosen) {
+    std::filesystem::path file;
+    RaceAutomation* automation = RaceAutomation::Active();
+    if (automation && !automation->options().level_file.empty()) {
+      file = automation->options().level_file;
+    } else if (auto found = FindLevelFile(app().asset_roots(), level)) {
+      file = *found;
+    } else {
+      FailLevel("There is no level " + std::to_string(level));
+      return false;
+    }
+    std::string error;
+    std::optional<LevelMap> map = LevelMap::Load(file, &error);
+    if (!map) {
+      FailLevel("Level " + std::to_string(level) + " cannot be loaded: " + error);
+      return false;
+    }
+    chosen = &BuildLevelObjects(*map, *_levels, name);
+    BuildLevelLook(*map, *chosen, level, app().resources());
+  }
+  // Every other level goes; the endless run's blocks and player-made maps are not built yet,
+  // so those races take the catalogue level too.
+  for (std::size_t i = 0; i < _levels->child_count(); ++i) {
+    GameObject& child = _levels->child(i);
+    if (&child != chosen) child.SetActive(false);
+  }
+  chosen->SetActive(true);
+  _level_object = chosen;
+  return true;
+}
+
+// *Before the first frame.*
+void GameScript::Start() {
+  GameData* game_data = GameData::game_data;
+  // 1.
+  _rope_thread_script = _rope_thread ? _rope_thread->GetComponent<RopeThreadScript>() : nullptr;
+  _popup_texts.clear();
+  for (int i = 1; i <= POPUP_TEXTS; ++i) {
+    GameObject* line = CanvasChild(("PopupPlace/Text" + std::to_string(i)).c_str());
+    if (auto* popup = line ? line->GetComponent<PopupTextScript>() : nullptr) {
+      _popup_texts.push_back(popup);
+    }
+  }
+  _camera_script = _main_camera ? _main_camera->GetComponent<CameraScript>() : nullptr;
+  if (_camera_script) _camera_script->_game_script = this;
+  if (game_data) game_data->UpdateSound();
+  // 2. Only the time trial races a player-made map.
+  if (game_data && game_data->_game_mode != Mode::TimeTrial) game_data->_user_map = false;
+  // 3, 6.
+  if (!LoadLevel()) return;
+  // 4.
+  ApplyLevelLook();
+  // 5.
+  InitCoins();
+  // 7.
+  _route_script = nullptr;
+  if (GameObject* route = _level_object->FindChild("Route1")) {
+    _route_script = route->GetComponent<RaceRouteScript>();
+    if (_route_script) _route_script->Init();
+    _current_route_index = 1;
+  }
+  // 8.
+  rigid_body = _character_physics ? _character_physics->GetComponent<RigidBody>() : nullptr;
+  _circle_collider =
+      _character_physics ? _character_physics->GetComponent<CircleCollider>() : nullptr;
+  if (!rigid_body || !_circle_collider || !_character_sprite) {
+    FailLevel("The race scene has no player character");
+    return;
+  }
+  GameObject* joystick = CanvasChild("JoyStick");
+  _joystick = joystick ? joystick->GetComponent<FixedJoystick>() : nullptr;
+  GameObject* button = CanvasChild("JoyButton");
+  _joy_button = button ? button->GetComponent<JoyButtonScript>() : nullptr;
+  if (_joystick) {
+    _joystick->_game_script = this;
+    _joystick->_keys = &_keys;
+  }
+  if (_joy_button) {
+    _joy_button->_game_script = this;
+    _joy_button->_keys = &_keys;
+  }
+  for (int i = 0; i < 5; ++i) {
+    const char* paths[] = {"JoyStick/TutorialHandClick/HandClick1",
+                           "JoyStick/TutorialHandClick/HandClick2",
+                           "JoyStick/TutorialHandClick/HandClick3",
+                           "JoyStick/TutorialHandClick/HandClick4", "JoyButton/HandClick5"};
+    _tutorial_handclick[static_cast<std::size_t>(i)] = CanvasChild(paths[i]);
+  }
+  GameObject* start_race = CanvasChild("StartRace");
+  _start_race_script = start_race ? start_race->GetComponent<StartRaceScript>() : nullptr;
+  _podium = _level_object->FindChild("Podium");
+  _end_level_collider = nullptr;
+  if (GameObject* end = _level_object->FindChild("EndLevel")) {
+    _end_level_collider = end->GetComponent<BoxCollider>();
+  }
+  if (_player_audio) _player_audio_script = _player_audio->GetComponent<PlayerAudioScript>();
+  _character_rotate1_object = _character_sprite->Find("rotate1");
+  _character_rotate2_object = _character_sprite->Find("rotate1/rotate2");
+  _character_rotate3_object = _character_sprite->Find("rotate1/rotate2/rotate3");
+  _character_animation_object =
+      _character_sprite->Find("rotate1/rotate2/rotate3/character_animation");
+  // 9. The trail stays off until the first drawn frame of the race.
+  _trail = _player ? _player->FindChild("TrailRenderer") : nullptr;
+  if (_trail) _trail->SetActive(false);
+  // 10. The chest marker shows only in rated races with a free slot.
+  if (game_data) game_data->_new_lootbox_index = -1;
+  _loot_box_index = LootBoxData::GetEmptyLootBox(app().prefs());
+  if (GameObject* star = _levels->FindChild("MissionStar")) {
+    star->SetActive(_loot_box_index != -1 && CurrentMode() == Mode::Multiplayer);
+  }
+  // 11.
+  if (CurrentMode() == Mode::Bonus) {
+    if (GameObject* podium = _level_object->FindChild("Podium")) podium->SetActive(false);
+  }
+  // 12.
+  if (game_data) {
+    game_data->_player_name = app().prefs().GetString(PrefKeys::PLAYER_NAME, "");
+  }
+  // 13.
+  _total_coins_collected = _total_gems_collected = 0;
+  _throwing_rope = false;
+  _space_pressed = true;
+  Mode mode = CurrentMode();
+  ShowCanvasChild("PauseBoard/PauseMenu/Layout/Retry",
+                  mode == Mode::TimeTrial || mode == Mode::InfinityRun);
+  // 14.
+  _character_radius = _circle_collider->radius();
+  _wall_mask = LayerBit(PhysicsWorld::Of(app()).layers().NameToLayer("Walls"));
+  // 15. The recorder: kept on the game-wide state, as its saves may outlive the race.
+  if (game_data) {
+    game_data->_last_round_win = false;
+    if (!game_data->_is_saving_file || !game_data->_replay_recorder) {
+      game_data->_replay_recorder = std::make_unique<ReplayRecorder>();
+    }
+    game_data->_replay_recorder->_replay_data._frame_rate = REPLAY_FRAME_RATE;
+  }
+  RaceAutomation* automation = RaceAutomation::Active();
+  _read_live_keyboard = app().window() != nullptr && !(automation && automation->scripted());
+  _poll_touches = _read_live_keyboard;
+  if (_read_live_keyboard) _live_controls = std::make_unique<LiveControls>();
+  // 16.
+  SetRopeProperties();
+  InitBrokenLine();
+  InitGravity();
+  StartGame(false);
+  InitPreviewCamera();
+  // 17. The gem counter belongs to the bonus run.
+  for (const char* path :
+       {"MoneyBar/diamonds_container", "MoneyBar/diamonds", "MoneyBar/diamonds_text"}) {
+    ShowCanvasChild(path, mode == Mode::Bonus);
+  }
+}
+
+// *Start of a race.*
+void GameScript::StartGame(bool retry) {
+  if (!_level_object || !rigid_body) return;
+  GameData* game_data = GameData::game_data;
+  Mode mode = CurrentMode();
+  int level = CurrentLevel();
+  // 1.
+  _race_time = 0.0f;
+  _race_time_frames = 0;
+  _race_started = false;
+  _next_place = 1;
+  _current_route_index = 1;
+  _current_place = 0;
+  _race_random.seed(static_cast<std::uint32_t>(0x7ace0000u + static_cast<std::uint32_t>(level)));
+  // The tutorial's marks and its mentor come with the tutorial; until then it is a plain race.
+  _tutorial = false;
+  // 2. The waiting interface.
+  if (!retry) {
+    bool waiting = !(mode == Mode::InfinityRun || mode == Mode::Bonus);
+    ShowCanvasChild("WaitingForPlayers", waiting);
+    if (GameObject* text = CanvasChild("WaitingForPlayers/Text")) {
+      if (auto* t = text->GetComponent<Text>()) t->text.clear();
+    }
+    ShowCanvasChild("Ready", !waiting);
+    ShowCanvasChild("JoyButton", false);
+    ShowCanvasChild("JoyStick", false);
+    ShowCanvasChild("Pause", false);
+    ShowCanvasChild("StartRace", false);
+    if (mode == Mode::Multiplayer && level != 1) {
+      app().prefs().SetInt(PrefKeys::PLAYED_MULTIPLAYER, 1);
+    }
+  }
+  // 3.
+  if (mode == Mode::TeamBattle && game_data && game_data->_team_battle_level_index == 0) {
+    _team_battle_score = 0;
+    game_data->_team_battle_total_score = 0;
+  }
+  // 4.
+  InitCharacterPosition();
+  rigid_body->set_velocity({});
+  rigid_body->set_angular_velocity(0.0f);
+  _rope_angular_velocity = 0.0f;
+  _rope_threads_distance = 0.0f;
+  if (game_data && game_data->_replay_recorder) game_data->_replay_recorder->Init();
+  if (auto* music =
+          _audio_track_object ? _audio_track_object->GetComponent<AudioTrackScript>() : nullptr) {
+    music->Stop();
+  }
+  // 5.
+  StartAnalytics(mode, level);
+  // 6.
+  _rating_removed = 0;
+  _best_time = _rope_best_time = 0.0f;
+  if (!(game_data && game_data->_user_map)) {
+    _best_time = ReplayData::GetTotalBestTime(level);
+    // The rope raced, which is "CurrentRope" unless that one cannot be raced.
+    int rope = game_data && game_data->_replay_recorder
+                   ? game_data->_replay_recorder->_replay_data._rope_number
+                   : app().prefs().GetInt(PrefKeys::CURRENT_ROPE, 0);
+    _rope_best_time = ReplayData::GetRopeBestTime(level, rope);
+  }
+  // 7.
+  if (!retry) StartRoutine(WaitingForPlayers(), "WaitingForPlayers");
+  // 8. One placing step with the world frozen: sprite, rope, camera and aim guide are set
+  // before anything moves. It is not a raced step, so the race clock starts after it.
+  _race_started = true;
+  RaceFixedStep();
+  _race_started = false;
+  _race_time_frames = 0;
+  _race_time = 0.0f;
+  if (game_data && game_data->_replay_recorder) game_data->_replay_recorder->Init();
+  // 9.
+  InitHands();
+  if (_trail) {
+    _trail->transform().set_position(_character_sprite->transform().position());
+    if (auto* trail = _trail->GetComponent<TrailRenderer>()) trail->Clear();
+  }
+}
+
+// *Analytics at the start of a race.*
+void GameScript::StartAnalytics(GameData::GameMode mode, int level) {
+  GameData* game_data = GameData::game_data;
+  if (!game_data) return;
+  using Type = GameData::AnalyticsType;
+  PreferenceStore& prefs = app().prefs();
+  std::string mode_name = RaceAutomation::ModeName(mode);
+  std::string level_text = std::to_string(level);
+  if (mode == Mode::Multiplayer || mode == Mode::TimeTrial) {
+    game_data->AnalyticsEvent(Type::Complete, "StartMode_" + mode_name + "_Level_" + level_text, "",
+                              "");
+  } else {
+    game_data->AnalyticsEvent(Type::Start, "StartMode_" + mode_name, "", "");
+  }
+  if (mode != Mode::Multiplayer) return;
+  if (level != 1) {
+    if (!prefs.HasKey(PrefKeys::PlayedLevel(level))) {
+      prefs.SetInt(PrefKeys::PlayedLevel(level), 1);
+      _first_time_playing_level = true;
+      game_data->AnalyticsEvent(Type::Complete, "FirstLevelPlayStart" + level_text, "", "");
+    }
+    game_data->AnalyticsEvent(Type::Start, "MultiplayerNetwork", "", "");
+    for (const char* top : {"Top1", "Top2", "Top3"}) {
+      game_data->AnalyticsEvent(Type::Start, "MultiplayerPlace", top, "");
+    }
+  } else if (!prefs.HasKey(PrefKeys::STARTED_GAME_PROGRESS)) {
+    prefs.SetInt(PrefKeys::STARTED_GAME_PROGRESS, 1);
+    for (int n : TRACK_PROGRESS_GAMES) {
+      game_data->AnalyticsEvent(Type::Start, "GameProgress", "GamesPlayed" + std::to_string(n), "");
+    }
+    for (const char* step :
+         {"Step02", "Step04", "Step1", "Step21", "Step22", "Step3", "Step4", "Step5"}) {
+      game_data->AnalyticsEvent(Type::Start, "TutorialStages", step, "");
+    }
+  }
+}
+
+// *Character start.*
+void GameScript::InitCharacterPosition() {
+  // 1.
+  HideRopeDrawing();
+  _rope_points_count = 0;
+  _rope_threads_distance = 0.0f;
+  // 2, 3.
+  Vec2 start = _level_object->FindChild("Start")->transform().position().xy();
+  GameObject* rope_start = _level_object->FindChild("RopeStart");
+  _character_physics->SetActive(true);
+  SetCharacterPosition(start);
+  rigid_body->set_rotation(0.0f);
+  // 4.
+  if (rope_start) {
+    _throwing_rope = true;
+    _state = State::Rope;
+    _rope_joint = rope_start->transform().position().xy();
+    _rope_distance = 0.0f;
+    SetRope(_rope_joint);
+  } else {
+    _throwing_rope = false;
+    SetStateFlying();
+  }
+  _prev_state = _prev_prev_state = _state;
+  _position_1 = _position_2 = start;
+  // 5, 6.
+  SetSpriteFacing(-1.0f);
+  if (_camera_script) _camera_script->SetStartPosition(start);
+}
+
+// *Gravity.* The endless run's levels have their own; its blocks are not built yet, so a race
+// of that mode on a catalogue level keeps the usual gravity.
+Vec2 GameScript::GravityFor(GameData::GameMode mode, int level) {
+  if (mode == Mode::InfinityRun) {
+    switch (level) {
+      case 2:
+        return {0.0f, -4.0f};
+      case 3:
+        return {0.0f, 0.0f};
+      case 4:
+        return {0.0f, -20.0f};
+      default:
+        break;
+    }
+  }
+  return {0.0f, -9.8f};
+}
+
+void GameScript::InitGravity() {
+  Mode mode = CurrentMode();
+  bool endless_blocks = _levels && _levels->FindChild("Blocks") == _level_object && _level_object;
+  if (mode == Mode::InfinityRun && !endless_blocks) mode = Mode::TimeTrial;
+  PhysicsWorld::Of(app()).set_gravity(GravityFor(mode, CurrentLevel()));
+}
+
+// *Hands.*
+void GameScript::InitHands() {
+  bool show = app().prefs().GetInt(PrefKeys::SHOW_HANDS, GameData::SHOW_HANDS_DEFAULT) == 1;
+  _show_hands = show;
+  int hand = SkinData::GetSkinData(app().prefs()).hand;
+  const Vec2 offsets[2] = {{-0.35f, -0.13f}, {0.35f, -0.13f}};
+  GameObject* hands[2] = {_hand1, _hand2};
+  for (int i = 0; i < 2; ++i) {
+    if (!hands[i]) continue;
+    hands[i]->SetActive(show);
+    if (!show) continue;
+    if (auto* h = hands[i]->GetComponent<DynamicHand>()) {
+      h->Init(_character_sprite, nullptr, offsets[i], 57, 15050, GameData::HANDS_HEIGHT,
+              GameData::HANDS_WIDTH, 10);
+      h->SetHand(hand, DynamicHand::HandMaterialType::MainCharacter);
+    }
+  }
+}
+
+// *Ready and start.*
+void GameScript::ReadyClicked() {
+  ShowCanvasChild("Ready", false);
+  ShowCanvasChild("JoyButton", true);
+  ShowCanvasChild("JoyStick", true);
+  ShowCanvasChild("StartRace", true);
+  if (_start_race_script) _start_race_script->Reset();
+  _preview_map = false;
+  // Without a countdown object the start signal comes at once.
+  if (!_start_race_script) GoFinished();
+}
+
+void GameScript::GoFinished() {
+  if (_race_started) return;
+  ShowCanvasChild("Pause", true);
+  app().time().time_scale = 1.0f;
+  _race_started = true;
+  PhysicsWorld::Of(app()).set_stepping(true);
+  _race_fixed_start_time = app().time().fixed_time();
+  _race_start_time = app().time().time;
+  if (auto* music =
+          _audio_track_object ? _audio_track_object->GetComponent<AudioTrackScript>() : nullptr) {
+    music->Init();
+  }
+  if (RaceAutomation* automation = RaceAutomation::Active(); automation && automation->AtStart()) {
+    _automation_stopped = true;
+    PhysicsWorld::Of(app()).set_stepping(false);
+  }
+  if (CurrentMode() == Mode::Multiplayer && GameData::game_data) {
+    TakeProvisionalRatingLoss();
+    GameData::RatedRaceStarted(app().prefs(), CurrentLevel(), GameData::game_data->_boss_level);
+  }
+}
+
+bool GameScript::IsSavingReplay() const {
+  Mode mode = CurrentMode();
+  int level = CurrentLevel();
+  bool user_map = GameData::game_data && GameData::game_data->_user_map;
+  return ReplayRecorder::RecordingApplies(mode, level, user_map);
+}
+
+bool GameScript::IsDarkMap() const {
+  int level = CurrentLevel();
+  if (CurrentMode() == Mode::InfinityRun) return level == 2 || level == 3;
+  return level == 5 || level == 10 || level == 11;
+}
+
+// *Each fixed step.*
+void GameScript::FixedUpdate() {
+  if (_automation_stopped || !_level_object) return;
+  PhysicsWorld& world = PhysicsWorld::Of(app());
+  RaceAutomation* automation = RaceAutomation::Active();
+  if (_race_started && world.stepping()) {
+    if (automation && automation->scripted()) _keys = automation->KeysForNextStep();
+    RaceFixedStep();
+    if (automation && automation->AfterRaceStep(*this)) {
+      // Nothing more moves in this run, however many steps the frame still holds.
+      _automation_stopped = true;
+      world.set_stepping(false);
+    }
+  } else if (_preview_map) {
+    MapPreviewUpdate();
+    if (_camera_script) _camera_script->UpdateBackgroundPosition();
+  }
+}
+
+void GameScript::RaceFixedStep() {
+  // 1.
+  _character_animator_walking = _character_animator_flying = _character_animator_rope = false;
+  // 2.
+  if (!_game_ended) {
+    ++_frame_count;
+    HandleCharacterPhysics();
+  }
+  // 3.
+  if (_override_state) _state = _overrided_state;
+  // 4.
+  if (_state == State::Rope) _character_animator_rope = true;
+  if (_state == State::Flying) _character_animator_flying = true;
+  if (GameObject* animation = _character_animation_object) {
+    if (auto* animator = animation->GetComponent<Animator>()) {
+      animator->SetBool("walking", _character_animator_walking);
+      animator->SetBool("flying", _character_animator_flying);
+      animator->SetBool("rope", _character_animator_rope);
+    }
+  }
+  // 5. Coins; the bonus time limit comes with the bonus run.
+  CheckCoinsCollected();
+  HandleUIButtons();
+  // 6.
+  GameData* game_data = GameData::game_data;
+  if (IsSavingReplay() && !_game_ended && game_data && game_data->_replay_recorder) {
+    ReplaySample sample;
+    sample.position = CharacterPosition();
+    sample.rotation = _character_physics->transform().rotation();
+    sample.scale = SpriteFacing();
+    sample.walking = _character_animator_walking;
+    sample.flying = _character_animator_flying;
+    sample.rope = _character_animator_rope;
+    sample.throwing_rope = _throwing_rope;
+    sample.hanging = _state == State::Rope;
+    sample.rope_joint = _rope_joint;
+    sample.rope_points =
+        std::span<const Vec2>(_rope_points.data(), static_cast<std::size_t>(_rope_points_count));
+    game_data->_replay_recorder->SaveFrame(sample);
+  }
+  // 7.
+  TutorialEvent(true);
+  // 8.
+  _character_sprite->transform().set_position(
+      Vec3(CharacterPosition(), _character_sprite->transform().position().z));
+  _character_sprite->transform().set_rotation(_character_physics->transform().rotation());
+  HandleCharacterVelocityScale();
+  // 9.
+  if (_camera_script) {
+    _camera_script->CameraUpdate();
+    _camera_script->UpdateBackgroundPosition();
+  }
+  // 10.
+  CheckEndLevel();
+  // 11.
+  if (!_game_ended) {
+    ++_race_time_frames;
+    _race_time = DeltaTime() * static_cast<float>(_race_time_frames);
+  }
+}
+
+// *Each drawn frame.*
+void GameScript::Update() {
+  if (_automation_stopped || !_level_object) return;
+  if (_live_controls) _keys = _live_controls->Read();
+  if (_poll_touches) PollTouches();
+  HandleBoardKeys();
+  // 1.
+  HandleJoystick();
+  // 2.
+  if (_rope_thread_script && _rope_thread_script->shown()) {
+    _rope_thread_script->UpdateFromSavedPosition();
+  }
+  for (int i = 0; i < _rope_points_count - 1; ++i) {
+    _rope_threads_script[static_cast<std::size_t>(i)]->UpdateFromSavedPosition();
+  }
+  // 3.
+  UpdateBrokenLine();
+  // 6 (before the pause, which may stop the clock). The trail follows the sprite and grows with
+  // the speed, by at most the frame's length a frame.
+  if (_trail) {
+    _trail->transform().set_position(_character_sprite->transform().position());
+    float target = 0.05f * GetVelocityPower();
+    float step = static_cast<float>(app().time().delta_time);
+    _trail_time += std::clamp(target - _trail_time, -step, step);
+    if (auto* trail = _trail->GetComponent<TrailRenderer>()) trail->time = _trail_time;
+    _trail->SetActive(true);
+  }
+  if (_finished_race) HandleFinishRace();
+  // 4. Escape opens the pause menu once the race runs and while it is not open.
+  GameObject* pause_board = CanvasChild("PauseBoard");
+  GameObject* pause = CanvasChild("Pause");
+  bool escape = _keys.escape && !_escape_was_down;
+  _escape_was_down = _keys.escape;
+  if (escape && pause && pause->active_self() && pause_board && !pause_board->active_self()) {
+    PauseGame();
+  }
+}
+
+void GameScript::PollTouches() {
+  _touches.clear();
+  GameObject* stick = CanvasChild("JoyStick");
+  GameObject* zone = CanvasChild("JoyStickHitZone");
+  auto on_stick = [&](GameObject* o) {
+    return (stick && (o == stick || o->IsDescendantOf(*stick))) ||
+           (zone && (o == zone || o->IsDescendantOf(*zone)));
+  };
+  for (const Touch& touch : app().input().touches()) {
+    UISystem::Of(app()).RaycastAll(touch.position, _ui_hits);
+    if (_ui_hits.empty()) continue;
+    GameObject* element = _ui_hits.front().object;
+    for (const UISystem::Hit& hit : _ui_hits) {
+      if (on_stick(hit.object)) {
+        element = hit.object;
+        break;
+      }
+    }
+    _touches.push_back(RaceTouch{touch.position, element});
+  }
+}
+
+void GameScript::HandleBoardKeys() {
+  bool key = _keys.space || app().input().GetKey(Key::Return);
+  bool pressed = key && !_board_key_was_down;
+  _board_key_was_down = key;
+  if (!pressed) return;
+  GameObject* ready = CanvasChild("Ready");
+  GameObject* pause_board = CanvasChild("PauseBoard");
+  if (ready && ready->active_self()) {
+    ReadyClicked();
+  } else if (pause_board && pause_board->active_self()) {
+    ClosePauseMenu();
+    // The press that resumed does not also throw a rope.
+    _space_pressed = true;
+  }
+}
+
+void GameScript::RetryRace() {
+  app().time().time_scale = 1.0f;
+  if (GameData::game_data) GameData::game_data->LoadScene("MainScene");
+}
+
+void GameScript::ApplyLevelLook() {
+  // The sky behind everything, and the background picture for the blending material.
+  const LevelTheme& theme = ThemeForLevel(CurrentLevel());
+  if (auto* camera = _main_camera ? _main_camera->GetComponent<Camera>() : nullptr) {
+    camera->background_color = theme.sky;
+  }
+  _background_manual_alpha_material = std::make_shared<Material>("BackgroundManualAlpha");
+  if (!_level_object->FindChild("Background")) return;
+  std::shared_ptr<Texture> picture =
+      app().resources().LoadTexture(GameData::LevelTextureAssetString(CurrentLevel()));
+  if (!picture) return;
+  Material& m = *_background_manual_alpha_material;
+  m.SetTexture("_BG_Tex", picture);
+  m.SetFloat("_WIDTH", static_cast<float>(picture->width()));
+  m.SetFloat("_HEIGHT", static_cast<float>(picture->height()));
+  m.SetFloat("_PIXELS_PER_UNIT", 100.0f);
+  m.SetFloat("_ADD_X", 0.5f);
+  m.SetFloat("_ADD_Y", 0.5f);
+}
+
+// *After all frame updates.*
+void GameScript::LateUpdate() {
+  if (_automation_stopped || !_level_object) return;
+  CheckPlaces();
+}
+
+void GameScript::PauseGame() {
+  GameObject* pause_board = CanvasChild("PauseBoard");
+  if (!pause_board || pause_board->active_self()) return;
+  _timescale_before_pause = app().time().time_scale;
+  app().time().time_scale = 0.0f;
+  pause_board->SetActive(true);
+}
+
+void GameScript::ClosePauseMenu() {
+  GameObject* pause_board = CanvasChild("PauseBoard");
+  if (!pause_board || !pause_board->active_self()) return;
+  pause_board->SetActive(false);
+  app().time().time_scale = _timescale_before_pause;
+}
+
+void GameScript::OnDestroy() {
+  if (RaceAutomation* automation = RaceAutomation::Active()) automation->RaceLeft(*this);
+  for (GameObject* segment : _segment_objects) {
+    if (segment && !segment->destroyed()) app().scenes().Destroy(*segment);
+  }
+  _segment_objects.clear();
+  _rope_threads_script.clear();
+  if (_game_script == this) _game_script = nullptr;
+}
+
+VANTREL_REGISTER_COMPONENT(GameScript, [](auto& t) {
+  t.Field("WALK_LEFT_RIGHT_SPEED", &GameScript::WALK_LEFT_RIGHT_SPEED)
+      .Field("FLYING_BOUNCINESS", &GameScript::FLYING_BOUNCINESS)
+      .Field("_character_physics", &GameScript::_character_physics)
+      .Field("_character_sprite", &GameScript::_character_sprite)
+      .Field("_rope_thread", &GameScript::_rope_thread)
+      .Field("_rope_end", &GameScript::_rope_end)
+      .Field("_hand1", &GameScript::_hand1)
+      .Field("_hand2", &GameScript::_hand2)
+      .Field("_levels", &GameScript::_levels)
+      .Field("_player_audio", &GameScript::_player_audio)
+      .Field("_canvas", &GameScript::_canvas)
+      .Field("_main_camera", &GameScript::_main_camera)
+      .Field("_broken_line", &GameScript::_broken_line)
+      .Method("ReadyClicked", &GameScript::ReadyClicked)
+      .Method("GoFinished", &GameScript::GoFinished)
+      .Method("EndLevel", &GameScript::EndLevel)
+      .Method("FadeInEnd", &GameScript::FadeInEnd)
+      .Method("PauseGame", &GameScript::PauseGame)
+      .Method("ClosePauseMenu", &GameScript::ClosePauseMenu)
+      .Method("TouchToContinue", &GameScript::TouchToContinue)
+      .Method("BoostButtonClicked", &GameScript::BoostButtonClicked)
+      .Method("BoostFreeButtonClicked", &GameScript::BoostFreeButtonClicked)
+      .Method("BoostCancelButtonClicked", &GameScript::BoostCancelButtonClicked)
+      .Method("ExitToMenu", &GameScript::ExitToMenu);
+});
+
+}  // namespace vantrel

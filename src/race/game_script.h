@@ -1,0 +1,463 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/physics/physics_types.h"
+#include "platform/ui/ui_system.h"
+#include "platform/vec2.h"
+#include "race/polynomial_lerp.h"
+#include "race/race_keys.h"
+#include "shell/game_data.h"
+
+namespace vantrel {
+
+class AudioTrackScript;
+class CameraScript;
+class Canvas;
+class CircleCollider;
+class Collider;
+class CoinScript;
+class DynamicHand;
+class FixedJoystick;
+class GameObject;
+class JoyButtonScript;
+class Material;
+class PlayerAudioScript;
+class PopupTextScript;
+class RaceAutomation;
+class RaceRouteScript;
+class Replays;
+class RigidBody;
+class RopeThreadScript;
+class StartRaceScript;
+class Text;
+
+// A finger on the screen this frame and the interface element under it (the interface layer's
+// ray cast fills these in); the mouse counts as finger 0.
+struct RaceTouch {
+  Vec2 position;
+  GameObject* element = nullptr;
+};
+
+// The race controller: one per race scene, reached through _game_script. It prepares the level
+// for the mode the game-wide state holds, waits for the field, starts the race on the countdown's
+// signal and runs it on the fixed step: controls, rope or character physics, coins, camera, the
+// finish and the race clock. Its work is spread over files by topic: game_script.cpp (creation,
+// set-up, the start and the order of work), game_script_rope.cpp, game_script_character.cpp,
+// game_script_controls.cpp, game_script_coins.cpp and game_script_preview.cpp.
+//
+// The scene hands it its objects through the reference fields below (the race scene's builder
+// sets them). Everything the race decides on a fixed step reads only the fixed clock, the
+// controls sampled for that step and the race's own seeded generator, so a scripted run repeats
+// exactly.
+class GameScript : public Component {
+ public:
+  enum class State { Walking = 0, Rope = 1, Flying = 2 };
+  static const char* StateName(State state);
+
+  // Spine constants.
+  static constexpr int MAX_ROPE_POINTS = 200;
+  static constexpr int MAX_PODIUM_PLACES = 6;
+  static constexpr int PLAYER_LAYER = 12000;
+  static constexpr int REPLAY_FRAME_RATE = 20;
+  static constexpr int PREVIEW_MAP_SECONDS = 6;
+  const int POPUP_TEXTS = 9;
+  const std::array<int, 14> TRACK_PROGRESS_GAMES{1, 2, 3, 4, 5, 6, 8, 10, 15, 20, 30, 50, 100, 200};
+
+  // Rope constants.
+  static constexpr float MIN_ROPE_DISTANCE = 0.7f;
+  static constexpr float MIN_ROPE_POINTS_DISTANCE = 0.1f;
+  static constexpr float ROTATIONAL_SPEED = 0.05f;
+  static constexpr float MAX_ROPE_VELOCITY = 40.0f;
+  static constexpr float MAX_ANGULAR_VELOCITY = 20.0f;
+  static constexpr float MIN_CHARACTER_ROPE_HIT_MAGNITUDE = 2.5f;
+  static constexpr float MAX_CHARACTER_ROPE_HIT_MAGNITUDE = 5.0f;
+
+  // Character constants; the last two are scene settings.
+  static constexpr float FLYING_STOP_SPEED = 5.0f;
+  static constexpr float MIN_CHARACTER_HIT_MAGNITUDE = 7.0f;
+  static constexpr float MAX_CHARACTER_HIT_MAGNITUDE = 20.0f;
+  const float SQUASH_MIN_POWER = 8.0f;
+  const float SQUASH_MAX_POWER = 30.0f;
+  const float SQUASH_MAX_X_SCALE = 1.1f;
+  const float SQUASH_MAX_Y_SCALE = 0.9f;
+  float WALK_LEFT_RIGHT_SPEED = 6.0f;
+  float FLYING_BOUNCINESS = 0.3f;
+
+  const float COINS_RADIUS = 0.95859f;
+
+  // Finish constants (game-clock seconds: they run at the time scale).
+  static constexpr float SECONDS_UNTIL_PODIUM = 1.5f;
+  static constexpr float ZOOM_SECONDS = 0.02f;
+  static constexpr float ZOOM_DEST = 3.5f;
+  static constexpr float ZOOM_STILL_SECONDS = 0.04f;
+  static constexpr float ZOOM_TIME_SCALE = 0.05f;
+  static constexpr float ZOOM_AFTER_STILL_TIME_SCALE = 0.4f;
+  static constexpr float PODIUM_ZOOM = 5.0f;
+  static constexpr int FINISH_FLIGHT = 1000;
+  static constexpr int FINISH_COUNT_UP = 1001;
+  static constexpr int FINISH_WAITING = 1002;
+  static constexpr int WAIT_FOR_REPLAYS_TRIES = 30;
+
+  static GameScript* _game_script;
+  static int _next_place;
+
+  GameScript();
+  ~GameScript() override;
+
+  // ---- Scene references (set by the scene) ----
+  GameObject* _player = nullptr;             // root of the player's pieces
+  GameObject* _character_physics = nullptr;  // rigid body + circle collider
+  GameObject* _character_sprite = nullptr;   // "rotate1/rotate2/rotate3/character_animation"
+  GameObject* _rope_thread = nullptr;
+  GameObject* _rope_end = nullptr;
+  GameObject* _hand1 = nullptr;
+  GameObject* _hand2 = nullptr;
+  GameObject* _levels = nullptr;
+  Replays* _replays = nullptr;
+  GameObject* _player_audio = nullptr;
+  GameObject* _canvas = nullptr;
+  GameObject* _main_camera = nullptr;
+  GameObject* _player_name_label_object = nullptr;
+  GameObject* _broken_line = nullptr;
+  GameObject* _flying_coins_parent = nullptr;  // its children are the flying icons
+  GameObject* _particle_system = nullptr;
+  GameObject* _effect_collision = nullptr;
+  GameObject* _effect_wall_collision = nullptr;
+  GameObject* test_point = nullptr;
+  GameObject* _audio_track_object = nullptr;  // the race music
+  Canvas* _flying_coins_canvas = nullptr;     // the layer the icons fly on
+  std::vector<GameObject*> _coin_effects;     // sparkles where coins are taken, reused in turn
+  // The race's background-blending material: semi-transparent ropes and arms of ghosts take a
+  // copy of it (ManualAlphaShaderScript).
+  std::shared_ptr<Material> _background_manual_alpha_material;
+
+  // ---- Spine ----
+  State _state = State::Flying;
+  bool _override_state = false;
+  State _overrided_state = State::Flying;
+  bool _race_started = false;
+  bool _game_ended = false;
+  bool _preview_map = true;
+  bool _tutorial = false;
+  bool _tutorial_kinematic = false;
+  float _race_time = 0.0f;
+  int _race_time_frames = 0;
+  int _frame_count = 0;
+  double _race_fixed_start_time = 0.0;
+  double _race_start_time = 0.0;
+  int _opponents = 0;
+  int _opponents_elo = 0;
+  int _rating_removed = 0;
+  int _elo_rating_removed = 0;
+  float _best_time = 0.0f;
+  float _rope_best_time = 0.0f;
+  bool _first_time_playing_level = false;
+  int _current_route_index = 1;
+  int _current_place = 0;
+  int _place = 0;
+  int _loot_box_index = -1;
+  int _team_battle_score = 0;
+  float _timescale_before_pause = 1.0f;
+  GameObject* _level_object = nullptr;
+  float _character_radius = 0.5f;
+  std::uint32_t _wall_mask = 0;
+  int _replays_layer = 7000;
+  bool _character_animator_walking = false;
+  bool _character_animator_flying = false;
+  bool _character_animator_rope = false;
+  bool _race_finish_happy_cheer = true;
+  int _coins_bonus = 0;
+  bool _disable_broken_line = false;
+  bool _tutorial_mentor_spoke = false;
+  bool _finished_race = false;
+  bool _reached_podium = false;
+  int _loop_state = 0;
+  float _player_distance = 0.0f;  // remaining route length, measured after each frame
+  // The race's own random numbers (camera shake, coin bursts), seeded for every race.
+  std::mt19937 _race_random;
+
+  // ---- Rope ----
+  float _rope_left_right_speed = 5.0f;
+  float _rope_up_down_speed = 4.0f;
+  float MAX_ROPE_DISTANCE = 16.0f;
+  float _rope_wall_kick = 1.0f;
+  float _rope_throw_speed = 48.0f;
+  Vec2 _rope_joint;
+  float _rope_rotation = 0.0f;
+  float _rope_distance = 0.0f;
+  float _rope_angular_velocity = 0.0f;
+  float _rope_threads_distance = 0.0f;
+  std::vector<Vec2> _rope_points;
+  int _rope_points_count = 0;
+  std::vector<bool> _rope_points_side;
+  bool _throwing_rope = false;
+  bool _space_pressed = true;
+  float _throw_rope_rotation = 0.785398f;
+  bool _was_prev_state_rope = false;
+  int _last_hit_frame = 0;
+  bool _controls_pro_roper = false;
+  std::array<RaycastHit, 1> _raycast_hit{};
+  RopeThreadScript* _rope_thread_script = nullptr;
+  std::vector<RopeThreadScript*> _rope_threads_script;
+
+  // ---- Character ----
+  RigidBody* rigid_body = nullptr;
+  CircleCollider* _circle_collider = nullptr;
+  RaycastHit _walking_hit{};
+  bool _has_walking_hit = false;
+  std::vector<ContactPoint> _contacts;
+  State _prev_state = State::Flying;
+  State _prev_prev_state = State::Flying;
+  Vec2 _position_1;
+  Vec2 _position_2;
+  GameObject* _character_rotate1_object = nullptr;
+  GameObject* _character_rotate2_object = nullptr;
+  GameObject* _character_rotate3_object = nullptr;
+  GameObject* _character_animation_object = nullptr;
+  PlayerAudioScript* _player_audio_script = nullptr;
+
+  // ---- Controls ----
+  FixedJoystick* _joystick = nullptr;
+  JoyButtonScript* _joy_button = nullptr;
+  bool _override_keys = false;
+  bool _override_up = false;
+  bool _override_down = false;
+  bool _override_left = false;
+  bool _override_right = false;
+  bool _override_rope = false;
+  // The keys the controls read on this step: the live keyboard, a script, or a test's.
+  RaceKeys _keys;
+  bool _read_live_keyboard = false;
+  // Fill _touches from the fingers on the screen each frame (a window's live controls).
+  bool _poll_touches = false;
+  std::unique_ptr<LiveControls> _live_controls;  // the window's keyboard and game controllers
+  std::vector<RaceTouch> _touches;
+  bool _show_hands = true;       // the "ShowHands" preference, read when the hands are set up
+  GameObject* _trail = nullptr;  // "TrailRenderer" beside the sprite
+  float _trail_time = 0.0f;      // the trail's length in seconds
+  std::vector<GameObject*> _broken_line_circles;
+  std::vector<GameObject*> _broken_line_circles2;
+  GameObject* _movement_arrow = nullptr;
+  std::array<GameObject*, 5> _tutorial_handclick{};
+  int _last_frame_pressed = 0;
+
+  // ---- Camera and preview ----
+  CameraScript* _camera_script = nullptr;
+  PolynomialLerp _preview_map_camera_x_lerp;
+  PolynomialLerp _preview_map_camera_y_lerp;
+  int _preview_frame_count = 0;
+  float _start_orthographic_size = 8.25f;
+  Vec2 _map_preview_camera_velocity;
+
+  // ---- Level objects ----
+  std::vector<Vec2> _coins_positions;
+  std::vector<CoinScript*> _coins_scripts;
+  std::array<std::string, 6> _coin_sprites;
+  std::string _coin_basic_sprite = "coin_basic";
+  std::string _gem_sprite = "diamond";
+  std::vector<GameObject*> _flying_coins;
+  int _next_flying_coin = 0;
+  GameObject* _coin_image_transform = nullptr;
+  GameObject* _gem_image_transform = nullptr;
+  int _total_coins_collected = 0;
+  int _total_gems_collected = 0;
+  RaceRouteScript* _route_script = nullptr;
+  std::vector<PopupTextScript*> _popup_texts;
+  StartRaceScript* _start_race_script = nullptr;
+  Collider* _end_level_collider = nullptr;
+
+  // ---- Waiting for the field, the finish and its rewards ----
+  GameObject* _podium = nullptr;           // the level's "Podium" with "Place1".."Place6"
+  double _wait_for_replays_seconds = 1.0;  // real time between two looks at the fetch
+  int _finished_race_state = 0;
+  double _state_start_time = 0.0;
+  PolynomialLerp3D _lerp_3d;
+  PolynomialLerp _lerp_camera_zoom;
+  PolynomialLerp3D _lerp_camera_3d_2;
+  PolynomialLerp _lerp_camera_zoom_2;
+  PolynomialLerp3D _lerp_camera_3d_3;
+  PolynomialLerp _lerp_camera_zoom_3;
+  float _finish_race_start_zoom = 0.0f;
+  Vec2 _finish_race_camera_source;
+  Vec2 _finish_race_camera_destination;
+  bool _podium_coins_fly = false;
+  // What the finish decided, for the drawing and the automation.
+  float _finish_controls_alpha = 1.0f;
+  float _finish_name_alpha = 1.0f;
+  int _rating_change = 0;      // trophies this race moved, the provisional loss settled
+  int _elo_rating_change = 0;  // the same for the hidden rating
+  bool _left_for_menu = false;
+
+  // ---- Spine operations ----
+  void StartGame(bool retry);
+  void InitCharacterPosition();
+  void InitGravity();
+  static Vec2 GravityFor(GameData::GameMode mode, int level);
+  void InitHands();
+  Routine WaitingForPlayers();
+  Routine WaitForReplays();
+  Routine PlayersReady();
+  void ReadyClicked();
+  void GoFinished();
+  void FadeInEnd() {}
+  // The pause menu's spine: Escape or "Pause" stops the race clock; the menu's buttons go on.
+  void PauseGame();
+  void ClosePauseMenu();
+  // The minimal pause board's other two buttons, until the pause menu comes: the race again
+  // from the start, and back to the main menu (ExitToMenu, with the finish's).
+  void RetryRace();
+  bool IsSavingReplay() const;
+  bool IsDarkMap() const;
+  // Ends the race: the clock stops and the character's physics with it. The finish sequence
+  // and its rewards hang off this.
+  void EndLevel();
+  void CheckEndLevel();
+  int FinishedRace(const std::string& player_name, float time_seconds);
+  void CheckPlaces();
+  static void SetPlaceString(Text* text_gui, int place);
+  void UpdateRating();
+  void UpdateBonus();
+  void CrowdSound();
+  void InitFinishRace();
+  void HandleFinishRace();
+  void ReachedPodium();
+  void TouchToContinue();
+  bool PlayerNameOK() const;
+  void BoostButtonClicked();
+  void BoostFreeButtonClicked();
+  void BoostCancelButtonClicked();
+  // The upload of the player's run after a rated race, a challenge or a team battle; the
+  // backend client fills it in.
+  void UploadReplay() {}
+  std::uint64_t _best_run_save = 0;  // the routine saving the best run, on the game-wide object
+  void ExitToMenu();
+  void UpdateSecondsPlayed();
+  // The tutorial's hook for the controls (the tutorial itself comes with its own part).
+  void TutorialEvent(bool /*fixed_step*/) {}
+  // The level and the character are in place (false when the level could not be loaded).
+  bool set_up() const { return _level_object && rigid_body && _character_sprite; }
+  // The work of one fixed step of the race, in order.
+  void RaceFixedStep();
+
+  // ---- Rope ----
+  void SetRopeProperties();
+  void HandleRopeState();
+  void HandleMaxRopeVelocity();
+  float GetDistanceUpDownHit(bool changed_distance_up, Vec2 rope_direction, float max_size,
+                             float step_size);
+  bool IsDistanceUpDownHit(float hit_distance, bool changed_distance_up, Vec2 rope_direction);
+  float GetDistanceLeftRightHit(bool forward, float max_size, float step_size);
+  bool IsDistanceLeftRightHit(float hit_distance);
+  void CalculateRopeThrowRotation();
+  void SetRope(Vec2 rope_point);
+  void AddRopePoint(Vec2 rope_point);
+  void UpdateRopeJoint(float new_distance);
+  void UpdateRopeRotationToJoint();
+  void CheckRopePoints();
+  void CheckRopeWallCollision();
+  void UpdateRopeEnd();
+  // Gives the body the swing's velocity and spin; returns (torque, velocity).
+  std::pair<float, Vec2> ConvertRopeVelocity();
+  void ReleaseRope();
+
+  // ---- Character ----
+  void HandleCharacterPhysics();
+  void SetStateWalking();
+  void SetStateFlying();
+  void CheckCharacterHit();
+  void HandleCharacterVelocityScale();
+  Vec2 GetVelocity() const;
+  float GetVelocityPower() const;
+  // The body's centre.
+  Vec2 CharacterPosition() const;
+  void SetCharacterPosition(Vec2 position);
+  float SpriteFacing() const;  // the sprite's horizontal scale
+  void SetSpriteFacing(float scale);
+
+  // ---- Controls ----
+  bool LeftPressed() const;
+  bool RightPressed() const;
+  bool UpPressed() const;
+  bool DownPressed() const;
+  bool RopePressed() const;
+  void ReleaseKeys();
+  void HandleJoystick();
+  void HandleUIButtons();
+  void InitBrokenLine();
+  void UpdateBrokenLine();
+  GameObject* CheckPress(GameObject* coin);
+  void HideAllHandClicks();
+
+  // ---- Camera ----
+  void InitPreviewCamera();
+  void MapPreviewUpdate();
+
+  // ---- Level objects ----
+  void InitCoins();
+  void CheckCoinsCollected();
+  void CollectCoin(Vec2 fly_source, int coin_number, int coin_value, bool is_coin);
+  void FlyCoins(Vec2 fly_source, int total_coins);
+  void AddMoney(int value, bool update_money);
+  void AddGems(int value);
+  // Interface units from the screen's centre on the icons' layer, from screen pixels and from
+  // the world; where a coin's or a gem's icon lands on the money bar.
+  Vec2 IconSpace(Vec2 screen) const;
+  Vec2 WorldToIconSpace(Vec2 world) const;
+  Vec2 IconTarget(bool is_coin) const;
+  void PopupPlace(const std::string& text);
+  static std::string PlaceText(int place);
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void FixedUpdate() override;
+  void Update() override;
+  void LateUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  friend class RaceAutomation;
+  bool LoadLevel();
+  void FailLevel(const std::string& message);
+  GameObject* CanvasChild(const char* path) const;
+  void ShowCanvasChild(const char* path, bool shown) const;
+  bool WallAt(Vec2 point) const;
+  bool WallOverlapsCircle(Vec2 centre, float radius) const;
+  void ShowEffect(GameObject* effect, const char* animation, Vec2 at);
+  void ShowCoinEffect(Vec2 at);
+  // Drawing set-up that follows the rope and the skin: pictures, the aim guide's colours.
+  void SetRopePictures(int rope);
+  void ApplyLevelLook();
+  // The fingers of this frame with the interface element under each.
+  void PollTouches();
+  // Space, Enter or a controller's A pressed anew on "Ready" or on the pause board.
+  void HandleBoardKeys();
+  void Wobble(float angle_degrees, bool hard);
+  void HideRopeDrawing();
+  float DeltaTime() const;
+
+  void StartAnalytics(GameData::GameMode mode, int level);
+  void TakeProvisionalRatingLoss();
+  void SaveBestRun();
+  void EndLevelAnalytics();
+  GameObject* PodiumChild(const char* path) const;
+  void SetPodiumText(const char* path, const std::string& text) const;
+  void SetControlsAlpha(float alpha);
+  bool _automation_stopped = false;
+  Vec2 _attach_velocity;  // the body's velocity as the thrown rope sticks
+  std::vector<GameObject*> _segment_objects;
+  int _next_coin_effect = 0;
+  std::vector<UISystem::Hit> _ui_hits;  // reused by the touch poll
+  bool _board_key_was_down = true;      // a key held since before a board showed does not press it
+  bool _escape_was_down = false;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,178 @@
+#include "race/race_automation.h"
+
+#include <array>
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/app.h"
+#include "platform/files.h"
+#include "platform/preference_store.h"
+#include "platform/scene.h"
+#include "platform/scene_manager.h"
+#include "race/game_script.h"
+#include "shell/preference_keys.h"
+
+namespace vantrel {
+
+RaceAutomation* RaceAutomation::_active = nullptr;
+
+namespace {
+constexpr std::array<const char*, 7> MODE_NAMES{"Multiplayer", "TimeTrial", "SharedRun",
+                                                "InfinityRun", "Bonus",     "ChallengeFriends",
+                                                "TeamBattle"};
+
+// Ends the run once the best-run save the finish started is in place, so a scripted run that
+// stops at the finish keeps its best run.
+Routine QuitWhenSaved(App& app, int exit_code) {
+  GameScript* race = GameScript::_game_script;
+  GameData* game_data = GameData::game_data;
+  while (race && game_data && game_data->IsRoutineRunning(race->_best_run_save))
+    co_await NextFrame();
+  app.Quit(exit_code);
+}
+}  // namespace
+
+RaceAutomation::RaceAutomation(App& app, Options options)
+    : _app(app), _options(std::move(options)) {
+  _active = this;
+}
+
+RaceAutomation::~RaceAutomation() {
+  if (_active == this) _active = nullptr;
+}
+
+const char* RaceAutomation::ModeName(GameData::GameMode mode) {
+  auto i = static_cast<std::size_t>(mode);
+  return i < MODE_NAMES.size() ? MODE_NAMES[i] : "Unknown";
+}
+
+std::optional<GameData::GameMode> RaceAutomation::ParseMode(std::string_view name) {
+  for (std::size_t i = 0; i < MODE_NAMES.size(); ++i) {
+    if (name == MODE_NAMES[i]) return static_cast<GameData::GameMode>(i);
+  }
+  return std::nullopt;
+}
+
+void RaceAutomation::ApplyChoice(GameData& game_data) const {
+  game_data._game_mode = _options.mode;
+  game_data._level = _options.level;
+  game_data._boss_level = false;
+  game_data._user_map = false;
+}
+
+RaceKeys RaceAutomation::KeysForNextStep() const {
+  if (!_options.input) return {};
+  return _options.input->KeysAt(_racing_steps);
+}
+
+void RaceAutomation::ReadyShown(GameScript& race) {
+  if (_options.press_ready) race.ReadyClicked();
+}
+
+bool RaceAutomation::AtStart() {
+  bool stop = _options.race_steps == 0;
+  if (stop) _app.Quit(0);
+  return stop;
+}
+
+bool RaceAutomation::AfterRaceStep(GameScript& race) {
+  ++_racing_steps;
+  // Waiting for a touch, the finish sequence plays out whatever the step bound.
+  bool bounded = !(_options.touch_to_continue && race._game_ended);
+  bool stop = (bounded && _options.race_steps >= 0 && _racing_steps >= _options.race_steps) ||
+              (_options.stop_at_finish && !_options.touch_to_continue && race._game_ended);
+  if (stop) race.StartRoutine(QuitWhenSaved(_app, 0), "QuitWhenSaved");
+  return stop;
+}
+
+void RaceAutomation::TouchToContinueShown(GameScript& race) {
+  if (_options.touch_to_continue) race.TouchToContinue();
+}
+
+void RaceAutomation::RaceLeft(const GameScript& race) {
+  if (!race.set_up()) return;
+  _last_state = std::make_unique<nlohmann::json>(StateJson(race, _racing_steps));
+  if (_options.touch_to_continue && race._left_for_menu) _app.Quit(_exit_code);
+}
+
+void RaceAutomation::Fail(const std::string& message) {
+  if (_error.empty()) _error = message;
+  std::cerr << "vantrel: " << message << "\n";
+  _exit_code = 3;
+  _app.Quit(_exit_code);
+}
+
+// The preferences a race's finish may change.
+static nlohmann::json FinishPrefs(const PreferenceStore& prefs) {
+  nlohmann::json out = nlohmann::json::object();
+  for (std::string_view key : {PrefKeys::RATING, PrefKeys::LEAGUE, PrefKeys::ELO_RATING,
+                               PrefKeys::ELO_RATING_GAMES, PrefKeys::MONEY, PrefKeys::MISSION_STATE,
+                               PrefKeys::FINISHED_TUTORIAL, PrefKeys::INVITED_FINISHED_TUTORIAL,
+                               PrefKeys::MULTIPLAYER_GAMES_FINISHED, PrefKeys::SECONDS_PLAYED}) {
+    if (prefs.HasKey(key)) out[std::string(key)] = prefs.GetInt(key, 0);
+  }
+  std::string level_open = PrefKeys::LevelOpen(2);
+  if (prefs.HasKey(level_open)) out[level_open] = prefs.GetInt(level_open, 0);
+  return out;
+}
+
+nlohmann::json RaceAutomation::StateJson(const GameScript& race, std::int64_t racing_steps) {
+  nlohmann::json state = RaceStateJson(race, racing_steps);
+  // What the finish wrote to the player's lasting state.
+  if (race._game_ended) state["prefs"] = FinishPrefs(race.app().prefs());
+  return state;
+}
+
+nlohmann::json RaceAutomation::RaceStateJson(const GameScript& race, std::int64_t racing_steps) {
+  Vec2 p = race.CharacterPosition();
+  Vec2 v = race.GetVelocity();
+  return {{"race_time", race._race_time},
+          {"race_time_frames", race._race_time_frames},
+          {"frame_count", race._frame_count},
+          {"racing_steps", racing_steps},
+          {"state", GameScript::StateName(race._state)},
+          {"position", {p.x, p.y}},
+          {"velocity", {v.x, v.y}},
+          {"rope_points_count", race._rope_points_count},
+          {"rope_distance", race._rope_distance},
+          {"throwing_rope", race._throwing_rope},
+          {"race_started", race._race_started},
+          {"game_ended", race._game_ended},
+          {"coins_collected", race._total_coins_collected},
+          {"gems_collected", race._total_gems_collected},
+          {"route_distance", race._player_distance},
+          {"current_place", race._current_place},
+          {"place", race._place},
+          {"opponents", race._opponents},
+          {"opponents_elo", race._opponents_elo},
+          {"rating_change", race._rating_change},
+          {"elo_rating_change", race._elo_rating_change},
+          {"coins_bonus", race._coins_bonus},
+          {"finished_race_state", race._finished_race_state},
+          {"reached_podium", race._reached_podium}};
+}
+
+bool RaceAutomation::WriteState(std::string* error) const {
+  if (_options.state_out.empty()) return true;
+  nlohmann::json state;
+  GameScript* race = GameScript::_game_script;
+  if (race && race->set_up()) {
+    state = StateJson(*race, _racing_steps);
+  } else if (_last_state) {
+    state = *_last_state;
+    // With what the way out changed too (the time played).
+    if (state.contains("prefs")) state["prefs"] = FinishPrefs(_app.prefs());
+  } else {
+    state = nlohmann::json::object();
+  }
+  state["mode"] = ModeName(_options.mode);
+  state["level"] = _options.level;
+  state["scene"] = _app.scenes().active_scene().name();
+  if (!_error.empty()) state["error"] = _error;
+  std::string text = state.dump(2) + "\n";
+  if (!Files::WriteAllBytes(_options.state_out, text, error)) return false;
+  return true;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "race/input_script.h"
+#include "shell/game_data.h"
+
+namespace vantrel {
+
+class App;
+class GameScript;
+
+// What tools and tests ask of a race run: straight into a race of a mode and level, a scripted
+// input file in place of the live controls, a stop after a number of fixed steps from the start
+// signal, and the race's state written as JSON when the run ends. While one exists it is the
+// app's (Active); the race controller asks it at its hooks.
+//
+// In automation "Ready" is pressed as soon as it shows and the countdown runs as usual; the
+// script's first line is the first fixed step after the start signal.
+class RaceAutomation {
+ public:
+  struct Options {
+    GameData::GameMode mode = GameData::GameMode::TimeTrial;
+    int level = 2;
+    std::filesystem::path level_file;  // races this file as the level when set
+    std::optional<InputScript> input;
+    std::int64_t race_steps = -1;     // stop this many fixed steps after the start; -1: no
+    bool stop_at_finish = false;      // stop on the step the finish is crossed
+    std::filesystem::path state_out;  // written when the run ends; empty: not written
+    bool press_ready = true;          // false: "Ready" waits for a touch, as in play
+    // After the finish, the board's "touch to continue" is touched as soon as it shows; the run
+    // ends once the menu scene has replaced the race.
+    bool touch_to_continue = false;
+  };
+
+  RaceAutomation(App& app, Options options);
+  ~RaceAutomation();
+  RaceAutomation(const RaceAutomation&) = delete;
+  RaceAutomation& operator=(const RaceAutomation&) = delete;
+
+  static RaceAutomation* Active() { return _active; }
+
+  // The mode's name as the game writes it ("TimeTrial"), and back.
+  static const char* ModeName(GameData::GameMode mode);
+  static std::optional<GameData::GameMode> ParseMode(std::string_view name);
+
+  const Options& options() const { return _options; }
+  bool scripted() const { return _options.input.has_value(); }
+  std::int64_t racing_steps() const { return _racing_steps; }
+  bool failed() const { return !_error.empty(); }
+  const std::string& error() const { return _error; }
+  int exit_code() const { return _exit_code; }
+
+  // Hooks of the race controller.
+  void ApplyChoice(GameData& game_data) const;
+  RaceKeys KeysForNextStep() const;
+  void ReadyShown(GameScript& race);
+  // At the start signal and after each racing fixed step; true when the run stops there.
+  bool AtStart();
+  bool AfterRaceStep(GameScript& race);
+  void TouchToContinueShown(GameScript& race);
+  // The race scene is going: its last state is kept for the state file.
+  void RaceLeft(const GameScript& race);
+  void Fail(const std::string& message);
+
+  // The race's state as written by --state-out.
+  static nlohmann::json StateJson(const GameScript& race, std::int64_t racing_steps);
+  static nlohmann::json RaceStateJson(const GameScript& race, std::int64_t racing_steps);
+  // Writes the current race's state (or the failure) to state_out; false with a message.
+  bool WriteState(std::string* error) const;
+
+ private:
+  static RaceAutomation* _active;
+  App& _app;
+  Options _options;
+  std::int64_t _racing_steps = 0;
+  std::string _error;
+  int _exit_code = 0;
+  std::unique_ptr<nlohmann::json> _last_state;  // the race's state as it left
+};
+
+}  // namespace vantrel

@@ -1,0 +1,263 @@
+#include "race/race_interface.h"
+
+#include <functional>
+#include <string>
+
+#include "platform/animation/animator.h"
+#include "platform/game_object.h"
+#include "platform/scene.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "race/fixed_joystick.h"
+#include "race/flying_gem_script.h"
+#include "race/game_script.h"
+#include "race/joy_button_script.h"
+#include "race/money_script.h"
+#include "race/popup_text_script.h"
+#include "race/race_boards.h"
+#include "race/ready_touch_script.h"
+#include "race/start_race_script.h"
+
+namespace vantrel {
+
+namespace {
+
+constexpr Color GOLD{0.96f, 0.72f, 0.0f, 1.0f};
+
+// Where an element sits: its anchor on the parent (both corners the same), its pivot, its
+// offset from the anchor and its size, in interface units.
+RectTransform& Place(GameObject& o, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
+  auto* rt = o.GetComponent<RectTransform>();
+  if (!rt) rt = &o.AddComponent<RectTransform>();
+  rt->anchor_min = rt->anchor_max = anchor;
+  rt->pivot = pivot;
+  rt->anchored_position = position;
+  rt->size_delta = size;
+  return *rt;
+}
+
+GameObject& Element(GameObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size,
+                    Vec2 pivot = {0.5f, 0.5f}) {
+  GameObject& o = parent.CreateChild(name);
+  Place(o, anchor, pivot, position, size);
+  return o;
+}
+
+GameObject& FullScreen(GameObject& parent, const char* name) {
+  GameObject& o = parent.CreateChild(name);
+  o.AddComponent<RectTransform>().Stretch();
+  return o;
+}
+
+UIImage& Picture(GameObject& o, const char* sprite, bool takes_touches = false) {
+  auto& image = o.AddComponent<UIImage>();
+  image.sprite = sprite ? sprite : "";
+  image.raycast_target = takes_touches;
+  return image;
+}
+
+Text& Label(GameObject& o, const std::string& text, float size,
+            Text::Align align = Text::Align::Center) {
+  auto& t = o.AddComponent<Text>();
+  t.text = text;
+  t.font_size = size;
+  t.align = align;
+  t.outline_width = size / 14.0f;
+  t.outline_color = {0.05f, 0.06f, 0.12f, 1.0f};
+  return t;
+}
+
+// A wide button with a word on it that calls the race controller.
+GameObject& BoardButton(GameObject& parent, const char* name, const char* word, const char* look,
+                        float y, std::function<void(GameScript&)> action) {
+  GameObject& button = Element(parent, name, {0.5f, 0.5f}, {0.0f, y}, {440.0f, 110.0f});
+  auto& image = Picture(button, look, true);
+  image.type = UIImage::Type::Sliced;
+  button.AddComponent<Button>().listeners.push_back([action = std::move(action)] {
+    if (GameScript* race = GameScript::_game_script) action(*race);
+  });
+  GameObject& label = FullScreen(button, "Text");
+  Label(label, word, 48);
+  return button;
+}
+
+GameObject& Hidden(GameObject& parent, const char* name) {
+  GameObject& o = parent.CreateChild(name);
+  o.SetActive(false);
+  return o;
+}
+
+// A pointing hand whose fingertip (the pivot) is at `tip`, turned to point `rotation` degrees
+// from straight up.
+void HintHand(GameObject& parent, const char* name, Vec2 tip, float rotation) {
+  GameObject& hand = Element(parent, name, {0.5f, 0.5f}, tip, {150.0f, 150.0f}, {0.47f, 1.0f});
+  hand.transform().local_rotation = rotation;
+  Picture(hand, "Race/hint_hand");
+  hand.AddComponent<Animator>().controller = "HintHand";
+  hand.SetActive(false);
+}
+
+void BuildControls(GameObject& canvas) {
+  // The joystick bottom left; its touch area, larger and on top of it, takes the fingers.
+  GameObject& stick = Element(canvas, "JoyStick", {0, 0}, {260, 250}, {360, 360});
+  Picture(stick, "UI/Race/joystick_base");
+  stick.AddComponent<CanvasGroup>().blocks_raycasts = false;
+  auto& joystick = stick.AddComponent<FixedJoystick>();
+  GameObject& handle = Element(stick, "Handle", {0.5f, 0.5f}, {0, 0}, {170, 170});
+  Picture(handle, "UI/Race/joystick_handle");
+  joystick.background = stick.GetComponent<RectTransform>();
+  joystick.handle = handle.GetComponent<RectTransform>();
+  GameObject& hints = FullScreen(stick, "TutorialHandClick");
+  HintHand(hints, "HandClick1", {0, -105}, 0.0f);   // down: let the rope out
+  HintHand(hints, "HandClick2", {0, 105}, 0.0f);    // up: pull it in
+  HintHand(hints, "HandClick3", {-105, 0}, 90.0f);  // left
+  HintHand(hints, "HandClick4", {105, 0}, -90.0f);  // right
+  GameObject& zone = Element(canvas, "JoyStickHitZone", {0, 0}, {0, 0}, {820, 700}, {0, 0});
+  Picture(zone, nullptr, true).color = Color::White().WithAlpha(0.0f);
+  zone.AddComponent<JoyStickHotZoneScript>()._joystick = &joystick;
+
+  // The rope button bottom right: its picture shows what a press does next.
+  GameObject& button = Element(canvas, "JoyButton", {1, 0}, {-240, 240}, {300, 300});
+  Picture(button, JoyButtonScript::FLY_BUTTON, true);
+  button.AddComponent<CanvasGroup>();
+  button.AddComponent<JoyButtonScript>();
+  HintHand(button, "HandClick5", {0, 0}, 0.0f);
+
+  GameObject& pause = Element(canvas, "Pause", {0, 1}, {100, -100}, {130, 130});
+  Picture(pause, "UI/Race/pause", true);
+  pause.AddComponent<Button>().listeners.push_back([] {
+    if (GameScript* race = GameScript::_game_script) race->PauseGame();
+  });
+  pause.SetActive(false);
+}
+
+void BuildMoneyBar(GameObject& canvas) {
+  GameObject& money = Element(canvas, "MoneyBar", {1, 1}, {-40, -40}, {380, 104}, {1, 1});
+  auto& bar = Picture(money, "UI/Race/money_bar");
+  bar.type = UIImage::Type::Sliced;
+  GameObject& coin = Element(money, "coin_image", {0, 0.5f}, {58, 2}, {96, 96});
+  Picture(coin, "coin_basic");
+  GameObject& coins = Element(money, "coin_text", {0, 0.5f}, {122, 0}, {230, 80}, {0, 0.5f});
+  Label(coins, "0", 54, Text::Align::Left);
+  coins.AddComponent<Animator>().triggers = {"MoneyReceived"};
+  GameObject& gems_bar = Element(money, "diamonds_container", {1, 0}, {0, -16}, {280, 92}, {1, 1});
+  Picture(gems_bar, "UI/Race/money_bar").type = UIImage::Type::Sliced;
+  GameObject& gem = Element(money, "diamonds", {1, 0}, {-226, -62}, {84, 84});
+  Picture(gem, "diamond");
+  GameObject& gems = Element(money, "diamonds_text", {1, 0}, {-176, -62}, {160, 76}, {0, 0.5f});
+  Label(gems, "0", 50, Text::Align::Left);
+  gems.AddComponent<Animator>().triggers = {"MoneyReceived"};
+  money.AddComponent<MoneyScript>();
+}
+
+void BuildPopups(GameObject& canvas) {
+  GameObject& popups = Element(canvas, "PopupPlace", {0.5f, 1}, {0, -170}, {1200, 540}, {0.5f, 1});
+  for (int i = 1; i <= 9; ++i) {
+    GameObject& line = Element(popups, ("Text" + std::to_string(i)).c_str(), {0.5f, 1},
+                               {0, -30.0f - 58.0f * static_cast<float>(i - 1)}, {1200, 56});
+    Label(line, "", 44).color = {1.0f, 0.95f, 0.8f, 1.0f};
+    line.AddComponent<PopupTextScript>();
+  }
+  GameObject& place = Element(canvas, "CurrentPlace", {0, 1}, {190, -100}, {260, 110}, {0, 0.5f});
+  Label(place, "", 72, Text::Align::Left).color = GOLD;
+  place.AddComponent<Animator>().triggers = {"PopAndBackWeak"};
+}
+
+void BuildStartBoards(GameObject& canvas) {
+  GameObject& waiting = FullScreen(canvas, "WaitingForPlayers");
+  GameObject& waiting_text = Element(waiting, "Text", {0.5f, 0.5f}, {0, 0}, {1200, 120});
+  Label(waiting_text, "", 56);
+  Hidden(waiting, "Exit");
+
+  // "Ready": a tap anywhere (or Space, Enter, a controller's A) starts the countdown.
+  GameObject& ready = FullScreen(canvas, "Ready");
+  Picture(ready, nullptr, true).color = {0.02f, 0.03f, 0.08f, 0.25f};
+  ready.AddComponent<ReadyTouchScript>();
+  GameObject& panel = Element(ready, "Panel", {0.5f, 0.5f}, {0, 40}, {760, 330});
+  auto& panel_image = Picture(panel, "UI/panel");
+  panel_image.type = UIImage::Type::Sliced;
+  GameObject& title = Element(panel, "Title", {0.5f, 0.5f}, {0, 45}, {700, 160});
+  Label(title, "Ready", 130).color = GOLD;
+  title.AddComponent<Animator>().controller = "HintHand";
+  GameObject& hint = Element(panel, "Hint", {0.5f, 0.5f}, {0, -95}, {700, 70});
+  Label(hint, "Tap to start", 46);
+  BuildPlayerInfoList(ready);
+  ready.SetActive(false);
+
+  GameObject& start = Element(canvas, "StartRace", {0.5f, 0.5f}, {0, 60}, {600, 360});
+  start.AddComponent<Animator>().triggers = {"StartRace"};
+  start.AddComponent<StartRaceScript>();
+  GameObject& count = FullScreen(start, "Count");
+  Label(count, "", 260).outline_width = 14.0f;
+  start.SetActive(false);
+}
+
+void BuildPauseBoard(GameObject& canvas) {
+  // Until the full pause menu comes: resume, try again (where a retry is allowed), leave.
+  GameObject& board = FullScreen(canvas, "PauseBoard");
+  Picture(board, nullptr, true).color = {0.0f, 0.0f, 0.0f, 0.55f};
+  GameObject& menu = Element(board, "PauseMenu", {0.5f, 0.5f}, {0, 0}, {720, 640});
+  Picture(menu, "UI/panel").type = UIImage::Type::Sliced;
+  GameObject& title = Element(menu, "Title", {0.5f, 1}, {0, -90}, {640, 110});
+  Label(title, "Paused", 84).color = GOLD;
+  GameObject& layout = FullScreen(menu, "Layout");
+  BoardButton(layout, "Resume", "Resume", "UI/Race/button_green", 60,
+              [](GameScript& race) { race.ClosePauseMenu(); });
+  BoardButton(layout, "Retry", "Retry", "UI/Race/button_green", -70,
+              [](GameScript& race) { race.RetryRace(); });
+  BoardButton(layout, "Exit", "Exit", "UI/Race/button_red", -200,
+              [](GameScript& race) { race.ExitToMenu(); });
+  Hidden(menu, "MusicButton");
+  Hidden(menu, "SoundButton");
+  GameObject& sure = Hidden(board, "AreYouSure");
+  Element(sure, "Text", {0.5f, 0.5f}, {0, 0}, {900, 200}).AddComponent<Text>();
+  board.SetActive(false);
+}
+
+void BuildResultPlaceholders(GameObject& canvas) {
+  // Boards and effects that the finish, the tutorial and the other modes fill in later.
+  for (const char* name : {"UIFade", "UIFadeBlocking", "ServerError", "UploadingRun",
+                           "FinishAnimation", "Flash", "TutorialMonolog", "TutorialFade"}) {
+    FullScreen(canvas, name).SetActive(false);
+  }
+  BuildPodiumBoard(canvas);
+  for (const char* name : {"InfinityRun", "BonusRun"}) {
+    GameObject& run = Hidden(canvas, name);
+    run.CreateChild("BarMask2");
+    run.CreateChild(name == std::string("InfinityRun") ? "RetryBoard" : "FinishBonusBoard");
+  }
+}
+
+}  // namespace
+
+void BuildRaceInterface(GameObject& canvas) {
+  BuildControls(canvas);
+  BuildPopups(canvas);
+  BuildMoneyBar(canvas);
+  BuildStartBoards(canvas);
+  BuildResultPlaceholders(canvas);
+  BuildPauseBoard(canvas);
+  // The scene's fade covers everything.
+  if (GameObject* fade = canvas.FindChild("Fade")) fade->SetSiblingIndex(canvas.child_count() - 1);
+}
+
+GameObject& BuildFlyingCoins(Scene& scene, int icons) {
+  GameObject& layer = scene.CreateObject("FlyingCoins");
+  auto& canvas = layer.AddComponent<Canvas>();
+  canvas.sort_order = 150;
+  canvas.match = 1.0f;
+  layer.AddComponent<FlyingIconLayer>();
+  for (int i = 0; i < icons; ++i) {
+    GameObject& icon =
+        Element(layer, ("Coin" + std::to_string(i)).c_str(), {0.5f, 0.5f}, {0, 0}, {56, 56});
+    Picture(icon, "coin_basic");
+    icon.CreateChild("Canvas");
+    icon.AddComponent<FlyingGemScript>();
+    icon.SetActive(false);
+  }
+  return layer;
+}
+
+}  // namespace vantrel

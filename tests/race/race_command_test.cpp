@@ -1,0 +1,121 @@
+// The race as tools run it: the game's program straight into a race with a scripted input.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "race/race_fixture.h"
+#include "replays/replay_data.h"
+#include "support/command.h"
+
+namespace vantrel::testing {
+namespace {
+
+struct RaceResult {
+  CommandResult result;
+  nlohmann::json state;
+};
+
+RaceResult Race(const TempDir& dir, const std::string& args) {
+  std::string state = (dir.path() / "state.json").string();
+  std::filesystem::remove(state);
+  RaceResult run;
+  run.result = RunCommand(ProgramPath("vantrel") + " --headless --data-dir " +
+                          (dir.path() / "data").string() + " --state-out " + state + " " + args);
+  std::ifstream in(state);
+  if (in) run.state = nlohmann::json::parse(in, nullptr, false);
+  return run;
+}
+
+std::string Input(int level) {
+  return SourcePath("tests/race/inputs/level" + std::to_string(level) + ".txt");
+}
+
+TEST(RaceCommand, LevelsTwoAndThreeAreFinishedByTheirScripts) {
+  for (int level : {2, 3}) {
+    TempDir dir;
+    RaceResult run =
+        Race(dir, "--mode TimeTrial --level " + std::to_string(level) + " --input " + Input(level));
+    ASSERT_EQ(run.result.code, 0) << run.result.output;
+    EXPECT_EQ(run.state["game_ended"], true) << run.state.dump(1);
+    float time = run.state["race_time"].get<float>();
+    EXPECT_GT(time, 15.0f);
+    EXPECT_LT(time, 40.0f);
+    EXPECT_FLOAT_EQ(time, run.state["race_time_frames"].get<int>() / 60.0f);
+    EXPECT_EQ(run.state["level"], level);
+    EXPECT_GT(run.state["coins_collected"].get<int>(), 0);
+  }
+}
+
+TEST(RaceCommand, AScriptedRunRepeatsExactly) {
+  TempDir dir;
+  std::string args = "--mode TimeTrial --level 2 --race-steps 900 --input " + Input(2);
+  RaceResult first = Race(dir, args);
+  RaceResult second = Race(dir, args);
+  ASSERT_EQ(first.result.code, 0) << first.result.output;
+  ASSERT_FALSE(first.state.is_discarded());
+  EXPECT_EQ(first.state, second.state);
+  EXPECT_EQ(first.state["racing_steps"], 900);
+  EXPECT_EQ(first.state["race_time_frames"], 900);
+  RaceResult at_start = Race(dir, "--mode TimeTrial --level 2 --race-steps 0 --input " + Input(2));
+  EXPECT_EQ(at_start.state["racing_steps"], 0);
+  EXPECT_EQ(at_start.state["race_started"], true);
+  EXPECT_EQ(at_start.state["race_time_frames"], 0);
+  EXPECT_EQ(at_start.state["frame_count"], 1) << "only the placing step";
+  for (const char* key : {"race_time", "frame_count", "state", "position", "rope_points_count",
+                          "rope_distance", "game_ended", "coins_collected", "gems_collected"}) {
+    EXPECT_TRUE(first.state.contains(key)) << key;
+  }
+}
+
+TEST(RaceCommand, BadRequestsEndWithAClearMessage) {
+  TempDir dir;
+  std::string level_file = (dir.path() / "broken.tmj").string();
+  std::ofstream(level_file) << R"({"type": "map", "layers": [{"type": "objectgroup",
+      "name": "Markers", "objects": [{"id": 4, "name": "Start", "x": "here", "y": 0}]}]})";
+  std::string bad_input = (dir.path() / "bad.txt").string();
+  std::ofstream(bad_input) << "10 R\n5 Z\n";
+  struct Case {
+    std::string args;
+    int code;
+    std::string message;
+  };
+  for (const Case& c :
+       {Case{"--mode TimeTrial --level 77 --race-steps 10", 3, "There is no level 77"},
+        Case{"--mode Sprint --level 2", 2, "unknown mode 'Sprint'"},
+        Case{"--level 2 --level-file " + level_file, 3,
+             "broken.tmj: object 4 \"Start\" in layer \"Markers\": \"x\" is not a number"},
+        Case{"--level 2 --input " + bad_input, 2, "bad.txt:2: unknown key 'Z'"}}) {
+    RaceResult run = Race(dir, c.args);
+    EXPECT_EQ(run.result.code, c.code) << c.args << "\n" << run.result.output;
+    EXPECT_NE(run.result.output.find(c.message), std::string::npos) << run.result.output;
+  }
+}
+
+// The whole time trial without a person: race, podium, board, touch, menu; the next race has
+// the first one's best run as its ghost.
+TEST(RaceCommand, ATimeTrialPlaysThroughToTheMenuAndLeavesItsBestRunAsTheNextGhost) {
+  TempDir dir;
+  std::string args = "--mode TimeTrial --level 2 --touch-to-continue --input " + Input(2);
+  RaceResult first = Race(dir, args);
+  ASSERT_EQ(first.result.code, 0) << first.result.output;
+  EXPECT_EQ(first.state["scene"], "MainMenuScene");
+  EXPECT_EQ(first.state["place"], 1);
+  EXPECT_EQ(first.state["opponents"], 0);
+  EXPECT_EQ(first.state["finished_race_state"], 1002);
+  EXPECT_EQ(first.state["reached_podium"], true);
+  EXPECT_EQ(first.state["rating_change"], 0) << "a time trial moves no rating";
+  EXPECT_GT(first.state["prefs"]["SecondsPlayed"].get<int>(), 15);
+  auto best = ReplayData::LoadNow(dir.path() / "data" / "replays" / "BestV22_0.dat");
+  ASSERT_TRUE(best);
+  EXPECT_FLOAT_EQ(best->_replay_time, first.state["race_time"].get<float>());
+  RaceResult second = Race(dir, args);
+  ASSERT_EQ(second.result.code, 0) << second.result.output;
+  EXPECT_EQ(second.state["opponents"], 1);
+  EXPECT_EQ(second.state["place"], 1) << "level with its own best run, the player is ahead";
+  EXPECT_EQ(second.state["scene"], "MainMenuScene");
+}
+
+}  // namespace
+}  // namespace vantrel::testing

@@ -1,0 +1,383 @@
+// The finish with ghosts: places in the order of arrival, the ratings and coins of a rated race,
+// the tutorial's rewards, the best run of the time trial, the podium flight and the result
+// board, on real races of the small finishing level 906.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "economy/gameplay_data.h"
+#include "platform/files.h"
+#include "platform/game_object.h"
+#include "platform/preference_store.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+#include "platform/ui/text.h"
+#include "race/camera_script.h"
+#include "race/field_race.h"
+#include "race/popup_text_script.h"
+#include "race/race_fixture.h"
+#include "replays/get_replays.h"
+#include "replays/replay_object_script.h"
+#include "replays/replay_recorder.h"
+#include "replays/replays.h"
+#include "shell/game_data.h"
+#include "shell/preference_keys.h"
+
+namespace vantrel::testing {
+namespace {
+
+constexpr float DT = Time::FIXED_DELTA_TIME;
+
+std::string BoardText(GameScript& race, const char* path) {
+  GameObject* o = race._canvas->Find(std::string("PodiumBoard/PodiumBoard/") + path);
+  return o ? o->GetComponent<Text>()->text : "<missing>";
+}
+
+bool PopupShown(GameScript& race, const std::string& start) {
+  for (PopupTextScript* p : race._popup_texts) {
+    if (p->_text.rfind(start, 0) == 0) return true;
+  }
+  return false;
+}
+
+TEST(FinishPlaces, TheOrderOfArrivalOnTheFixedStep) {
+  const float t = PlayerRun()._replay_time;  // before any other game is made
+  struct Case {
+    const char* what;
+    std::vector<float> ghost_times;
+    int place;
+  };
+  for (const Case& c : {
+           Case{"no ghosts", {}, 1},
+           Case{"one a step before", {t - DT}, 2},
+           Case{"one on the same step: the tie goes to the player", {t}, 1},
+           Case{"one a step after", {t + DT}, 1},
+           Case{"two well before, one after", {t - 2.0f, t - 1.0f, t + 0.5f}, 3},
+           Case{"six ahead: still the sixth step", {1, 1.1f, 1.2f, 1.3f, 1.4f, 1.5f}, 6},
+       }) {
+    SCOPED_TRACE(c.what);
+    std::vector<Opponent> field;
+    for (float time : c.ghost_times)
+      field.push_back({time});
+    FieldRace race(Mode::Multiplayer, field);
+    race.UntilFinished();
+    EXPECT_EQ(race.race()._place, c.place);
+    EXPECT_EQ(race.race()._opponents, static_cast<int>(c.ghost_times.size()));
+    EXPECT_TRUE(PopupShown(race.race(), GameScript::PlaceText(c.place) + " "));
+    if (c.ghost_times.size() == 6) {
+      EXPECT_EQ(GameScript::_next_place, 8) << "the seventh finisher was announced";
+    }
+  }
+}
+
+TEST(FinishPlaces, AGhostFinishingDuringTheFlightIsAnnouncedAndFliesToItsStep) {
+  const float t = PlayerRun()._replay_time;
+  FieldRace race(Mode::Multiplayer, {{t + 0.05f}});
+  race.UntilFinished();
+  ASSERT_EQ(race.race()._place, 1);
+  for (int i = 0; i < 600 && !race.race()._reached_podium; ++i)
+    race.run.Frames(1);
+  EXPECT_TRUE(PopupShown(race.race(), "2nd Ghost0 ")) << "in the slow motion of the flight";
+  auto* ghost = dynamic_cast<ReplayObjectScript*>(race.race()._replays->_replay_objects_scripts[0]);
+  ASSERT_NE(ghost, nullptr);
+  EXPECT_EQ(ghost->_podium_place, 2);
+  for (int i = 0; i < 300; ++i)
+    race.run.Frames(1);
+  Vec2 step2 = race.race()._podium->FindChild("Place2")->transform().position().xy();
+  Vec2 at = ghost->_character_sprite->transform().position().xy();
+  EXPECT_NEAR(at.x, step2.x, 1e-3f);
+  EXPECT_NEAR(at.y, step2.y, 1e-3f);
+  EXPECT_FLOAT_EQ(ghost->_animation_alpha, 1.0f);
+}
+
+TEST(FinishPlaces, TheLivePlaceFollowsTheRouteAndReadsTenthFromTen) {
+  const float t = PlayerRun()._replay_time;
+  FieldRace race(Mode::Multiplayer, {{t - 1.5f}});
+  race.run.UntilStarted();
+  race.run.Steps(60);
+  Text* label = race.race()._canvas->FindChild("CurrentPlace")->GetComponent<Text>();
+  EXPECT_EQ(race.race()._current_place, 2) << "the faster ghost is ahead on the route";
+  EXPECT_EQ(label->text, "2nd");
+  Text text;
+  for (auto [place, shown] : std::vector<std::pair<int, std::string>>{{1, "1st"},
+                                                                      {2, "2nd"},
+                                                                      {3, "3rd"},
+                                                                      {4, "4th"},
+                                                                      {9, "9th"},
+                                                                      {10, "10th"},
+                                                                      {23, "10th"}}) {
+    GameScript::SetPlaceString(&text, place);
+    EXPECT_EQ(text.text, shown) << place;
+  }
+}
+
+// The rated race's rewards: trophies, the hidden rating and the bonus coins, with the loss the
+// start took settled once.
+TEST(FinishRewards, RatingsAndCoinsOfARatedRace) {
+  const float t = PlayerRun()._replay_time;
+  const float before = t - 1.0f, after = t + 1.0f;
+  struct Case {
+    const char* what;
+    int rating;
+    int league;
+    std::vector<float> ghosts;
+    int place;
+    int rating_during;  // after the start's provisional loss
+    int rating_change;
+    int bonus_base;  // times the coin multiplier
+    bool cheer;
+  };
+  for (const Case& c : {
+           Case{"five ghosts, two ahead",
+                0,
+                1,
+                {before, before, after, after, after},
+                3,
+                0,
+                20,
+                15 + 25,
+                true},
+           Case{"alone", 0, 1, {}, 1, 0, 0, 25, true},
+           Case{"league 13: -30 at the start, a win ends at +30",
+                5000,
+                13,
+                {after, after, after, after, after},
+                1,
+                4970,
+                30,
+                50,
+                true},
+           Case{"league 13, last of two", 5000, 13, {before, before}, 3, 4970, -30, 25, false},
+       }) {
+    SCOPED_TRACE(c.what);
+    std::vector<Opponent> field;
+    for (float time : c.ghosts)
+      field.push_back({time, 1500});
+    FieldRace race(Mode::Multiplayer, field, [&](PreferenceStore& p) {
+      p.SetInt(PrefKeys::RATING, c.rating);
+      p.SetInt(PrefKeys::LEAGUE, c.league);
+      p.SetInt(PrefKeys::ELO_RATING, 1500);
+    });
+    race.run.UntilStarted();
+    EXPECT_EQ(race.prefs().GetInt(PrefKeys::RATING), c.rating_during);
+    int elo_loss = c.ghosts.empty() ? 0 : -128;
+    EXPECT_EQ(race.prefs().GetInt(PrefKeys::ELO_RATING), 1500 + elo_loss)
+        << "the even match's last place, taken at the start";
+    int money = race.prefs().GetInt(PrefKeys::MONEY, 0);
+    race.UntilFinished();
+    GameScript& r = race.race();
+    ASSERT_EQ(r._place, c.place);
+    EXPECT_EQ(r._rating_change, c.rating_change);
+    EXPECT_EQ(race.prefs().GetInt(PrefKeys::RATING), c.rating + c.rating_change);
+    // Elo against an even field of 1500, from the rating before the race.
+    float w = c.ghosts.empty() ? 0.0f
+                               : static_cast<float>(c.ghosts.size() - c.place + 1) /
+                                     static_cast<float>(c.ghosts.size());
+    int e = c.ghosts.empty() ? 0 : GameData::EloRatingUpdate(w, 1500, 1500, 256);
+    EXPECT_EQ(r._elo_rating_change, e);
+    EXPECT_EQ(race.prefs().GetInt(PrefKeys::ELO_RATING), 1500 + e);
+    EXPECT_EQ(race.prefs().GetInt(PrefKeys::ELO_RATING_GAMES), 1);
+    int bonus = c.bonus_base * GameData::GetCoinMultiplier(race.prefs());
+    EXPECT_EQ(r._coins_bonus, bonus);
+    EXPECT_EQ(race.prefs().GetInt(PrefKeys::MONEY) - money, bonus);
+    EXPECT_EQ(BoardText(r, "PlaceBoard/Rating/RatingInput"),
+              (c.rating_change >= 0 ? "+" : "") + std::to_string(c.rating_change));
+    EXPECT_EQ(BoardText(r, "PlaceBoard/Rating/BonusInput"), "+" + std::to_string(bonus));
+    EXPECT_EQ(r._race_finish_happy_cheer, c.cheer);
+    const ReplayData& recorded = G()._replay_recorder->_replay_data;
+    EXPECT_EQ(recorded._rating, c.rating + c.rating_change) << "for the upload";
+    EXPECT_EQ(recorded._elo_rating, 1500 + e);
+  }
+}
+
+TEST(FinishRewards, LeavingARatedRaceKeepsTheStartsLoss) {
+  FieldRace race(Mode::Multiplayer, {{100.0f}}, [](PreferenceStore& p) {
+    p.SetInt(PrefKeys::RATING, 5000);
+    p.SetInt(PrefKeys::LEAGUE, 13);
+  });
+  race.run.UntilStarted();
+  race.run.Steps(30);
+  race.race().ExitToMenu();
+  race.run.Frames(120);
+  EXPECT_EQ(race.run.app->scenes().active_scene().name(), "MainMenuScene");
+  EXPECT_EQ(race.prefs().GetInt(PrefKeys::RATING), 4970);
+  EXPECT_EQ(race.prefs().GetInt(PrefKeys::ELO_RATING), 1500 - 128);
+}
+
+TEST(FinishRewards, TheTutorialPaysItsFixedRewardsWhateverThePlace) {
+  RaceRun run(1, WALK, Mode::Multiplayer);
+  run.Boot();
+  PreferenceStore& prefs = run.app->prefs();
+  prefs.SetInt(PrefKeys::INVITED_BY_ID, 7);
+  int money = prefs.GetInt(PrefKeys::MONEY, 0);
+  for (int i = 0; i < 30 && !run.race()._race_started; ++i)
+    run.Frames(1);
+  GameScript& race = run.race();
+  ASSERT_TRUE(race._race_started) << "the tutorial starts as soon as its mentor is in";
+  EXPECT_FALSE(race._canvas->FindChild("Ready")->active_self()) << "without Ready";
+  EXPECT_EQ(race._opponents, 1);
+  auto* mentor = dynamic_cast<ReplayObjectScript*>(race._replays->_replay_objects_scripts[0]);
+  ASSERT_TRUE(mentor && mentor->_initialized) << "the built-in run Fake10";
+  EXPECT_EQ(mentor->player_name(), "Mentor");
+  EXPECT_TRUE(mentor->_looped_replay);
+  // Two finishers ahead of the player, announced as ghosts are.
+  race.FinishedRace("Fast", 1.0f);
+  race.FinishedRace("Faster", 1.5f);
+  for (int i = 0; i < 2000 && !race._game_ended; ++i)
+    run.Steps(1);
+  ASSERT_TRUE(race._game_ended);
+  EXPECT_EQ(race._place, 3);
+  EXPECT_EQ(race._rating_change, 100);
+  EXPECT_EQ(prefs.GetInt(PrefKeys::RATING), 100) << "no loss was taken at the start";
+  int bonus = GameplayData::BonusCoins(1, 2, GameData::GetCoinMultiplier(prefs));
+  EXPECT_EQ(bonus, 50 * GameData::GetCoinMultiplier(prefs));
+  EXPECT_EQ(race._coins_bonus, bonus);
+  EXPECT_EQ(prefs.GetInt(PrefKeys::MONEY) - money, bonus);
+  EXPECT_EQ(prefs.GetInt(PrefKeys::FINISHED_TUTORIAL), 1);
+  EXPECT_EQ(prefs.GetInt(PrefKeys::INVITED_FINISHED_TUTORIAL), 1);
+  EXPECT_EQ(prefs.GetInt(PrefKeys::LevelOpen(2)), 1);
+  EXPECT_EQ(race._loop_state, 1) << "the mentor's next loop";
+  EXPECT_FALSE(Files::Exists(Replays::BestReplayPath(1, 0))) << "the tutorial keeps no best run";
+}
+
+TEST(FinishSequence, FliesOntoItsStepCountsUpTheBoardAndATouchGoesToTheMenu) {
+  const float t = PlayerRun()._replay_time;
+  FieldRace race(Mode::Multiplayer, {{t - 0.5f}, {t + 3.0f}});
+  race.UntilFinished();
+  GameScript& r = race.race();
+  ASSERT_EQ(r._place, 2);
+  EXPECT_TRUE(r._race_finish_happy_cheer);
+  EXPECT_EQ(r._finished_race_state, GameScript::FINISH_FLIGHT);
+  EXPECT_FLOAT_EQ(race.run.app->time().time_scale, GameScript::ZOOM_TIME_SCALE);
+  EXPECT_FALSE(r._camera_script->_following_player);
+  r.TouchToContinue();
+  EXPECT_FALSE(r._left_for_menu) << "a touch before the board has counted up does nothing";
+  for (int i = 0; i < 2000 && r._finished_race_state == GameScript::FINISH_FLIGHT; ++i) {
+    race.run.Frames(1);
+  }
+  ASSERT_EQ(r._finished_race_state, GameScript::FINISH_COUNT_UP);
+  Vec2 step = r._podium->FindChild("Place2")->transform().position().xy();
+  EXPECT_NEAR(r.CharacterPosition().x, step.x, 1e-4f);
+  EXPECT_NEAR(r.CharacterPosition().y, step.y, 1e-4f);
+  EXPECT_NEAR(std::remainder(r._character_sprite->transform().rotation(), 360.0f), 0.0f, 1e-3f)
+      << "lands upright";
+  EXPECT_FLOAT_EQ(race.run.app->time().time_scale, 1.0f);
+  EXPECT_FLOAT_EQ(r._camera_script->_orthographic_size, GameScript::PODIUM_ZOOM);
+  EXPECT_FLOAT_EQ(r._finish_controls_alpha, 0.0f);
+  EXPECT_TRUE(r._canvas->FindChild("PodiumBoard")->active_self());
+  EXPECT_EQ(BoardText(r, "PlaceBoard/PlaceInput"), "2nd");
+  // The coins count up over 1.5 s, then fly to the money bar.
+  race.run.Frames(45);
+  int shown = std::stoi(BoardText(r, "PlaceBoard/Rating/BonusInput").substr(1));
+  EXPECT_GT(shown, 0);
+  EXPECT_LT(shown, r._coins_bonus);
+  race.run.Frames(60);
+  EXPECT_EQ(BoardText(r, "PlaceBoard/Rating/BonusInput"), "+" + std::to_string(r._coins_bonus));
+  EXPECT_TRUE(r._podium_coins_fly);
+  EXPECT_EQ(BoardText(r, "TimeBoard/TimeInput"), GameData::TimeToText(r._race_time));
+  race.UntilBoard();
+  GameObject* touch = r._canvas->Find("PodiumBoard/TouchToContinue");
+  EXPECT_TRUE(touch->active_self());
+  int seconds = race.prefs().GetInt(PrefKeys::SECONDS_PLAYED, 0);
+  r.TouchToContinue();
+  race.run.Frames(120);
+  EXPECT_EQ(race.run.app->scenes().active_scene().name(), "MainMenuScene");
+  EXPECT_GT(race.prefs().GetInt(PrefKeys::SECONDS_PLAYED, 0), seconds);
+}
+
+TEST(FinishSequence, APoorFinishSkipsTheSlowMotionCloseUp) {
+  const float t = PlayerRun()._replay_time;
+  FieldRace race(Mode::Multiplayer, {{t - 1.0f}, {t - 0.5f}, {t - 0.2f}});
+  race.UntilFinished();
+  ASSERT_EQ(race.race()._place, 4);
+  EXPECT_FALSE(race.race()._race_finish_happy_cheer);
+  race.run.Frames(2);
+  EXPECT_FLOAT_EQ(race.run.app->time().time_scale, 1.0f);
+}
+
+// The time trial's ghosts are the player's best runs with the ropes it owns.
+TEST(TimeTrial, ABestRunIsReplacedOnlyByAFasterRunWithTheSameRope) {
+  TempDir dir;
+  auto race = [&](const char* script, int rope) {
+    RaceRun run(LEVEL, script, Mode::TimeTrial, dir.path());
+    run.app->prefs().SetInt(PrefKeys::RopeLevel(3), 1);
+    run.app->prefs().SetInt(PrefKeys::CURRENT_ROPE, rope);
+    run.UntilStarted();
+    for (int i = 0; i < 2000 && !run.race()._game_ended; ++i)
+      run.Steps(1);
+    EXPECT_TRUE(run.race()._game_ended);
+    EXPECT_TRUE(run.race()._race_finish_happy_cheer) << "a time trial always cheers";
+    for (int i = 0; i < 300 && G().IsRoutineRunning(run.race()._best_run_save); ++i) {
+      run.Frames(1);
+    }
+    return std::pair(run.race()._race_time, run.race()._opponents);
+  };
+  auto bytes = [&](int rope) {
+    return Files::ReadAllBytes(dir.path() / "replays" /
+                               ("BestV2906_" + std::to_string(rope) + ".dat"))
+        .value_or("");
+  };
+  auto [first, ghosts] = race(WALK, 0);
+  EXPECT_EQ(ghosts, 0);
+  std::string best = bytes(0);
+  ASSERT_FALSE(best.empty());
+  auto [slower, ghosts2] = race("30 -\n600 R\n", 0);
+  EXPECT_GT(slower, first);
+  EXPECT_EQ(ghosts2, 1) << "its own best run";
+  EXPECT_EQ(bytes(0), best) << "a slower run keeps the best run";
+  race(WALK, 0);
+  EXPECT_EQ(bytes(0), best) << "and so does one as fast";
+  EXPECT_TRUE(bytes(3).empty());
+  auto [other_rope, ghosts3] = race("40 -\n600 R\n", 3);
+  EXPECT_GT(other_rope, first);
+  EXPECT_FALSE(bytes(3).empty()) << "the first best run of rope 3, though slower than rope 0's";
+  EXPECT_EQ(bytes(0), best);
+  auto faster = ReplayData::LoadNow(dir.path() / "replays" / "BestV2906_3.dat");
+  ASSERT_TRUE(faster);
+  // A faster run of rope 3 replaces it.
+  race(WALK, 3);
+  auto replaced = ReplayData::LoadNow(dir.path() / "replays" / "BestV2906_3.dat");
+  ASSERT_TRUE(replaced);
+  EXPECT_FLOAT_EQ(replaced->_replay_time, first);
+  EXPECT_EQ(replaced->_rope_number, 3);
+}
+
+TEST(TimeTrial, FiveOfTheOwnedRopesBestRunsOrNoneWithGhostsOff) {
+  const ReplayData& player = PlayerRun();
+  for (int ghost_setting : {1, 0}) {
+    TempDir dir;
+    RaceRun run(LEVEL, WALK, Mode::TimeTrial, dir.path());
+    run.Frames(1);
+    PreferenceStore& prefs = run.app->prefs();
+    prefs.SetInt(PrefKeys::GHOST, ghost_setting);
+    for (int rope : {0, 1, 2, 3, 4, 5, 6, 7}) {
+      if (rope != 7) prefs.SetInt(PrefKeys::RopeLevel(rope), 1);
+      WriteRun(Replays::BestReplayPath(LEVEL, rope), player, {"Me", 0, 1500, 10, rope});
+    }
+    run.UntilStarted();
+    GameScript& race = run.race();
+    std::vector<int> ropes;
+    for (int i = 0; i < race._replays->slot_count(); ++i) {
+      auto* ghost = dynamic_cast<ReplayObjectScript*>(
+          race._replays->_replay_objects_scripts[static_cast<std::size_t>(i)]);
+      if (ghost && ghost->_initialized) ropes.push_back(ghost->_replay_data->_rope_number);
+    }
+    EXPECT_FALSE(race._canvas->Find("Ready/PlayerInfoList")->active_self());
+    if (ghost_setting == 0) {
+      EXPECT_EQ(race._opponents, 0);
+      EXPECT_TRUE(ropes.empty());
+      continue;
+    }
+    EXPECT_EQ(race._opponents, 5);
+    ASSERT_EQ(ropes.size(), 5u);
+    for (int rope : ropes)
+      EXPECT_LT(rope, 7) << "rope 7 is not owned";
+    std::sort(ropes.begin(), ropes.end());
+    EXPECT_EQ(std::unique(ropes.begin(), ropes.end()), ropes.end());
+  }
+}
+
+}  // namespace
+}  // namespace vantrel::testing

@@ -1,0 +1,93 @@
+#pragma once
+
+// A race run in this process: the whole game headless on a temporary folder, straight into a
+// race on a test level (tests/race/levels/), with the race controller at hand.
+
+#include <gtest/gtest.h>
+#include "build_paths.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/app.h"
+#include "platform/scene_manager.h"
+#include "race/game_script.h"
+#include "race/input_script.h"
+#include "race/race_automation.h"
+#include "shell/game_settings.h"
+#include "shell/scene_catalogue.h"
+#include "support/temp_dir.h"
+
+namespace vantrel::testing {
+
+inline std::string TestLevelPath(int level) {
+  return std::string(VANTREL_SOURCE_DIR) + "/tests/race/levels/level" + std::to_string(level) +
+         ".tmj";
+}
+
+inline std::string SourcePath(const std::string& relative) {
+  return std::string(VANTREL_SOURCE_DIR) + "/" + relative;
+}
+
+struct RaceRun {
+  // A test level (number 900 and up, from tests/race/levels/) or a catalogue level.
+  // A race of `mode` on `level`, on its own temporary data folder or on `data_dir` (so that what
+  // one race leaves, best runs and preferences, is there for the next).
+  explicit RaceRun(int level, std::optional<std::string> script = std::nullopt,
+                   GameData::GameMode mode = GameData::GameMode::TimeTrial,
+                   std::filesystem::path data_dir = {}) {
+    AppOptions o;
+    o.headless = true;
+    o.data_dir = data_dir.empty() ? dir.path() : data_dir;
+    app = std::make_unique<App>(o);
+    GameSettings::Define(app->settings());
+    // Races here need no backend: their fields are written by the tests.
+    app->settings().Set(GameSettings::BACKEND, "offline");
+    RaceAutomation::Options a;
+    a.level = level;
+    a.mode = mode;
+    if (level >= 900) a.level_file = TestLevelPath(level);
+    if (level == 1) a.level_file = TestLevelPath(906);  // no tutorial level yet: a test level
+    if (script) {
+      std::string error;
+      a.input = InputScript::Parse(*script, "script", &error);
+      EXPECT_TRUE(a.input) << error;
+    }
+    automation = std::make_unique<RaceAutomation>(*app, std::move(a));
+    RegisterGameScenes(app->scenes());
+    app->scenes().LoadSceneAsync("MainScene");
+  }
+  ~RaceRun() {
+    app.reset();
+    automation.reset();
+  }
+
+  GameScript& race() {
+    EXPECT_NE(GameScript::_game_script, nullptr);
+    return *GameScript::_game_script;
+  }
+  void Frames(int n) { app->RunFrames(n); }
+  // Runs frames until the race controller has set the race up (its placing step done).
+  void Boot() {
+    for (int i = 0; i < 10 && !(GameScript::_game_script && race()._frame_count > 0); ++i) {
+      Frames(1);
+    }
+    ASSERT_NE(GameScript::_game_script, nullptr);
+  }
+  // Runs frames until the start signal has been given (the countdown included).
+  void UntilStarted() {
+    for (int i = 0; i < 600 && !(GameScript::_game_script && race()._race_started); ++i) {
+      Frames(1);
+    }
+    ASSERT_TRUE(race()._race_started);
+  }
+  // Headless frames hold exactly one fixed step each.
+  void Steps(int n) { Frames(n); }
+
+  TempDir dir;
+  std::unique_ptr<App> app;
+  std::unique_ptr<RaceAutomation> automation;
+};
+
+}  // namespace vantrel::testing

@@ -1,0 +1,280 @@
+// The race's rules that are pure maths: curves, the rope's search and limits, the aim, the
+// character's values, the camera's window and zoom, the joystick and the route.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "race/camera_math.h"
+#include "race/character_math.h"
+#include "race/controls_math.h"
+#include "race/game_script.h"
+#include "race/polynomial_lerp.h"
+#include "race/race_route_script.h"
+#include "race/rope_math.h"
+
+namespace vantrel {
+namespace {
+
+constexpr float PI = std::numbers::pi_v<float>;
+constexpr float DT = 1.0f / 60.0f;
+
+TEST(PolynomialLerp, StartsAndEndsWhereAndHowFastItIsTold) {
+  PolynomialLerp rest(0, 0, 0, 10, 2);
+  EXPECT_FLOAT_EQ(rest.Position(0), 0);
+  EXPECT_FLOAT_EQ(rest.Position(1), 5);
+  EXPECT_FLOAT_EQ(rest.Position(2), 10);
+  auto slope = [](const PolynomialLerp& p, float x) {
+    return (p.Position(x + 1e-3f) - p.Position(x - 1e-3f)) / 2e-3f;
+  };
+  EXPECT_NEAR(slope(rest, 0), 0, 1e-2);
+  EXPECT_NEAR(slope(rest, 2), 0, 1e-2);
+  PolynomialLerp moving(3, -2, 1, 4, 1.5f);
+  EXPECT_FLOAT_EQ(moving.Position(0), 1);
+  EXPECT_NEAR(moving.Position(1.5f), 4, 1e-5);
+  EXPECT_NEAR(slope(moving, 0), 3, 1e-2);
+  EXPECT_NEAR(slope(moving, 1.5f), -2, 1e-2);
+}
+
+TEST(PolynomialLerp3D, LandsUprightAfterAsManyTurnsAsTheSpinSuggests) {
+  struct Case {
+    float rotation, spin, end;
+  };
+  for (Case c : {Case{30, 0, 0}, Case{-30, 0, 360}, Case{0, 900, 720}, Case{10, 400, 360},
+                 Case{200, 0, 360}, Case{0, -900, -720}}) {
+    PolynomialLerp3D path({0, 0}, {4, 2}, {1, 1}, {0, 0}, c.rotation, c.spin, 1.5f);
+    EXPECT_NEAR(path.Rotation(1.5f), c.end, 1e-3) << c.rotation << " spinning " << c.spin;
+    EXPECT_NEAR(path.Rotation(0), std::fmod(c.rotation + 360, 360), 1e-3);
+  }
+  PolynomialLerp3D path({1, 2}, {5, -3}, {0, 0}, {0, 0}, 0, 0, 2);
+  EXPECT_NEAR(path.Position(2).x, 5, 1e-5);
+  EXPECT_NEAR(path.Position(2).y, -3, 1e-5);
+}
+
+TEST(RopeMath, FreeSearchFindsTheFirstFreeStepLikeAScan) {
+  // Blocked below a threshold: the search must give the first free whole step, as a scan does.
+  for (float threshold : {0.0f, 0.004f, 0.05f, 0.1234f, 0.4f, 2.0f, 4.99f, 6.0f}) {
+    int probes = 0;
+    float found = rope_math::SearchFreeDistance(5.0f, 0.005f, [&](float d) {
+      ++probes;
+      return d < threshold;
+    });
+    float expected = 0;
+    int n = static_cast<int>(5.0f / 0.005f);
+    for (int k = 1; k < n; ++k) {
+      if (!(k * 0.005f < threshold)) {
+        expected = k * 0.005f;
+        break;
+      }
+    }
+    EXPECT_NEAR(found, expected, 1e-6) << threshold;
+    EXPECT_LE(probes, 60) << "grow then bisect, not a scan";
+  }
+}
+
+TEST(RopeMath, SpeedLimitHoldsTheArcSpeedAndPullsFastRatesBack) {
+  // 40 units per second along the arc at most.
+  float r = 10;
+  float omega = rope_math::LimitRopeAngularVelocity(60 * DT / r, r, DT);
+  EXPECT_NEAR(std::fabs(omega * r) / DT, 40, 1e-3);
+  EXPECT_LT(rope_math::LimitRopeAngularVelocity(-60 * DT / r, r, DT), 0);
+  // Below both limits nothing changes.
+  EXPECT_FLOAT_EQ(rope_math::LimitRopeAngularVelocity(0.01f, r, DT), 0.01f);
+  // On a short rope the rate is the limit: 40 / 1 = 40 rad/s is pulled 80 % back to 20.
+  EXPECT_NEAR(rope_math::LimitRopeAngularVelocity(50 * DT, 1, DT) / DT, 24, 1e-3);
+  EXPECT_EQ(rope_math::LimitRopeAngularVelocity(0.3f, 0, DT), 0);
+}
+
+TEST(RopeMath, AimWhileHangingFollowsTheRopeAngle) {
+  struct Case {
+    float theta, aim;
+  };
+  for (Case c : {Case{-1.2f, 1.2f}, Case{-PI / 2, PI / 2}, Case{-3 * PI / 4, 3 * PI / 4},
+                 Case{-PI / 4, PI / 4}, Case{0.5f, PI / 4}, Case{PI / 4, PI / 4}, Case{1.5f, 1.5f},
+                 Case{3 * PI / 4, 3 * PI / 4}, Case{3.0f, 3 * PI / 4}, Case{-3.0f, 3 * PI / 4}}) {
+    EXPECT_NEAR(rope_math::RopeThrowRotation(c.theta, false), c.aim, 1e-6) << c.theta;
+  }
+  EXPECT_FLOAT_EQ(rope_math::RopeThrowRotation(-2.5f, true), 2.5f);
+}
+
+TEST(RopeMath, WrapSideIsTheSideTheWallIsOn) {
+  // A rope from q down to corner p of a block that lies to the right of the segment's end.
+  auto block = [](Vec2 p) { return p.x > 4.0f && p.y > 15.0f && p.x < 8.0f; };
+  Vec2 q{0, 20};
+  Vec2 p{4, 15};
+  bool side = rope_math::WrapCornerSide(q, p, block);
+  Vec2 d = (p - q).Normalized();
+  Vec2 m{d.y, -d.x};
+  EXPECT_EQ(side, block(p + m * 0.5f) && !block(p - m * 0.5f));
+  // The body beyond the corner keeps the rope wrapped; swung back over the line it unwraps.
+  EXPECT_TRUE(rope_math::RopeStaysWrapped(q, p, {9, 10}, side));
+  EXPECT_FALSE(rope_math::RopeStaysWrapped(q, p, {2, 10}, side));
+}
+
+TEST(CharacterMath, ImpactsAndStretch) {
+  EXPECT_EQ(character_math::ImpactStrength(7), 0);
+  EXPECT_EQ(character_math::ImpactStrength(20), 1);
+  EXPECT_NEAR(character_math::ImpactStrength(13.5f), 0.5f, 1e-6);
+  EXPECT_EQ(character_math::SquashScale(0).x, 1);
+  EXPECT_EQ(character_math::SquashScale(7.9f).y, 1);
+  EXPECT_NEAR(character_math::SquashScale(19).x, 1.05f, 1e-6);
+  EXPECT_NEAR(character_math::SquashScale(19).y, 0.95f, 1e-6);
+  EXPECT_FLOAT_EQ(character_math::SquashScale(50).x, 1.1f);
+  EXPECT_FLOAT_EQ(character_math::SquashScale(50).y, 0.9f);
+}
+
+TEST(CharacterMath, WalkingForcesAndAlignment) {
+  Vec2 up{0, 1};
+  // At rest with no wish: no force either way.
+  EXPECT_EQ(character_math::WalkingForce({}, up, {}, 6).SqrLength(), 0);
+  EXPECT_EQ(character_math::BrakingForce(up, {}).SqrLength(), 0);
+  // Short of the target speed: pushed along the wish; at it: not.
+  EXPECT_FLOAT_EQ(character_math::WalkingForce({1, 0}, up, {2, 0}, 6).x, 80);
+  EXPECT_EQ(character_math::WalkingForce({1, 0}, up, {7, 0}, 6).x, 0);
+  // Braking opposes the motion along the surface.
+  EXPECT_LT(character_math::BrakingForce(up, {3, 0}).x, 0);
+  EXPECT_GT(character_math::BrakingForce(up, {-3, 0}).x, 0);
+  // Alignment turns towards the slope's upright at most 500 dt degrees a step.
+  Vec2 slope = Vec2{-1, 1}.Normalized();  // upright is +45 degrees
+  EXPECT_NEAR(character_math::AlignToSurface(0, slope, DT), 5 * 45 * DT, 1e-4);
+  EXPECT_NEAR(character_math::AlignToSurface(170, up, DT), 170 - 500 * DT, 1e-3);
+  EXPECT_NEAR(character_math::AlignToSurface(350, up, DT), 350 + 5 * 10 * DT, 1e-3)
+      << "the short way round";
+  // Ground choice and falling off.
+  RaycastHit near{};
+  near.distance = 0.5f;
+  near.normal = up;
+  RaycastHit far = near;
+  far.distance = 0.55f;
+  EXPECT_EQ(character_math::ChooseGroundHit(near, far)->distance, 0.55f) << "straight down";
+  far.distance = 0.65f;
+  EXPECT_EQ(character_math::ChooseGroundHit(near, far)->distance, 0.5f) << "the body's own down";
+  EXPECT_EQ(character_math::ChooseGroundHit(std::nullopt, far)->distance, 0.65f);
+  EXPECT_FALSE(character_math::ChooseGroundHit(std::nullopt, std::nullopt));
+  EXPECT_FALSE(character_math::FallsOff(near, 0.5f));
+  far.distance = 1.01f;
+  EXPECT_TRUE(character_math::FallsOff(far, 0.5f));
+  RaycastHit ceiling = near;
+  ceiling.normal = {0, -1};
+  EXPECT_TRUE(character_math::FallsOff(ceiling, 0.5f));
+  EXPECT_TRUE(character_math::FallsOff(std::nullopt, 0.5f));
+  EXPECT_TRUE(character_math::ContactBelow({0, 0}, {0.2f, -0.4f}));
+  EXPECT_FALSE(character_math::ContactBelow({0, 0}, {0.5f, -0.3f}));
+}
+
+TEST(CameraMath, WindowZoomAndParallax) {
+  // The camera stays while the character is within 7 either side, 2 below and 5 above it;
+  // beyond that it is dragged along.
+  struct Case {
+    float now, min, max, camera;
+  };
+  for (Case c :
+       {Case{6.9f, -7, 7, 0}, Case{-6.9f, -7, 7, 0}, Case{8, -7, 7, 1}, Case{-1.9f, -2, 5, 0},
+        Case{4.9f, -2, 5, 0}, Case{5.5f, -2, 5, 0.5f}, Case{-3, -2, 5, -1}}) {
+    EXPECT_FLOAT_EQ(camera_math::FollowAxis(0, c.now, c.now, c.min, c.max), c.camera) << c.now;
+  }
+  // The look-ahead leans the window ahead of the motion: 20 units in 3 seconds lean it 3.
+  EXPECT_FLOAT_EQ(camera_math::FollowAxis(0, 5, -15, -7, 7), 1);
+  EXPECT_FLOAT_EQ(camera_math::FollowAxis(0, 2, -18, -7, 7), 0) << "the character holds it";
+  EXPECT_FLOAT_EQ(camera_math::ZoomTarget(0), 8.25f);
+  EXPECT_FLOAT_EQ(camera_math::ZoomTarget(5), 9.25f);
+  EXPECT_FLOAT_EQ(camera_math::ZoomTarget(9), 10.25f);
+  // At zoom 8.25 with the camera at the start, the background sits as placed.
+  Vec2 start_camera{10, 5};
+  Vec2 placed{40, 12};
+  Vec2 stored = camera_math::BackgroundStartPosition(placed, start_camera, 30);
+  auto p = camera_math::BackgroundParallax(start_camera, 8.25f, 30, stored, {1, 1});
+  EXPECT_NEAR(p.position.x, placed.x, 1e-4);
+  EXPECT_NEAR(p.position.y, placed.y, 1e-4);
+  EXPECT_NEAR(p.scale.x, 1, 1e-6);
+  // A deep background follows the camera more than a shallow one.
+  auto deep = camera_math::BackgroundParallax({30, 5}, 8.25f, 300, stored, {1, 1});
+  auto shallow = camera_math::BackgroundParallax({30, 5}, 8.25f, 1, stored, {1, 1});
+  EXPECT_LT(std::fabs(deep.position.x - 30), std::fabs(shallow.position.x - 30));
+  EXPECT_EQ(camera_math::ShakeFrames(1, DT), static_cast<int>(0.2f / DT));
+  EXPECT_EQ(camera_math::ShakeFrames(0, DT), 0);
+}
+
+TEST(ControlsMath, JoystickSnapsExceptAnUpwardAimWhileWalking) {
+  Vec2 up_right = Vec2{0.3f, 1}.Normalized();
+  EXPECT_EQ(controls_math::JoystickInput(up_right, true), up_right) << "walking: free aim";
+  EXPECT_EQ(controls_math::JoystickInput(up_right, false), (Vec2{0, 1})) << "flying: snaps up";
+  // A tie goes to the earlier direction: at the very centre all eight are as near.
+  EXPECT_EQ(controls_math::NearestSnapDirection({0, 0}), (Vec2{0, 1}));
+  Vec2 just_right = Vec2{std::sin(PI / 8 + 0.01f), std::cos(PI / 8 + 0.01f)};
+  EXPECT_EQ(controls_math::NearestSnapDirection(just_right), Vec2(1, 1).Normalized());
+  Vec2 diagonal = Vec2{-1, 1}.Normalized();
+  EXPECT_EQ(controls_math::JoystickInput(Vec2{-0.9f, 0.6f}.Normalized(), true), diagonal)
+      << "sideways of 45 degrees snaps even while walking";
+  // The walking aim.
+  EXPECT_FLOAT_EQ(controls_math::WalkingAim({0, 0}, true, false, false, false, false), PI / 4);
+  EXPECT_FLOAT_EQ(controls_math::WalkingAim({0, 0}, false, false, false, false, false), 3 * PI / 4);
+  EXPECT_FLOAT_EQ(controls_math::WalkingAim({0, 0}, true, false, false, true, false), PI / 2);
+  EXPECT_FLOAT_EQ(controls_math::WalkingAim({0, 0}, true, false, true, true, false), PI / 4);
+  EXPECT_FLOAT_EQ(controls_math::WalkingAim({0, 0}, true, false, false, false, true), -PI / 2);
+  EXPECT_FLOAT_EQ(controls_math::WalkingAim(up_right, true, false, false, false, false),
+                  std::atan2(up_right.y, up_right.x));
+}
+
+TEST(ControlsMath, GuideDotsStopAtTheWallAndTheArrowTurnsWithTheRope) {
+  // A wall 3.5 units along the aim: dots 1 to 3 show, the rest are behind it.
+  EXPECT_EQ(controls_math::VisibleGuideDots(3.5f).to_string(), "0000111");
+  EXPECT_EQ(controls_math::VisibleGuideDots(3.0f).to_string(), "0000011") << "a dot on the wall";
+  EXPECT_EQ(controls_math::VisibleGuideDots(INFINITY).to_string(), "1111111");
+  EXPECT_EQ(controls_math::VisibleGuideDots(0.0f).to_string(), "0000000");
+  // Hanging straight down the arrow points where the joystick points.
+  auto arrow = controls_math::SwingArrowFor({1, 0}, -PI / 2);
+  EXPECT_NEAR(arrow.direction.x, 1, 1e-6);
+  EXPECT_NEAR(arrow.direction.y, 0, 1e-6);
+  EXPECT_FLOAT_EQ(arrow.distance_in_radii, 2.3f);
+  EXPECT_FLOAT_EQ(controls_math::SwingArrowFor({0, -1}, 0).distance_in_radii, 2.55f);
+  EXPECT_FLOAT_EQ(controls_math::SwingArrowFor(Vec2{1, -1}.Normalized(), 0).distance_in_radii,
+                  2.425f);
+}
+
+TEST(RaceRoute, PointsTestsAndRemainingLength) {
+  // "Start" and P1..P5 along a zigzag.
+  std::vector<Vec2> points{{0, 0}, {10, 0}, {20, 5}, {30, 0}, {40, 5}, {50, 0}};
+  std::vector<float> d = RaceRouteScript::RemainingLengths(points);
+  ASSERT_EQ(d.size(), 6u);
+  EXPECT_EQ(d.back(), 0);
+  EXPECT_NEAR(d[0], 10 + 4 * std::sqrt(125.0f), 1e-3);
+  EXPECT_TRUE(RaceRouteScript::PointPassed(points, {0, 0}, 0));
+  EXPECT_FALSE(RaceRouteScript::PointPassed(points, {0, 0}, 5));
+  EXPECT_TRUE(RaceRouteScript::PointPassed(points, {14, 0}, 1));
+  EXPECT_FALSE(RaceRouteScript::PointPassed(points, {8, 0}, 1));
+  EXPECT_TRUE(RaceRouteScript::PointInside(points, {0, 0}, 0));
+  EXPECT_FALSE(RaceRouteScript::PointInside(points, {0, 0}, 5));
+}
+
+TEST(PlaceText, OrdinalsUpToTheThird) {
+  EXPECT_EQ(GameScript::PlaceText(1), "1st");
+  EXPECT_EQ(GameScript::PlaceText(2), "2nd");
+  EXPECT_EQ(GameScript::PlaceText(3), "3rd");
+  EXPECT_EQ(GameScript::PlaceText(4), "4th");
+  EXPECT_EQ(GameScript::PlaceText(11), "11th");
+}
+
+}  // namespace
+}  // namespace vantrel
+
+namespace vantrel {
+namespace {
+
+TEST(Gravity, TheEndlessRunsLevelsHaveTheirOwn) {
+  using Mode = GameData::GameMode;
+  struct Case {
+    Mode mode;
+    int level;
+    Vec2 gravity;
+  };
+  for (Case c : {Case{Mode::InfinityRun, 2, {0, -4}}, Case{Mode::InfinityRun, 3, {0, 0}},
+                 Case{Mode::InfinityRun, 4, {0, -20}}, Case{Mode::InfinityRun, 1, {0, -9.8f}},
+                 Case{Mode::TimeTrial, 3, {0, -9.8f}}, Case{Mode::Multiplayer, 4, {0, -9.8f}}}) {
+    EXPECT_EQ(GameScript::GravityFor(c.mode, c.level), c.gravity) << c.level;
+  }
+}
+
+}  // namespace
+}  // namespace vantrel

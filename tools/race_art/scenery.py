@@ -1,0 +1,277 @@
+"""Level scenery: the background of each level (a panorama tile that repeats sideways) and the
+walls' textures (a fill that repeats in both directions, and edge strips that repeat along the
+outline: the top of a surface and its other sides).
+
+Every picture here repeats, so each shape near a border is drawn again one tile further on.
+Backgrounds are 48 pixels a world unit; wall textures 64.
+"""
+import math
+
+from svg import Random, Svg, blob, circle, ellipse, fmt, mix, path, rect, smooth_closed, write
+
+BG_PPU = 48
+
+
+def periodic(width, terms):
+    """A function of x repeating every `width`: a sum of (amplitude, cycles, phase) sines."""
+    def f(x):
+        return sum(a * math.sin(2 * math.pi * c * x / width + p) for a, c, p in terms)
+    return f
+
+
+def ridge(svg, width, height, base, terms, fill, step=16):
+    f = periodic(width, terms)
+    pts = [(x, base + f(x)) for x in range(0, width + step, step)]
+    d = f"M0 {fmt(height)} " + " ".join(f"L{fmt(x)} {fmt(y)}" for x, y in pts)
+    svg.add(path(d + f" L{fmt(width)} {fmt(height)} Z", fill=fill))
+    return f
+
+
+def wrapped(width, x, draw):
+    """Draws a shape at x and, near an edge, again one tile to the side."""
+    out = [draw(x)]
+    if x < width * 0.2:
+        out.append(draw(x + width))
+    if x > width * 0.8:
+        out.append(draw(x - width))
+    return out
+
+
+def cloud(cx, cy, s, seed):
+    rnd = Random(seed)
+    parts = []
+    for i in range(6):
+        dx = (i - 2.5) * 26 * s
+        parts.append(circle(cx + dx, cy - rnd.range(0, 18) * s, rnd.range(26, 40) * s,
+                            fill="#ffffff"))
+    parts.append(rect(cx - 80 * s, cy - 6 * s, 160 * s, 26 * s, rx=13 * s, fill="#ffffff"))
+    return "".join(parts)
+
+
+def meadow_background():
+    w, h = 40 * BG_PPU, 37 * BG_PPU
+    svg = Svg(w, h)
+    sky = svg.linear(0, 0, 0, h * 0.7, [(0, "#3a8ee6"), (0.6, "#7cc4f6"), (1, "#d6f1ff")])
+    svg.add(rect(0, 0, w, h, fill=sky))
+    sun = svg.radial(w * 0.72, h * 0.2, 160, [(0, "#fffbe0"), (0.35, "#fff1a8", 0.9),
+                                              (1, "#fff1a8", 0)])
+    svg.add(circle(w * 0.72, h * 0.2, 160, fill=sun))
+    rnd = Random(3)
+    for i in range(9):
+        x = rnd.range(0, w)
+        y = rnd.range(h * 0.06, h * 0.45)
+        s = rnd.range(0.8, 1.7)
+        for c in wrapped(w, x, lambda xx: cloud(xx, y, s, i)):
+            svg.add(f'<g opacity="{fmt(rnd.range(0.65, 0.95))}">{c}</g>')
+    ridge(svg, w, h, h * 0.56, [(60, 2, 0.3), (34, 5, 1.1), (14, 11, 2.0)], "#8fb3d9")
+    ridge(svg, w, h, h * 0.6, [(44, 3, 1.7), (20, 7, 0.4)], "#a9c7e4")
+    hill = svg.linear(0, h * 0.62, 0, h, [(0, "#7fcf5a"), (0.5, "#4e9e3a"), (1, "#2f6e2a")])
+    f = ridge(svg, w, h, h * 0.7, [(40, 2, 0.9), (22, 5, 2.4), (8, 13, 0.2)], hill)
+    rnd = Random(11)
+    for i in range(26):
+        x = rnd.range(0, w)
+        r = rnd.range(22, 40)
+        y = h * 0.7 + f(x) + r * 0.3
+        colour = mix("#2f7a36", "#4f9a3e", rnd.next())
+
+        def tree(xx, y=y, r=r, colour=colour):
+            return (rect(xx - 5, y - 4, 10, r * 0.9 + 8, fill="#5a3a1e") +
+                    circle(xx, y - r * 0.6, r, fill=colour) +
+                    circle(xx - r * 0.35, y - r * 0.9, r * 0.35, fill="#ffffff", opacity=0.12))
+        for t in wrapped(w, x, tree):
+            svg.add(t)
+    near = svg.linear(0, h * 0.78, 0, h, [(0, "#5fb544"), (1, "#2a5e24")])
+    ridge(svg, w, h, h * 0.82, [(26, 3, 2.2), (10, 8, 0.7)], near)
+    return svg
+
+
+def canyon_background():
+    w, h = 40 * BG_PPU, 62 * BG_PPU
+    svg = Svg(w, h)
+    sky = svg.linear(0, 0, 0, h * 0.5, [(0, "#4b2a7b"), (0.45, "#d8577a"), (0.8, "#ff9f5a"),
+                                        (1, "#ffd38a")])
+    svg.add(rect(0, 0, w, h, fill=sky))
+    sun = svg.radial(w * 0.3, h * 0.36, 240, [(0, "#fff6d0"), (0.25, "#ffe08a", 0.95),
+                                              (1, "#ffb35a", 0)])
+    svg.add(circle(w * 0.3, h * 0.36, 240, fill=sun))
+    rnd = Random(5)
+    for i in range(14):
+        x, y = rnd.range(0, w), rnd.range(h * 0.04, h * 0.3)
+        for c in wrapped(w, x, lambda xx: circle(xx, y, rnd.range(1.5, 3.5), fill="#fff3d6")):
+            svg.add(f'<g opacity="0.7">{c}</g>')
+
+    def mesas(base, colour, count, seed, height_range):
+        rnd = Random(seed)
+        d = f"M0 {fmt(h)} L0 {fmt(base)}"
+        x = 0.0
+        step = w / count
+        tops = []
+        for i in range(count):
+            top = base - rnd.range(*height_range)
+            x0 = i * step + rnd.range(0.1, 0.25) * step
+            x1 = (i + 1) * step - rnd.range(0.1, 0.25) * step
+            tops.append(top)
+            d += (f" L{fmt(x0 - 30)} {fmt(base)} L{fmt(x0)} {fmt(top + 20)} L{fmt(x0 + 10)} "
+                  f"{fmt(top)} L{fmt(x1 - 10)} {fmt(top)} L{fmt(x1)} {fmt(top + 20)} "
+                  f"L{fmt(x1 + 30)} {fmt(base)}")
+            x = x1
+        d += f" L{fmt(w)} {fmt(base)} L{fmt(w)} {fmt(h)} Z"
+        svg.add(path(d, fill=colour))
+
+    mesas(h * 0.5, "#b76a8a", 4, 1, (120, 260))
+    mesas(h * 0.56, "#c8665a", 5, 2, (60, 200))
+    body = svg.linear(0, h * 0.55, 0, h, [(0, "#c9542c"), (0.5, "#8e3324"), (1, "#3e1733")])
+    ridge(svg, w, h, h * 0.6, [(30, 2, 0.4), (18, 6, 2.1), (6, 15, 1.0)], body)
+    rnd = Random(9)
+    for i in range(18):
+        y = h * 0.64 + i * (h * 0.36 / 18)
+        f = periodic(w, [(rnd.range(6, 14), 3, rnd.range(0, 6)), (4, 9, rnd.range(0, 6))])
+        d = "M0 " + fmt(y + f(0)) + "".join(f" L{fmt(x)} {fmt(y + f(x))}"
+                                            for x in range(16, w + 16, 16))
+        svg.add(path(d, fill="none", stroke="#2c0f24", stroke_width=rnd.range(2, 6),
+                     opacity=0.25))
+    return svg
+
+
+# ---- wall textures ----
+
+TEX = 256
+
+
+def speckle(svg, seed, count, colours, rmin, rmax, size=TEX, height=TEX, shape="blob"):
+    rnd = Random(seed)
+    for i in range(count):
+        x, y = rnd.range(0, size), rnd.range(0, height)
+        r = rnd.range(rmin, rmax)
+        c = colours[int(rnd.next() * len(colours)) % len(colours)]
+        for dx in (-size, 0, size):
+            for dy in (-height, 0, height):
+                xx, yy = x + dx, y + dy
+                if -rmax * 2 < xx < size + rmax * 2 and -rmax * 2 < yy < height + rmax * 2:
+                    if shape == "blob":
+                        svg.add(path(blob(xx, yy, r, 0.3, i + seed * 100, 7), fill=c))
+                    else:
+                        svg.add(ellipse(xx, yy, r, r * 0.7, fill=c))
+
+
+def meadow_fill():
+    svg = Svg(TEX, TEX)
+    svg.add(rect(0, 0, TEX, TEX, fill="#8a5a2e"))
+    speckle(svg, 1, 26, ["#7a4d25", "#9a6838", "#734622"], 10, 26)
+    speckle(svg, 2, 14, ["#a89a8a", "#8f8376", "#b9ad9d"], 4, 9)
+    speckle(svg, 3, 40, ["#5e391a", "#b07c48"], 1.2, 2.6, shape="dot")
+    return svg
+
+
+def meadow_top():
+    """Grass on top of a surface: blades above the line (picture rows 0-24), turf below."""
+    w, h = TEX, 64
+    svg = Svg(w, h)
+    turf = svg.linear(0, 20, 0, 52, [(0, "#7ed957"), (0.55, "#4fa63a"), (1, "#3b7f2c")])
+    edge = periodic(w, [(3, 8, 0.5), (2, 19, 1.3)])
+    d = f"M0 22 " + " ".join(f"L{x} {fmt(22 + 0.5 * edge(x))}" for x in range(0, w + 8, 8))
+    d += f" L{w} {fmt(44 + edge(w))} " + " ".join(
+        f"L{x} {fmt(44 + edge(x) + 4 * abs(math.sin(x * math.pi / 16)))}"
+        for x in range(w, -8, -8)) + " Z"
+    svg.add(path(d, fill=turf))
+    rnd = Random(4)
+    for i in range(70):
+        x = rnd.range(0, w)
+        tall = rnd.range(10, 22)
+        lean = rnd.range(-6, 6)
+        c = mix("#5dbb3f", "#a4ec6e", rnd.next())
+        for xx in (x - w, x, x + w):
+            if -20 < xx < w + 20:
+                svg.add(path(f"M{fmt(xx - 3)} 26 Q{fmt(xx + lean * 0.3)} {fmt(26 - tall * 0.6)} "
+                             f"{fmt(xx + lean)} {fmt(26 - tall)} Q{fmt(xx + 1)} "
+                             f"{fmt(26 - tall * 0.5)} {fmt(xx + 3)} 26 Z", fill=c))
+    for i in range(6):
+        x = rnd.range(0, w)
+        c = ["#ffffff", "#ffe25a", "#ff8fb1"][i % 3]
+        for xx in (x - w, x, x + w):
+            if -10 < xx < w + 10:
+                svg.add(path(f"M{fmt(xx)} 26 L{fmt(xx)} 12", stroke="#3f8f2e", stroke_width=1.5))
+                svg.add(circle(xx, 11, 3.2, fill=c))
+                svg.add(circle(xx, 11, 1.2, fill="#ffb000"))
+    svg.add(path(f"M0 30 " + " ".join(f"L{x} {fmt(30 + 0.5 * edge(x))}"
+                                       for x in range(0, w + 8, 8)),
+                 fill="none", stroke="#b8f58a", stroke_width=2, opacity=0.6))
+    return svg
+
+
+def rim(colour, shade):
+    """The other sides of a surface: a dark line (picture top) fading into the wall."""
+    w, h = TEX, 32
+    svg = Svg(w, h)
+    g = svg.linear(0, 0, 0, h, [(0, shade, 0.9), (0.3, colour, 0.55), (1, colour, 0)])
+    svg.add(rect(0, 0, w, h, fill=g))
+    svg.add(rect(0, 0, w, 4, fill=shade))
+    return svg
+
+
+def canyon_fill():
+    svg = Svg(TEX, TEX)
+    bands = [("#c4532a", 40), ("#d9743f", 28), ("#b84522", 34), ("#e39052", 22),
+             ("#c05a30", 46), ("#a93d1f", 30), ("#d86d3a", 56)]
+    y = 0
+    for i, (c, hgt) in enumerate(bands):
+        f = periodic(TEX, [(3, 2, i * 1.3), (1.5, 5, i * 0.7)])
+        top = [(x, y + f(x)) for x in range(0, TEX + 8, 8)]
+        bottom = y + hgt
+        d = "M" + " L".join(f"{fmt(x)} {fmt(yy)}" for x, yy in top)
+        d += f" L{TEX} {fmt(bottom + 4)} L0 {fmt(bottom + 4)} Z"
+        svg.add(path(d, fill=c))
+        y = bottom
+    # The first band again at the bottom so the tile repeats downwards.
+    svg.add(rect(0, TEX - 2, TEX, 6, fill=bands[0][0]))
+    speckle(svg, 6, 18, ["#8e2f16", "#f0a56a"], 1.5, 3.5, shape="dot")
+    rnd = Random(8)
+    for i in range(5):
+        x, y0 = rnd.range(20, TEX - 20), rnd.range(10, TEX - 60)
+        svg.add(path(f"M{fmt(x)} {fmt(y0)} l{fmt(rnd.range(-8, 8))} 14 l{fmt(rnd.range(-6, 6))} "
+                     f"12 l{fmt(rnd.range(-8, 8))} 16", fill="none", stroke="#7a2613",
+                     stroke_width=2, opacity=0.5))
+    return svg
+
+
+def canyon_top():
+    w, h = TEX, 64
+    svg = Svg(w, h)
+    crust = svg.linear(0, 20, 0, 52, [(0, "#f7cf8a"), (0.6, "#e0a664"), (1, "#c9834a")])
+    edge = periodic(w, [(2.5, 6, 0.2), (1.5, 17, 1.9)])
+    d = "M0 24 " + " ".join(f"L{x} {fmt(24 + edge(x))}" for x in range(0, w + 8, 8))
+    d += f" L{w} 46 " + " ".join(f"L{x} {fmt(46 + 3 * abs(math.sin(x * math.pi / 20)))}"
+                                 for x in range(w, -8, -8)) + " Z"
+    svg.add(path(d, fill=crust))
+    rnd = Random(12)
+    for i in range(9):
+        x = rnd.range(0, w)
+        for xx in (x - w, x, x + w):
+            if -20 < xx < w + 20:
+                for k in range(5):
+                    a = -math.pi / 2 + (k - 2) * 0.35
+                    L = rnd.range(8, 14)
+                    svg.add(path(f"M{fmt(xx)} 26 L{fmt(xx + L * math.cos(a))} "
+                                 f"{fmt(26 + L * math.sin(a))}", stroke="#b9a04a",
+                                 stroke_width=2, stroke_linecap="round"))
+    for i in range(8):
+        x = rnd.range(0, w)
+        for xx in (x - w, x, x + w):
+            if -10 < xx < w + 10:
+                svg.add(ellipse(xx, 25, rnd.range(3, 6), 3, fill="#a9683c"))
+    return svg
+
+
+def main():
+    write("Backgrounds/level2_bg", meadow_background())
+    write("Backgrounds/level3_bg", canyon_background())
+    write("Walls/meadow_fill", meadow_fill())
+    write("Walls/meadow_top", meadow_top())
+    write("Walls/meadow_rim", rim("#5a3a1c", "#2e1c0c"))
+    write("Walls/canyon_fill", canyon_fill())
+    write("Walls/canyon_top", canyon_top())
+    write("Walls/canyon_rim", rim("#6e2414", "#3a0f0a"))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,279 @@
+"""Things in the race's world: ropes and their hooks, coins and gems, effects, the aim guide, the
+finish line and the podium. 100 pixels a world unit unless a sprite file says otherwise.
+"""
+import math
+
+from svg import (Random, Svg, circle, ellipse, fmt, group, mix, path, poly, rect, write)
+
+# Ropes: the picture runs along its height and repeats every 31.25 world units, so it is tall;
+# its width is the rope's drawn width x 100 / 1.5 (a 32-pixel picture draws 0.48 units wide).
+ROPES = {
+    0: ("#d8b36a", "#8a6430", "#f3dba0"),  # hemp
+    1: ("#e94f4f", "#8e1f2a", "#ffd2c8"),  # red climbing rope
+}
+
+
+def rope(number):
+    base, dark, light = ROPES[number]
+    w, h = 32, 2048
+    svg = Svg(w, h)
+    x0, x1 = 7, 25
+    shade = svg.linear(x0, 0, x1, 0, [(0, dark), (0.3, base), (0.55, light), (1, dark)])
+    svg.add(rect(x0, 0, x1 - x0, h, fill=shade))
+    period = 16
+    for y in range(-period, h + period, period):
+        svg.add(path(poly([(x0, y), (x1, y + 10), (x1, y + 15), (x0, y + 5)]), fill=dark,
+                     opacity=0.45))
+        svg.add(path(f"M{x0 + 1} {y + 2} L{x1 - 1} {y + 11}", fill="none", stroke=light,
+                     stroke_width=1.4, opacity=0.55))
+    svg.add(rect(x0 - 1, 0, 2, h, fill=mix(dark, "#000000", 0.35)))
+    svg.add(rect(x1 - 1, 0, 2, h, fill=mix(dark, "#000000", 0.35)))
+    return svg
+
+
+def rope_end(number):
+    """The hook the rope sticks with: prongs up (into the wall), the rope leaving downwards."""
+    base, dark, _ = ROPES[number]
+    svg = Svg(72, 72)
+    metal = svg.linear(20, 0, 52, 0, [(0, "#5d6674"), (0.45, "#e8edf4"), (1, "#6b7482")])
+    line = "#262b35"
+    svg.add(path("M36 44 L36 18", stroke=line, stroke_width=9, stroke_linecap="round"))
+    svg.add(path("M36 44 L36 18", stroke=metal, stroke_width=5.5, stroke_linecap="round"))
+    for side in (-1, 1):
+        d = f"M36 30 Q{36 + side * 20} 28 {36 + side * 22} 8 L{36 + side * 15} 14"
+        svg.add(path(d, fill="none", stroke=line, stroke_width=8, stroke_linecap="round",
+                     stroke_linejoin="round"))
+        svg.add(path(d, fill="none", stroke=metal, stroke_width=4.5, stroke_linecap="round",
+                     stroke_linejoin="round"))
+    svg.add(path("M36 18 L36 3", stroke=line, stroke_width=8, stroke_linecap="round"))
+    svg.add(path("M36 18 L36 3", stroke=metal, stroke_width=4.5, stroke_linecap="round"))
+    svg.add(circle(36, 48, 8, fill="none", stroke=line, stroke_width=7))
+    svg.add(circle(36, 48, 8, fill="none", stroke=metal, stroke_width=3.5))
+    svg.add(path("M31 56 Q36 62 41 56 L40 70 L32 70 Z", fill=base, stroke=dark, stroke_width=2))
+    return svg
+
+
+# Digits drawn as strokes on a 10 x 16 grid (the pictures cannot hold text).
+GLYPHS = {
+    "0": "M5 1 Q1 1 1 8 Q1 15 5 15 Q9 15 9 8 Q9 1 5 1 Z",
+    "1": "M2.5 4 L6 1 L6 15",
+    "2": "M1.5 4.5 Q1.5 1 5 1 Q8.8 1 8.8 4.5 Q8.8 7.5 1.5 15 L9 15",
+    "5": "M8.8 1 L2.3 1 L1.6 7.4 Q3 6.4 5 6.4 Q9 6.4 9 10.6 Q9 15 5 15 Q2.2 15 1.2 12.8",
+    "3": "M1.5 3.5 Q2.5 1 5 1 Q8.6 1 8.6 4.4 Q8.6 7.6 4.6 7.8 Q9 8 9 11.4 Q9 15 5 15 Q2 15 1.2 12.6",
+    "4": "M7 15 L7 1 L1 10.5 L9.2 10.5",
+    "6": "M8.2 2.2 Q7 1 5.2 1 Q1 1 1 9 Q1 15 5 15 Q9 15 9 10.8 Q9 6.8 5 6.8 Q2 6.8 1.2 9.4",
+    "K": "M1.5 1 L1.5 15 M8.8 1 L1.8 9.5 M4.3 6.6 L9 15",
+}
+
+
+def value_text(k):
+    v = [1, 2, 5][k % 3] * 10 ** (k // 3)
+    if v >= 1000:
+        return f"{v // 1000}K"
+    return str(v)
+
+
+def numeral(text, cx, cy, height, colour, outline):
+    scale = height / 16
+    width = 10 * scale * len(text) + 2.5 * scale * (len(text) - 1)
+    parts = []
+    for i, ch in enumerate(text):
+        x = cx - width / 2 + i * 12.5 * scale
+        t = f"translate({fmt(x)} {fmt(cy - height / 2)}) scale({fmt(scale)})"
+        parts.append(path(GLYPHS[ch], transform=t, fill="none", stroke=outline,
+                          stroke_width=fmt(4.6), stroke_linecap="round", stroke_linejoin="round"))
+        parts.append(path(GLYPHS[ch], transform=t, fill="none", stroke=colour,
+                          stroke_width=fmt(2.4), stroke_linecap="round", stroke_linejoin="round"))
+    return parts
+
+
+METALS = {
+    "Bronze": ("#e79a58", "#a65a26", "#ffd3a1", "#5e2f0f"),
+    "Silver": ("#dfe6f1", "#8c97ab", "#ffffff", "#3c4558"),
+    "Gold": ("#ffd23f", "#d58a12", "#fff3b0", "#6b3d00"),
+}
+
+
+def coin(metal, emblem):
+    base, dark, light, line = METALS[metal]
+    svg = Svg(120, 120)
+    rim = svg.linear(20, 10, 100, 110, [(0, light), (0.35, base), (0.7, dark), (1, base)])
+    face = svg.radial(48, 42, 60, [(0, light), (0.5, base), (1, dark)])
+    svg.add(ellipse(60, 108, 36, 6, fill="#000000", opacity=0.18))
+    svg.add(circle(60, 58, 50, fill=rim, stroke=line, stroke_width=4))
+    svg.add(circle(60, 58, 39, fill=face, stroke=dark, stroke_width=3))
+    for i in range(16):
+        a = 2 * math.pi * i / 16
+        svg.add(circle(60 + 44.5 * math.cos(a), 58 + 44.5 * math.sin(a), 1.8, fill=light,
+                       opacity=0.8))
+    if emblem == "star":
+        pts = []
+        for i in range(10):
+            a = -math.pi / 2 + math.pi * i / 5
+            r = 24 if i % 2 == 0 else 10
+            pts.append((60 + r * math.cos(a), 58 + r * math.sin(a)))
+        svg.add(path(poly(pts), fill=light, stroke=line, stroke_width=3, stroke_linejoin="round"))
+    else:
+        for p in numeral(emblem, 60, 58, 30 if len(emblem) < 3 else 22, light, line):
+            svg.add(p)
+    svg.add(path("M28 40 Q36 20 58 16", fill="none", stroke="#ffffff", stroke_width=5,
+                 stroke_linecap="round", opacity=0.6))
+    return svg
+
+
+def gem():
+    svg = Svg(120, 120)
+    line = "#0e2f5c"
+    outer = [(60, 10), (100, 40), (60, 110), (20, 40)]
+    svg.add(ellipse(60, 110, 30, 5, fill="#000000", opacity=0.18))
+    svg.add(path(poly(outer), fill="#4cc9f0", stroke=line, stroke_width=4, stroke_linejoin="round"))
+    facets = [
+        ([(60, 10), (80, 40), (40, 40)], "#bdf4ff"),
+        ([(60, 10), (100, 40), (80, 40)], "#7fdcff"),
+        ([(60, 10), (40, 40), (20, 40)], "#90e6ff"),
+        ([(20, 40), (40, 40), (60, 110)], "#2e9fd6"),
+        ([(40, 40), (80, 40), (60, 110)], "#48b8ec"),
+        ([(80, 40), (100, 40), (60, 110)], "#1c6fb5"),
+    ]
+    for pts, c in facets:
+        svg.add(path(poly(pts), fill=c, stroke=line, stroke_width=1.5, stroke_linejoin="round"))
+    svg.add(path(poly(outer), fill="none", stroke=line, stroke_width=4, stroke_linejoin="round"))
+    svg.add(path("M44 22 L52 16", stroke="#ffffff", stroke_width=4, stroke_linecap="round"))
+    return svg
+
+
+def puff(seed):
+    svg = Svg(96, 96)
+    rnd = Random(seed)
+    g = svg.radial(40, 36, 50, [(0, "#ffffff"), (0.6, "#efe6d8"), (1, "#c9b9a0")])
+    for _ in range(5):
+        svg.add(circle(rnd.range(30, 66), rnd.range(34, 62), rnd.range(16, 24), fill=g))
+    return svg
+
+
+def spark():
+    svg = Svg(64, 64)
+    g = svg.radial(32, 32, 30, [(0, "#ffffff"), (0.4, "#fff6b0"), (1, "#ffb800", 0)])
+    svg.add(circle(32, 32, 30, fill=g))
+    d = "M32 2 Q35 29 62 32 Q35 35 32 62 Q29 35 2 32 Q29 29 32 2 Z"
+    svg.add(path(d, fill="#ffffff"))
+    return svg
+
+
+def ring(colour):
+    svg = Svg(128, 128)
+    svg.add(circle(64, 64, 56, fill="none", stroke=colour, stroke_width=10, opacity=0.9))
+    svg.add(circle(64, 64, 56, fill="none", stroke="#ffffff", stroke_width=3))
+    return svg
+
+
+def dot():
+    svg = Svg(40, 40)
+    svg.add(circle(20, 20, 17, fill="#ffffff"))
+    return svg
+
+
+def arrow():
+    svg = Svg(80, 80)
+    svg.add(path("M40 6 L70 42 L52 42 L52 74 L28 74 L28 42 L10 42 Z", fill="#ffffff",
+                 stroke_linejoin="round"))
+    return svg
+
+
+def checker():
+    """The finish line's band: 2 x 6 squares, repeating upwards."""
+    svg = Svg(64, 192)
+    for row in range(6):
+        for col in range(2):
+            c = "#ffffff" if (row + col) % 2 == 0 else "#1b1b22"
+            svg.add(rect(col * 32, row * 32, 32, 32, fill=c))
+    return svg
+
+
+def finish_flag():
+    """A waving chequered flag on a pole; the pole's foot is the sprite's pivot."""
+    svg = Svg(200, 320)
+    pole = svg.linear(0, 0, 12, 0, [(0, "#5d6674"), (0.5, "#f0f3f8"), (1, "#5d6674")])
+    svg.add(rect(10, 20, 12, 300, rx=5, fill=pole, stroke="#262b35", stroke_width=3))
+    svg.add(circle(16, 18, 10, fill="#ffd23f", stroke="#6b3d00", stroke_width=3))
+    cols, rows = 6, 4
+    cw, ch = 28, 26
+    for r in range(rows):
+        for c in range(cols):
+            x0, x1 = 22 + c * cw, 22 + (c + 1) * cw
+            w0 = 8 * math.sin(c * 0.9)
+            w1 = 8 * math.sin((c + 1) * 0.9)
+            y0, y1 = 30 + r * ch, 30 + (r + 1) * ch
+            fill = "#ffffff" if (r + c) % 2 == 0 else "#1b1b22"
+            svg.add(path(poly([(x0, y0 + w0), (x1, y0 + w1), (x1, y1 + w1), (x0, y1 + w0)]),
+                         fill=fill))
+    top = " L".join(f"{fmt(22 + c * cw)} {fmt(30 + 8 * math.sin(c * 0.9))}" for c in range(7))
+    bot = " L".join(f"{fmt(22 + c * cw)} {fmt(30 + rows * ch + 8 * math.sin(c * 0.9))}"
+                    for c in reversed(range(7)))
+    svg.add(path(f"M{top} L{bot} Z", fill="none", stroke="#262b35", stroke_width=3,
+                 stroke_linejoin="round"))
+    return svg
+
+
+def podium():
+    """A stage for the six places: 1 in the middle, 2 left, 3 right, then 4, 5, 6 outwards.
+    Its top edge is the sprite's pivot line."""
+    svg = Svg(1360, 300)
+    line = "#27223a"
+    steps = [(6, 0), (4, 1), (2, 2), (1, 3), (3, 2), (5, 1)]
+    colours = {1: "#ffd23f", 2: "#dfe6f1", 3: "#e79a58"}
+    width = 200
+    left = 80
+    for i, (place, _) in enumerate(steps):
+        x = left + i * width
+        top = 40
+        c = colours.get(place, "#8e7dff")
+        g = svg.linear(0, top, 0, 300, [(0, mix(c, "#ffffff", 0.35)), (0.25, c),
+                                         (1, mix(c, "#000000", 0.45))])
+        svg.add(rect(x + 4, top, width - 8, 260, rx=14, fill=g, stroke=line, stroke_width=6))
+        svg.add(rect(x + 16, top + 10, width - 32, 14, rx=7, fill="#ffffff", opacity=0.35))
+        for p in numeral(str(place), x + width / 2, top + 120, 70, "#ffffff", line):
+            svg.add(p)
+    svg.add(rect(40, 30, 1280, 22, rx=11, fill="#3d3560", stroke=line, stroke_width=5))
+    return svg
+
+
+def hint_hand():
+    """A pointing hand for the hint marks, finger tip at the top."""
+    svg = Svg(128, 128)
+    line = "#1d2233"
+    g = svg.radial(60, 60, 60, [(0, "#ffffff"), (1, "#d6dbea")])
+    svg.add(path("M52 10 Q52 2 60 2 Q68 2 68 10 L68 52 Q76 46 84 50 Q92 46 98 54 Q108 52 110 62 "
+                 "L110 86 Q110 118 78 122 L62 122 Q40 118 32 96 L22 74 Q18 64 28 62 Q36 60 44 72 "
+                 "L52 80 Z", fill=g, stroke=line, stroke_width=5, stroke_linejoin="round"))
+    for x in (84, 98):
+        svg.add(path(f"M{x} 54 L{x} 72", stroke=line, stroke_width=3, stroke_linecap="round"))
+    svg.add(path("M68 52 L68 72", stroke=line, stroke_width=3, stroke_linecap="round"))
+    return svg
+
+
+def main():
+    for n in ROPES:
+        write(f"Rope{n}/rope{n}", rope(n))
+        write(f"Rope{n}/rope_end{n}", rope_end(n), {"pivot": [0.5, 0.6]})
+    ranges = {"Bronze": range(0, 10), "Silver": range(1, 11), "Gold": range(2, 12)}
+    for metal, ks in ranges.items():
+        for k in ks:
+            write(f"{metal}/coin{k}", coin(metal, value_text(k)))
+    write("coin_basic", coin("Gold", "star"))
+    write("diamond", gem())
+    for i in range(3):
+        write(f"Effects/puff{i + 1}", puff(i + 7))
+    write("Effects/spark", spark())
+    write("Effects/ring", ring("#7fdcff"))
+    write("Effects/coin_ring", ring("#ffd23f"))
+    write("Race/dot", dot())
+    write("Race/arrow", arrow())
+    write("Race/finish_checker", checker())
+    write("Race/finish_flag", finish_flag(), {"pivot": [0.08, 0.0]})
+    write("Race/podium", podium(), {"pivot": [0.5735, 0.867]})
+    write("Race/hint_hand", hint_hand())
+
+
+if __name__ == "__main__":
+    main()
