@@ -76,6 +76,9 @@ int main(int argc, char** argv) {
   }
 
   if (!options.picture.empty()) app.system().HandOverFile(options.picture);
+  if (!options.link.empty() && !app.received_links().Receive(options.link)) {
+    std::cerr << "vantrel: the link is too long or holds control characters; it was ignored.\n";
+  }
 
   std::string error;
   if (!app.OpenWindow(&error)) {

@@ -23,13 +23,17 @@ class EmbeddedBackend {
   static constexpr int THREADS = 6;
   using Done = std::function<void(const std::string& url, const std::string& error)>;
 
-  explicit EmbeddedBackend(std::filesystem::path data_dir);
+  // seed_manifest: the ghost runs stored when the server holds no run yet (ghost_run_seed.h);
+  // empty for none.
+  explicit EmbeddedBackend(std::filesystem::path data_dir,
+                           std::filesystem::path seed_manifest = {});
   ~EmbeddedBackend();
   EmbeddedBackend(const EmbeddedBackend&) = delete;
   EmbeddedBackend& operator=(const EmbeddedBackend&) = delete;
 
-  // Main thread. Starts the server unless it runs; `done` is posted to the main-thread queue
-  // with its address, or an empty address and the reason.
+  // Main thread. Starts the server unless it runs, then stores the seed when it holds no run;
+  // `done` is posted to the main-thread queue with its address, or an empty address and the
+  // reason. A seed that cannot be stored is logged and the server used as it is.
   void StartAsync(MainThreadQueue& main_thread, Done done);
   // Stops the server; a start under way is waited for.
   void Stop();
@@ -38,6 +42,8 @@ class EmbeddedBackend {
 
  private:
   std::filesystem::path _data_dir;
+  std::filesystem::path _seed_manifest;
+  std::string _token;
   std::unique_ptr<server::BackendServer> _server;
   std::thread _starter;
   std::shared_ptr<bool> _alive;  // main thread only: drops a late report after Stop

@@ -16,6 +16,10 @@ constexpr int FEEDBACK_ATTEMPTS = 5;
 
 void GameData::StartBackend() {
   Log::Line("StartBackend");
+  // Links wait until the backend's dependencies are available, then come here.
+  if (!_server_data->_dynamic_link_handler) {
+    _server_data->_dynamic_link_handler = [this](const std::string& link) { OnDynamicLink(link); };
+  }
   _server_data->StartBackend();
 }
 
@@ -46,7 +50,9 @@ Routine GameData::SendFeedbackRoutine(std::string feedback_text) {
     DatabaseReference node = _server_data->_database_reference.Child("feedback")
                                  .ChildKey("feedback" + std::to_string(k));
     put = _server_data->RestPut(node, RecordToJsonText(feedback));
-    co_await WaitUntil([put] { return put->done; });
+    // Named, as routine.h asks of waits that hold a lambda.
+    RoutineWaitAwaiter answer = WaitUntil([put] { return put->done; });
+    co_await answer;
     bool taken = put->response.answered() && put->response.status == 403;
     if (!taken) break;
     Log::Line("feedback" + std::to_string(k) + " is taken, trying another number");

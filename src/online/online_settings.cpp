@@ -13,6 +13,8 @@ void OnlineSettings::Define(Settings& s) {
   s.Define(std::string(HTTP_READ_TIMEOUT), "15",
            "seconds a REST read or the server clock may take");
   s.Define(std::string(HTTP_WRITE_TIMEOUT), "10", "seconds a REST write may take");
+  s.Define(std::string(SEED_GHOST_RUNS), "1",
+           "1: an embedded backend that holds no run yet gets the game's seed of ghost runs");
 }
 
 double OnlineSettings::Seconds(const Settings& settings, std::string_view name, double fallback) {

@@ -16,6 +16,9 @@ struct OnlineSettings {
   // REST writes (records, friendships, feedback).
   static constexpr std::string_view HTTP_WRITE_TIMEOUT = "http_write_timeout";
 
+  // "1": an embedded backend without any run is given the game's seed of ghost runs.
+  static constexpr std::string_view SEED_GHOST_RUNS = "seed_ghost_runs";
+
   static void Define(Settings& settings);
   // The setting as a positive number of seconds; the fallback when it is not one.
   static double Seconds(const Settings& settings, std::string_view name, double fallback);

@@ -8,6 +8,7 @@
 #include "platform/net/backend_analytics.h"
 #include "platform/net/backend_client.h"
 #include "platform/net/url.h"
+#include "platform/resources/resources.h"
 #include "shell/game_data.h"
 #include "shell/game_settings.h"
 #include "shell/preference_keys.h"
@@ -73,8 +74,12 @@ void ServerData::StartBackend() {
   }
   if (backend == "embedded") {
     if (!_embedded) {
-      _embedded = std::make_unique<EmbeddedBackend>(_app.files().persistent_data_path() /
-                                                    EMBEDDED_DATA_FOLDER);
+      std::filesystem::path seed;
+      if (_app.settings().Get(OnlineSettings::SEED_GHOST_RUNS) == "1") {
+        seed = _app.resources().Find(SEED_MANIFEST, {".json"}).value_or(seed);
+      }
+      _embedded = std::make_unique<EmbeddedBackend>(
+          _app.files().persistent_data_path() / EMBEDDED_DATA_FOLDER, std::move(seed));
     }
     _embedded->StartAsync(_app.main_thread(),
                           [this, attempt](const std::string& url, const std::string& error) {

@@ -91,6 +91,8 @@ class ServerData {
   // The embedded backend's folder below the data folder, and the kept sign-in.
   static constexpr std::string_view EMBEDDED_DATA_FOLDER = "backend";
   static constexpr std::string_view SESSION_FILE = "backend_session.json";
+  // The ghost runs a fresh embedded backend is given (assets/seed/).
+  static constexpr std::string_view SEED_MANIFEST = "seed/seed_runs";
 
   explicit ServerData(GameData& game_data);
   ~ServerData();

@@ -69,7 +69,9 @@ Routine ServerData::ServerTimeFetch() {
   request.timeout_seconds = http_read_timeout();
   request.max_response_bytes = 1024;
   _client->Send(std::move(request), HttpClient::Fill(pending));
-  co_await WaitUntil([pending] { return pending->done; });
+  // Named, as routine.h asks of waits that hold a lambda.
+  RoutineWaitAwaiter answer = WaitUntil([pending] { return pending->done; });
+  co_await answer;
   _getting_server_time = false;
   const HttpResponse& r = pending->response;
   if (!r.ok()) {
@@ -107,7 +109,7 @@ Routine ServerData::GetServerDataFromServer() {
     co_await NextFrame();
   _last_get_server_data_time = static_cast<float>(std::max(GameTime(), 1e-3));
   bool success = false;
-  // Named, not a temporary in the co_await expression (which GCC 12 does not keep).
+  // Named, as routine.h asks of lambdas handed to an awaited routine.
   SnapshotTaker take = [this](const DataSnapshot& snapshot) {
     if (!snapshot.Exists()) {
       Log::Line("Null snapshot");

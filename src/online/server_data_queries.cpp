@@ -165,7 +165,7 @@ Routine ServerData::HandleQueries() {
       info._last_queried = now;
       auto result = std::make_shared<std::optional<DataSnapshot>>();
       bool success = false;
-      // Named, not a temporary in the co_await expression (which GCC 12 does not keep).
+      // Named, as routine.h asks of lambdas handed to an awaited routine.
       SnapshotTaker take = [result](const DataSnapshot& snapshot) {
         *result = snapshot;
         return true;

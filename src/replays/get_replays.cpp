@@ -178,7 +178,9 @@ Routine GetReplays::GetSharedRun() {
     _state = State::Error;
     co_return;
   }
-  co_await WaitUntil([done] { return *done; });
+  // Named, as routine.h asks of waits that hold a lambda.
+  RoutineWaitAwaiter answer = WaitUntil([done] { return *done; });
+  co_await answer;
   if (!result->first) {
     Log::Line("SharedRun File download failed. exception=" + result->second);
     _state = State::Error;
@@ -393,7 +395,7 @@ Routine GetReplays::GetDBReplays(int level, int db_replays, int start_at_rating,
   Log::Line("Query url=" + query.RestUrl(level_parameter));
   // 2 to 5.
   bool read = false;
-  // Named, not a temporary in the co_await expression (which GCC 12 does not keep).
+  // Named, as routine.h asks of lambdas handed to an awaited routine.
   ServerData::SnapshotTaker take = [this](const DataSnapshot& snapshot) {
     _replay_db_size = 0;
     for (const DataSnapshot& child : snapshot.Children()) {
@@ -409,7 +411,9 @@ Routine GetReplays::GetDBReplays(int level, int db_replays, int start_at_rating,
   // 6. The REST interface, when the database client failed.
   Log::Line("HTTP Querying");
   std::shared_ptr<PendingHttp> get = server.RestGet(query, level_parameter);
-  co_await WaitUntil([get] { return get->done; });
+  // Named, as routine.h asks of waits that hold a lambda.
+  RoutineWaitAwaiter answer = WaitUntil([get] { return get->done; });
+  co_await answer;
   const HttpResponse& r = get->response;
   if (!r.ok()) {
     Log::Line("DB Query Error=" + r.error + ", text=" + r.body);

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "economy/skin_data.h"
+#include "online/backend_record_types.h"
 #include "platform/component.h"
 #include "platform/random.h"
 #include "platform/vec2.h"
 
 namespace vantrel {
 
-struct FeedbackDB;
 class GameAudioScript;
 class GameObject;
 class GetReplays;
@@ -126,6 +126,14 @@ class GameData : public Component {
   bool _saving_file_result = false;
   std::string _add_friends_link;
   bool _waiting_for_add_friends_link = false;
+  // What an upload took at its start (UploadReplay), for the record written when the file is in.
+  ReplayDB _upload_replay_db;
+  std::string _upload_replay_challenge_name;
+  ChallengeData _upload_replay_challenge_data;
+  TeamBattleReplay _upload_team_battle_replay_db;
+  int _upload_team_battle_level = 0;
+  std::string _upload_team_battle_battle_id;
+  std::string _upload_team_battle_team_id;
 
   // Scene flow.
   std::string _scene_to_load;
@@ -223,6 +231,19 @@ class GameData : public Component {
   // object, so leaving the menu does not stop it.
   void SendFeedback(std::string feedback_text);
   Routine SendFeedbackRoutine(std::string feedback_text);
+  // Uploads and links (online/game_data_upload.cpp, online/game_data_links.cpp); the routines
+  // run on this object. UploadReplay publishes the race's recorded run for the mode (nothing
+  // while one runs, on level 1 or without a backend); FinishedUploadingFile writes its record
+  // once the file store answered; ShareUpload makes the shared-run link.
+  Routine UploadReplay(GameMode game_mode);
+  Routine FinishedUploadingFile(GameMode game_mode);
+  Routine ShareUpload();
+  // A link that opened the game: a shared run, an invitation or a friendship request.
+  void OnDynamicLink(const std::string& link);
+  Routine WaitForSharedRun(int level, std::string replay_name);
+  Routine MakeFriends(std::string friend1, std::string friend2);
+  // The landing page's address with this query ("?replay=R_x&level=7"), as links are built.
+  std::string DeepLink(const std::string& query) const;
   void Vibrate(std::int64_t vibrate_ms);
   bool IsGifRecordingSupported() const;
   bool IsRecordingGif() const;

@@ -129,7 +129,11 @@ TEST(BackendStart, TheProfileIsPushedAfterSignInOnly) {
   o.server().UpdateUserData();
   std::string uid = o.g().UserID();
   EXPECT_TRUE(log.Contains("Updating User Data " + uid));
-  ASSERT_TRUE(o.Until([&] { return backend.Get("users_stats/" + uid).is_object(); }));
+  // Two writes, answered in either order.
+  ASSERT_TRUE(o.Until([&] {
+    return backend.Get("users_stats/" + uid).is_object() &&
+           backend.Get("users/" + uid + "/user_data").is_object();
+  }));
   EXPECT_EQ(backend.Get("users/" + uid + "/user_data"),
             nlohmann::json({{"name", "Zoë \"Z\""}, {"skin", 4}, {"league", 3}, {"trophies", 260}}));
   nlohmann::json stats = backend.Get("users_stats/" + uid);

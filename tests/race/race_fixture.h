@@ -36,14 +36,14 @@ struct RaceRun {
   // one race leaves, best runs and preferences, is there for the next).
   explicit RaceRun(int level, std::optional<std::string> script = std::nullopt,
                    GameData::GameMode mode = GameData::GameMode::TimeTrial,
-                   std::filesystem::path data_dir = {}) {
+                   std::filesystem::path data_dir = {}, const std::string& backend = "offline") {
     AppOptions o;
     o.headless = true;
     o.data_dir = data_dir.empty() ? dir.path() : data_dir;
     app = std::make_unique<App>(o);
     GameSettings::Define(app->settings());
-    // Races here need no backend: their fields are written by the tests.
-    app->settings().Set(GameSettings::BACKEND, "offline");
+    // Races need no backend unless told: their fields are written by the tests.
+    app->settings().Set(GameSettings::BACKEND, backend);
     RaceAutomation::Options a;
     a.level = level;
     a.mode = mode;
