@@ -1,6 +1,7 @@
 #include "app/game_options.h"
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <cstdio>
 #include <iostream>
 
@@ -33,6 +34,9 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& options)
   cli.add_option(
       "picture", options.picture,
       "A picture to open: a map picture is raced (dropping one on the window works too)");
+  cli.add_option("--link", options.link,
+                 "Open a link: a shared run, an invitation or a friendship (a vantrel:// "
+                 "address given in place of a picture works too)");
   cli.add_option("--scene", options.scene,
                  "Start in this scene (MainMenuScene, MainScene, CreateMapScene, RenderTest)");
   cli.add_option("--screenshot", options.screenshot,
@@ -60,7 +64,21 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& options)
   } catch (const CLI::ParseError& e) {
     return cli.exit(e);
   }
+  // The desktop opens vantrel:// addresses by handing them over like a file.
+  if (IsGameLink(options.picture)) {
+    if (options.link.empty()) options.link = options.picture;
+    options.picture.clear();
+  }
   return std::nullopt;
+}
+
+bool IsGameLink(std::string_view text) {
+  constexpr std::string_view SCHEME = "vantrel://";
+  if (text.size() < SCHEME.size()) return false;
+  for (std::size_t i = 0; i < SCHEME.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != SCHEME[i]) return false;
+  }
+  return true;
 }
 
 bool ApplySettings(const GameOptions& options, Settings& settings) {

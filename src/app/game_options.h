@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/app.h"
@@ -17,6 +18,7 @@ struct GameOptions {
   std::string scene = "MainMenuScene";  // the first scene
   std::string screenshot;               // a PNG of the last frame drawn, when set
   std::string picture;                  // a picture handed to the game: a map is raced
+  std::string link;  // a link that opens the game (--link, or a vantrel:// address given)
 
   // Straight into a race (automation); empty mode and level -1: the menus as usual.
   std::string race_mode;
@@ -31,6 +33,9 @@ struct GameOptions {
 
 // Parses argv. Returns an exit code when the program should stop at once (help, version, error).
 std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& options);
+
+// Whether the text is an address of the game's own scheme, vantrel://.
+bool IsGameLink(std::string_view text);
 
 // Applies --setting and --backend to the app's settings; false (with a message) for a bad name.
 bool ApplySettings(const GameOptions& options, Settings& settings);

@@ -79,6 +79,9 @@ int main(int argc, char** argv) {
   // In a race run the picture is the map raced; otherwise it is handed to the game as another
   // program would.
   if (!automation && !options.picture.empty()) app.system().HandOverFile(options.picture);
+  if (!options.link.empty() && !app.received_links().Receive(options.link)) {
+    std::cerr << "vantrel: the link is too long or holds control characters; it was ignored.\n";
+  }
 
   std::string error;
   if (!app.OpenWindow(&error)) {

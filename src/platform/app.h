@@ -12,6 +12,7 @@
 #include "platform/engine_system.h"
 #include "platform/files.h"
 #include "platform/main_thread_queue.h"
+#include "platform/net/dynamic_links.h"
 #include "platform/preference_store.h"
 #include "platform/scene_manager.h"
 #include "platform/settings.h"
@@ -102,6 +103,8 @@ class App {
   SystemServices& system() { return _system; }
   AnalyticsService& analytics() { return *_analytics; }
   void set_analytics(std::unique_ptr<AnalyticsService> service) { _analytics = std::move(service); }
+  // Links that open the game, held until the game's deep-link handler takes them.
+  ReceivedLinks& received_links() { return _received_links; }
   Window* window() { return _window; }
   // The media services, there in every mode: headless, the renderer draws into memory and the
   // audio is silent.
@@ -133,6 +136,7 @@ class App {
   AudioListener _audio_listener;
   SystemServices _system;
   std::unique_ptr<AnalyticsService> _analytics;
+  ReceivedLinks _received_links;
   std::vector<std::filesystem::path> _asset_roots;
   std::unique_ptr<AnimationLibrary> _animations;
   std::unique_ptr<PreferenceStore> _prefs;

@@ -148,6 +148,12 @@ inline RoutineWaitAwaiter WaitUnscaledSeconds(double s) {
 inline RoutineWaitAwaiter WaitEndOfFrame() {
   return {{RoutineWait::Kind::EndOfFrame}};
 }
+// Name the wait when its lambda captures anything with a destructor (a shared_ptr, a string):
+//   RoutineWaitAwaiter answer = WaitUntil([pending] { return pending->done; });
+//   co_await answer;
+// GCC 12 destroys such captures twice when a routine is stopped while it waits in a co_await
+// whose operand held the lambda (a heap use after free). The same holds for lambdas handed to
+// an awaited routine: make them named std::function objects first.
 inline RoutineWaitAwaiter WaitUntil(std::function<bool()> predicate) {
   return {{RoutineWait::Kind::Until, 0.0, 0, std::move(predicate)}};
 }

@@ -338,9 +338,9 @@ class GameScript : public Component {
   void BoostButtonClicked();
   void BoostFreeButtonClicked();
   void BoostCancelButtonClicked();
-  // The upload of the player's run after a rated race, a challenge or a team battle; the
-  // backend client fills it in.
-  void UploadReplay() {}
+  // The upload of the player's run after a rated race, a challenge or a team battle, started
+  // on the game-wide state so it outlives the race (race/game_script_upload.cpp).
+  void UploadReplay();
   std::uint64_t _best_run_save = 0;  // the routine saving the best run, on the game-wide object
   void ExitToMenu();
   void UpdateSecondsPlayed();

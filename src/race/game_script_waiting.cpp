@@ -137,7 +137,7 @@ Routine GameScript::WaitForReplays() {
       co_return;
     }
     // 4.
-    game_data->StartRoutine(fetch.RunGetReplays(mode), "RunGetReplays");
+    fetch.StartGetReplays(mode);
     co_await WaitRealSeconds(_wait_for_replays_seconds);
     if (++tries >= WAIT_FOR_REPLAYS_TRIES) break;
   }

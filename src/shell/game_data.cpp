@@ -52,7 +52,7 @@ void GameData::Awake() {
   }
 
   // 2. Start values are the member initialisers; find the children and set the pace.
-  _get_replays = std::make_unique<GetReplays>();
+  _get_replays = std::make_unique<GetReplays>(*this);
   _audio_object = game_object().FindChild("AudioObject");
   _audio_script = _audio_object ? _audio_object->GetComponent<GameAudioScript>() : nullptr;
   _interstitial_ad_transform = game_object().Find("Canvas/InterstitialAd");
@@ -149,14 +149,6 @@ void GameData::FirstRunDefaults() {
   if (!prefs.HasKey(PrefKeys::CURRENT_SKIN)) prefs.SetInt(PrefKeys::CURRENT_SKIN, 10);
   prefs.SetInt(PrefKeys::Skin(10), 1);
   prefs.SetInt(PrefKeys::Skin(1), 1);
-}
-
-void GameData::StartBackend() {
-  Log::Line("StartBackend");
-  if (_backend_state != BackendState::Error) return;
-  // The client is not connected to a backend yet: the state stays Error and every online
-  // feature shows its offline state.
-  _backend_error_string = "No backend connection";
 }
 
 void GameData::InitAds() {

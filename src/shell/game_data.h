@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "economy/skin_data.h"
+#include "online/backend_record_types.h"
 #include "platform/component.h"
 #include "platform/random.h"
 #include "platform/vec2.h"
@@ -48,6 +49,8 @@ class GameData : public Component {
   enum class GetFileStatus { Waiting = 0, Received = 1, Error = 2 };
   enum class DB_QUERY_STATUS { Running = 0, Success = 1, Error = 2, Ready = 3 };
   enum class AnalyticsType { Start = 0, Complete = 1, Fail = 2 };
+  // The record of a player's feedback (online/backend_records.h).
+  using FeedbackDB = vantrel::FeedbackDB;
 
   // Null until the first instance has run its creation step.
   static GameData* game_data;
@@ -123,6 +126,14 @@ class GameData : public Component {
   bool _saving_file_result = false;
   std::string _add_friends_link;
   bool _waiting_for_add_friends_link = false;
+  // What an upload took at its start (UploadReplay), for the record written when the file is in.
+  ReplayDB _upload_replay_db;
+  std::string _upload_replay_challenge_name;
+  ChallengeData _upload_replay_challenge_data;
+  TeamBattleReplay _upload_team_battle_replay_db;
+  int _upload_team_battle_level = 0;
+  std::string _upload_team_battle_battle_id;
+  std::string _upload_team_battle_team_id;
 
   // Scene flow.
   std::string _scene_to_load;
@@ -217,6 +228,26 @@ class GameData : public Component {
   bool LoadImageToObject(GameObject& game_object, float pixels_per_unit);
 
   std::string UserID() const;
+
+  // Online (online/game_data_online.cpp). The file store folder of a mode's runs.
+  static std::string StorageFolder(GameMode game_mode);
+  // Sends the player's text to the operators; nothing for an empty text. The send runs on this
+  // object, so leaving the menu does not stop it.
+  void SendFeedback(std::string feedback_text);
+  Routine SendFeedbackRoutine(std::string feedback_text);
+  // Uploads and links (online/game_data_upload.cpp, online/game_data_links.cpp); the routines
+  // run on this object. UploadReplay publishes the race's recorded run for the mode (nothing
+  // while one runs, on level 1 or without a backend); FinishedUploadingFile writes its record
+  // once the file store answered; ShareUpload makes the shared-run link.
+  Routine UploadReplay(GameMode game_mode);
+  Routine FinishedUploadingFile(GameMode game_mode);
+  Routine ShareUpload();
+  // A link that opened the game: a shared run, an invitation or a friendship request.
+  void OnDynamicLink(const std::string& link);
+  Routine WaitForSharedRun(int level, std::string replay_name);
+  Routine MakeFriends(std::string friend1, std::string friend2);
+  // The landing page's address with this query ("?replay=R_x&level=7"), as links are built.
+  std::string DeepLink(const std::string& query) const;
   void Vibrate(std::int64_t vibrate_ms);
   bool IsGifRecordingSupported() const;
   bool IsRecordingGif() const;

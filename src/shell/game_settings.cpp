@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "online/online_settings.h"
 #include "platform/settings.h"
 
 namespace vantrel {
@@ -26,6 +27,7 @@ void GameSettings::Define(Settings& s) {
   def(ADS_REWARDED_ID, "", "rewarded video ad unit id");
   def(TEST_DEVICE_ID, "00000000000000000000000000000000",
       "advertising test-device id added to every ad request (32 hexadecimal digits)");
+  OnlineSettings::Define(s);
 }
 
 }  // namespace vantrel

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include "build_paths.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,11 +45,12 @@ struct RaceRun {
   // one race leaves, best runs and preferences, is there for the next).
   explicit RaceRun(int level, std::optional<std::string> script = std::nullopt,
                    GameData::GameMode mode = GameData::GameMode::TimeTrial,
-                   std::filesystem::path data_dir = {}, ScreenSize screen = {})
-      : RaceRun(Choice(level, std::move(script), mode), std::move(data_dir), screen) {}
+                   std::filesystem::path data_dir = {}, ScreenSize screen = {},
+                   const std::string& backend = "offline")
+      : RaceRun(Choice(level, std::move(script), mode), std::move(data_dir), screen, backend) {}
   // Any race automation allows (a player-made map: `map_file`).
   explicit RaceRun(RaceAutomation::Options a, std::filesystem::path data_dir = {},
-                   ScreenSize screen = {}) {
+                   ScreenSize screen = {}, const std::string& backend = "offline") {
     AppOptions o;
     o.headless = true;
     o.window_width = screen.width;
@@ -56,6 +58,8 @@ struct RaceRun {
     o.data_dir = data_dir.empty() ? dir.path() : data_dir;
     app = std::make_unique<App>(o);
     GameSettings::Define(app->settings());
+    // Races need no backend unless told: their fields are written by the tests.
+    app->settings().Set(GameSettings::BACKEND, backend);
     automation = std::make_unique<RaceAutomation>(*app, std::move(a));
     RegisterGameScenes(app->scenes());
     app->scenes().LoadSceneAsync("MainScene");
@@ -91,9 +95,12 @@ struct RaceRun {
     }
     ASSERT_NE(GameScript::_game_script, nullptr);
   }
-  // Runs frames until the start signal has been given (the countdown included).
+  // Runs frames until the start signal has been given (the countdown included). Waits on the
+  // network follow the wall clock, so a field fetched from a server gets some real time too.
   void UntilStarted() {
-    for (int i = 0; i < 600 && !(GameScript::_game_script && race()._race_started); ++i) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int i = 0; !(GameScript::_game_script && race()._race_started); ++i) {
+      if (i >= 600 && std::chrono::steady_clock::now() > deadline) break;
       Frames(1);
     }
     ASSERT_TRUE(race()._race_started);

@@ -1,0 +1,118 @@
+// Links that open the game: a shared run is raced, an invitation is remembered, a friendship is
+// written in both directions.
+#include <charconv>
+
+#include "online/backend_records.h"
+#include "online/server_data.h"
+#include "platform/app.h"
+#include "platform/log.h"
+#include "platform/net/url.h"
+#include "replays/get_replays.h"
+#include "shell/game_data.h"
+#include "shell/preference_keys.h"
+
+namespace vantrel {
+
+namespace {
+
+// A link's parameter as the builder escaped it.
+std::string Parameter(const std::string& link, std::string_view name) {
+  return UrlUnescape(GameData::GetURLParameter(link, name));
+}
+
+// Whole decimal numbers only: "7" but not "7x", "" or "99999999999".
+std::optional<int> ParseLevel(const std::string& text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  auto [at, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || at != end) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+void GameData::OnDynamicLink(const std::string& link) {
+  Log::Line("Received dynamic link " + link);
+  std::string replay = Parameter(link, "replay");
+  std::string level = Parameter(link, "level");
+  std::string player_id = Parameter(link, "player_id");
+  std::string player_name = Parameter(link, "player_name");
+  std::string user_id = Parameter(link, "user_id");
+  Log::Line("replay=" + replay + ", level=" + level + ", player_id=" + player_id +
+            ", player_name=" + player_name + ", user_id=" + user_id);
+  PreferenceStore& prefs = app().prefs();
+  // 1. A shared run.
+  if (!replay.empty() && !level.empty()) {
+    if (prefs.GetInt(PRIVACY_POLICY_AGREED_STRING, 0) == 0) {
+      Log::Line("WaitForSharedRun failed because TOS");
+      return;
+    }
+    std::optional<int> number = ParseLevel(level);
+    if (!number) return;
+    StartRoutine(WaitForSharedRun(*number, replay), "WaitForSharedRun");
+    return;
+  }
+  // 2. An invitation, recorded once and never from oneself.
+  if (!player_id.empty() && !player_name.empty()) {
+    if (!prefs.HasKey(PrefKeys::INVITED_BY_ID) &&
+        prefs.GetString(PrefKeys::PLID, "") != player_id) {
+      prefs.SetString(PrefKeys::INVITED_BY_ID, player_id);
+      prefs.SetString(PrefKeys::INVITED_BY_NAME, player_name);
+    }
+    return;
+  }
+  // 3. A friendship request.
+  if (!user_id.empty()) {
+    std::string me = UserID();
+    if (me.empty()) {
+      Log::Line("UserID Not ready");
+      return;
+    }
+    if (user_id != me) {
+      StartRoutine(MakeFriends(me, user_id), "MakeFriends");
+      StartRoutine(MakeFriends(user_id, me), "MakeFriends");
+    }
+  }
+}
+
+Routine GameData::WaitForSharedRun(int level, std::string replay_name) {
+  Log::Line("Trying to load shared run");
+  // The name goes into a file store path later: a name the store could not hold is no run.
+  if (!StorageReference::IsValidName(replay_name)) {
+    Log::Line("WaitForSharedRun: '" + replay_name + "' is not a run's name");
+    co_return;
+  }
+  _get_replays->_state = GetReplays::GetReplaysState::Ready;
+  _get_replays->_shared_run_name = std::move(replay_name);
+  _game_mode = GameMode::SharedRun;
+  _user_map = false;
+  _level = level;
+  LoadScene("MainScene");
+  co_return;
+}
+
+Routine GameData::MakeFriends(std::string friend1, std::string friend2) {
+  FriendDB record{static_cast<int>(DeviceTime())};
+  std::shared_ptr<PendingHttp> put;
+  try {
+    DatabaseReference node = _server_data->_database_reference.Child("users")
+                                 .ChildKey(friend1)
+                                 .Child("friends")
+                                 .ChildKey(friend2);
+    put = _server_data->RestPut(node, RecordToJsonText(record));
+  } catch (const std::exception& e) {
+    Log::Line(std::string("MakeFriends upload Error=") + e.what() + ", text=");
+    co_return;
+  }
+  // Named, as routine.h asks of waits that hold a lambda.
+  RoutineWaitAwaiter answer = WaitUntil([put] { return put->done; });
+  co_await answer;
+  const HttpResponse& r = put->response;
+  if (!r.ok()) {
+    Log::Line("MakeFriends upload Error=" + r.error + ", text=" + r.body);
+  } else {
+    Log::Line("MakeFriends Database updated");
+  }
+}
+
+}  // namespace vantrel
