@@ -94,6 +94,23 @@ TEST(UploadAndRace, TheFirstPlayersRatedRunIsUploadedAndTheSecondRacesItAsAGhost
   }
 }
 
+// The server goes away after the start: the race is run to its podium all the same, and the
+// upload is given up with its log line.
+TEST(UploadAndRace, AServerStoppedMidRaceLeavesTheRaceAndGivesUpTheUpload) {
+  TestBackend backend;
+  TempDir dir;
+  LogCapture log;
+  RatedRace ann(backend, dir.path(), "Ann");
+  ann.run.UntilStarted();
+  backend.Stop();
+  ann.ToPodium();
+  EXPECT_TRUE(ann.run.race()._game_ended);
+  ASSERT_TRUE(Until(ann.run, [&] { return log.Contains("Upload Replay = "); }));
+  EXPECT_TRUE(log.Contains("Upload Replay = False"));
+  EXPECT_FALSE(log.Contains("Started uploading"));
+  EXPECT_NE(ann.g()._uploading_state, GameData::UploadState::Uploading);
+}
+
 TEST(UploadAndRace, ASharedRunOpensFromItsLandingPageLinkAndIsRaced) {
   TestBackend backend;
   TempDir ann_dir;
