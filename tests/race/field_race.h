@@ -59,8 +59,8 @@ struct Opponent {
 struct FieldRace {
   FieldRace(Mode mode, const std::vector<Opponent>& opponents,
             const std::function<void(PreferenceStore&)>& prefs = {}, int level = LEVEL,
-            const char* script = WALK)
-      : player(PlayerRun()), run(level, std::string(script), mode) {
+            const char* script = WALK, bool draw = false)
+      : player(PlayerRun()), run(level, std::string(script), mode, {}, draw) {
     run.Boot();
     if (prefs) prefs(run.app->prefs());
     for (std::size_t i = 0; i < opponents.size(); ++i) {

@@ -34,11 +34,13 @@ struct RaceRun {
   // A test level (number 900 and up, from tests/race/levels/) or a catalogue level.
   // A race of `mode` on `level`, on its own temporary data folder or on `data_dir` (so that what
   // one race leaves, best runs and preferences, is there for the next).
+  // Frames are drawn only with `draw` (the tests that read the screen): the rules do not need it.
   explicit RaceRun(int level, std::optional<std::string> script = std::nullopt,
                    GameData::GameMode mode = GameData::GameMode::TimeTrial,
-                   std::filesystem::path data_dir = {}) {
+                   std::filesystem::path data_dir = {}, bool draw = false) {
     AppOptions o;
     o.headless = true;
+    o.draw_headless_frames = draw;
     o.data_dir = data_dir.empty() ? dir.path() : data_dir;
     app = std::make_unique<App>(o);
     GameSettings::Define(app->settings());

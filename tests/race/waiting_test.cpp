@@ -2,6 +2,8 @@
 // on "Ready", and the server-error path when no usable fetch comes.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "platform/game_object.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
@@ -98,7 +100,9 @@ TEST(Waiting, AFetchForAnotherRaceIsNotUsedAndNoUsableOneEndsInTheServerError) {
     run.Frames(2);
     EXPECT_NE(fetch._state, FetchState::Done) << "set back and fetched anew";
     EXPECT_EQ(fetch._mode, Mode::Multiplayer) << "for this race";
-    for (int i = 0; i < 400 && !run.automation->failed(); ++i)
+    // The fetch's retries wait on the wall clock, however fast the frames go.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!run.automation->failed() && std::chrono::steady_clock::now() < deadline)
       run.Frames(1);
     EXPECT_TRUE(race._canvas->FindChild("ServerError")->active_self());
     EXPECT_FALSE(race._canvas->FindChild("WaitingForPlayers")->active_self());
