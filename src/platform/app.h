@@ -32,6 +32,10 @@ struct AppOptions {
   std::filesystem::path data_dir;  // empty: the user's data folder
   std::int64_t max_frames = -1;    // stop after this many frames; -1 runs until Quit
   double headless_frame_time = 1.0 / 60.0;
+  // Headless: false draws only the frame a screenshot takes, for runs that never look at the
+  // screen (benchmarks of the logic, tests of the rules) and would spend most of their time
+  // drawing.
+  bool draw_headless_frames = true;
   bool log = false;  // keep the diagnostic log on in release builds
   std::string title = "Vantrel";
   int window_width = 1280;

@@ -61,7 +61,18 @@ void ApplySkin(GameObject& character_animation, GameObject* trail, int skin, Res
     sprite->sprite = resources.LoadSprite(IdlePicture(resources, skin));
   }
   if (auto* animator = character_animation.GetComponent<Animator>()) {
-    animator->SetSpriteOverrides(SpriteOverrides(resources, skin));
+    std::map<std::string, std::string> overrides = SpriteOverrides(resources, skin);
+    // Every pose's pictures now, so the first walk or flight of the race does not stall a
+    // frame on drawing them.
+    for (const char* pose : POSES) {
+      for (int frame = 1; frame <= MAX_FRAMES; ++frame) {
+        std::string base = Picture(BASE_SKIN, pose, frame);
+        if (!Exists(resources, base)) break;
+        auto own = overrides.find(base);
+        resources.LoadSprite(own == overrides.end() ? base : own->second);
+      }
+    }
+    animator->SetSpriteOverrides(std::move(overrides));
   }
   if (auto* renderer = trail ? trail->GetComponent<TrailRenderer>() : nullptr) {
     Color c = TrailColour(skin);

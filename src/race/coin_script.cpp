@@ -27,8 +27,9 @@ void CoinScript::Update() {
   }
   // Coins turn on their upright axis, each a little behind the one before it; gems bob.
   float t = static_cast<float>(app().time().unscaled_time);
-  float phase = transform().position().x * 0.35f;
+  // By the coin's place in its row (its own offset: no walk up the parents every frame).
   Transform& tr = transform();
+  float phase = tr.local_position.x * 0.35f;
   if (_is_coin) {
     float s = std::cos(t * 2.2f + phase);
     tr.local_scale.x = std::max(std::fabs(s), 0.12f);

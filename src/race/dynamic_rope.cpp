@@ -172,9 +172,14 @@ void DynamicRope::Poke(float delta_time) {
   _was_pressed = true;
 }
 
+PhysicsWorld& DynamicRope::World() {
+  if (!_world) _world = &PhysicsWorld::Of(app());
+  return *_world;
+}
+
 void DynamicRope::PhysicsUpdate(float delta_time) {
   if (delta_time == 0.0f || _rope_points.size() < 2) return;
-  PhysicsWorld& world = PhysicsWorld::Of(app());
+  PhysicsWorld& world = World();
   if (!world.stepping()) return;
   const std::size_t n = _rope_points.size();
   // 1.
@@ -229,7 +234,7 @@ void DynamicRope::PhysicsUpdate(float delta_time) {
 void DynamicRope::CheckWalls(float delta_time) {
   const GameScript* race = GameScript::_game_script;
   if (!COLLIDE_WALLS || !race || !race->set_up()) return;
-  PhysicsWorld& world = PhysicsWorld::Of(app());
+  PhysicsWorld& world = World();
   std::uint32_t walls = race->_wall_mask;
   Vec2 from = race->_character_sprite->transform().position().xy();
   for (std::size_t i = 1; i < _rope_points.size(); ++i) {

@@ -8,6 +8,7 @@
 namespace vantrel {
 
 class MeshRenderer;
+class PhysicsWorld;
 class SpriteShapeRenderer;
 
 struct RopePointInfo {
@@ -83,6 +84,9 @@ class DynamicRope : public Component {
 
  private:
   void SetApart(Vec2& p, Vec2& q, float length) const;
+  // The physics world, looked up once (it lives as long as the app).
+  PhysicsWorld& World();
+  PhysicsWorld* _world = nullptr;
   void Poke(float delta_time);
   void Simulate(float delta_time);
   MeshRenderer* _mesh_renderer = nullptr;

@@ -85,6 +85,11 @@ void FlyingGemScript::Place(Vec2 position, float scale) {
 
 void FlyingIconLayer::LateUpdate() {
   GameObject& layer = game_object();
+  // Most frames no icon flies: nothing to order.
+  bool any = false;
+  for (std::size_t i = 0; i < layer.child_count() && !any; ++i)
+    any = layer.child(i).active_self();
+  if (!any) return;
   // A few icons: an insertion pass keeps the order stable and costs nothing when sorted.
   for (std::size_t i = 1; i < layer.child_count(); ++i) {
     auto order = [&](std::size_t k) {

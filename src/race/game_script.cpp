@@ -111,7 +111,7 @@ void GameScript::Awake() {
   _replays_layer = 7000;
   // 2. The world is not stepped before the start signal.
   _race_started = false;
-  PhysicsWorld::Of(app()).set_stepping(false);
+  World().set_stepping(false);
   // 3.
   _rope_points.assign(MAX_ROPE_POINTS, Vec2{});
   _rope_points_side.assign(MAX_ROPE_POINTS - 1, false);
@@ -295,7 +295,7 @@ void GameScript::Start() {
                   mode == Mode::TimeTrial || mode == Mode::InfinityRun);
   // 14.
   _character_radius = _circle_collider->radius();
-  _wall_mask = LayerBit(PhysicsWorld::Of(app()).layers().NameToLayer("Walls"));
+  _wall_mask = LayerBit(World().layers().NameToLayer("Walls"));
   // 15. The recorder: kept on the game-wide state, as its saves may outlive the race.
   if (game_data) {
     game_data->_last_round_win = false;
@@ -509,7 +509,7 @@ void GameScript::InitGravity() {
   Mode mode = CurrentMode();
   bool endless_blocks = _levels && _levels->FindChild("Blocks") == _level_object && _level_object;
   if (mode == Mode::InfinityRun && !endless_blocks) mode = Mode::TimeTrial;
-  PhysicsWorld::Of(app()).set_gravity(GravityFor(mode, CurrentLevel()));
+  World().set_gravity(GravityFor(mode, CurrentLevel()));
 }
 
 // *Hands.*
@@ -548,7 +548,7 @@ void GameScript::GoFinished() {
   ShowCanvasChild("Pause", true);
   app().time().time_scale = 1.0f;
   _race_started = true;
-  PhysicsWorld::Of(app()).set_stepping(true);
+  World().set_stepping(true);
   _race_fixed_start_time = app().time().fixed_time();
   _race_start_time = app().time().time;
   if (auto* music =
@@ -557,7 +557,7 @@ void GameScript::GoFinished() {
   }
   if (RaceAutomation* automation = RaceAutomation::Active(); automation && automation->AtStart()) {
     _automation_stopped = true;
-    PhysicsWorld::Of(app()).set_stepping(false);
+    World().set_stepping(false);
   }
   if (CurrentMode() == Mode::Multiplayer && GameData::game_data) {
     TakeProvisionalRatingLoss();
@@ -581,7 +581,7 @@ bool GameScript::IsDarkMap() const {
 // *Each fixed step.*
 void GameScript::FixedUpdate() {
   if (_automation_stopped || !_level_object) return;
-  PhysicsWorld& world = PhysicsWorld::Of(app());
+  PhysicsWorld& world = World();
   RaceAutomation* automation = RaceAutomation::Active();
   if (_race_started && world.stepping()) {
     if (automation && automation->scripted()) _keys = automation->KeysForNextStep();

@@ -29,6 +29,7 @@ class FixedJoystick;
 class GameObject;
 class JoyButtonScript;
 class Material;
+class PhysicsWorld;
 class PlayerAudioScript;
 class PopupTextScript;
 class RaceAutomation;
@@ -429,6 +430,10 @@ class GameScript : public Component {
 
  private:
   friend class RaceAutomation;
+  // The physics world, looked up once: the step asks for it many times, and the engine's
+  // systems live as long as the app.
+  PhysicsWorld& World() const;
+  mutable PhysicsWorld* _world = nullptr;
   bool LoadLevel();
   void FailLevel(const std::string& message);
   GameObject* CanvasChild(const char* path) const;

@@ -43,7 +43,7 @@ void GameScript::SetSpriteFacing(float scale) {
 
 void GameScript::HandleCharacterPhysics() {
   const float dt = DeltaTime();
-  PhysicsWorld& world = PhysicsWorld::Of(app());
+  PhysicsWorld& world = World();
   // Rope 1.
   if (_state == State::Rope) {
     HandleRopeState();

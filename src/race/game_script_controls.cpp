@@ -129,7 +129,7 @@ void GameScript::UpdateBrokenLine() {
     std::array<RaycastHit, 1> hit{};
     Vec2 direction{std::cos(_throw_rope_rotation), std::sin(_throw_rope_rotation)};
     float reach = static_cast<float>(controls_math::BROKEN_LINE_DOTS);
-    int hits = PhysicsWorld::Of(app()).Raycast(origin, direction, reach, _wall_mask, hit);
+    int hits = World().Raycast(origin, direction, reach, _wall_mask, hit);
     shown = controls_math::VisibleGuideDots(hits > 0 ? hit[0].distance : INFINITY);
   }
   bool rope = _state == State::Rope;

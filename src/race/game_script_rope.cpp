@@ -27,12 +27,17 @@ namespace vantrel {
 
 using rope_math::PI;
 
+PhysicsWorld& GameScript::World() const {
+  if (!_world) _world = &PhysicsWorld::Of(app());
+  return *_world;
+}
+
 bool GameScript::WallAt(Vec2 point) const {
-  return PhysicsWorld::Of(app()).OverlapPoint(point, _wall_mask) != nullptr;
+  return World().OverlapPoint(point, _wall_mask) != nullptr;
 }
 
 bool GameScript::WallOverlapsCircle(Vec2 centre, float radius) const {
-  return PhysicsWorld::Of(app()).OverlapCircle(centre, radius, _wall_mask) != nullptr;
+  return World().OverlapCircle(centre, radius, _wall_mask) != nullptr;
 }
 
 // The rope's pictures: its texture on the thread and the segments, its hook at the rope's end;
@@ -125,7 +130,7 @@ void GameScript::HandleRopeState() {
   const float theta0 = theta;
   const float r0 = r;
   // 1. Gravity along the arc.
-  Vec2 g = PhysicsWorld::Of(app()).gravity() * (-dt * dt);
+  Vec2 g = World().gravity() * (-dt * dt);
   Vec2 t{std::sin(theta), -std::cos(theta)};
   if (r != 0.0f) {
     omega += Vec2::Dot(g, t) / r;
@@ -270,7 +275,7 @@ void GameScript::CheckRopeWallCollision() {
   Vec2 origin = CharacterPosition() - direction * _character_radius;
   float length = _rope_distance - _character_radius;
   if (length <= 0.0f) return;
-  int hits = PhysicsWorld::Of(app()).Raycast(origin, -direction, length, _wall_mask, _raycast_hit);
+  int hits = World().Raycast(origin, -direction, length, _wall_mask, _raycast_hit);
   if (hits > 0) SetRope(_raycast_hit[0].point);
 }
 

@@ -73,7 +73,7 @@ Routine GameScript::WaitingForPlayers() {
     _race_started = true;
     _race_fixed_start_time = app().time().fixed_time();
     _race_start_time = app().time().time;
-    PhysicsWorld::Of(app()).set_stepping(true);
+    World().set_stepping(true);
     co_return;
   }
   // 3. The time trial races the player's own best runs with other ropes.

@@ -191,7 +191,7 @@ void BuildWalls(const LevelMap& map, GameObject& level, const LevelTheme& theme,
 }
 
 // The level's picture over its background rectangle: as tall as the rectangle, repeating
-// sideways at its own proportions.
+// sideways at its own proportions (and one repeat beyond each side).
 void BuildBackground(const LevelMap& map, GameObject& level, int level_number,
                      Resources& resources) {
   const LevelMap::Object* marker = map.FindMarker("Background");
@@ -208,9 +208,11 @@ void BuildBackground(const LevelMap& map, GameObject& level, int level_number,
   renderer.texture = picture->texture;
   renderer.sorting_order = LevelLayers::BACKGROUND;
   Mesh& m = renderer.mesh;
+  // A repeat more at either side, so a camera at the level's ends never sees past the picture.
   Vec2 h = size * 0.5f;
-  m.vertices = {{-h.x, h.y}, {h.x, h.y}, {-h.x, -h.y}, {h.x, -h.y}};
-  m.uvs = {{0.0f, 0.0f}, {repeats, 0.0f}, {0.0f, 1.0f}, {repeats, 1.0f}};
+  float w = h.x + tile;
+  m.vertices = {{-w, h.y}, {w, h.y}, {-w, -h.y}, {w, -h.y}};
+  m.uvs = {{-1.0f, 0.0f}, {repeats + 1.0f, 0.0f}, {-1.0f, 1.0f}, {repeats + 1.0f, 1.0f}};
   m.triangles = {0, 2, 1, 1, 2, 3};
 }
 

@@ -15,6 +15,7 @@
 #include "platform/preference_store.h"
 #include "platform/reflection/component_registry.h"
 #include "platform/render/renderer_component.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/render/text_label.h"
 #include "platform/render/trail_renderer.h"
 #include "platform/resources/resources.h"
@@ -26,6 +27,7 @@
 #include "race/player_audio_script.h"
 #include "race/race_route_script.h"
 #include "race/rope_thread_script.h"
+#include "replays/ghost_rope_end.h"
 #include "replays/replay_object_math.h"
 #include "shell/game_data.h"
 #include "shell/preference_keys.h"
@@ -71,7 +73,11 @@ ReplayObjectScript& ReplayObjectScript::BuildSlot(GameObject& slot) {
   audio.AddComponent<PlayerAudioScript>();
   character_look::BuildArm(slot, "Hand1");
   character_look::BuildArm(slot, "Hand2");
-  return slot.AddComponent<ReplayObjectScript>();
+  auto& ghost = slot.AddComponent<ReplayObjectScript>();
+  GameObject& hook = slot.CreateChild("RopeEnd");
+  hook.AddComponent<SpriteRenderer>();
+  hook.AddComponent<GhostRopeEnd>()._ghost = &ghost;
+  return ghost;
 }
 
 GameScript* ReplayObjectScript::Race() const {

@@ -28,7 +28,8 @@ class TrailRenderer;
 //
 // The slot object carries it with the children BuildSlot makes: "character_sprite" (with the
 // pivots "rotate1/rotate2/rotate3/character_animation", the last with the animator), "Name"
-// (TextLabel and OutlinedTextScript), "Trail" (TrailRenderer), "PlayerAudio", "Hand1", "Hand2".
+// (TextLabel and OutlinedTextScript), "Trail" (TrailRenderer), "PlayerAudio", "Hand1", "Hand2",
+// "RopeEnd" (the hook, GhostRopeEnd). They are drawn as the player's pieces are (character_look).
 // What it decides for the drawing: the sprite's place, turn and facing, _skin, _rope_texture,
 // _hand, _animation_alpha (also set on every renderer under the sprite and the hands), the
 // name's text and alpha, the trail's time and the segments of RopeThreadScript.

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "build_paths.h"
 #include "shell/nickname_list.h"
 #include "support/command.h"
 #include "support/temp_dir.h"
@@ -162,6 +163,47 @@ TEST(WindowRun, TheRenderTestSceneDrawsInAWindowAndPlaysItsMusic) {
   for (std::size_t i = 0; i < n; ++i)
     sum += static_cast<double>(samples[i]) * samples[i];
   EXPECT_GT(std::sqrt(sum / n), 300.0) << "the music is heard, not silence";
+}
+
+}  // namespace
+}  // namespace vantrel::testing
+
+namespace vantrel::testing {
+namespace {
+
+// A scripted race of level 2, headless at 4:3: the picture is the race, not an empty screen.
+TEST(HeadlessRun, AScriptedRaceWritesAScreenshotOfTheRace) {
+  TempDir dir;
+  std::string shot = (dir / "race.png").string();
+  std::string script = std::string(VANTREL_SOURCE_DIR) + "/tests/race/inputs/level2.txt";
+  CommandResult r = RunCommand(
+      ProgramPath("vantrel") + " --headless --size 1024x768 --mode TimeTrial --level 2 --input " +
+      script + " --race-steps 300 --data-dir " + dir.path().string() + " --screenshot " + shot);
+  ASSERT_EQ(r.code, 0) << r.output;
+  SDL_Surface* s = IMG_Load(shot.c_str());
+  ASSERT_TRUE(s) << IMG_GetError();
+  EXPECT_EQ(s->w, 1024);
+  EXPECT_EQ(s->h, 768);
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  auto at = [&](int x, int y) {
+    return static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
+  };
+  std::set<Uint32> colours;
+  for (int y = 0; y < rgba->h; y += 8)
+    for (int x = 0; x < rgba->w; x += 8)
+      colours.insert(*reinterpret_cast<const Uint32*>(at(x, y)));
+  EXPECT_GT(colours.size(), 200u) << "sky, walls, background, racer and controls";
+  // The camera keeps the racer near the middle: some of its orange face is there.
+  int orange = 0;
+  for (int y = rgba->h / 4; y < rgba->h * 3 / 4; ++y) {
+    for (int x = rgba->w / 4; x < rgba->w * 3 / 4; ++x) {
+      const Uint8* p = at(x, y);
+      if (p[0] > 220 && p[1] > 90 && p[1] < 170 && p[2] < 90) ++orange;
+    }
+  }
+  EXPECT_GT(orange, 40);
+  SDL_FreeSurface(rgba);
+  SDL_FreeSurface(s);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ bool Until(RaceRun& run, const std::function<bool()>& condition, double seconds 
 struct RatedRace {
   RaceRun run;
   RatedRace(TestBackend& backend, const std::filesystem::path& dir, const std::string& name)
-      : run(2, Level2Script(), Mode::Multiplayer, dir, LOGIC_SCREEN, backend.url()) {
+      : run(2, Level2Script(), Mode::Multiplayer, dir, false, backend.url()) {
     run.app->prefs().SetString(PrefKeys::PLAYER_NAME, name);
   }
   GameData& g() { return *GameData::game_data; }

@@ -32,7 +32,7 @@ inline const ReplayData& PlayerRun() {
   static std::unique_ptr<ReplayData> run = [] {
     TempDir dir;
     {
-      RaceRun race(LEVEL, WALK, Mode::TimeTrial, dir.path(), LOGIC_SCREEN);
+      RaceRun race(LEVEL, WALK, Mode::TimeTrial, dir.path());
       race.UntilStarted();
       for (int i = 0; i < 2000 && !race.race()._reached_podium; ++i)
         race.Frames(1);
@@ -59,8 +59,8 @@ struct Opponent {
 struct FieldRace {
   FieldRace(Mode mode, const std::vector<Opponent>& opponents,
             const std::function<void(PreferenceStore&)>& prefs = {}, int level = LEVEL,
-            const char* script = WALK)
-      : player(PlayerRun()), run(level, std::string(script), mode, {}, LOGIC_SCREEN) {
+            const char* script = WALK, bool draw = false)
+      : player(PlayerRun()), run(level, std::string(script), mode, {}, draw) {
     run.Boot();
     if (prefs) prefs(run.app->prefs());
     for (std::size_t i = 0; i < opponents.size(); ++i) {

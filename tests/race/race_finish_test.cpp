@@ -208,7 +208,7 @@ TEST(FinishRewards, LeavingARatedRaceKeepsTheStartsLoss) {
 }
 
 TEST(FinishRewards, TheTutorialPaysItsFixedRewardsWhateverThePlace) {
-  RaceRun run(1, WALK, Mode::Multiplayer, {}, LOGIC_SCREEN);
+  RaceRun run(1, WALK, Mode::Multiplayer);
   run.Boot();
   PreferenceStore& prefs = run.app->prefs();
   prefs.SetInt(PrefKeys::INVITED_BY_ID, 7);
@@ -318,7 +318,7 @@ TEST(FinishSequence, APoorFinishSkipsTheSlowMotionCloseUp) {
 TEST(TimeTrial, ABestRunIsReplacedOnlyByAFasterRunWithTheSameRope) {
   TempDir dir;
   auto race = [&](const char* script, int rope) {
-    RaceRun run(LEVEL, script, Mode::TimeTrial, dir.path(), LOGIC_SCREEN);
+    RaceRun run(LEVEL, script, Mode::TimeTrial, dir.path());
     run.app->prefs().SetInt(PrefKeys::RopeLevel(3), 1);
     run.app->prefs().SetInt(PrefKeys::CURRENT_ROPE, rope);
     run.UntilStarted();
@@ -365,7 +365,7 @@ TEST(TimeTrial, FiveOfTheOwnedRopesBestRunsOrNoneWithGhostsOff) {
   const ReplayData& player = PlayerRun();
   for (int ghost_setting : {1, 0}) {
     TempDir dir;
-    RaceRun run(LEVEL, WALK, Mode::TimeTrial, dir.path(), LOGIC_SCREEN);
+    RaceRun run(LEVEL, WALK, Mode::TimeTrial, dir.path());
     run.Frames(1);
     PreferenceStore& prefs = run.app->prefs();
     prefs.SetInt(PrefKeys::GHOST, ghost_setting);

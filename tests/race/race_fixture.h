@@ -31,30 +31,22 @@ inline std::string SourcePath(const std::string& relative) {
   return std::string(VANTREL_SOURCE_DIR) + "/" + relative;
 }
 
-// The size of the picture a headless race draws. Software drawing takes most of a headless
-// race's time, so races whose tests read no pixels draw a small one.
-struct ScreenSize {
-  int width = 1280;
-  int height = 720;
-};
-inline constexpr ScreenSize LOGIC_SCREEN{320, 180};
-
 struct RaceRun {
   // A test level (number 900 and up, from tests/race/levels/) or a catalogue level.
   // A race of `mode` on `level`, on its own temporary data folder or on `data_dir` (so that what
   // one race leaves, best runs and preferences, is there for the next).
+  // Frames are drawn only with `draw` (the tests that read the screen): the rules do not need it.
   explicit RaceRun(int level, std::optional<std::string> script = std::nullopt,
                    GameData::GameMode mode = GameData::GameMode::TimeTrial,
-                   std::filesystem::path data_dir = {}, ScreenSize screen = {},
+                   std::filesystem::path data_dir = {}, bool draw = false,
                    const std::string& backend = "offline")
-      : RaceRun(Choice(level, std::move(script), mode), std::move(data_dir), screen, backend) {}
+      : RaceRun(Choice(level, std::move(script), mode), std::move(data_dir), draw, backend) {}
   // Any race automation allows (a player-made map: `map_file`).
   explicit RaceRun(RaceAutomation::Options a, std::filesystem::path data_dir = {},
-                   ScreenSize screen = {}, const std::string& backend = "offline") {
+                   bool draw = false, const std::string& backend = "offline") {
     AppOptions o;
     o.headless = true;
-    o.window_width = screen.width;
-    o.window_height = screen.height;
+    o.draw_headless_frames = draw;
     o.data_dir = data_dir.empty() ? dir.path() : data_dir;
     app = std::make_unique<App>(o);
     GameSettings::Define(app->settings());

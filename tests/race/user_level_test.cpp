@@ -122,7 +122,7 @@ TEST(UserMaps, AMapIsRacedToItsFinishWithoutCoinsOrABestRun) {
   std::string error;
   a.input = InputScript::Parse("1500 R", "walk", &error);
   ASSERT_TRUE(a.input) << error;
-  RaceRun run(std::move(a), {}, LOGIC_SCREEN);
+  RaceRun run(std::move(a));
   run.Boot();
   run.UntilStarted();
   for (int i = 0; i < 1500 && !run.race()._game_ended; ++i)
@@ -157,7 +157,7 @@ TEST(UserMaps, AFileThatCannotBeRacedEndsWithItsMessage) {
     ASSERT_TRUE(c.write(file));
     RaceAutomation::Options a;
     a.map_file = file;
-    RaceRun run(std::move(a), {}, LOGIC_SCREEN);
+    RaceRun run(std::move(a));
     run.Frames(10);
     EXPECT_TRUE(run.automation->failed());
     EXPECT_NE(run.automation->error().find("This map cannot be raced"), std::string::npos)

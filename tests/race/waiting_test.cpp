@@ -2,6 +2,8 @@
 // on "Ready", and the server-error path when no usable fetch comes.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "platform/game_object.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
@@ -86,7 +88,7 @@ TEST(Waiting, AFetchForAnotherRaceIsNotUsedAndNoUsableOneEndsInTheServerError) {
                         Case{"a boss race", Mode::Multiplayer, LEVEL, true},
                         Case{"another mode", Mode::SharedRun, LEVEL, false}}) {
     SCOPED_TRACE(c.what);
-    RaceRun run(LEVEL, WALK, Mode::Multiplayer, {}, LOGIC_SCREEN);
+    RaceRun run(LEVEL, WALK, Mode::Multiplayer);
     run.Boot();
     GameScript& race = run.race();
     race._wait_for_replays_seconds = 0.001;
@@ -101,7 +103,9 @@ TEST(Waiting, AFetchForAnotherRaceIsNotUsedAndNoUsableOneEndsInTheServerError) {
     EXPECT_EQ(fetch._mode, Mode::Multiplayer) << "for this race";
     EXPECT_TRUE(race._canvas->Find("WaitingForPlayers/Exit")->active_self()) << "a way out";
     EXPECT_FALSE(race._canvas->Find("WaitingForPlayers/Text")->GetComponent<Text>()->text.empty());
-    for (int i = 0; i < 400 && !run.automation->failed(); ++i)
+    // The fetch's retries wait on the wall clock, however fast the frames go.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!run.automation->failed() && std::chrono::steady_clock::now() < deadline)
       run.Frames(1);
     EXPECT_TRUE(race._canvas->FindChild("ServerError")->active_self());
     EXPECT_FALSE(race._canvas->FindChild("WaitingForPlayers")->active_self());

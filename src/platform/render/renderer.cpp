@@ -358,6 +358,10 @@ void Renderer::Render(App& app) {
   // Headless runs of the bare engine (most tests) draw nothing: no need to clear a screen
   // nobody reads every frame.
   _blank = !_window && _cameras.empty() && _overlays.empty();
+  if (!_window && !app.options().draw_headless_frames &&
+      !(last_frame && !_screenshot_path.empty())) {
+    return;
+  }
   if (_blank) {
     if (!_screenshot_path.empty() && last_frame && !_screenshot_written) TakeScreenshot();
     return;
