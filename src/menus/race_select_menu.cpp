@@ -13,6 +13,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "race/level_map.h"
 #include "shell/game_data.h"
 #include "shell/game_settings.h"
 #include "shell/preference_keys.h"
@@ -112,18 +113,22 @@ RaceSelectMenu& RaceSelectMenu::Create(GameObject& scene_root) {
         {1600, 70});
   menu._wallet = &Label(root, "Wallet", "", 40, {0.5f, 1}, {0, -340}, {1600, 60});
 
-  float y = 60.0f;
+  float y = 100.0f;
+  MakeButton(root, "Online", "Race online", {0, y}, {720, 120}, [&menu] {
+    menu.PlayOnline();
+  }).color = kGold;
+  y -= 140.0f;
   for (int level : LEVELS) {
     MakeButton(root, ("Level" + std::to_string(level)).c_str(),
-               "Time trial - Level " + std::to_string(level), {0, y}, {720, 130},
+               "Time trial - Level " + std::to_string(level), {0, y}, {720, 120},
                [&menu, level] { menu.PlayLevel(level); });
-    y -= 160.0f;
+    y -= 140.0f;
   }
   menu._sound =
-      &MakeButton(root, "Sound", "", {-250, y - 10}, {420, 100}, [&menu] { menu.ToggleSound(); });
+      &MakeButton(root, "Sound", "", {-250, y + 15}, {420, 100}, [&menu] { menu.ToggleSound(); });
   menu._music =
-      &MakeButton(root, "Music", "", {250, y - 10}, {420, 100}, [&menu] { menu.ToggleMusic(); });
-  MakeButton(root, "Quit", "Quit", {0, y - 140}, {360, 100}, [&menu] { menu.Quit(); });
+      &MakeButton(root, "Music", "", {250, y + 15}, {420, 100}, [&menu] { menu.ToggleMusic(); });
+  MakeButton(root, "Quit", "Quit", {0, y - 105}, {360, 90}, [&menu] { menu.Quit(); });
   Label(root, "Controls",
         "Arrows: swing, reel, walk and aim   Space: throw and let go   Esc: pause", 32, {0.5f, 0},
         {0, 40}, {1800, 50})
@@ -152,6 +157,21 @@ void RaceSelectMenu::PlayLevel(int level) {
   game_data->_game_mode = GameData::GameMode::TimeTrial;
   game_data->_level = level;
   game_data->_boss_level = false;
+  game_data->_user_map = false;
+  game_data->LoadScene("MainScene");
+}
+
+void RaceSelectMenu::PlayOnline() {
+  GameData* game_data = GameData::game_data;
+  if (!game_data || _starting || game_data->_loading_scene) return;
+  _starting = true;
+  // The league's next rated level, while the catalogue has it; otherwise the first shipped one.
+  game_data->ChooseNextLevel();
+  if (!FindLevelFile(app().asset_roots(), game_data->_level)) {
+    game_data->_level = LEVELS[0];
+    game_data->_boss_level = false;
+  }
+  game_data->_game_mode = GameData::GameMode::Multiplayer;
   game_data->_user_map = false;
   game_data->LoadScene("MainScene");
 }
@@ -209,6 +229,7 @@ void RaceSelectMenu::Update() {
 
 VANTREL_REGISTER_COMPONENT(RaceSelectMenu, [](auto& t) {
   t.Method("PlayLevel", &RaceSelectMenu::PlayLevel)
+      .Method("PlayOnline", &RaceSelectMenu::PlayOnline)
       .Method("ToggleSound", &RaceSelectMenu::ToggleSound)
       .Method("ToggleMusic", &RaceSelectMenu::ToggleMusic)
       .Method("Quit", &RaceSelectMenu::Quit)

@@ -8,7 +8,8 @@ class GameObject;
 class Text;
 
 // The menu the game opens on until the full main menu is built: the game's name, the player's
-// wallet, a time trial on each shipped level, the sound and music switches and a way out.
+// wallet, an online race, a time trial on each shipped level, the sound and music switches and a
+// way out.
 // Space, Return or the gamepad's A start the first level. Until the player has accepted the
 // privacy policy and terms, their panel ("PrivacyPolicyAgree") covers the menu; pictures and
 // links handed to the game wait for it.
@@ -20,6 +21,8 @@ class RaceSelectMenu : public Component {
   static RaceSelectMenu& Create(GameObject& scene_root);
 
   void PlayLevel(int level);
+  // A rated race against ghosts from the backend.
+  void PlayOnline();
   void ToggleSound();
   void ToggleMusic();
   void Quit();

@@ -40,6 +40,18 @@ TEST(RaceSelectMenu, SwitchesSoundAndStartsATimeTrial) {
   EXPECT_EQ(game.app().scenes().active_scene().name(), "MainScene");
 }
 
+TEST(RaceSelectMenu, AnOnlineRaceIsRatedOnAShippedLevel) {
+  HeadlessGame game;
+  game.app().prefs().SetInt(GameData::PRIVACY_POLICY_AGREED_STRING, 1);
+  game.Frames(40);
+  Tap(game, CenterOf(game, "RaceSelectMenu/Online"));
+  GameData& g = game.game_data();
+  EXPECT_EQ(g._game_mode, GameData::GameMode::Multiplayer);
+  EXPECT_TRUE(g._level == 2 || g._level == 3) << g._level;
+  game.Frames(60);
+  EXPECT_EQ(game.app().scenes().active_scene().name(), "MainScene");
+}
+
 TEST(RaceSelectMenu, APictureWaitsUntilThePrivacyPolicyIsAccepted) {
   TempDir pictures;
   std::filesystem::path map = pictures.path() / "map.png";
