@@ -343,6 +343,7 @@ class GameScript : public Component {
   // on the game-wide state so it outlives the race (race/game_script_upload.cpp).
   void UploadReplay();
   std::uint64_t _best_run_save = 0;  // the routine saving the best run, on the game-wide object
+  std::uint64_t _upload = 0;         // the routine uploading the run, on the game-wide object
   void ExitToMenu();
   void UpdateSecondsPlayed();
   // The tutorial's hook for the controls (the tutorial itself comes with its own part).

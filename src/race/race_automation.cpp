@@ -1,6 +1,7 @@
 #include "race/race_automation.h"
 
 #include <array>
+#include <chrono>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -25,12 +26,29 @@ constexpr std::array<const char*, 7> MODE_NAMES{"Multiplayer", "TimeTrial", "Sha
                                                 "InfinityRun", "Bonus",     "ChallengeFriends",
                                                 "TeamBattle"};
 
+// How long a run that is over waits for its upload (downloads and uploads time out well before).
+constexpr std::chrono::seconds UPLOAD_WAIT{30};
+
 // Ends the run once the best-run save the finish started is in place, so a scripted run that
 // stops at the finish keeps its best run.
 Routine QuitWhenSaved(App& app, int exit_code) {
   GameScript* race = GameScript::_game_script;
   GameData* game_data = GameData::game_data;
   while (race && game_data && game_data->IsRoutineRunning(race->_best_run_save))
+    co_await NextFrame();
+  app.Quit(exit_code);
+}
+
+bool Uploading(const GameData& game_data, std::uint64_t upload) {
+  return (upload && game_data.IsRoutineRunning(upload)) ||
+         game_data._uploading_state == GameData::UploadState::Uploading;
+}
+
+// Ends a run that went back to the menu once the run's upload is over (or has had its time), so
+// the player's run reaches the server as it would in play.
+Routine QuitWhenUploaded(App& app, GameData& game_data, std::uint64_t upload, int exit_code) {
+  auto deadline = std::chrono::steady_clock::now() + UPLOAD_WAIT;
+  while (Uploading(game_data, upload) && std::chrono::steady_clock::now() < deadline)
     co_await NextFrame();
   app.Quit(exit_code);
 }
@@ -100,7 +118,14 @@ void RaceAutomation::TouchToContinueShown(GameScript& race) {
 void RaceAutomation::RaceLeft(const GameScript& race) {
   if (!race.set_up()) return;
   _last_state = std::make_unique<nlohmann::json>(StateJson(race, _racing_steps));
-  if (_options.touch_to_continue && race._left_for_menu) _app.Quit(_exit_code);
+  if (!(_options.touch_to_continue && race._left_for_menu)) return;
+  GameData* game_data = GameData::game_data;
+  if (game_data && Uploading(*game_data, race._upload)) {
+    game_data->StartRoutine(QuitWhenUploaded(_app, *game_data, race._upload, _exit_code),
+                            "QuitWhenUploaded");
+  } else {
+    _app.Quit(_exit_code);
+  }
 }
 
 void RaceAutomation::Fail(const std::string& message) {

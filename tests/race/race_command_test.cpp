@@ -8,6 +8,7 @@
 #include "race/race_fixture.h"
 #include "replays/replay_data.h"
 #include "support/command.h"
+#include "support/test_backend.h"
 #include "support/test_maps.h"
 
 namespace vantrel::testing {
@@ -117,6 +118,23 @@ TEST(RaceCommand, ATimeTrialPlaysThroughToTheMenuAndLeavesItsBestRunAsTheNextGho
   EXPECT_EQ(second.state["opponents"], 1);
   EXPECT_EQ(second.state["place"], 1) << "level with its own best run, the player is ahead";
   EXPECT_EQ(second.state["scene"], "MainMenuScene");
+}
+
+// Online by the game's program: one profile's rated run goes up to a shared server at the end of
+// its race, and a second profile's rated race has it as its ghost.
+TEST(RaceCommand, ARatedRunUploadedByOneProfileIsRacedByAnother) {
+  TestBackend backend;
+  std::string args = "--backend " + backend.url() +
+                     " --mode Multiplayer --level 2 --touch-to-continue --input " + Input(2);
+  TempDir first_dir, second_dir;
+  RaceResult first = Race(first_dir, args);
+  ASSERT_EQ(first.result.code, 0) << first.result.output;
+  EXPECT_EQ(first.state["opponents"], 0) << "an empty server";
+  nlohmann::json runs = backend.Get("replays/level2");
+  ASSERT_TRUE(runs.is_object() && runs.size() == 1u) << runs.dump();
+  RaceResult second = Race(second_dir, args);
+  ASSERT_EQ(second.result.code, 0) << second.result.output;
+  EXPECT_EQ(second.state["opponents"], 1) << second.state.dump(1);
 }
 
 // A map picture named on the command line is raced to its podium, and nothing is left behind as a
