@@ -9,13 +9,16 @@ const char* const AnalyticsStore::kSchema[] = {
     " name TEXT NOT NULL, parameter TEXT, value INTEGER, time INTEGER, received INTEGER NOT NULL)",
     nullptr};
 
-bool AnalyticsStore::IsValidName(const std::string& name) {
+bool AnalyticsStore::IsValidParameterName(const std::string& name) {
   if (name.empty() || name.size() > 64) return false;
-  if (!std::isalpha(static_cast<unsigned char>(name[0]))) return false;
   for (char c : name) {
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
   }
   return true;
+}
+
+bool AnalyticsStore::IsValidName(const std::string& name) {
+  return IsValidParameterName(name) && std::isalpha(static_cast<unsigned char>(name[0]));
 }
 
 int AnalyticsStore::Store(const nlohmann::json& batch, const std::string& uid,
@@ -35,7 +38,7 @@ int AnalyticsStore::Store(const nlohmann::json& batch, const std::string& uid,
       return -1;
     }
     if (e.contains("parameter") &&
-        (!e["parameter"].is_string() || !IsValidName(e["parameter"].get<std::string>()))) {
+        (!e["parameter"].is_string() || !IsValidParameterName(e["parameter"].get<std::string>()))) {
       error = "a parameter name is letters, digits and '_'";
       return -1;
     }

@@ -13,7 +13,9 @@ class AnalyticsStore {
  public:
   static const char* const kSchema[];
   // Event and parameter names: a letter, then letters, digits and '_', 64 at most.
+  // Event names start with a letter; parameter names may also be numbers (a league, a level).
   static bool IsValidName(const std::string& name);
+  static bool IsValidParameterName(const std::string& name);
 
   explicit AnalyticsStore(Database& db) : _db(db) {}
 

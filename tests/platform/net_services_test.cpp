@@ -149,8 +149,8 @@ TEST(NetAnalytics, EventsGoInFullBatchesAndEventsTheServerWouldRefuseAreLeftOut)
   BackendAnalyticsService analytics(
       c.client, [] { return std::int64_t{1790000000}; }, options);
   analytics.LogEvent("TutorialFinished");
-  analytics.LogEvent("NewLeague", "3", 1200);  // a parameter the service refuses
-  analytics.LogEvent("Level7", "time_ms", 41234);
+  analytics.LogEvent("Level7", "time ms", 41234);  // a parameter the service refuses
+  analytics.LogEvent("NewLeague", "3", 1200);      // a league number names the parameter
   EXPECT_EQ(analytics.pending(), 2u);
   EXPECT_EQ(analytics.dropped(), 1u);
   analytics.LogEvent("D1Retention");  // the third fills the batch

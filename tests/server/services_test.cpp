@@ -212,16 +212,19 @@ TEST_F(ServicesTest, AnalyticsBatchesAreStoredWhole) {
       {"name": "D1Retention", "time": 1700000000},
       {"name": "Level7", "parameter": "time_ms", "value": 41234, "user": ")" +
                     a.uid + R"("},
+      {"name": "NewLeague", "parameter": "3", "value": 1200},
       {"name": "MissionRewardPrize"}])",
                 a.token);
   ASSERT_EQ(r.status, 200) << r.body;
-  EXPECT_EQ(r.Json()["accepted"], 3);
-  EXPECT_EQ(CountRows("analytics_event"), 3);
+  EXPECT_EQ(r.Json()["accepted"], 4);
+  EXPECT_EQ(CountRows("analytics_event"), 4);
 
   const std::vector<std::string> bad = {
       R"({"name": "NotABatch"})",
       R"([{"name": "Good"}, {"parameter": "x"}])",
       R"([{"name": "Good"}, {"name": "bad name"}])",
+      R"([{"name": "Good"}, {"name": "7Level"}])",
+      R"([{"name": "Good"}, {"name": "V", "parameter": "a b", "value": 1}])",
       R"([{"name": "Good"}, {"name": "V", "value": 3}])",
       R"([{"name": "Good"}, {"name": "V", "parameter": "p", "value": 2.5}])",
       R"([{"name": "Good"}, {"name": "V", "time": "today"}])",
@@ -235,7 +238,7 @@ TEST_F(ServicesTest, AnalyticsBatchesAreStoredWhole) {
     many += std::string(i ? "," : "") + R"({"name": "E"})";
   EXPECT_EQ(Call("POST", "/analytics", many + "]", a.token).status, 400);
   EXPECT_EQ(Call("POST", "/analytics", "[]").status, 401);
-  EXPECT_EQ(CountRows("analytics_event"), 3);
+  EXPECT_EQ(CountRows("analytics_event"), 4);
 }
 
 }  // namespace

@@ -18,14 +18,18 @@ BackendAnalyticsService::BackendAnalyticsService(std::weak_ptr<BackendClient> cl
       _options(options),
       _self(std::make_shared<BackendAnalyticsService*>(this)) {}
 
-bool BackendAnalyticsService::IsValidName(std::string_view name) {
+bool BackendAnalyticsService::IsValidParameterName(std::string_view name) {
   if (name.empty() || name.size() > 64) return false;
-  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-  if (!letter(name.front())) return false;
   for (char c : name) {
-    if (!letter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
+    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter && !(c >= '0' && c <= '9') && c != '_') return false;
   }
   return true;
+}
+
+bool BackendAnalyticsService::IsValidName(std::string_view name) {
+  return IsValidParameterName(name) && ((name.front() >= 'a' && name.front() <= 'z') ||
+                                        (name.front() >= 'A' && name.front() <= 'Z'));
 }
 
 void BackendAnalyticsService::LogEvent(std::string_view name) {
@@ -38,9 +42,11 @@ void BackendAnalyticsService::LogEvent(std::string_view name, std::string_view p
 }
 
 void BackendAnalyticsService::Add(Event event) {
-  if (!IsValidName(event.name) || (event.value && !IsValidName(event.parameter))) {
-    Log::Info("Analytics event {} {} dropped: names are a letter, then letters, digits and '_'",
-              event.name, event.parameter);
+  if (!IsValidName(event.name) || (event.value && !IsValidParameterName(event.parameter))) {
+    Log::Info(
+        "Analytics event {} {} dropped: names are letters, digits and '_', an event's starting "
+        "with a letter",
+        event.name, event.parameter);
     ++_dropped;
     return;
   }

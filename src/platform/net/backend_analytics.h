@@ -42,7 +42,9 @@ class BackendAnalyticsService final : public AnalyticsService {
   std::size_t sent() const { return _sent; }        // events in batches the server accepted
   std::size_t dropped() const { return _dropped; }  // refused or undelivered events
 
+  // Event names start with a letter; parameter names may also be numbers (a league, a level).
   static bool IsValidName(std::string_view name);
+  static bool IsValidParameterName(std::string_view name);
 
  private:
   struct Event {
