@@ -29,6 +29,8 @@ using FetchState = GetReplays::GetReplaysState;
 // outside it but inside the ±500 one; ratings below 900 or above 2099 only the widest reaches.
 constexpr int PLAYER_ELO = 1500;
 constexpr const char* PLAYER = "Me";
+// The half-widths of the windows, in the order they are tried.
+constexpr int WIDTHS[] = {50, 200, 500, 9999999};
 
 struct Seeded {
   int elo;
@@ -65,7 +67,9 @@ void Seed(TestBackend& backend, const std::vector<Seeded>& records) {
       ASSERT_EQ(backend.PutFile("replays", file, "this is no run at all"), 200);
     }
   }
-  if (!records.empty()) ASSERT_EQ(backend.Put("replays/level2", level), 200);
+  if (!records.empty()) {
+    ASSERT_EQ(backend.Put("replays/level2", level), 200);
+  }
 }
 
 struct Ghost {
@@ -145,12 +149,12 @@ std::vector<SearchCase> SearchCases() {
   {
     // 20 records inside ±200 are enough: the ones only ±500 reaches are never asked for.
     std::vector<Seeded> r{{1400, "Ann"}, {1410, "Bea"}, {1420, "Cid"},
-                          {1430, "Dov"}, {1440, "Eve"}, {1450, PLAYER}};
+                          {1430, "Dov"}, {1440, "Dup"}, {1450, PLAYER}};
     AddRun(r, 1460, 1590, 10, "Dup");
     AddRun(r, 1100, 1190, 10, "Low");
     AddRun(r, 1800, 1890, 10, "High");
     cases.push_back(
-        {"enough inside 200 never asks wider", r, 2, {"Ann", "Bea", "Cid", "Dov", "Eve"}});
+        {"enough inside 200 never asks wider", r, 2, {"Ann", "Bea", "Cid", "Dov", "Dup"}});
   }
   {
     // Even the widest window has fewer than wanted: the search goes on with what it found, and
@@ -177,8 +181,8 @@ TEST(OpponentSearch, TheWindowWidensUntilItHoldsEnoughAndEachRunnerIsOneGhost) {
     EXPECT_GE(centre, PLAYER_ELO - 100);
     EXPECT_LT(centre, PLAYER_ELO + 100);
     for (std::size_t k = 0; k < f.windows.size(); ++k) {
-      EXPECT_EQ(f.windows[k].first, centre - GameData::game_data->RATING_DIFF[k]) << k;
-      EXPECT_EQ(f.windows[k].second, centre + GameData::game_data->RATING_DIFF[k]) << k;
+      EXPECT_EQ(f.windows[k].first, centre - WIDTHS[k]) << k;
+      EXPECT_EQ(f.windows[k].second, centre + WIDTHS[k]) << k;
     }
 
     // Each ghost is one of the seeded runs, downloaded whole, under the name it was run by.
@@ -222,7 +226,9 @@ TEST(OpponentSearch, AFailedDownloadIsReplacedByTheNextRecordAndTheGhostsAreNumb
       names.insert(ghost.name);
     EXPECT_EQ(names, (std::set<std::string>{"Ann", "Bea", "Cid", "Dov", "Dup"}));
     for (const Ghost& ghost : f.ghosts) {
-      if (ghost.name == "Dup") EXPECT_NE(ghost.elo, 1470) << "the missing file";
+      if (ghost.name == "Dup") {
+        EXPECT_NE(ghost.elo, 1470) << "the missing file";
+      }
     }
   }
 }
