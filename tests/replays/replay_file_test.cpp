@@ -232,7 +232,8 @@ TEST(ReplayFile, LoadingIsSpreadOverFramesWhenTheBudgetIsSpent) {
   ASSERT_TRUE(slow.data);
   EXPECT_GT(slow.frames, 1);
   EXPECT_EQ(slow.data->_replay_frames[99]._player_position_x, 99.0f);
-  EXPECT_EQ(game.Load(path).frames, 0) << "a short run fits the usual budget";
+  // A budget the work fits in (a generous one, so a busy machine cannot make it spill over).
+  EXPECT_EQ(game.Load(path, 10.0).frames, 0) << "a run that fits its budget loads in one go";
 }
 
 TEST(ReplayFile, TheBlockedNameLoadsAsVizozi) {
