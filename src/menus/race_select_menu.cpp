@@ -150,21 +150,26 @@ void RaceSelectMenu::Refresh() {
   if (_music) _music->text = music ? "Music: on" : "Music: off";
 }
 
-void RaceSelectMenu::PlayLevel(int level) {
+GameData* RaceSelectMenu::BeginStart() {
   GameData* game_data = GameData::game_data;
-  if (!game_data || _starting || game_data->_loading_scene) return;
+  if (!game_data || _starting || game_data->_loading_scene) return nullptr;
   _starting = true;
+  game_data->_user_map = false;
+  return game_data;
+}
+
+void RaceSelectMenu::PlayLevel(int level) {
+  GameData* game_data = BeginStart();
+  if (!game_data) return;
   game_data->_game_mode = GameData::GameMode::TimeTrial;
   game_data->_level = level;
   game_data->_boss_level = false;
-  game_data->_user_map = false;
   game_data->LoadScene("MainScene");
 }
 
 void RaceSelectMenu::PlayOnline() {
-  GameData* game_data = GameData::game_data;
-  if (!game_data || _starting || game_data->_loading_scene) return;
-  _starting = true;
+  GameData* game_data = BeginStart();
+  if (!game_data) return;
   // The league's next rated level, while the catalogue has it; otherwise the first shipped one.
   game_data->ChooseNextLevel();
   if (!FindLevelFile(app().asset_roots(), game_data->_level)) {
@@ -172,7 +177,6 @@ void RaceSelectMenu::PlayOnline() {
     game_data->_boss_level = false;
   }
   game_data->_game_mode = GameData::GameMode::Multiplayer;
-  game_data->_user_map = false;
   game_data->LoadScene("MainScene");
 }
 

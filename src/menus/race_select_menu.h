@@ -5,6 +5,7 @@
 namespace vantrel {
 
 class GameObject;
+class GameData;
 class Text;
 
 // The menu the game opens on until the full main menu is built: the game's name, the player's
@@ -36,6 +37,8 @@ class RaceSelectMenu : public Component {
 
  private:
   void Refresh();
+  // The game-wide state for a race about to start, or null while one is starting already.
+  GameData* BeginStart();
   Text* _wallet = nullptr;
   Text* _sound = nullptr;
   Text* _music = nullptr;

@@ -61,24 +61,18 @@ GameObject* BuildUserLevel(GameObject& levels, std::string* error) {
             static_cast<float>(g._user_map_image->height) / ppu / 2.0f};
   LevelMap map;
   map.pixels_per_unit = ppu;
-  LevelMap::Object end;
-  end.name = "EndLevel";
-  end.position = (p1 + p2) * 0.5f;
-  end.size = {std::fabs(p1.x - p2.x), std::fabs(p1.y - p2.y)};
-  map.markers.push_back(end);
+  auto marker = [&map](const char* name, Vec2 position, Vec2 size = {}) {
+    LevelMap::Object o;
+    o.name = name;
+    o.position = position;
+    o.size = size;
+    map.markers.push_back(o);
+  };
+  marker("EndLevel", (p1 + p2) * 0.5f, {std::fabs(p1.x - p2.x), std::fabs(p1.y - p2.y)});
   // The camera's preview sweeps from the start.
-  LevelMap::Object start;
-  start.name = "Start";
-  start.position = g._user_map_player_start_position;
-  map.markers.push_back(start);
-  LevelMap::Object bound1;
-  bound1.name = "Bound1";
-  bound1.position = {-half.x, -half.y};
-  map.markers.push_back(bound1);
-  LevelMap::Object bound2;
-  bound2.name = "Bound2";
-  bound2.position = half;
-  map.markers.push_back(bound2);
+  marker("Start", g._user_map_player_start_position);
+  marker("Bound1", {-half.x, -half.y});
+  marker("Bound2", half);
   GameObject& level = BuildLevelObjects(map, levels, "LevelUser");
 
   if (!g.LoadImageToObject(level, ppu)) {
