@@ -27,7 +27,8 @@ void GameData::LoadScene(const std::string& scene_name) {
     Log::Info("Error, already trying to load scene {}", _scene_to_load);
     _is_fading = true;
   }
-  // 3. The main menu fades its own music out; that arrives with the menu scene.
+  // 3. The main menu fades its own music out.
+  if (_fade_out_menu_sound) _fade_out_menu_sound();
   // 4.
   StartRoutine(FadeOutSound(), "FadeOutSound");
 

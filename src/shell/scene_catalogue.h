@@ -6,8 +6,9 @@ class GameObject;
 class Scene;
 class SceneManager;
 
-// The game's scenes: every scene file under assets/scenes/, and "MainMenuScene", "MainScene"
-// (every race) and "CreateMapScene" built in code where there is no file for them yet.
+// The game's scenes: every scene file under assets/scenes/ ("MainMenuScene" with the game-wide
+// state's object before it), and "MainScene" (every race) and "CreateMapScene" built in code
+// where there is no file for them yet.
 void RegisterGameScenes(SceneManager& scenes);
 
 // The game-wide state's object: GameData with its sound object, dialog box and ad curtain.

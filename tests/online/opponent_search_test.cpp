@@ -88,7 +88,7 @@ struct Fetched {
 Fetched Fetch(TestBackend& backend) {
   Fetched out;
   LogCapture log;
-  OnlineGame o(backend.url());
+  OnlineGame o(backend.url(), {}, 1.0 / 60.0, {}, OnlineGame::QUIET_SCENE);
   EXPECT_TRUE(o.SignedIn()) << o.g()._backend_error_string;
   PreferenceStore& prefs = o.g().app().prefs();
   prefs.SetInt(PrefKeys::LEAGUE, 0);
