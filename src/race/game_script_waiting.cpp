@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "economy/skin_data.h"
+#include "online/get_replays.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
@@ -12,9 +14,8 @@
 #include "platform/ui/text.h"
 #include "race/game_script.h"
 #include "race/race_automation.h"
-#include "replays/get_replays.h"
+#include "race/replay_object_script.h"
 #include "replays/replay_ghost.h"
-#include "replays/replay_object_script.h"
 #include "replays/replays.h"
 #include "shell/game_data.h"
 #include "shell/preference_keys.h"

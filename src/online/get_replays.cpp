@@ -1,4 +1,4 @@
-#include "replays/get_replays.h"
+#include "online/get_replays.h"
 
 #include <algorithm>
 #include <cstring>
