@@ -127,6 +127,14 @@ TEST(RaceCommand, ARatedRunUploadedByOneProfileIsRacedByAnother) {
   std::string args = "--backend " + backend.url() +
                      " --mode Multiplayer --level 2 --touch-to-continue --input " + Input(2);
   TempDir first_dir, second_dir;
+  // A fresh profile draws its name from a list, and a race never takes a run under the player's
+  // own name: two profiles that drew the same one would race nobody.
+  for (auto [dir, name] : {std::pair{&first_dir, "Kestrel"}, std::pair{&second_dir, "Marlin"}}) {
+    ASSERT_EQ(RunCommand(ProgramPath("vantrel-tool") + " prefs set --data-dir " +
+                         (dir->path() / "data").string() + " PlayerName=" + name)
+                  .code,
+              0);
+  }
   RaceResult first = Race(first_dir, args);
   ASSERT_EQ(first.result.code, 0) << first.result.output;
   EXPECT_EQ(first.state["opponents"], 0) << "an empty server";
