@@ -65,6 +65,15 @@ def spread(w, count, seed, jitter=0.35):
     return [(i + 0.5 + rnd.range(-jitter, jitter)) * step for i in range(count)]
 
 
+def clouds(svg, count, seed, heights, sizes, opacity):
+    """A row of clouds spread across the sky between two heights."""
+    rnd = Random(seed)
+    for i, x in enumerate(spread(W, count, seed + 1)):
+        y, s = rnd.range(*heights), rnd.range(*sizes)
+        shapes = "".join(wrapped(W, x, lambda xx: cloud(xx, y, s, seed + i)))
+        svg.add(f'<g opacity="{fmt(opacity)}">{shapes}</g>')
+
+
 # ---- Tribal Sands: dunes under a hot sky, palms, huts and totems ----
 
 def palm(x, y, s, trunk="#7a5230", leaf="#3f8f3a", lean=0.15):
@@ -117,11 +126,7 @@ def sands_background():
     sky(svg, W, h, [(0, "#3b9be8"), (0.55, "#8fd0f2"), (0.85, "#fbe6b0"), (1, "#ffd28a")], 0.62)
     glow(svg, W * 0.64, h * 0.17, 190, "#fffdf0", "#fff0b0")
     svg.add(circle(W * 0.64, h * 0.17, 52, fill="#fffbe8"))
-    rnd = Random(21)
-    for i, x in enumerate(spread(W, 5, 22)):
-        y, s = rnd.range(h * 0.08, h * 0.3), rnd.range(0.6, 1.1)
-        svg.add(f'<g opacity="0.55">{"".join(wrapped(W, x, lambda xx: cloud(xx, y, s, i + 40)))}'
-                f'</g>')
+    clouds(svg, 5, 21, (h * 0.08, h * 0.3), (0.6, 1.1), 0.55)
     ridge(svg, W, h, h * 0.55, [(50, 2, 0.5), (26, 5, 2.0), (10, 9, 1.1)], "#e9c08a")
     ridge(svg, W, h, h * 0.6, [(40, 3, 1.2), (22, 6, 0.3)], "#e0a968")
     mid = svg.linear(0, h * 0.6, 0, h, [(0, "#f2b866"), (0.5, "#d88f45"), (1, "#a8612c")])
@@ -300,11 +305,8 @@ def bay_background():
     svg = Svg(W, h)
     sky(svg, W, h, [(0, "#2f86e0"), (0.7, "#8ed4f8"), (1, "#d8f4ff")], 0.55)
     glow(svg, W * 0.8, h * 0.15, 170, "#fffef0", "#fff4b8")
+    clouds(svg, 6, 51, (h * 0.06, h * 0.32), (0.7, 1.4), 0.85)
     rnd = Random(51)
-    for i, x in enumerate(spread(W, 6, 52)):
-        y, s = rnd.range(h * 0.06, h * 0.32), rnd.range(0.7, 1.4)
-        svg.add(f'<g opacity="0.85">{"".join(wrapped(W, x, lambda xx: cloud(xx, y, s, i + 50)))}'
-                f'</g>')
     horizon = h * 0.55
     sea = svg.linear(0, horizon, 0, h, [(0, "#1e7fc2"), (0.35, "#27b3c9"), (1, "#7fe3d2")])
     svg.add(rect(0, horizon, W, h - horizon, fill=sea))
@@ -371,11 +373,7 @@ def troy_background():
     svg = Svg(W, h)
     sky(svg, W, h, [(0, "#3c7fd6"), (0.6, "#9cc9ee"), (1, "#f3e3c0")], 0.6)
     glow(svg, W * 0.4, h * 0.2, 180, "#fffbe8", "#ffeab0")
-    rnd = Random(61)
-    for i, x in enumerate(spread(W, 4, 62)):
-        y, s = rnd.range(h * 0.08, h * 0.3), rnd.range(0.7, 1.2)
-        svg.add(f'<g opacity="0.7">{"".join(wrapped(W, x, lambda xx: cloud(xx, y, s, i + 60)))}'
-                f'</g>')
+    clouds(svg, 4, 61, (h * 0.08, h * 0.3), (0.7, 1.2), 0.7)
     ridge(svg, W, h, h * 0.55, [(46, 2, 1.1), (20, 5, 0.2)], "#a7b8a0")
     # The city on its hill: a long wall with towers, a temple behind.
     wall_top = h * 0.6
