@@ -21,13 +21,13 @@ ROPES = {
     8: ("#2ec4b6", "#116b63", "#b8fff4", "kelmori"),  # Kelmori: a braid with gold beads
     9: ("#3a2a26", "#140c0a", "#ff8a1f", "magma"),    # Magma: rock and glowing cracks
     10: ("#3f9f4a", "#1a4d22", "#c8f0a0", "dragon"),  # Dragon: green scales
-    11: ("#ffd23f", "#b07800", "#ffffff", "zeus"),    # Zeus's: gold and lightning
+    11: ("#f2eee2", "#a8801c", "#ffffff", "zeus"),    # Zeus's: white cloud-silk bound in gold
 }
 ROPE_W, ROPE_H = 32, 2048
 METAL = ("#5d6674", "#e8edf4", "#6b7482")
 HOOK_METAL = {3: ("#2f343c", "#a7b0bd", "#3a404a"), 9: ("#2a1a14", "#ff9a3a", "#3a2214"),
               10: ("#1a4d22", "#c8f0a0", "#2a6a30"), 11: ("#b07800", "#fff3b0", "#c98a00"),
-              6: ("#c98a00", "#fff7c2", "#c98a00"), 7: ("#3a0f80", "#e2c8ff", "#3a0f80"),
+              6: ("#1f3f8a", "#9cc4ff", "#2b4f9a"), 7: ("#3a0f80", "#e2c8ff", "#3a0f80"),
               2: ("#4a0008", "#e0404a", "#4a0008"), 8: ("#116b63", "#ffe27a", "#116b63")}
 
 
@@ -128,11 +128,13 @@ def rope(number):
                              fill=light, opacity=0.55, stroke=dark, stroke_width=1))
         svg.add(rect(14, 0, 4, h, fill="#e9b43a", opacity=0.7))
     elif kind == "zeus":
-        twisted(svg, base, dark, light, 7, 25, period=32)
-        svg.add(path(zigzag(16, 7, 64, h), fill="none", stroke="#6fd0ff", stroke_width=4.5,
-                     stroke_linejoin="round", opacity=0.9))
-        svg.add(path(zigzag(16, 7, 64, h), fill="none", stroke="#ffffff", stroke_width=1.8,
-                     stroke_linejoin="round"))
+        # Ivory strands bound in gold every 64 pixels, with a pale blue spark along the core.
+        twisted(svg, base, "#c9bfa4", light, 7, 25, period=32)
+        svg.add(path(zigzag(16, 4, 16, h), fill="none", stroke="#8fdcff", stroke_width=1.6,
+                     stroke_linejoin="round", opacity=0.7))
+        for y in range(0, h, 64):
+            svg.add(rect(5, y + 26, 22, 10, rx=2, fill="#e9b43a", stroke=dark, stroke_width=1.5))
+            svg.add(rect(7, y + 28, 18, 2, fill="#fff3b0"))
     return svg
 
 
@@ -202,6 +204,9 @@ def rope_display(number):
     svg = Svg(size, size)
     cx, cy = 128, 150
     svg.add(ellipse(cx, 232, 90, 14, fill="#000000", opacity=0.2))
+    if kind == "zeus":
+        halo = svg.radial(cx, cy + 8, 120, [(0.55, "#8fdcff", 0.55), (1, "#8fdcff", 0)])
+        svg.add(ellipse(cx, cy + 8, 118, 96, fill=halo))
     widths = {"noob": 9, "chain": 14}
     w = widths.get(kind, 16)
     loops = [(0, 86, 60), (-4, 74, 52), (4, 62, 44), (-2, 78, 56)]
@@ -227,7 +232,10 @@ def rope_display(number):
                             stroke_dasharray=f"{fmt(w * 0.35)} {fmt(w * 0.55)}", opacity=0.55))
             svg.add(ellipse(x, y - w * 0.2, rx, ry, fill="none", stroke=light,
                             stroke_width=w * 0.15, opacity=0.7))
-        if kind in ("bolt", "zeus") and i == 3:
+        if kind == "zeus":
+            svg.add(ellipse(x, y, rx, ry, fill="none", stroke="#e9b43a", stroke_width=w,
+                            stroke_dasharray="8 34"))
+        if kind == "bolt" and i == 3:
             svg.add(ellipse(x, y, rx, ry, fill="none", stroke="#6fd0ff", stroke_width=3,
                             stroke_dasharray="5 9"))
         if kind == "dragon" and i == 3:
@@ -240,6 +248,12 @@ def rope_display(number):
             svg.add(path(f"M{cx + 40} {y + ry - 4} Q{cx + 46} {y + ry + 10} {cx + 44} "
                          f"{y + ry + 18} Q{cx + 40} {y + ry + 24} {cx + 37} {y + ry + 16} Z",
                          fill="#c0101e", stroke=dark, stroke_width=1.5))
+    if kind == "zeus":
+        # Little bolts leaping off the coil.
+        for bx, by, flip in ((cx - 96, cy - 14, 1), (cx + 92, cy + 30, -1), (cx - 70, cy + 62, 1)):
+            svg.add(path(f"M{bx} {by} l{10 * flip} -12 l-4 10 l{12 * flip} -4 l-14 18 l4 -10 Z",
+                         fill="#fff36b", stroke="#262b35", stroke_width=1.5,
+                         stroke_linejoin="round"))
     # The free end rises out of the coil to the hook.
     svg.add(path(f"M{cx + 60} {cy - 40} Q{cx + 80} {cy - 90} {cx + 40} {cy - 112}", fill="none",
                  stroke=mix(dark, "#000000", 0.3), stroke_width=w + 4, stroke_linecap="round"))
