@@ -113,21 +113,21 @@ def title(t, y, width=520, size=54):
 # The play tab.
 
 def league_board():
-    return board("League", (36, -36), (560, 250), [
-        obj("League", [rt((0, 0.5), (100, 0), (180, 180)), image("League1"),
+    return board("League", (36, -36), (480, 250), [
+        obj("League", [rt((0, 0.5), (92, 0), (164, 164)), image("League1"),
                        {"type": "Animator",
                         "triggers": ["PopAndBack", "PopAndBackWeakest"]}]),
-        obj("LeagueText", [rt((0, 1), (370, -56), (360, 60)),
+        obj("LeagueText", [rt((0, 1), (325, -56), (290, 60)),
                            {"type": "Animator", "triggers": ["PopAndBack"]}],
-            [label("LeagueText", "Bronze 1", 46, box=(360, 60), color=GOLD, align="Left")]),
-        label("PlayerName", "", 34, (0, 1), (370, -110), (360, 50), LIGHT, "Left"),
-        obj("Bar", [rt((0, 0), (375, 58), (340, 54)), image("UI/Menu/bar_back", sliced=True)], [
+            [label("LeagueText", "Bronze 1", 46, box=(290, 60), color=GOLD, align="Left")]),
+        label("PlayerName", "", 34, (0, 1), (325, -110), (290, 50), LIGHT, "Left"),
+        obj("Bar", [rt((0, 0), (325, 58), (280, 54)), image("UI/Menu/bar_back", sliced=True)], [
             obj("BarMask", [rt(stretch=True),
                             image("UI/Menu/bar_fill", fill_method="Horizontal",
                                   image_type="Filled", fill_amount=0.1)]),
         ]),
-        obj("TrophyIcon", [rt((0, 0), (210, 58), (72, 72)), image("UI/Race/trophy")]),
-        label("LeagueRatingText", "0/100", 34, (0, 0), (375, 58), (320, 54)),
+        obj("TrophyIcon", [rt((0, 0), (190, 58), (72, 72)), image("UI/Race/trophy")]),
+        label("LeagueRatingText", "0/100", 34, (0, 0), (330, 58), (260, 54)),
     ], anchor=(0, 1), pivot=(0, 1),
         extra=[{"type": "Animator", "triggers": ["PopAndBackWeak"]}])
 
@@ -135,70 +135,74 @@ def league_board():
 def chest_slots():
     slots = []
     for i in range(4):
-        x = -135 if i % 2 == 0 else 135
+        x = -115 if i % 2 == 0 else 115
         y = 95 if i < 2 else -95
-        slots.append(obj(f"MenuLootBox{i}", [rt((0.5, 0.5), (x, y), (260, 176)),
+        slots.append(obj(f"MenuLootBox{i}", [rt((0.5, 0.5), (x, y), (220, 176)),
                                               image(ROW, sliced=True)], [
-            label("Empty", "Empty slot", 30, box=(240, 50), color="#8f9bbd", outline=2),
+            label("Empty", "Empty slot", 30, box=(200, 50), color="#8f9bbd", outline=2),
             obj("Locked", [rt(stretch=True)], [
                 obj("Box", [rt((0.5, 0.5), (0, 14), (120, 105)), image("UI/Menu/chest",
                                                                        preserve_aspect=True)]),
-                label("Name", "", 24, (0.5, 1), (0, -16), (240, 32), LIGHT, outline=2),
-                label("State", "", 28, (0.5, 0), (0, 22), (240, 36), GOLD, outline=2),
+                label("Name", "", 24, (0.5, 1), (0, -16), (210, 32), LIGHT, outline=2),
+                label("State", "", 28, (0.5, 0), (0, 22), (210, 36), GOLD, outline=2),
             ], active=False),
             obj("Effects", [rt((0.5, 0.5), (0, 0), (220, 220)), image("Effects/ring"),
                             {"type": "Animator", "triggers": ["Explode", "Pop"]}], active=False),
             obj("HandClick", [rt((0.5, 0.5), (70, -60), (110, 110)), image("Race/hint_hand"),
                               {"type": "Animator", "controller": "HintHand"}], active=False),
         ]))
-    return board("LootBoxes", (36, -310), (560, 420), slots, anchor=(0, 1), pivot=(0, 1))
+    return board("LootBoxes", (36, -310), (480, 420), slots, anchor=(0, 1), pivot=(0, 1))
 
 
 def level_card(name, active=True):
-    return board(name, (0, 40), (660, 540), [
+    return board(name, (0, 40), (580, 540), [
         title("NEXT RACE", 54),
         obj("PlayLevel", [rt(stretch=True)], [
-            obj("LevelPreview", [rt((0.5, 1), (0, -250), (580, 300)),
+            obj("LevelPreview", [rt((0.5, 1), (0, -250), (510, 300)),
                                  image("UI/Menu/level_card", preserve_aspect=False)]),
-            label("LevelName", "", 44, (0.5, 0), (0, 150), (600, 60), GOLD),
+            label("LevelName", "", 44, (0.5, 0), (0, 150), (540, 60), GOLD),
+            # Shown while the game has no backend: a rated race then has no opponents.
+            obj("Offline", [rt((0.5, 1), (0, -126), (300, 56)), image(RED, sliced=True)], [
+                obj("Text", [rt(stretch=True), text("Offline", 34, "#ffffff", outline=2)])],
+                active=False),
             button("Play", "PLAY", (0, 72), (360, 104),
                    [call("PlayOnlineButtonClicked", PLAY, "PlayMenuScript")],
                    anchor=(0.5, 0), word_size=52),
             obj("HandClick", [rt((0.5, 0), (150, 20), (120, 120)), image("Race/hint_hand"),
                               {"type": "Animator", "controller": "HintHand"}], active=False),
         ]),
-        obj("Shine", [rt((0.5, 0.5), (0, 60), (700, 700)), image("Effects/ring",
+        obj("Shine", [rt((0.5, 0.5), (0, 60), (640, 640)), image("Effects/ring",
                                                                  color="#fff3c480")],
             active=False),
-        obj("Confetti", [rt((0.5, 1), (0, 0), (600, 200)), image("Effects/spark")],
+        obj("Confetti", [rt((0.5, 1), (0, 0), (540, 200)), image("Effects/spark")],
             active=False),
-        obj("LevelUnlockedText", [rt((0.5, 1), (0, -118), (600, 56)),
+        obj("LevelUnlockedText", [rt((0.5, 1), (0, -118), (540, 56)),
                                   text("New level unlocked!", 40, GOLD)], active=False),
     ], extra=[{"type": "Animator", "triggers": ["Pop"]}]) | ({} if active else {"active": False})
 
 
 def previous_card():
-    return board("PreviousLevel", (0, 40), (660, 540), [
+    return board("PreviousLevel", (0, 40), (580, 540), [
         title("LAST RACE", 54),
-        obj("Image", [rt((0.5, 1), (0, -250), (580, 300)), image("UI/Menu/level_card")]),
-        label("LevelName", "", 44, (0.5, 0), (0, 150), (600, 60), GOLD),
+        obj("Image", [rt((0.5, 1), (0, -250), (510, 300)), image("UI/Menu/level_card")]),
+        label("LevelName", "", 44, (0.5, 0), (0, 150), (540, 60), GOLD),
     ]) | {"active": False}
 
 
 def modes_board():
     def level_button(level, y):
         return obj(f"TimeTrialLevel{level}", [
-            rt((0.5, 1), (0, y), (320, 96)), image(ROW, sliced=True, touches=True),
+            rt((0.5, 1), (0, y), (320, 84), pivot=(0.5, 1)), image(ROW, sliced=True, touches=True),
             {"type": "Animator", "triggers": ["Pressed", "Normal", "Highlighted"],
              "unscaled_time": True},
             {"type": "PlayGameButtonScript", "_game_mode": 1, "_level": level}], [
             obj("Text", [rt(stretch=True), text(f"Level {level}", 38, "#ffffff")])])
     return board("Modes", (-36, 20), (380, 560), [
-        label("Header", "Time trial", 44, (0.5, 1), (0, -52), (340, 60), GOLD),
-        obj("List", [rt((0.5, 1), (0, -90), (340, 220), pivot=(0.5, 1))], [
-            obj("Content", [rt(stretch=True)], [level_button(2, 0), level_button(3, -112)])]),
-        label("BonusHeader", "Bonus run", 40, (0.5, 0), (0, 260), (340, 56), GOLD),
-        button("BonusButton", "COINS!", (0, 190), (300, 90), [call("BonusRaceClicked")],
+        label("Header", "Time trial", 44, (0.5, 1), (0, -50), (340, 60), GOLD),
+        obj("List", [rt((0.5, 1), (0, -92), (340, 184), pivot=(0.5, 1))], [
+            obj("Content", [rt(stretch=True)], [level_button(2, 0), level_button(3, -96)])]),
+        label("BonusHeader", "Bonus run", 40, (0.5, 0), (0, 262), (340, 56), GOLD),
+        button("BonusButton", "COINS!", (0, 186), (300, 84), [call("BonusRaceClicked")],
                anchor=(0.5, 0), word_size=38),
         obj("Rope", [rt((0.5, 0), (0, 80), (320, 80))], [
             label("Label", "Rope", 30, (0, 0.5), (60, 0), (120, 40), LIGHT, "Left"),

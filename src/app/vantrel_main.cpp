@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/game_options.h"
+#include "app/scene_catalogue.h"
 #include "menus/ui_script.h"
 #include "platform/app.h"
 #include "platform/render/render_test_scene.h"
@@ -11,7 +12,6 @@
 #include "platform/scene_manager.h"
 #include "race/race_automation.h"
 #include "shell/game_settings.h"
-#include "shell/scene_catalogue.h"
 
 namespace {
 

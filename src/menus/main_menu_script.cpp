@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "menus/fade_script.h"
+#include "maps/level_map.h"
 #include "menus/main_buttons_script.h"
 #include "menus/play_menu_script.h"
 #include "online/server_data.h"
@@ -21,7 +21,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
-#include "race/level_map.h"
+#include "shell/fade_script.h"
 #include "shell/game_audio_script.h"
 #include "shell/game_data.h"
 #include "shell/game_settings.h"

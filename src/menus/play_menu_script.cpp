@@ -5,7 +5,10 @@
 #include "economy/gameplay_data.h"
 #include "economy/loot_box_data.h"
 #include "economy/skin_data.h"
+#include "maps/level_map.h"
 #include "menus/main_menu_script.h"
+#include "online/get_replays.h"
+#include "online/server_data.h"
 #include "platform/animation/animator.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
@@ -15,8 +18,6 @@
 #include "platform/scene.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
-#include "race/level_map.h"
-#include "replays/get_replays.h"
 #include "shell/game_audio_script.h"
 #include "shell/preference_keys.h"
 
@@ -202,6 +203,12 @@ void PlayMenuScript::ChestSlotsFullClose() {
 
 void PlayMenuScript::Update() {
   HandleMenuTutorial();
+  // The backend's start may end at any moment after the menu opened.
+  GameData* g = GameData::game_data;
+  bool offline = g && g->_server_data && g->_server_data->_offline;
+  if (GameObject* note = game_object().Find("NextLevel/PlayLevel/Offline")) {
+    if (note->active_self() != offline) note->SetActive(offline);
+  }
 }
 
 void PlayMenuScript::ShowHand(const char* path, bool show) {
