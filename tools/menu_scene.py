@@ -204,10 +204,10 @@ def modes_board():
         label("BonusHeader", "Bonus run", 40, (0.5, 0), (0, 262), (340, 56), GOLD),
         button("BonusButton", "COINS!", (0, 186), (300, 84), [call("BonusRaceClicked")],
                anchor=(0.5, 0), word_size=38),
-        obj("Rope", [rt((0.5, 0), (0, 80), (320, 80))], [
-            label("Label", "Rope", 30, (0, 0.5), (60, 0), (120, 40), LIGHT, "Left"),
-            obj("RopeContainer", [rt((1, 0.5), (-100, 0), (180, 60))], [
-                obj("RopeDisplay", [rt(stretch=True), image("Rope0/rope0",
+        obj("Rope", [rt((0.5, 0), (0, 76), (320, 100))], [
+            label("Label", "Rope", 30, (0, 0.5), (70, 0), (140, 40), LIGHT, "Left"),
+            obj("RopeContainer", [rt((1, 0.5), (-70, 0), (100, 100))], [
+                obj("RopeDisplay", [rt(stretch=True), image("Rope0/rope0display",
                                                             preserve_aspect=True)])])]),
     ], anchor=(1, 0.5), pivot=(1, 0.5))
 
@@ -240,8 +240,8 @@ def ropes_panel():
                               {"type": "PanelAlphaScript"}], [
         board("Board", (0, 70), (1000, 600), [
             title("YOUR ROPE", 54, 620),
-            obj("RopeDisplay", [rt((0.5, 0.5), (0, 90), (520, 120)),
-                                image("Rope0/rope0", preserve_aspect=True)]),
+            obj("RopeDisplay", [rt((0.5, 0.5), (0, 110), (180, 180)),
+                                image("Rope0/rope0display", preserve_aspect=True)]),
             label("Body", "Choosing and upgrading ropes is coming soon.", 34, (0.5, 0.5),
                   (0, -30), (860, 60), LIGHT, outline=2),
             button("Done", "Back", (-220, 80), (300, 100), [call("RopesDoneClicked")], look=RED,
@@ -503,9 +503,12 @@ def navigation():
 def main_canvas():
     return obj("Canvas", [{"type": "Canvas", "reference_resolution": [1920, 1080],
                            "sort_order": 100}], [
-        obj("ScreenMask", [rt(stretch=True), image(color="#ffffff", image_type="Filled",
-                                                   fill_method="Radial360", fill_amount=1.0)], [
-            obj("Screen", [rt(stretch=True), image()])], active=False),
+        # The frozen old screen of the swipe: its picture is cut by the same radial fill.
+        obj("ScreenMask", [rt(stretch=True), image(color="#ffffff00", touches=True,
+                                                   image_type="Filled", fill_method="Radial360",
+                                                   fill_amount=1.0)], [
+            obj("Screen", [rt(stretch=True), image(image_type="Filled", fill_method="Radial360",
+                                                   fill_amount=1.0)])], active=False),
         obj("RopeTransition", [rt((0.5, 0.5), (0, 0), (10, 10))], [
             obj("Rope", [rt((0.5, 0), (0, 0), (40, 1400), pivot=(0.5, 0)),
                          image("Rope0/rope0")]),

@@ -104,9 +104,13 @@ void PlayMenuScript::Run() {
   SetSprite(game_object().Find("Character"),
             "character" + std::to_string(skin.skin) + "/idle/animation1");
   int rope = prefs.GetInt(PrefKeys::CURRENT_ROPE, 0);
-  std::string rope_sprite = "Rope" + std::to_string(rope) + "/rope" + std::to_string(rope);
-  if (!app().resources().LoadSprite(rope_sprite)) rope_sprite = "Rope0/rope0";
+  // The rope's card picture; the rope's own texture is a thin strip made for tiling.
+  std::string n = std::to_string(rope);
+  std::string rope_sprite = "Rope" + n + "/rope" + n + "display";
+  if (!app().resources().LoadSprite(rope_sprite)) rope_sprite = "Rope0/rope0display";
   SetSprite(game_object().Find("Modes/Rope/RopeContainer/RopeDisplay"), rope_sprite);
+  // The rope choice before a race shows the same rope.
+  SetSprite(app().scenes().active_scene().Find("Panels/RopesPanel/Board/RopeDisplay"), rope_sprite);
 }
 
 void PlayMenuScript::UpdatePreviousLevel(int previous_level) {

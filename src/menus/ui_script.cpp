@@ -297,9 +297,7 @@ bool IsShown(App& app, std::string_view name) {
   return false;
 }
 
-std::optional<Entry> FindTapTarget(App& app, std::string_view name, std::string* why,
-                                   bool* covered_only) {
-  if (covered_only) *covered_only = false;
+std::optional<Entry> FindTapTarget(App& app, std::string_view name, std::string* why) {
   std::vector<Entry> all = VisibleObjects(app);
   auto* ui = app.FindSystem<UISystem>();
   std::string covered;
@@ -310,7 +308,6 @@ std::optional<Entry> FindTapTarget(App& app, std::string_view name, std::string*
     if (hit && (hit == it->object || hit->IsDescendantOf(*it->object))) return *it;
     if (covered.empty()) covered = hit ? hit->Path() : std::string("nothing");
   }
-  if (covered_only) *covered_only = !covered.empty();
   if (why) {
     *why = covered.empty()
                ? "no visible, interactable object named or showing '" + std::string(name) + "'"
@@ -417,11 +414,10 @@ bool UiScriptRunner::Step(App& app, const UiCommand& c) {
           _tap_point = ToScreen(app, c.from);
         } else {
           std::string why;
-          bool covered = false;
-          auto target = ui_view::FindTapTarget(app, c.text, &why, &covered);
+          auto target = ui_view::FindTapTarget(app, c.text, &why);
           if (!target) {
-            // A dialog still popping up or a fade still on the screen goes in a moment.
-            if (covered && app.time().unscaled_time - _wait_start < UiScript::TAP_WAIT_SECONDS) {
+            // A panel still fading in, a dialog popping up or a fade on the screen: a moment.
+            if (app.time().unscaled_time - _wait_start < UiScript::TAP_WAIT_SECONDS) {
               _frame = -1;  // the runner counts this frame; the press comes on a later one
               return false;
             }

@@ -28,8 +28,8 @@ class GameObject;
 //                           exists; 10 seconds of game time unless told
 //   tap NAME                press and release the front-most visible, interactable object
 //                           named NAME (or holding a text reading NAME), once it holds still;
-//                           while something in front takes its taps (a fade), it waits up to
-//                           2 seconds
+//                           it waits up to 2 seconds for one to appear (a panel fading in) or
+//                           for what covers it to go (a fade)
 //   tap X,Y                 press and release at a point given in pixels of the 1920x1080
 //                           reference screen, origin top-left (scaled to the real screen)
 //   drag X1,Y1 X2,Y2 FRAMES a finger from one point to the other over FRAMES frames
@@ -53,7 +53,7 @@ class UiScript {
  public:
   static constexpr Vec2 REFERENCE{1920.0f, 1080.0f};
   static constexpr double DEFAULT_WAIT_SECONDS = 10.0;
-  // How long a tap waits for its target while something in front of it (a fade) takes taps.
+  // How long a tap waits for its target to show, hold still and be uncovered.
   static constexpr double TAP_WAIT_SECONDS = 2.0;
 
   // Null with "line N: reason" for the first malformed line.
@@ -82,10 +82,8 @@ struct Entry {
 // Every visible, active interface object of the last layout, back to front.
 std::vector<Entry> VisibleObjects(App& app);
 // The front-most visible, interactable object named `name` or holding a text reading it, that a
-// tap at its centre reaches; null with the reason otherwise (`covered_only`: there is one, but
-// something in front of it takes the tap).
-std::optional<Entry> FindTapTarget(App& app, std::string_view name, std::string* why,
-                                   bool* covered_only = nullptr);
+// tap at its centre reaches; null with the reason otherwise.
+std::optional<Entry> FindTapTarget(App& app, std::string_view name, std::string* why);
 bool IsShown(App& app, std::string_view name);
 // scene, popups (open objects under "SubMenus/"), panel (the main menu's current panel) and
 // visible (name, path, text, interactable, rect).

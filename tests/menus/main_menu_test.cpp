@@ -10,6 +10,7 @@
 #include "platform/input/input.h"
 #include "platform/system_services.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "shell/game_data.h"
@@ -190,8 +191,31 @@ TEST(MainMenu, PlayGoesThroughTheRopeChoiceIntoARatedRaceOnAShippedLevel) {
   GameData& g = game.game_data();
   EXPECT_EQ(g._game_mode, GameData::GameMode::Multiplayer);
   EXPECT_TRUE(g._level == 2 || g._level == 3) << g._level;
-  game.Frames(60);
-  EXPECT_EQ(game.app().scenes().active_scene().name(), "MainScene");
+  ASSERT_TRUE(game.FramesUntil(
+      [&] { return game.app().scenes().active_scene().name() == "MainScene"; }, 20.0));
+
+  // The race enters with the swipe: the frozen menu is cut away behind the turning rope.
+  GameObject* canvas = game.app().scenes().FindWithTag("MainCanvas");
+  ASSERT_NE(canvas, nullptr);
+  GameObject* mask = canvas->FindChild("ScreenMask");
+  GameObject* wedge = canvas->FindChild("RopeTransition");
+  ASSERT_TRUE(mask && wedge);
+  game.Frames(20);
+  ASSERT_TRUE(mask->active_self());
+  ASSERT_TRUE(wedge->active_self());
+  auto* picture = mask->FindChild("Screen")->GetComponent<UIImage>();
+  EXPECT_NE(picture->current_sprite(), nullptr) << "the old screen's picture";
+  float fill = picture->fill_amount;
+  float turn = wedge->transform().local_rotation;
+  EXPECT_LT(fill, 0.65f);
+  EXPECT_GT(fill, 0.35f);
+  EXPECT_NEAR(turn, fill * -360.0f + 180.0f, 0.01f);
+  game.Frames(20);
+  EXPECT_LT(picture->fill_amount, fill) << "the wedge moves on";
+  game.Frames(40);
+  EXPECT_FALSE(mask->active_self());
+  EXPECT_FALSE(wedge->active_self());
+  EXPECT_FALSE(g._loading_scene);
 }
 
 TEST(MainMenu, ATimeTrialWaitsForItsLeagueThenStartsOnItsLevel) {
