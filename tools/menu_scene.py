@@ -223,7 +223,7 @@ def soon_panel(name, heading, body, done="DoneClicked", extra_children=()):
     return obj(name, [rt(stretch=True), {"type": "CanvasGroup", "alpha": 0},
                       {"type": "Animator", "triggers": ["In"], "unscaled_time": True},
                       {"type": "PanelAlphaScript"}], [
-        board("Board", (0, 70), (1000, 600), [
+        board("Board", (0, 10), (1000, 580), [
             title(heading, 54, 620),
             label("ComingSoon", "Coming soon", 64, (0.5, 0.5), (0, 90), (900, 90), GOLD),
             label("Body", body, 36, (0.5, 0.5), (0, -20), (860, 140), LIGHT, wrap=True,
@@ -238,7 +238,7 @@ def ropes_panel():
     return obj("RopesPanel", [rt(stretch=True), {"type": "CanvasGroup", "alpha": 0},
                               {"type": "Animator", "triggers": ["In"], "unscaled_time": True},
                               {"type": "PanelAlphaScript"}], [
-        board("Board", (0, 70), (1000, 600), [
+        board("Board", (0, 10), (1000, 580), [
             title("YOUR ROPE", 54, 620),
             obj("RopeDisplay", [rt((0.5, 0.5), (0, 110), (180, 180)),
                                 image("Rope0/rope0display", preserve_aspect=True)]),
