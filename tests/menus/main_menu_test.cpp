@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
+#include "economy/loot_box_data.h"
 #include "menus/main_menu_script.h"
 #include "menus/ui_script.h"
 #include "platform/game_object.h"
@@ -270,6 +272,42 @@ TEST(MainMenu, APictureThatIsNotAMapGetsAMessage) {
   GameObject* text = dialog->Find("Box/Text");
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->GetComponent<Text>()->text.rfind("This picture is not a map yet", 0), 0u);
+}
+
+// Back from a won rated race: the bar grows to the new rating behind the flying trophies, the
+// won chest flies into its slot, and the values become the next race's starting point.
+TEST(MainMenu, BackFromARaceTheLeagueBarGrowsAndTheWonChestFliesIntoItsSlot) {
+  HeadlessGame game(HeadlessGame::Options{{}, "CreateMapScene"});
+  Returning(game);
+  game.Frames(5);
+  PreferenceStore& prefs = game.app().prefs();
+  GameData& g = game.game_data();
+  prefs.SetInt(PrefKeys::RATING, 60);
+  LootBoxData::GetNewLootBox(prefs, 0);
+  g._previous_rating = 20;
+  g._previous_league = prefs.GetInt(PrefKeys::LEAGUE, PrefDefaults::LEAGUE);
+  g._new_lootbox_index = 0;
+  g.LoadScene("MainMenuScene");
+  ASSERT_TRUE(game.FramesUntil([] { return MainMenuScript::_main_menu != nullptr; }, 20.0));
+
+  auto* rating = Object(game, "Panels/PlayPanel/League/LeagueRatingText").GetComponent<Text>();
+  std::string target = "/" + std::to_string(GameData::LeagueRating(g._previous_league));
+  bool trophies_flew = false, grew_between = false;
+  for (int frame = 0; frame < 600 && rating->text != "60" + target; ++frame) {
+    game.Frames(1);
+    for (std::size_t i = 0; i < Object(game, "MainMenuButtons/FlyingTrophies").child_count(); ++i)
+      trophies_flew |= Object(game, "MainMenuButtons/FlyingTrophies").child(i).active_self();
+    int shown = std::atoi(rating->text.c_str());
+    grew_between |= shown > 20 && shown < 60;
+  }
+  EXPECT_EQ(rating->text, "60" + target);
+  EXPECT_TRUE(trophies_flew);
+  EXPECT_TRUE(grew_between) << "the bar counts up rather than jumping";
+  game.Frames(120);
+  EXPECT_EQ(g._previous_rating, 60);
+  EXPECT_EQ(g._new_lootbox_index, -1) << "the chest has landed";
+  EXPECT_TRUE(Object(game, "Panels/PlayPanel/LootBoxes/MenuLootBox0/Locked").active_self());
+  EXPECT_FALSE(Object(game, "Panels/PlayPanel/LootBoxes/MenuLootBox0/Empty").active_self());
 }
 
 TEST(MainMenu, TheLeagueBarShowsRatingTowardsTheTarget) {
