@@ -7,6 +7,7 @@
 
 #include "economy/loot_box_data.h"
 #include "menus/main_menu_script.h"
+#include "menus/menu_navigation.h"
 #include "menus/ui_script.h"
 #include "platform/game_object.h"
 #include "platform/input/input.h"
@@ -125,6 +126,30 @@ TEST(MainMenu, BackClosesTheFrontDialogAndOpensTheExitDialogOnce) {
   Tap(game, "Cancel");
   EXPECT_TRUE(Popups(game).empty());
   EXPECT_FALSE(game.app().quitting());
+}
+
+// Keyboard and gamepad: arrows move the highlight among what a tap could reach, so an open
+// dialog holds it; Return presses it.
+TEST(MainMenu, ArrowsMoveTheSelectionInsideTheOpenDialogAndReturnPressesIt) {
+  HeadlessGame game;
+  Returning(game);
+  game.Frames(40);
+  Tap(game, "SettingsButton");
+  auto* navigation = Object(game, "Navigation").GetComponent<MenuNavigation>();
+  ASSERT_NE(navigation, nullptr);
+  GameObject& dialog = Object(game, "SubMenus/SettingsMenu");
+  for (Key key : {Key::Down, Key::Right, Key::Down, Key::Left, Key::Up, Key::Down}) {
+    Press(game, key);
+    ASSERT_NE(navigation->selected(), nullptr);
+    EXPECT_TRUE(navigation->selected()->IsDescendantOf(dialog)) << navigation->selected()->Path();
+  }
+  EXPECT_TRUE(Object(game, "Navigation/Frame").active_self()) << "the highlight shows";
+  std::string pressed = navigation->selected()->name();
+  auto before = game.app().prefs().ToJson();
+  auto popups = Popups(game);
+  Press(game, Key::Return);
+  EXPECT_TRUE(game.app().prefs().ToJson() != before || Popups(game) != popups)
+      << "Return on " << pressed << " did nothing";
 }
 
 TEST(MainMenu, SettingsSwitchesFlipTheirPreferenceAndShowIt) {
