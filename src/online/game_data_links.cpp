@@ -3,11 +3,11 @@
 #include <charconv>
 
 #include "online/backend_records.h"
+#include "online/get_replays.h"
 #include "online/server_data.h"
 #include "platform/app.h"
 #include "platform/log.h"
 #include "platform/net/url.h"
-#include "replays/get_replays.h"
 #include "shell/game_data.h"
 #include "shell/preference_keys.h"
 

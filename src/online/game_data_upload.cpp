@@ -3,12 +3,12 @@
 #include <filesystem>
 
 #include "online/backend_records.h"
+#include "online/get_replays.h"
 #include "online/server_data.h"
 #include "platform/app.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/net/url.h"
-#include "replays/get_replays.h"
 #include "replays/replay_recorder.h"
 #include "replays/replays.h"
 #include "shell/game_data.h"

@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "economy/loot_box_data.h"
+#include "economy/skin_data.h"
+#include "maps/level_map.h"
 #include "platform/animation/animator.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
@@ -33,7 +35,6 @@
 #include "race/joy_button_script.h"
 #include "race/level_loader.h"
 #include "race/level_look.h"
-#include "race/level_map.h"
 #include "race/player_audio_script.h"
 #include "race/popup_text_script.h"
 #include "race/race_automation.h"
@@ -307,7 +308,6 @@ void GameScript::Start() {
   RaceAutomation* automation = RaceAutomation::Active();
   _read_live_keyboard = app().window() != nullptr && !(automation && automation->scripted());
   _poll_touches = _read_live_keyboard;
-  if (_read_live_keyboard) _live_controls = std::make_unique<LiveControls>();
   // 16.
   SetRopeProperties();
   InitBrokenLine();
@@ -584,7 +584,11 @@ void GameScript::FixedUpdate() {
   PhysicsWorld& world = World();
   RaceAutomation* automation = RaceAutomation::Active();
   if (_race_started && world.stepping()) {
-    if (automation && automation->scripted()) _keys = automation->KeysForNextStep();
+    if (automation && automation->scripted()) {
+      _keys = automation->KeysForNextStep();
+    } else if (_read_live_keyboard) {
+      _keys = LiveControls::ForStep(app().input());
+    }
     RaceFixedStep();
     if (automation && automation->AfterRaceStep(*this)) {
       // Nothing more moves in this run, however many steps the frame still holds.
@@ -595,6 +599,9 @@ void GameScript::FixedUpdate() {
     MapPreviewUpdate();
     if (_camera_script) _camera_script->UpdateBackgroundPosition();
   }
+  // Touches kept for this step have been seen; a finger already lifted now lets go.
+  if (_joy_button) _joy_button->StepSeen();
+  if (_joystick) _joystick->StepSeen();
 }
 
 void GameScript::RaceFixedStep() {
@@ -661,7 +668,7 @@ void GameScript::RaceFixedStep() {
 // *Each drawn frame.*
 void GameScript::Update() {
   if (_automation_stopped || !_level_object) return;
-  if (_live_controls) _keys = _live_controls->Read();
+  if (_read_live_keyboard) _keys = LiveControls::ForFrame(app().input());
   if (_poll_touches) PollTouches();
   HandleBoardKeys();
   // 1.
@@ -705,6 +712,8 @@ void GameScript::PollTouches() {
            (zone && (o == zone || o->IsDescendantOf(*zone)));
   };
   for (const Touch& touch : app().input().touches()) {
+    // A lifted finger presses nothing (the joystick keeps a tap until a step has seen it).
+    if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) continue;
     UISystem::Of(app()).RaycastAll(touch.position, _ui_hits);
     if (_ui_hits.empty()) continue;
     GameObject* element = _ui_hits.front().object;
@@ -719,7 +728,8 @@ void GameScript::PollTouches() {
 }
 
 void GameScript::HandleBoardKeys() {
-  bool key = _keys.space || app().input().GetKey(Key::Return);
+  const Input& input = app().input();
+  bool key = _keys.space || input.GetKey(Key::Return) || input.GetKeyDown(Key::Return);
   bool pressed = key && !_board_key_was_down;
   _board_key_was_down = key;
   if (!pressed) return;

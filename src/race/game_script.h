@@ -240,7 +240,6 @@ class GameScript : public Component {
   bool _read_live_keyboard = false;
   // Fill _touches from the fingers on the screen each frame (a window's live controls).
   bool _poll_touches = false;
-  std::unique_ptr<LiveControls> _live_controls;  // the window's keyboard and game controllers
   std::vector<RaceTouch> _touches;
   bool _show_hands = true;       // the "ShowHands" preference, read when the hands are set up
   GameObject* _trail = nullptr;  // "TrailRenderer" beside the sprite

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "economy/ropes_data.h"
+#include "economy/skin_data.h"
 #include "platform/animation/animator.h"
 #include "platform/app.h"
 #include "platform/game_object.h"

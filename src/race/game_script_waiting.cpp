@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "economy/skin_data.h"
+#include "online/get_replays.h"
+#include "online/server_data.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
@@ -12,9 +15,8 @@
 #include "platform/ui/text.h"
 #include "race/game_script.h"
 #include "race/race_automation.h"
-#include "replays/get_replays.h"
+#include "race/replay_object_script.h"
 #include "replays/replay_ghost.h"
-#include "replays/replay_object_script.h"
 #include "replays/replays.h"
 #include "shell/game_data.h"
 #include "shell/preference_keys.h"
@@ -22,6 +24,9 @@
 namespace vantrel {
 
 namespace {
+
+constexpr const char* OFFLINE_TEXT =
+    "You are offline: the game server cannot be reached.\nTouch to go back to the menu.";
 
 using Mode = GameData::GameMode;
 using FetchState = GetReplays::GetReplaysState;
@@ -33,7 +38,11 @@ void SetRowText(GameObject& row, const char* child, const std::string& text) {
 
 void SetRowImage(GameObject& row, const char* child, const std::string& sprite) {
   GameObject* o = row.FindChild(child);
-  if (UIImage* image = o ? o->GetComponent<UIImage>() : nullptr) image->sprite = sprite;
+  UIImage* image = o ? o->GetComponent<UIImage>() : nullptr;
+  if (!image) return;
+  image->sprite = sprite;
+  // A picture the game does not have is left out, not drawn as a blank square.
+  o->SetActive(image->current_sprite() != nullptr);
 }
 
 std::string IdleSprite(int skin) {
@@ -119,6 +128,7 @@ Routine GameScript::WaitForReplays() {
     fetch._state = FetchState::Ready;
   }
   // 2.
+  bool offline = false;
   for (int tries = 0;;) {
     bool usable = fetch._state == FetchState::Done && fetch._mode == mode;
     if (usable && mode == Mode::Multiplayer) {
@@ -136,6 +146,13 @@ Routine GameScript::WaitForReplays() {
       fetch._state = FetchState::Ready;
       co_return;
     }
+    // A backend that refused the connection will not answer the next check either: say so now
+    // (a slow one is waited for).
+    ServerData* server = game_data->_server_data.get();
+    if (fetch._state == FetchState::Error && server && server->_offline) {
+      offline = true;
+      break;
+    }
     // 4.
     fetch.StartGetReplays(mode);
     co_await WaitRealSeconds(_wait_for_replays_seconds);
@@ -143,6 +160,17 @@ Routine GameScript::WaitForReplays() {
   }
   ShowCanvasChild("WaitingForPlayers", false);
   ShowCanvasChild("ServerError", true);
+  if (offline) {
+    if (GameObject* text = CanvasChild("ServerError/Text")) {
+      if (auto* t = text->GetComponent<Text>()) t->text = OFFLINE_TEXT;
+    }
+    Log::Error("Waiting for players: the game is offline ({})",
+               game_data->_server_data->_offline_reason);
+    if (RaceAutomation* automation = RaceAutomation::Active()) {
+      automation->Fail("the opponents could not be fetched (offline)");
+    }
+    co_return;
+  }
   Log::Error("Waiting for players: no opponents after {} checks", WAIT_FOR_REPLAYS_TRIES);
   if (RaceAutomation* automation = RaceAutomation::Active()) {
     automation->Fail("the opponents could not be fetched (server error)");

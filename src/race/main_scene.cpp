@@ -24,11 +24,11 @@
 #include "race/level_decorations.h"
 #include "race/player_audio_script.h"
 #include "race/race_interface.h"
+#include "race/replay_object_script.h"
 #include "race/rope_thread_script.h"
-#include "replays/replay_object_script.h"
 #include "replays/replays.h"
 #include "shell/audio_track_script.h"
-#include "shell/scene_catalogue.h"
+#include "shell/game_data_object.h"
 
 namespace vantrel {
 

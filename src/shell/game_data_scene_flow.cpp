@@ -1,9 +1,9 @@
 // Scene changes: the fade-out, the held activation and the screenshot swipe into a race.
-#include "menus/fade_script.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/scene_manager.h"
+#include "shell/fade_script.h"
 #include "shell/game_audio_script.h"
 #include "shell/game_data.h"
 #include "shell/screen_capture.h"

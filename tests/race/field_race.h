@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "online/get_replays.h"
 #include "platform/preference_store.h"
 #include "platform/time.h"
 #include "race/ghost_runs.h"
 #include "race/race_fixture.h"
-#include "replays/get_replays.h"
 #include "replays/replays.h"
 #include "shell/game_data.h"
 

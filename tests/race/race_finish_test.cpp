@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "economy/gameplay_data.h"
+#include "online/get_replays.h"
 #include "platform/files.h"
 #include "platform/game_object.h"
 #include "platform/preference_store.h"
@@ -19,8 +20,7 @@
 #include "race/field_race.h"
 #include "race/popup_text_script.h"
 #include "race/race_fixture.h"
-#include "replays/get_replays.h"
-#include "replays/replay_object_script.h"
+#include "race/replay_object_script.h"
 #include "replays/replay_recorder.h"
 #include "replays/replays.h"
 #include "shell/game_data.h"

@@ -1,4 +1,4 @@
-#include "menus/fade_script.h"
+#include "shell/fade_script.h"
 
 #include "platform/animation/animator.h"
 #include "platform/app.h"

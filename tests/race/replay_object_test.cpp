@@ -14,9 +14,9 @@
 #include "race/field_race.h"
 #include "race/manual_alpha_shader_script.h"
 #include "race/player_audio_script.h"
+#include "race/replay_object_math.h"
+#include "race/replay_object_script.h"
 #include "race/rope_thread_script.h"
-#include "replays/replay_object_math.h"
-#include "replays/replay_object_script.h"
 #include "shell/preference_keys.h"
 #include "support/log_capture.h"
 

@@ -4,11 +4,6 @@ namespace vantrel {
 
 class GameObject;
 class Scene;
-class SceneManager;
-
-// The game's scenes: every scene file under assets/scenes/, and "MainMenuScene", "MainScene"
-// (every race) and "CreateMapScene" built in code where there is no file for them yet.
-void RegisterGameScenes(SceneManager& scenes);
 
 // The game-wide state's object: GameData with its sound object, dialog box and ad curtain.
 // Every scene carries one, so any scene can be the first; later copies remove themselves.

@@ -1,4 +1,4 @@
-#include "online/online_settings.h"
+#include "shell/online_settings.h"
 
 #include <charconv>
 #include <string>

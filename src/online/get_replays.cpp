@@ -1,4 +1,4 @@
-#include "replays/get_replays.h"
+#include "online/get_replays.h"
 
 #include <algorithm>
 #include <cstring>
@@ -131,7 +131,13 @@ Routine GetReplays::RunGetReplays(GameMode game_mode) {
   // 3.
   if (g._backend_state != GameData::BackendState::Ready) {
     g.StartBackend();
-    co_await WaitRealSeconds(BACKEND_START_WAIT_SECONDS);
+    // A start that has ended (a refused connection ends at once) is not waited for further.
+    App& app = g.app();
+    double until = app.time().realtime + BACKEND_START_WAIT_SECONDS;
+    co_await WaitUntil([&g, &app, until] {
+      return g._backend_state != GameData::BackendState::CheckingDependencies ||
+             app.time().realtime >= until;
+    });
     if (g._backend_state != GameData::BackendState::Ready) {
       Log::Error("GetReplays: the backend is not ready ({})", g._backend_error_string);
       _state = State::Error;

@@ -1,13 +1,13 @@
-#include "replays/ghost_rope_end.h"
+#include "race/ghost_rope_end.h"
 
 #include "platform/app.h"
 #include "platform/game_object.h"
 #include "platform/reflection/component_registry.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/resources/resources.h"
+#include "race/replay_object_script.h"
 #include "race/rope_math.h"
 #include "race/rope_thread_script.h"
-#include "replays/replay_object_script.h"
 
 namespace vantrel {
 

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "economy/gameplay_data.h"
-#include "online/server_data.h"
 #include "platform/app.h"
 #include "shell/game_data.h"
 #include "shell/preference_keys.h"
@@ -20,10 +19,6 @@ std::int32_t ClampToInt32(std::int64_t v) {
 }
 
 }  // namespace
-
-std::int32_t GameData::ServerTime() const {
-  return _server_data ? _server_data->ServerTime() : 0;
-}
 
 std::int64_t GameData::DeviceTime() {
   using namespace std::chrono;
@@ -56,17 +51,6 @@ bool GameData::UpdateLeague(PreferenceStore& prefs) {
   if (old_league >= new_league) return false;
   prefs.SetInt(PrefKeys::LEAGUE, new_league);
   return true;
-}
-
-void GameData::UpdateLeague() {
-  PreferenceStore& prefs = app().prefs();
-  if (!UpdateLeague(prefs)) return;
-  _server_data->UpdateUserData();
-  if (_level != 1) {
-    AnalyticsEvent(AnalyticsType::Complete, "NewLeague",
-                   std::to_string(prefs.GetInt(PrefKeys::LEAGUE, PrefDefaults::LEAGUE)),
-                   prefs.GetInt(PrefKeys::SECONDS_PLAYED, 0));
-  }
 }
 
 int GameData::GetEloRatingUpdate(const PreferenceStore& prefs, float win_rate, int opponents_rating,
@@ -142,11 +126,11 @@ bool GameData::BuyPrestige(PreferenceStore& prefs) {
   return true;
 }
 
-int GameData::SkinLeagueRequired(SkinData::SkinType skin_type, int skin_number) {
+int GameData::SkinLeagueRequired(SkinType skin_type, int skin_number) {
   switch (skin_type) {
-    case SkinData::SkinType::Skin:
+    case SkinType::Skin:
       return GameplayData::At(GameplayData::SkinLeagueRequired, skin_number, 0);
-    case SkinData::SkinType::Hand:
+    case SkinType::Hand:
       return GameplayData::At(GameplayData::HandLeagueRequired, skin_number, 0);
   }
   return 0;

@@ -1,18 +1,15 @@
-#include "shell/scene_catalogue.h"
+#include "shell/game_data_object.h"
 
-#include "menus/fade_script.h"
-#include "menus/race_select_menu.h"
 #include "platform/animation/animator.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
-#include "platform/scene_file/scene_files.h"
 #include "platform/scene_manager.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "race/main_scene.h"
+#include "shell/fade_script.h"
 #include "shell/game_audio_script.h"
 #include "shell/game_data.h"
 
@@ -95,26 +92,6 @@ GameObject& CreateMainCanvas(Scene& scene) {
   animator.unscaled_time = true;  // a paused race fades out too
   fade.AddComponent<FadeScript>().fade_in_on_start = true;
   return canvas;
-}
-
-void RegisterGameScenes(SceneManager& scenes) {
-  // Scene files win; a scene without one yet is built here.
-  SceneFiles(scenes.app().asset_roots()).RegisterScenes(scenes);
-  if (!scenes.HasScene("MainScene")) scenes.RegisterScene("MainScene", BuildMainScene);
-  if (!scenes.HasScene("MainMenuScene")) {
-    scenes.RegisterScene("MainMenuScene", [](Scene& scene) {
-      CreateGameDataObject(scene);
-      RaceSelectMenu::Create(scene.CreateObject("Menu"));
-      CreateMainCanvas(scene);
-    });
-  }
-  for (const char* name : {"MainMenuScene", "MainScene", "CreateMapScene"}) {
-    if (scenes.HasScene(name)) continue;
-    scenes.RegisterScene(name, [](Scene& scene) {
-      CreateGameDataObject(scene);
-      CreateMainCanvas(scene);
-    });
-  }
 }
 
 }  // namespace vantrel

@@ -1,6 +1,6 @@
 // Ghost playback: a recorded run replayed on the race's clock, its drawing state, sounds, finish
 // and podium flight.
-#include "replays/replay_object_script.h"
+#include "race/replay_object_script.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,11 +24,11 @@
 #include "race/character_look.h"
 #include "race/dynamic_hand.h"
 #include "race/game_script.h"
+#include "race/ghost_rope_end.h"
 #include "race/player_audio_script.h"
 #include "race/race_route_script.h"
+#include "race/replay_object_math.h"
 #include "race/rope_thread_script.h"
-#include "replays/ghost_rope_end.h"
-#include "replays/replay_object_math.h"
 #include "shell/game_data.h"
 #include "shell/preference_keys.h"
 

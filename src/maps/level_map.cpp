@@ -1,4 +1,4 @@
-#include "race/level_map.h"
+#include "maps/level_map.h"
 
 #include <cmath>
 #include <fstream>
