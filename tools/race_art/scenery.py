@@ -119,7 +119,8 @@ def banded(svg, bands, wobble):
     tile repeats downwards; wobble(i) gives band i's waves for `periodic`."""
     y = 0
     for i, (c, hgt) in enumerate(bands):
-        f = periodic(TEX, wobble(i))
+        # The first band's top runs on from the copy at the bottom, so it is straight.
+        f = periodic(TEX, wobble(i)) if i else (lambda x: -2)
         d = "M" + " L".join(f"{fmt(x)} {fmt(y + f(x))}" for x in range(0, TEX + 8, 8))
         d += f" L{TEX} {fmt(y + hgt + 8)} L0 {fmt(y + hgt + 8)} Z"
         svg.add(path(d, fill=c))
