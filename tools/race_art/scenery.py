@@ -149,7 +149,7 @@ def canyon_top():
     crust = svg.linear(0, 20, 0, 52, [(0, "#f7cf8a"), (0.6, "#e0a664"), (1, "#c9834a")])
     edge = periodic(w, [(2.5, 6, 0.2), (1.5, 17, 1.9)])
     d = "M0 24 " + " ".join(f"L{x} {fmt(24 + edge(x))}" for x in range(0, w + 8, 8))
-    d += f" L{w} 46 " + " ".join(f"L{x} {fmt(46 + 3 * abs(math.sin(x * math.pi / 20)))}"
+    d += f" L{w} 46 " + " ".join(f"L{x} {fmt(46 + 3 * abs(math.sin(x * math.pi * 13 / w)))}"
                                  for x in range(w, -8, -8)) + " Z"
     svg.add(path(d, fill=crust))
     rnd = Random(12)
