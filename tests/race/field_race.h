@@ -87,10 +87,11 @@ struct FieldRace {
   }
   void UntilBoard() {
     UntilFinished();
-    for (int i = 0; i < 2000 && race()._finished_race_state != GameScript::FINISH_WAITING; ++i) {
+    for (int i = 0; i < 2000 && race()._finished_race_state != GameScript::FinishState::Waiting;
+         ++i) {
       run.Frames(1);
     }
-    ASSERT_EQ(race()._finished_race_state, GameScript::FINISH_WAITING);
+    ASSERT_EQ(race()._finished_race_state, GameScript::FinishState::Waiting);
   }
   PreferenceStore& prefs() { return run.app->prefs(); }
   const ReplayData& player;  // made before this race's game exists: one game at a time
