@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
                  "file holding the operators' token (or set VANTREL_OPERATOR_TOKEN); none: no "
                  "operator access")
       ->envname("VANTREL_OPERATOR_TOKEN_FILE");
-  cli.add_option("--threads", options.threads, "request workers, one per open connection")
+  cli.add_option("--threads", options.threads, "threads serving all connections; 0: one per core")
       ->envname("VANTREL_THREADS")
       ->capture_default_str();
   cli.add_option("--max-body", options.limits.max_body_bytes, "largest database write, bytes")
@@ -84,6 +84,8 @@ int main(int argc, char** argv) {
     }
   }
 
+  // A client or a reader of the output that went away is an error to handle, not a reason to die.
+  std::signal(SIGPIPE, SIG_IGN);
   // Signals are taken by this thread alone, so the server's threads never see them.
   sigset_t signals;
   sigemptyset(&signals);

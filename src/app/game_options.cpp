@@ -44,7 +44,12 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& options)
   CLI::App cli{"Vantrel: throw the rope, swing, fly, and race the ghosts of other players."};
   cli.set_version_flag("--version", std::string("vantrel ") + VANTREL_VERSION);
   AppOptions& a = options.app;
-  cli.add_flag("--headless", a.headless, "Run without a window, on a virtual clock");
+  auto* headless =
+      cli.add_flag("--headless", a.headless, "Run without a window, on a virtual clock");
+  bool no_draw = false;
+  cli.add_flag("--no-draw", no_draw,
+               "Headless: draw no frames (a --screenshot still draws the frame it writes)")
+      ->needs(headless);
   cli.add_option("--data-dir", a.data_dir, "Folder for the player's data (default: XDG data)");
   cli.add_option("--frames", a.max_frames, "Stop after this many frames")
       ->check(WholeNumber(1, 1'000'000'000, "a number of frames"));
@@ -99,6 +104,7 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& options)
                "After the finish, touch the result board as soon as it asks, back to the menu");
   try {
     cli.parse(argc, argv);
+    a.draw_headless_frames = !no_draw;
     if (!size.empty()) {
       std::sscanf(size.c_str(), "%dx%d", &a.window_width, &a.window_height);
     }

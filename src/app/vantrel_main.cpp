@@ -3,13 +3,13 @@
 #include <memory>
 
 #include "app/game_options.h"
+#include "app/scene_catalogue.h"
 #include "platform/app.h"
 #include "platform/render/render_test_scene.h"
 #include "platform/render/renderer.h"
 #include "platform/scene_manager.h"
 #include "race/race_automation.h"
 #include "shell/game_settings.h"
-#include "shell/scene_catalogue.h"
 
 namespace {
 

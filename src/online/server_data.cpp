@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "online/embedded_backend.h"
-#include "online/online_settings.h"
 #include "platform/app.h"
 #include "platform/net/backend_analytics.h"
 #include "platform/net/backend_client.h"
@@ -11,6 +10,7 @@
 #include "platform/resources/resources.h"
 #include "shell/game_data.h"
 #include "shell/game_settings.h"
+#include "shell/online_settings.h"
 #include "shell/preference_keys.h"
 
 namespace vantrel {

@@ -11,13 +11,13 @@
 #include <optional>
 #include <string>
 
+#include "app/scene_catalogue.h"
 #include "platform/app.h"
 #include "platform/scene_manager.h"
 #include "race/game_script.h"
 #include "race/input_script.h"
 #include "race/race_automation.h"
 #include "shell/game_settings.h"
-#include "shell/scene_catalogue.h"
 #include "support/temp_dir.h"
 
 namespace vantrel::testing {
