@@ -91,13 +91,13 @@ void MainMenuScript::ShowNextLevelCard(bool shine) {
 Routine MainMenuScript::LeagueAnimationRoutine(bool disable_animation) {
   GameData* g = GameData::game_data;
   PreferenceStore& prefs = app().prefs();
-  // 1.
+  // The chest won in the race, taken before anything waits.
   int slot = g ? g->_new_lootbox_index : -1;
   while (!_fade_in_ended)
     co_await NextFrame();
   double t0 = app().time().unscaled_time;
   auto waited_enough = [this, t0] { return app().time().unscaled_time - t0 >= AD_WAIT_SECONDS; };
-  // 2. Not under an ad nor a dialog.
+  // Not under an ad nor a dialog.
   while (g &&
          (g->_interstitial_ad_showing ||
           (g->_interstitial_ad_transform && g->_interstitial_ad_transform->active_self())) &&
@@ -105,7 +105,7 @@ Routine MainMenuScript::LeagueAnimationRoutine(bool disable_animation) {
     co_await NextFrame();
   while (AnyPopupOpen() && !waited_enough())
     co_await NextFrame();
-  // 3.
+  // From the previous values to the stored ones; the stored ones are next time's start.
   if (g) g->_previous_mission_state = prefs.GetInt(PrefKeys::MISSION_STATE, 0);
   int r1 = prefs.GetInt(PrefKeys::RATING, 0);
   int l1 = prefs.GetInt(PrefKeys::LEAGUE, PrefDefaults::LEAGUE);
@@ -120,7 +120,7 @@ Routine MainMenuScript::LeagueAnimationRoutine(bool disable_animation) {
   }
   _next_level_shown = previous_level == 0 || (g && previous_level == g->_level);
   bool new_level = g && g->_new_level_unlocked;
-  // 4.
+  // Trophies fly in on a rise; the badge sounds up or down.
   float growth = 0.0f;
   if (r1 > r0) {
     _flying_trophy_arrived = false;
@@ -145,9 +145,9 @@ Routine MainMenuScript::LeagueAnimationRoutine(bool disable_animation) {
     }
   }
   if (disable_animation) growth = 0.0f;
-  // 5.
+  // The won chest flies into its slot meanwhile.
   if (slot >= 0) StartRoutine(FlyLootbox(slot), "FlyLootbox");
-  // 6.
+  // The bar counts towards the new rating; the badge changes at the league's target.
   float t = 0.0f;
   bool target_reached = false;
   while (growth > 0.0f) {
@@ -172,7 +172,7 @@ Routine MainMenuScript::LeagueAnimationRoutine(bool disable_animation) {
     if (t >= growth) break;
     co_await NextFrame();
   }
-  // 7.
+  // Whatever happened, the panel ends on the stored values.
   if (!_next_level_shown) ShowNextLevelCard(false);
   UpdatePrestige();
   UpdateLeagueView(l1, r1);

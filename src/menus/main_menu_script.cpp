@@ -105,13 +105,13 @@ void MainMenuScript::Start() {
   PreferenceStore& prefs = app().prefs();
   // Every scene change that starts here fades the menu music out.
   if (g) g->_fade_out_menu_sound = [this] { FadeOutSound(); };
-  // 1. Fresh server data and clock for the timers shown here.
+  // Fresh server data and clock for the timers shown here.
   if (g && g->_server_data) {
     g->_server_data->RefreshServerData();
     g->_server_data->ServerTime();
     g->_server_data->GetServerData();
   }
-  // 2. A new player goes into the tutorial race first, once per run of the game, while the
+  // A new player goes into the tutorial race first, once per run of the game, while the
   // tutorial level is there to play.
   if (g && prefs.GetInt(PrefKeys::FINISHED_TUTORIAL, 0) == 0 && !g->_played_tutorial &&
       FindLevelFile(app().asset_roots(), 1)) {
@@ -125,18 +125,18 @@ void MainMenuScript::Start() {
     if (_fade_object) _fade_object->SetActive(true);
     return;
   }
-  // 3.
+  // The scene fades in; its end starts the menu's waits.
   if (FadeScript* fade = _fade_object ? _fade_object->GetComponent<FadeScript>() : nullptr) {
     fade->fade_in_end_event = [this] { FadeInEnd(); };
     fade->FadeIn();
   } else {
     FadeInEnd();
   }
-  // 4, 5, 6.
+  // The one-time dialogs, the last tab, the prestige summary.
   HandleSubMenus();
   PressLastPanel(true);
   UpdatePrestige();
-  // 7, 8. Every player has a name, and the profile is pushed on every visit.
+  // Every player has a name, and the profile is pushed on every visit.
   if (!prefs.HasKey(PrefKeys::PLAYER_NAME)) {
     prefs.SetString(PrefKeys::PLAYER_NAME, "Guest" + std::to_string(Random::Range(
                                                          GUEST_NUMBER_MIN, GUEST_NUMBER_MAX + 1)));
@@ -146,7 +146,7 @@ void MainMenuScript::Start() {
   if (!prefs.HasKey(PrefKeys::UPDATED_USER_DATA) && g && g->_server_data) {
     g->_server_data->UpdateUserData();
   }
-  // 9.
+  // The league panel starts from the values before the last race, if there was one.
   int rating = g ? g->_previous_rating : 0;
   int league = g ? g->_previous_league : 0;
   if (rating == 0 && league == 0) {
@@ -160,10 +160,10 @@ void MainMenuScript::Start() {
     SetText("MainMenuButtons/PrestigeButton/PrestigeLevel",
             std::to_string(GameData::TotalPrestigeLevel(prefs)));
   }
-  // 11.
+  // The mission state the menu started with.
   _mission_state = prefs.GetInt(PrefKeys::MISSION_STATE, 0);
   if (g) g->_previous_mission_state = _mission_state;
-  // 12.
+  // The menu music, once the fade-in and any ad are over.
   StartRoutine(MusicRoutine(), "MusicRoutine");
   _old_prestige_boost = GameData::PrestigeBoost(prefs);
 }
@@ -230,7 +230,7 @@ GameObject* MainMenuScript::FrontPopup() const {
 
 void MainMenuScript::Update() {
   PreferenceStore& prefs = app().prefs();
-  // 2. The prestige boost's time left.
+  // The prestige boost's time left.
   if (GameObject* menu = Find("SubMenus/PrestigeMenu"); menu && menu->active_self()) {
     std::int64_t left = prefs.GetInt(PrefKeys::BOOST_PRESTIGE_TIME, 0) - GameData::DeviceTime();
     std::string text;
@@ -242,7 +242,7 @@ void MainMenuScript::Update() {
     }
     SetText("SubMenus/PrestigeMenu/Board/BoostText", text);
   }
-  // 4.
+  // A boost bought or run out: the prestige button shows it.
   int boost = GameData::PrestigeBoost(prefs);
   if (boost != _old_prestige_boost) {
     if (boost > _old_prestige_boost) {
@@ -252,7 +252,7 @@ void MainMenuScript::Update() {
     UpdatePrestige();
     _old_prestige_boost = boost;
   }
-  // 5. Back (Escape on a keyboard, Start on a gamepad).
+  // Back (Escape on a keyboard, Start on a gamepad).
   Input& input = app().input();
   if (input.GetKeyDown(Key::Escape) || input.GetKeyDown(Key::Back)) BackKey();
 }

@@ -67,13 +67,14 @@ void PlayMenuScript::Run() {
   GameData* g = GameData::game_data;
   if (!g) return;
   PreferenceStore& prefs = app().prefs();
-  // 1. The catalogue's choice, on a level there is a file for.
+  // The catalogue's choice, on a level there is a file for.
   g->ChooseNextLevel();
   if (!FindLevelFile(app().asset_roots(), g->_level)) {
     g->_level = FIRST_SHIPPED_LEVEL;
     g->_boss_level = false;
   }
-  // 2, 3.
+  // The first time after the scene loads: the last race's card, the league animation and
+  // the opponent search.
   if (_first_run) {
     int previous = g->_previous_multiplayer_level;
     GameObject* next = game_object().Find("NextLevel");
@@ -95,11 +96,11 @@ void PlayMenuScript::Run() {
     UpdateAllLootboxStates();
   }
   _first_run = false;
-  // 4. The level card.
+  // The level card.
   SetSprite(game_object().Find("NextLevel/PlayLevel/LevelPreview"), PreviewSprite(g->_level));
   SetLabel(game_object().Find("NextLevel/PlayLevel/LevelName"),
            LevelCardName(g->_level, g->_boss_level));
-  // 5, 6. The player's look and rope.
+  // The player's look and rope.
   SkinData skin = SkinData::GetSkinData(prefs);
   SetSprite(game_object().Find("Character"),
             "character" + std::to_string(skin.skin) + "/idle/animation1");
