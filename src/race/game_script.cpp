@@ -650,6 +650,7 @@ void GameScript::Update() {
   if (_automation_stopped || !_level_object) return;
   if (_read_live_keyboard) _keys = LiveControls::ForFrame(app().input());
   if (_poll_touches) PollTouches();
+  UpdateControlsLook();
   HandleBoardKeys();
   HandleJoystick();
   if (_rope_thread_script && _rope_thread_script->shown()) {
@@ -712,12 +713,17 @@ void GameScript::HandleBoardKeys() {
   if (!pressed) return;
   GameObject* ready = CanvasChild("Ready");
   GameObject* pause_board = CanvasChild("PauseBoard");
+  GameObject* server_error = CanvasChild("ServerError");
   if (ready && ready->active_self()) {
     ReadyClicked();
   } else if (pause_board && pause_board->active_self()) {
     ClosePauseMenu();
     // The press that resumed does not also throw a rope.
     _space_pressed = true;
+  } else if (server_error && server_error->active_self()) {
+    ServerErrorClicked();
+  } else if (_finished_race_state == FinishState::Waiting) {
+    TouchToContinue();
   }
 }
 

@@ -461,6 +461,12 @@ class GameScript : public Component {
   GameObject* PodiumChild(const char* path) const;
   void SetPodiumText(const char* path, const std::string& text) const;
   void SetControlsAlpha(float alpha);
+  // Shows the touch controls only while the player uses touch, and names in the boards' hints
+  // what they press with.
+  void UpdateControlsLook();
+  int _controls_device = -1;  // the Input::Device the controls were last shown for
+  // The first line of the board shown when the field cannot be fetched.
+  std::string _server_error_reason = "Could not reach the server.";
   bool _automation_stopped = false;
   Vec2 _attach_velocity;  // the body's velocity as the thrown rope sticks
   std::vector<GameObject*> _segment_objects;

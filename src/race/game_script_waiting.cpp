@@ -25,9 +25,6 @@ namespace vantrel {
 
 namespace {
 
-constexpr const char* OFFLINE_TEXT =
-    "You are offline: the game server cannot be reached.\nTouch to go back to the menu.";
-
 using Mode = GameData::GameMode;
 using FetchState = GetReplays::GetReplaysState;
 
@@ -160,9 +157,8 @@ Routine GameScript::WaitForReplays() {
   ShowCanvasChild("WaitingForPlayers", false);
   ShowCanvasChild("ServerError", true);
   if (offline) {
-    if (GameObject* text = CanvasChild("ServerError/Text")) {
-      if (auto* t = text->GetComponent<Text>()) t->text = OFFLINE_TEXT;
-    }
+    _server_error_reason = "You are offline: the game server cannot be reached.";
+    _controls_device = -1;  // the board's text is written anew
     Log::Error("Waiting for players: the game is offline ({})",
                game_data->_server_data->_offline_reason);
     if (RaceAutomation* automation = RaceAutomation::Active()) {
