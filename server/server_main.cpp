@@ -1,5 +1,7 @@
 // vantrel-server: the backend for many players. Flags and VANTREL_* variables become
 // ServerOptions; everything else is the library's.
+#include <sys/resource.h>
+
 #include <CLI/CLI.hpp>
 #include <csignal>
 #include <cstdlib>
@@ -84,6 +86,13 @@ int main(int argc, char** argv) {
     }
   }
 
+  // Every open connection takes a descriptor; the usual soft limit of 1024 would turn players
+  // away long before the machine is busy, so take what the hard limit allows.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
   // A client or a reader of the output that went away is an error to handle, not a reason to die.
   std::signal(SIGPIPE, SIG_IGN);
   // Signals are taken by this thread alone, so the server's threads never see them.

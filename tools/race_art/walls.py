@@ -27,7 +27,8 @@ def crust(svg, top_colour, mid, bottom, depth=22, wobble=((2.5, 6, 0.2), (1.5, 1
     d = f"M0 {line} " + " ".join(f"L{x} {fmt(line + 0.6 * edge(x))}"
                                  for x in range(0, TOP_W + 8, 8))
     d += f" L{TOP_W} {line + depth} " + " ".join(
-        f"L{x} {fmt(line + depth + 3 * abs(math.sin(x * math.pi / 20)))}"
+        # Thirteen scallops, so the edge meets itself where the strip repeats.
+        f"L{x} {fmt(line + depth + 3 * abs(math.sin(x * math.pi * 13 / TOP_W)))}"
         for x in range(TOP_W, -8, -8)) + " Z"
     svg.add(path(d, fill=g))
 
