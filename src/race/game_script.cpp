@@ -372,6 +372,7 @@ void GameScript::StartGame(bool retry) {
                    ? game_data->_replay_recorder->_replay_data._rope_number
                    : app().prefs().GetInt(PrefKeys::CURRENT_ROPE, 0);
     _rope_best_time = ReplayData::GetRopeBestTime(level, rope);
+    if (mode == Mode::TimeTrial) LoadBestRunPace(level);
   }
   if (!retry) StartRoutine(WaitingForPlayers(), "WaitingForPlayers");
   // One placing step with the world frozen: sprite, rope, camera and aim guide are set
@@ -651,6 +652,7 @@ void GameScript::Update() {
   if (_read_live_keyboard) _keys = LiveControls::ForFrame(app().input());
   if (_poll_touches) PollTouches();
   UpdateControlsLook();
+  UpdateRaceClock();
   HandleBoardKeys();
   HandleJoystick();
   if (_rope_thread_script && _rope_thread_script->shown()) {

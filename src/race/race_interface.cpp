@@ -90,13 +90,19 @@ void BuildMoneyBar(GameObject& canvas) {
 }
 
 void BuildPopups(GameObject& canvas) {
-  GameObject& popups = Element(canvas, "PopupPlace", {0.5f, 1}, {0, -170}, {1200, 540}, {0.5f, 1});
+  GameObject& popups = Element(canvas, "PopupPlace", {0.5f, 1}, {0, -190}, {1200, 540}, {0.5f, 1});
   for (int i = 1; i <= 9; ++i) {
     GameObject& line = Element(popups, ("Text" + std::to_string(i)).c_str(), {0.5f, 1},
                                {0, -30.0f - 58.0f * static_cast<float>(i - 1)}, {1200, 56});
     Label(line, "", 44).color = {1.0f, 0.95f, 0.8f, 1.0f};
     line.AddComponent<PopupTextScript>();
   }
+  // The race time at the top in the middle, the gap to the best run beneath it.
+  GameObject& clock = Element(canvas, "RaceClock", {0.5f, 1}, {0, -70}, {420, 90});
+  Label(clock, "", 68);
+  GameObject& gap = Element(clock, "Gap", {0.5f, 0}, {0, -30}, {320, 60});
+  Label(gap, "", 46);
+  clock.SetActive(false);
   GameObject& place = Element(canvas, "CurrentPlace", {0, 1}, {190, -100}, {260, 110}, {0, 0.5f});
   Label(place, "", 72, Text::Align::Left).color = GOLD;
   place.AddComponent<Animator>().triggers = {"PopAndBackWeak"};
