@@ -72,7 +72,7 @@ void Seed(Database& db) {
 Database& SeededDatabase() {
   static std::unique_ptr<Database> db = [] {
     std::filesystem::create_directories(DataDir());
-    auto d = std::make_unique<Database>(DataDir() / "vantrel.sqlite", 64, TreeSchema(), 1);
+    auto d = std::make_unique<Database>(DataDir() / "vantrel.sqlite", 64, TreeSchema(), 2, 1);
     bool seeded =
         d->Read([](SqliteConnection& c) { return TreeTable(c).Get({"bench_seeded"}) == kRecords; });
     if (!seeded) {
