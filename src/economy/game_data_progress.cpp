@@ -57,14 +57,14 @@ int GameData::GetEloRatingUpdate(const PreferenceStore& prefs, float win_rate, i
                                  int number_of_opponents) {
   if (number_of_opponents == 0) return 0;
   return EloRatingUpdate(win_rate, prefs.GetInt(PrefKeys::ELO_RATING, PrefDefaults::ELO_RATING),
-                         opponents_rating, 256);
+                         opponents_rating, ELO_K_FACTOR);
 }
 
 int GameData::EloRatingUpdate(float win_rate, int my_rating, int opponent_rating, int K) {
   // Opponents' ratings come from other players' records: a difference too large for a float
   // power (or for an int) must still give the limit of the formula, not a NaN.
   float difference =
-      static_cast<float>(static_cast<std::int64_t>(my_rating) - opponent_rating) / 400.0f;
+      static_cast<float>(static_cast<std::int64_t>(my_rating) - opponent_rating) / ELO_SCALE;
   float a = static_cast<float>(std::pow(10.0, static_cast<double>(difference)));
   float expected = std::isinf(a) ? 1.0f : a / (a + 1.0f);
   return static_cast<int>((win_rate - expected) * static_cast<float>(K));

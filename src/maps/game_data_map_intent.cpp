@@ -36,7 +36,7 @@ void GameData::InitImageIntent(bool /*first_try*/) {
     LoadScene("MainScene");
   } else {
     Log::Line("InitImageIntent end");
-    // The map editor that turns a picture into a map is not in the game yet.
+    // Only map files race; any other picture is refused with a word on why.
     OpenDialogBox("This picture is not a map yet: making maps from pictures comes in an update.",
                   false);
   }

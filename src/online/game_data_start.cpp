@@ -24,13 +24,13 @@ GameData::~GameData() {
 }
 
 void GameData::Awake() {
-  // 1. One instance: a later copy (a scene that carries one too) removes itself.
+  // One instance: a later copy (a scene that carries one too) removes itself.
   if (game_data) {
     if (&game_data->game_object() != &game_object()) app().scenes().Destroy(game_object());
     return;
   }
 
-  // 2. Start values are the member initialisers; find the children and set the pace.
+  // Start values are the member initialisers; find the children and set the pace.
   _get_replays = std::make_unique<GetReplays>(*this);
   _audio_object = game_object().FindChild("AudioObject");
   _audio_script = _audio_object ? _audio_object->GetComponent<GameAudioScript>() : nullptr;
@@ -38,10 +38,9 @@ void GameData::Awake() {
   app().SetTargetFrameRate(60);
   LogDeviceFacts();
 
-  // 3. Level 6 is retired.
+  // Level 6 is retired.
   RemoveOldLevels(app().prefs());
 
-  // 4.
   Log::Line("Release mode");
   app().scenes().DontDestroyOnLoad(game_object());
   game_data = this;
@@ -49,15 +48,13 @@ void GameData::Awake() {
   _server_data = std::make_unique<ServerData>(*this);
   Log::SwitchOffForRelease();
 
-  // 5.
+  // The first scene's defaults: a time trial of level 2.
   _game_mode = GameMode::TimeTrial;
   _level = 2;
 
-  // 6, 7.
   HanldeOldRopeSystem();
   FirstRunDefaults();
 
-  // 8.
   StartBackend();
   InitAds();
   SendNotifications();

@@ -115,9 +115,7 @@ std::size_t GetReplays::NextCandidate(const std::vector<std::string>& candidate_
 }
 
 Routine GetReplays::RunGetReplays(GameMode game_mode) {
-  // 1.
   if (_state == State::Running || _state == State::Done) co_return;
-  // 2.
   _state = State::Running;
   GameData& g = _game_data;
   PreferenceStore& prefs = g.app().prefs();
@@ -128,7 +126,6 @@ Routine GetReplays::RunGetReplays(GameMode game_mode) {
   _elo_rating = prefs.GetInt(PrefKeys::ELO_RATING, PrefDefaults::ELO_RATING);
   // Named at once, so a waiting race sees whom the running fetch is for.
   _mode = game_mode;
-  // 3.
   if (g._backend_state != GameData::BackendState::Ready) {
     g.StartBackend();
     // A start that has ended (a refused connection ends at once) is not waited for further.
@@ -144,13 +141,12 @@ Routine GetReplays::RunGetReplays(GameMode game_mode) {
       co_return;
     }
   }
-  // 4.
   _mode = game_mode;
   Log::Line(std::string("GetReplays, mode=") + ModeName(game_mode));
   _opponents = 0;
   switch (game_mode) {
     case GameMode::Multiplayer:
-      // 5. The first level has no online opponents.
+      // The first level has no online opponents.
       if (_level == 1) {
         _state = State::Ready;
         co_return;
@@ -198,22 +194,19 @@ Routine GetReplays::GetSharedRun() {
 }
 
 Routine GetReplays::GetDBData() {
-  // 1.
   Log::Line("GetDBData");
   PreferenceStore& prefs = _game_data.app().prefs();
   int records_wanted = RECORDS_WANTED;
   int opponents_wanted = OPPONENTS_WANTED;
   int played = 0;
-  // 2, 3.
   if (_boss_level) {
     played = prefs.GetInt(PrefKeys::PlayedBoss(_league), 0);
     Log::Line("PlayedBoss" + std::to_string(_league) + "=" + std::to_string(played));
     records_wanted = BOSS_RECORDS_WANTED;
     opponents_wanted = BOSS_OPPONENTS_WANTED;
   }
-  // 4.
   int target = SearchTarget(_elo_rating, _league, _boss_level, played) + Random::Range(-100, 100);
-  // 5 to 7: the window widens until enough records are found.
+  // The rating window widens until enough records are found.
   const auto& widths = _game_data.RATING_DIFF;
   for (std::size_t k = 0;; ++k) {
     bool success = false;
@@ -225,7 +218,6 @@ Routine GetReplays::GetDBData() {
     }
     if (_replay_db_size >= records_wanted || k + 1 >= widths.size()) break;
   }
-  // 8.
   Log::Line("GetReplayFiles");
   GameData::ShuffleArray(_replay_db_array, _replay_db_size);
   std::vector<Candidate> candidates;
@@ -265,7 +257,7 @@ Routine GetReplays::DownloadOpponents(std::vector<Candidate> candidates, int opp
   int tries = 0;
   double started = server.DeviceTime();
   for (;;) {
-    // 9. Free slots take the next candidates.
+    // Free slots take the next candidates.
     for (std::size_t slot = 0; slot < slots; ++slot) {
       if (session->states[slot] != Slot::None) continue;
       auto next = static_cast<std::size_t>(_replay_index);
@@ -297,7 +289,6 @@ Routine GetReplays::DownloadOpponents(std::vector<Candidate> candidates, int opp
       }
       _replay_index += 1;
     }
-    // 10.
     bool downloading = std::find(session->states.begin(), session->states.end(),
                                  Slot::Downloading) != session->states.end();
     if (!downloading) break;
@@ -310,7 +301,7 @@ Routine GetReplays::DownloadOpponents(std::vector<Candidate> candidates, int opp
     }
     co_await NextFrame();
   }
-  // 11. The received runs move to the first paths, in slot order.
+  // The received runs move to the first paths, in slot order.
   int placed = 0;
   for (std::size_t slot = 0; slot < slots; ++slot) {
     if (session->states[slot] != Slot::Ready) continue;
@@ -329,7 +320,7 @@ Routine GetReplays::DownloadOpponents(std::vector<Candidate> candidates, int opp
 }
 
 void GetReplays::GetReplay(const std::string& replay_name, const std::string& path,
-                           FileReceived file_receieved_task) {
+                           FileReceived file_received_task) {
   Log::Line("Getting replay " + replay_name);
   StorageReference file =
       _game_data._server_data->_storage_reference.Child(GameData::StorageFolder(_mode))
@@ -338,7 +329,7 @@ void GetReplays::GetReplay(const std::string& replay_name, const std::string& pa
   Files::CreateDirectories(target.parent_path());
   file.GetBytesAsync(
       MAX_REPLAY_FILE_BYTES,
-      [target, task = std::move(file_receieved_task)](StorageResult r) {
+      [target, task = std::move(file_received_task)](StorageResult r) {
         if (!r.ok) {
           Log::Line("File download error " + r.error);
           return task(false, "File Download Error Exception");
@@ -384,7 +375,6 @@ Routine GetReplays::GetDBReplays(int level, int db_replays, int start_at_rating,
                                  bool* success) {
   *success = false;
   ServerData& server = *_game_data._server_data;
-  // 1.
   DatabaseQuery query;
   try {
     query = server._database_reference.Child("replays")
@@ -414,7 +404,7 @@ Routine GetReplays::GetDBReplays(int level, int db_replays, int start_at_rating,
     *success = true;
     co_return;
   }
-  // 6. The REST interface, when the database client failed.
+  // The REST interface, when the database client failed.
   Log::Line("HTTP Querying");
   std::shared_ptr<PendingHttp> get = server.RestGet(query, level_parameter);
   // Named, as routine.h asks of waits that hold a lambda.
@@ -455,15 +445,13 @@ void GetReplays::SetupFake(int level, int total_opponents) {
 }
 
 Routine GetReplays::CheckUploadReplay() {
-  // 1.
   _game_data._upload_replay = false;
   int elo = _game_data.app().prefs().GetInt(PrefKeys::ELO_RATING, PrefDefaults::ELO_RATING);
   co_await NextFrame();
-  // 2. Half the first window on each side.
+  // Half the first window on each side.
   int half = _game_data.RATING_DIFF[0] / 2;
   bool success = false;
   co_await GetDBReplays(_level, UPLOAD_CHECK_RECORDS, elo - half, elo + half, &success);
-  // 3.
   if (success) {
     bool full = _replay_db_size >= UPLOAD_CHECK_RECORDS;
     bool mine = false;
@@ -472,7 +460,6 @@ Routine GetReplays::CheckUploadReplay() {
     }
     _game_data._upload_replay = !full && !mine;
   }
-  // 4.
   Log::Line(std::string("Upload Replay = ") + (_game_data._upload_replay ? "True" : "False"));
 }
 

@@ -96,7 +96,7 @@ class GetReplays {
   // std::logic_error) when the download cannot start: a bad name, no backend.
   using FileReceived = std::function<void(bool ok, const std::string& error)>;
   void GetReplay(const std::string& replay_name, const std::string& path,
-                 FileReceived file_receieved_task);
+                 FileReceived file_received_task);
   Routine GetChallengeFriendsReplays();
   // Installs the built-in runs "Fake" + level + i (assets/replays/) as opponents 0 ..
   // total_opponents - 1; a missing or unwritable one is logged and not counted.
@@ -119,7 +119,7 @@ class GetReplays {
     std::string player_name;
     std::string file_name;
   };
-  // Steps 8 to 11 of the search: downloads into free slots until the wanted number arrived or
+  // The search's last part: downloads into free slots until the wanted number arrived or
   // the candidates ran out, replacing failed downloads, then renumbers the received runs.
   Routine DownloadOpponents(std::vector<Candidate> candidates, int opponents_wanted,
                             bool one_per_name, std::string failure_log);

@@ -24,7 +24,8 @@ struct LevelTheme {
 const LevelTheme& ThemeForBackground(std::string_view background);
 const LevelTheme& ThemeForLevel(int level);
 
-// Drawing orders of the level's pieces (the racers are drawn from 57 up).
+// Drawing orders of the level's pieces (the racers are drawn from draw_orders::GHOST_ARM_BEHIND
+// up).
 struct LevelLayers {
   static constexpr int BACKGROUND = -1000;
   static constexpr int FINISH_LINE = -20;

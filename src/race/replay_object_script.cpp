@@ -22,6 +22,7 @@
 #include "platform/scene_manager.h"
 #include "platform/time.h"
 #include "race/character_look.h"
+#include "race/draw_orders.h"
 #include "race/dynamic_hand.h"
 #include "race/game_script.h"
 #include "race/ghost_rope_end.h"
@@ -135,7 +136,7 @@ void ReplayObjectScript::OnDestroy() {
 
 // *LoadFile.*
 Routine ReplayObjectScript::LoadFile(std::string file_path, bool looped_replay) {
-  // 1. A slot may be reused: nothing of the previous run survives.
+  // A slot may be reused: nothing of the previous run survives.
   _initialized = _clock_running = _fixed_podium_started = _podium_started = false;
   _podium_frame = 0;
   _podium_place = 0;
@@ -143,7 +144,6 @@ Routine ReplayObjectScript::LoadFile(std::string file_path, bool looped_replay) 
   _replay_data.reset();
   co_await ReplayData::Load(
       file_path, [this](std::unique_ptr<ReplayData> data) { _replay_data = std::move(data); });
-  // 2.
   if (!_replay_data) {
     Log::Error("LoadFile failed {}", file_path);
     co_return;
@@ -152,24 +152,20 @@ Routine ReplayObjectScript::LoadFile(std::string file_path, bool looped_replay) 
     _replay_data->_player_name = "Mentor";
     _replay_data->_hand_number = 2;
   }
-  // 3.
   co_await NextFrame();
   if (BossLook()) {
     _replay_data->_player_name =
         GameData::BossName(app().prefs().GetInt(PrefKeys::LEAGUE, PrefDefaults::LEAGUE));
   }
-  // 4.
   if (_name_label) _name_label->text = _hide_player_names ? "" : _replay_data->_player_name;
   if (_name_outline) _name_outline->UpdateName();
   _first_update = true;
-  // 5.
   co_await Init();
   co_await NextFrame();
 }
 
 // *Init.*
 Routine ReplayObjectScript::Init() {
-  // 1.
   _prev_rope_points_count = 0;
   _current_race_index = 1;
   _skin = _replay_data->_skin_number;
@@ -181,47 +177,45 @@ Routine ReplayObjectScript::Init() {
     _rope = GameData::BossRope(league);
     _hand = GameData::BossHand(league);
   }
-  // 2. The skin's pictures, a frame later as a background load would be. A skin's animation
+  // The skin's pictures, a frame later as a background load would be. A skin's animation
   // set is its pictures swapped into the base skin's animations, as on the player.
   co_await NextFrame();
   if (!HasPicture(app(), SkinData::CharacterPicture(_skin))) {
     Log::Warn("Unknown Skin, using {}", FALLBACK_SKIN);
     _skin = FALLBACK_SKIN;
   }
-  // 3. With the skin's trail colour.
+  // With the skin's trail colour.
   if (_character_animation) {
     character_look::ApplySkin(*_character_animation, _trail_object, _skin, app().resources());
   }
-  // 4.
   _rope_texture = "Rope" + std::to_string(_rope) + "/rope" + std::to_string(_rope);
   if (!HasPicture(app(), _rope_texture)) {
     Log::Warn("Unkown Rope, using 0");
     _rope_texture = "Rope0/rope0";
   }
-  // 5. Each ghost draws in a block of its own.
+  // Each ghost draws in a block of its own.
   GameScript* race = Race();
-  _layer = race ? race->_replays_layer : 7000;
-  if (race) race->_replays_layer += 205;
+  _layer = race ? race->_replays_layer : draw_orders::FIRST_GHOST_BLOCK;
+  if (race) race->_replays_layer += draw_orders::GHOST_BLOCK_SIZE;
   if (auto* r = _character_animation ? _character_animation->GetComponent<RendererComponent>()
                                      : nullptr) {
-    r->sorting_order = _layer + 202;
+    r->sorting_order = _layer + draw_orders::GHOST_BODY;
   }
-  if (_trail) _trail->sorting_order = _layer + 201;
-  if (_name_label) _name_label->sorting_order = _layer + 204;
+  if (_trail) _trail->sorting_order = _layer + draw_orders::GHOST_TRAIL;
+  if (_name_label) _name_label->sorting_order = _layer + draw_orders::GHOST_NAME;
   for (int i = 0; i < ROPE_SEGMENTS; ++i) {
     RopeThreadScript* thread = _rope_threads_script[static_cast<std::size_t>(i)];
-    thread->SetLayer(_layer + 199 - i);
+    thread->SetLayer(_layer + draw_orders::GHOST_TOP_ROPE_SEGMENT - i);
     thread->SetTexture(app().resources().LoadTexture(_rope_texture));
     thread->SetEnabled(false);
   }
-  // 6.
   _race_time = 0.0f;
   _initialized = true;
   _fixed_podium_started = _podium_started = false;
   DrawFrame(_replay_data->GetFrame(_mid_frame, 0.0f));
   _position_1 = _position_2 = _replay_data->GetFrame(_mid_frame, 0.0f).position();
   _race_time_1 = _race_time_2 = 0.0f;
-  // 7.
+  // The hands, when the player shows them.
   bool show_hands = app().prefs().GetInt(PrefKeys::SHOW_HANDS, GameData::SHOW_HANDS_DEFAULT) == 1;
   const Vec2 offsets[2] = {{-0.35f, -0.13f}, {0.35f, -0.13f}};
   DynamicHand* hands[2] = {_hand1, _hand2};
@@ -229,12 +223,12 @@ Routine ReplayObjectScript::Init() {
     if (!hands[i]) continue;
     hands[i]->game_object().SetActive(show_hands);
     if (show_hands) {
-      hands[i]->Init(_character_sprite, _character_animation, offsets[i], 56, 9850,
+      hands[i]->Init(_character_sprite, _character_animation, offsets[i],
+                     draw_orders::GHOST_ARM_BEHIND, draw_orders::GHOST_ARM_IN_FRONT,
                      GameData::HANDS_HEIGHT, GameData::HANDS_WIDTH, 10);
     }
     hands[i]->SetHand(_hand, DynamicHand::HandMaterialType::Replay);
   }
-  // 8.
   SetAnimationAlpha(MIN_ALPHA);
 }
 
@@ -321,7 +315,6 @@ void ReplayObjectScript::RegisterFinish() {
 // *Each drawn frame.*
 void ReplayObjectScript::Update() {
   if (!Racing()) return;
-  // 1.
   _race_time = ElapsedTime();
   // A drawn frame sees the clock after the frame's fixed steps, a step ahead of what the finish
   // check on the step saw: the flight waits for the step to register the finish, so places go
@@ -330,9 +323,8 @@ void ReplayObjectScript::Update() {
     PodiumUpdate();
     return;
   }
-  // 2.
   const ReplayFrame* frame = &_replay_data->GetFrame(_mid_frame, _race_time);
-  // 3.
+  // The tutorial mentor's run loops with the race's loop.
   GameScript* race = Race();
   if (_looped_replay && race) {
     float warped = math::LoopedReplayTime(race->_loop_state, _race_time);
@@ -345,13 +337,10 @@ void ReplayObjectScript::Update() {
       frame = &_parked_frame;
     }
   }
-  // 4.
   PlaySounds(*frame);
-  // 5.
   SetAnimator(frame->_animator_walking, frame->_animator_flying, frame->_animator_rope);
-  // 6.
   DrawFrame(*frame);
-  // 7.
+  // The trail follows the sprite and grows with the speed.
   if (_trail_object && _character_sprite) {
     _trail_object->transform().set_position(_character_sprite->transform().position());
     float target = _velocity_power * 0.05f * 0.3f;
@@ -386,14 +375,13 @@ void ReplayObjectScript::SetRopeSegmentsShown(int count) {
 // *Drawing a frame.*
 void ReplayObjectScript::DrawFrame(const ReplayFrame& frame) {
   if (!_character_sprite) return;
-  // 1.
   Vec2 p = frame.position();
   Transform& sprite = _character_sprite->transform();
   sprite.set_position(p);
   sprite.set_rotation(frame._player_rotation);
   sprite.local_scale.x = frame._player_scale;
   if (_name_object) _name_object->transform().set_position(p);
-  // 2.
+  // Ghosts near the player fade.
   GameScript* race = Race();
   float alpha = _animation_alpha;
   if (_transparency && race && race->rigid_body) {
@@ -404,7 +392,7 @@ void ReplayObjectScript::DrawFrame(const ReplayFrame& frame) {
     SetAnimationAlpha(fade.alpha);
     SetNameAlpha(fade.name_alpha);
   }
-  // 3.
+  // The rope, segment by segment.
   int count = std::clamp(frame._rope_points_count, 0, ROPE_SEGMENTS);
   SetRopeSegmentsShown(count);
   float radius = race ? race->_character_radius : 0.5f;
@@ -440,28 +428,24 @@ void ReplayObjectScript::PlaySounds(const ReplayFrame& frame) {
   bool moving = u.SqrLength() > 0.0f && u1.SqrLength() > 0.0f;
   bool rope_end = frame._rope_points_count > 0 && frame._animator_rope;
   if (_player_audio) {
-    // 1.
     if (!_first_update && _prev_rope_points_count == 0 && frame._rope_points_count == 1) {
       _player_audio->ThrowRopeSound(v(p));
     }
-    // 2.
     if (_prev_rope && !frame._animator_rope) _player_audio->ReleaseRopeSound(v(p));
-    // 3.
     if (!_first_update && rope_end && !_prev_rope_end) {
       _player_audio->RopeHitSound(v(frame.RopePoint(0)));
     }
-    // 4.
+    // A hit while flying: louder the harder.
     if (frame._animator_flying && _prev_flying && moving) {
       float hit = std::clamp(((u - u1).Length() - 7.0f) / 13.0f, 0.0f, 1.0f);
       _player_audio->CharacterHitSound(hit * v(p));
     }
-    // 5.
+    // A swing that turns back on the rope.
     if (frame._animator_rope && moving && Vec2::Dot(u, u1) < 0.0f) {
       float swing = std::clamp((u.Length() - 2.5f) / 2.5f, 0.0f, 1.0f);
       _player_audio->CharacterRopeHitSound(swing * v(p));
     }
   }
-  // 6.
   _velocity_power = u.Length();
   _race_time_2 = _race_time_1;
   _race_time_1 = _race_time;
@@ -478,7 +462,6 @@ void ReplayObjectScript::PodiumUpdate() {
   const double now = app().time().time;
   GameScript* race = Race();
   if (!_podium_started) {
-    // 1.
     RegisterFinish();
     Vec2 from = _character_sprite ? _character_sprite->transform().position().xy() : Vec2{};
     float rotation = _character_sprite ? _character_sprite->transform().rotation() : 0.0f;
@@ -487,7 +470,7 @@ void ReplayObjectScript::PodiumUpdate() {
                             ? race->_podium->FindChild("Place" + std::to_string(_podium_place))
                             : nullptr;
     if (place) target = place->transform().position().xy();
-    // 2.
+    // The flight starts with the run's last motion.
     math::PodiumStart start;
     const int n = std::min(_replay_data->_number_of_frames,
                            static_cast<int>(_replay_data->_replay_frames.size()));
@@ -497,18 +480,15 @@ void ReplayObjectScript::PodiumUpdate() {
                                       static_cast<float>(_replay_data->_frame_rate),
                                       Time::FIXED_DELTA_TIME);
     }
-    // 3.
     _polynomial_lerp =
         PolynomialLerp3D(from, target, start.velocity, {}, rotation, start.spin, PODIUM_SECONDS);
-    // 4.
     SetRopeSegmentsShown(0);
     SetAnimator(false, true, false);
     _podium_animation_alpha_start = _animation_alpha;
     _podium_canvas_alpha_start = _name_alpha;
-    // 5. The first three show their names on the podium, whatever the names setting.
+    // The first three show their names on the podium, whatever the names setting.
     if (_name_label) _name_label->text = _podium_place < 4 ? _replay_data->_player_name : "";
     if (_name_outline) _name_outline->UpdateName();
-    // 6.
     _state_start_time =
         now - (static_cast<double>(_race_time) - (_replay_data->_replay_time - END_MARGIN));
     _podium_started = true;

@@ -61,7 +61,7 @@ class GameData : public Component {
   static constexpr float HANDS_WIDTH = 0.54f;
   static constexpr std::string_view PRIVACY_POLICY_AGREED_STRING = "PrivacyPolicyAgreedV4";
   // Half-widths of the rating windows of the opponent search, tried in this order.
-  std::array<int, 4> RATING_DIFF{50, 200, 500, 9999999};
+  static constexpr std::array<int, 4> RATING_DIFF{50, 200, 500, 9999999};
 
   GameData();
   ~GameData() override;
@@ -275,6 +275,10 @@ class GameData : public Component {
   static bool UpdateLeague(PreferenceStore& prefs);
   // The same, then the profile push and the "NewLeague" event.
   void UpdateLeague();
+  // The hidden rating's rule: a difference of ELO_SCALE points makes the stronger side ten times
+  // as likely to win, and a race moves the rating by at most ELO_K_FACTOR.
+  static constexpr float ELO_SCALE = 400.0f;
+  static constexpr int ELO_K_FACTOR = 256;
   static int GetEloRatingUpdate(const PreferenceStore& prefs, float win_rate, int opponents_rating,
                                 int number_of_opponents);
   static int EloRatingUpdate(float win_rate, int my_rating, int opponent_rating, int K);

@@ -14,7 +14,7 @@ import math
 import os
 
 import raster
-from svg import ROOT, Svg, circle, fmt, path
+from svg import ROOT, Svg, fmt, path
 
 WIDTH, HEIGHT = 512, 288
 VIEW_UNITS = 30.0  # world units across the picture

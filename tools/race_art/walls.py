@@ -27,7 +27,8 @@ def crust(svg, top_colour, mid, bottom, depth=22, wobble=((2.5, 6, 0.2), (1.5, 1
     d = f"M0 {line} " + " ".join(f"L{x} {fmt(line + 0.6 * edge(x))}"
                                  for x in range(0, TOP_W + 8, 8))
     d += f" L{TOP_W} {line + depth} " + " ".join(
-        f"L{x} {fmt(line + depth + 3 * abs(math.sin(x * math.pi / 20)))}"
+        # Thirteen scallops, so the edge meets itself where the strip repeats.
+        f"L{x} {fmt(line + depth + 3 * abs(math.sin(x * math.pi * 13 / TOP_W)))}"
         for x in range(TOP_W, -8, -8)) + " Z"
     svg.add(path(d, fill=g))
 
@@ -152,20 +153,21 @@ def pyramid_top():
 
 def troy_fill():
     svg = Svg(TEX, TEX)
-    bricks(svg, TEX, TEX, 128, 64, "#8a7a62", ["#e3d6bd", "#d8c9ac", "#ece1cb", "#cfc0a2"], 61,
-           shade=0.1)
-    speckle(svg, 62, 20, ["#b8a88a", "#f6efe0"], 1.2, 2.4, shape="dot")
+    # Cooler and darker than the city in the background, so the walls stand out in front of it.
+    bricks(svg, TEX, TEX, 128, 64, "#5e574c", ["#b3aca0", "#a59d8f", "#bdb6a9", "#9c9383"], 61,
+           shade=0.14)
+    speckle(svg, 62, 20, ["#8a8274", "#d6d0c4"], 1.2, 2.4, shape="dot")
     rnd = Random(63)
     for _ in range(4):
         x, y = rnd.range(20, TEX - 20), rnd.range(20, TEX - 40)
         svg.add(path(f"M{fmt(x)} {fmt(y)} l{fmt(rnd.range(-6, 6))} 10 l{fmt(rnd.range(-6, 6))} 9",
-                     fill="none", stroke="#8a7a62", stroke_width=1.5, opacity=0.7))
+                     fill="none", stroke="#5e574c", stroke_width=1.5, opacity=0.7))
     return svg
 
 
 def troy_top():
     svg = Svg(TOP_W, TOP_H)
-    crust(svg, "#8fc25a", "#6a9a3e", "#8a7a62", depth=14)
+    crust(svg, "#8fc25a", "#6a9a3e", "#7d766a", depth=14)
     rnd = Random(64)
     for _ in range(60):
         x, tall, lean = rnd.range(0, TOP_W), rnd.range(7, 15), rnd.range(-5, 5)
@@ -274,7 +276,7 @@ THEMES = {
     "sands": (sands_fill, sands_top, ("#8a5a2a", "#4e2e12")),
     "reef": (reef_fill, reef_top, ("#24485a", "#0f2430")),
     "pyramid": (pyramid_fill, pyramid_top, ("#7a5630", "#3e2a14")),
-    "troy": (troy_fill, troy_top, ("#6e604a", "#3a3224")),
+    "troy": (troy_fill, troy_top, ("#5e574c", "#2e2a24")),
     "sky": (sky_fill, sky_top, ("#9fb8d8", "#6f8ab0")),
     "space": (space_fill, space_top, ("#1b1d2c", "#6fffd0")),
     "moon": (moon_fill, moon_top, ("#5a5e6a", "#2e3038")),
