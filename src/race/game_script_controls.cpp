@@ -2,11 +2,15 @@
 // the rope button's picture, the aim guide that stops at walls, the swing arrow and the hint
 // hands.
 #include <cmath>
+#include <string>
 
 #include "platform/app.h"
 #include "platform/game_object.h"
+#include "platform/input/input.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/text.h"
 #include "race/controls_math.h"
 #include "race/fixed_joystick.h"
 #include "race/game_script.h"
@@ -73,6 +77,49 @@ void GameScript::HandleJoystick() {
   if (!pressed) _joystick->UnPress();
 }
 
+namespace {
+
+// How the hints name a press on the device the player uses.
+std::string Press(Input::Device device) {
+  switch (device) {
+    case Input::Device::Touch:
+      return "Tap";
+    case Input::Device::Mouse:
+      return "Click";
+    case Input::Device::Gamepad:
+      return "Press A";
+    default:
+      return "Press Space";
+  }
+}
+
+void SetText(GameObject* o, const std::string& text) {
+  if (Text* t = o ? o->GetComponent<Text>() : nullptr) t->text = text;
+}
+
+// Hidden, the picture still takes the finger that lands on it (and shows it again).
+void ShowPicture(GameObject* o, bool shown) {
+  if (UIImage* image = o ? o->GetComponent<UIImage>() : nullptr) image->color.a = shown ? 1 : 0;
+}
+
+}  // namespace
+
+void GameScript::UpdateControlsLook() {
+  Input::Device device = app().input().last_device();
+  if (static_cast<int>(device) == _controls_device) return;
+  _controls_device = static_cast<int>(device);
+  // The joystick and the rope button would only cover the level for a player at the keys.
+  bool touch = device == Input::Device::Touch || device == Input::Device::Mouse;
+  ShowPicture(CanvasChild("JoyStick"), touch);
+  ShowPicture(CanvasChild("JoyStick/Handle"), touch);
+  ShowPicture(CanvasChild("JoyButton"), touch);
+  std::string press = Press(device);
+  SetText(CanvasChild("Ready/Panel/Hint"), press + " to start");
+  SetText(CanvasChild("PodiumBoard/TouchToContinue"), press + " to continue");
+  SetText(CanvasChild("ServerError/Text"),
+          _server_error_reason + "\n" + press + " to go back to the menu.");
+}
+
 void GameScript::HandleUIButtons() {
   if (!_joy_button || !_race_started || _game_ended) return;
   bool rope = _state == State::Rope;
@@ -119,9 +166,8 @@ void GameScript::InitBrokenLine() {
 
 void GameScript::UpdateBrokenLine() {
   if (!_broken_line) return;
-  // 1.
   Vec2 origin = _character_sprite->transform().position().xy();
-  // 2. Dots behind a wall stay hidden, so the guide never shows a path through one.
+  // Dots behind a wall stay hidden, so the guide never shows a path through one.
   bool hidden = _throwing_rope || _game_ended || _disable_broken_line;
   std::bitset<controls_math::BROKEN_LINE_DOTS> shown;
   if (!hidden) {
@@ -137,10 +183,9 @@ void GameScript::UpdateBrokenLine() {
     _broken_line_circles[i]->SetActive(!hidden && !rope && shown[i]);
     _broken_line_circles2[i]->SetActive(!hidden && rope && shown[i]);
   }
-  // 3.
   _broken_line->transform().set_position(origin);
   _broken_line->transform().set_rotation(_throw_rope_rotation * 180.0f / PI - 90.0f);
-  // 4. The swing arrow turns with the rope.
+  // The swing arrow turns with the rope.
   if (!_movement_arrow) return;
   Vec2 joystick = _joystick ? _joystick->Direction() : Vec2{};
   bool any_direction = LeftPressed() || RightPressed() || UpPressed() || DownPressed();
@@ -157,11 +202,10 @@ void GameScript::UpdateBrokenLine() {
 
 // *Hint hands* for a target coin (the tutorial's).
 GameObject* GameScript::CheckPress(GameObject* coin) {
-  // 1.
   if (LeftPressed() || RightPressed() || UpPressed() || DownPressed() || RopePressed()) {
     _last_frame_pressed = _frame_count;
   }
-  // 2. The hints wait for 3 seconds without input.
+  // The hints wait for 3 seconds without input.
   if (_frame_count - _last_frame_pressed <= 3 * static_cast<int>(1.0f / DeltaTime()) || !coin) {
     HideAllHandClicks();
     return nullptr;
@@ -169,7 +213,6 @@ GameObject* GameScript::CheckPress(GameObject* coin) {
   auto show = [&](int i, bool on) {
     if (GameObject* hand = _tutorial_handclick[static_cast<std::size_t>(i)]) hand->SetActive(on);
   };
-  // 3.
   Vec2 target = coin->transform().position().xy();
   float d = Vec2::Distance(_rope_joint, target);
   GameObject* shown = nullptr;
