@@ -1,5 +1,6 @@
 // The rating range query over one million run records of one level: straight on the SQLite file
-// through the tree table, and through the whole server over loopback HTTP. bench/server_wrk.sh
+// through the tree table, and through the whole server over loopback HTTP; and the queries
+// without a lower bound straight on the file. bench/server_wrk.sh
 // runs wrk against the program for latency percentiles and prints the ratio of the two.
 //
 // The records are made once in VANTREL_BENCH_DATA (default /tmp/vantrel-bench-server) and kept
@@ -112,6 +113,40 @@ void BM_DirectRatingQuery(benchmark::State& state) {
       static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_DirectRatingQuery)->Threads(1)->Threads(16)->Threads(64)->UseRealTime();
+
+// Queries with no lower bound, straight on the file: the first runs by rating, the best ones up
+// to a rating, and the runs by name; each is answered from an index, not by reading all records.
+void BM_DirectOpenRangeQuery(benchmark::State& state) {
+  Database& db = SeededDatabase();
+  TreeQuery q;
+  q.order = TreeQuery::Order::Child;
+  q.child = {"elo_rating"};
+  switch (state.range(0)) {
+    case 0:
+      q.limit_first = 20;
+      state.SetLabel("limitToFirst");
+      break;
+    case 1:
+      q.end_at = 1500;
+      q.limit_last = 20;
+      state.SetLabel("endAt+limitToLast");
+      break;
+    default:
+      q.order = TreeQuery::Order::Key;
+      q.start_at = "R_1000500000";
+      q.limit_first = 20;
+      state.SetLabel("$key startAt+limitToFirst");
+      break;
+  }
+  for (auto _ : state) {
+    std::string answer = db.Read([&](SqliteConnection& c) {
+      return TreeTable(c).Query({"replays", "level7"}, q);
+    });
+    benchmark::DoNotOptimize(answer);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DirectOpenRangeQuery)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 struct HttpServer {
   HttpServer() {

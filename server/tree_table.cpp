@@ -410,14 +410,20 @@ std::vector<TreeTable::Entry> TreeTable::ScanChildren(const Row& node, const Tre
 
 std::optional<std::vector<TreeTable::Entry>> TreeTable::IndexedRange(const Row& node,
                                                                      const TreeQuery& query) {
+  if (query.order == TreeQuery::Order::Key) return KeyRange(node, query);
   if (query.order != TreeQuery::Order::Child || query.child.size() != 1) return std::nullopt;
   const auto& lower = query.equal_to ? query.equal_to : query.start_at;
-  if (!lower || lower->is_null()) return std::nullopt;
   const auto& upper = query.equal_to ? query.equal_to : query.end_at;
+  // Children without the child sort first, as null, and have no index entry.
+  bool open_below = !lower || lower->is_null();
   std::vector<Entry> entries;
-  if (upper && upper->is_null()) return entries;  // the range ends before it starts
+  if (upper && upper->is_null()) {
+    if (open_below) return std::nullopt;  // nothing but those children
+    return entries;                       // the range ends before it starts
+  }
 
-  SortValue low = SortValueOf(*lower);
+  SortValue low;  // null: below every value the index holds
+  if (!open_below) low = SortValueOf(*lower);
   SortValue high;
   if (upper) {
     high = SortValueOf(*upper);
@@ -471,6 +477,12 @@ std::optional<std::vector<TreeTable::Entry>> TreeTable::IndexedRange(const Row& 
       if (seen.insert(st->Int(0)).second) hits.push_back({st->Int(0), edge, st->Text(1)});
     }
   }
+  // From the top, a full set of hits leaves no room for the children that sort as null;
+  // otherwise they take part unless there are none.
+  bool full_from_top = from_end && limit && hits.size() >= limit;
+  if (open_below && !full_from_top && HasChildrenWithout(node, query.child[0])) {
+    return std::nullopt;
+  }
   // A row with children is an object; its key came with the index entry.
   for (auto& hit : hits) {
     Entry e;
@@ -483,6 +495,59 @@ std::optional<std::vector<TreeTable::Entry>> TreeTable::IndexedRange(const Row& 
   std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
     return CompareEntries(query.order, a.row.key, a.sort, b.row.key, b.sort) < 0;
   });
+  return entries;
+}
+
+bool TreeTable::HasChildrenWithout(const Row& node, const std::string& child) {
+  // Two counts over index ranges: every child of the node, and those that have the child.
+  StatementUse st(_c,
+                  "SELECT (SELECT count(*) FROM node WHERE parent=?1) >"
+                  " (SELECT count(*) FROM node WHERE gparent=?1 AND key=?2)");
+  st->Bind(1, node.id);
+  st->Bind(2, std::string_view(child));
+  return st->Step() && st->Int(0) != 0;
+}
+
+std::optional<std::vector<TreeTable::Entry>> TreeTable::KeyRange(const Row& node,
+                                                                 const TreeQuery& query) {
+  // Keys that read as integers come first, in number order; the table keeps bytes order. Such
+  // keys start with '-' or a digit, which lie together below ':'; only without them do the two
+  // orders agree.
+  {
+    StatementUse st(_c, "SELECT 1 FROM node WHERE parent=?1 AND key >= '-' AND key < ':' LIMIT 1");
+    st->Bind(1, node.id);
+    if (st->Step()) return std::nullopt;
+  }
+  const auto& lower = query.equal_to ? query.equal_to : query.start_at;
+  const auto& upper = query.equal_to ? query.equal_to : query.end_at;
+  std::vector<Entry> entries;
+  // A bound that reads as an integer lies below every key here.
+  std::optional<std::string> low, high;
+  if (lower && !KeyAsInt(lower->get<std::string>())) low = lower->get<std::string>();
+  if (upper) {
+    if (KeyAsInt(upper->get<std::string>())) return entries;
+    high = upper->get<std::string>();
+  }
+  bool from_end = query.limit_last.has_value();
+  std::size_t limit = query.limit_first ? *query.limit_first : (from_end ? *query.limit_last : 0);
+  std::string sql = std::string("SELECT ") + kRowColumns + " FROM node WHERE parent=?1";
+  if (low) sql += " AND key >= ?2";
+  if (high) sql += " AND key <= ?3";
+  sql += from_end ? " ORDER BY key DESC LIMIT ?4" : " ORDER BY key LIMIT ?4";
+  StatementUse st(_c, sql);
+  st->Bind(1, node.id);
+  if (low) st->Bind(2, std::string_view(*low));
+  if (high) st->Bind(3, std::string_view(*high));
+  st->Bind(4, limit ? static_cast<std::int64_t>(limit) : std::int64_t{-1});
+  while (st->Step()) {
+    Entry e;
+    e.row.id = st->Int(0);
+    e.row.key = st->Text(1);
+    e.row.kind = static_cast<ValueKind>(st->Int(2));
+    e.row.leaf = DecodeLeaf(e.row.kind, *st, 3);
+    entries.push_back(std::move(e));
+  }
+  if (from_end) std::reverse(entries.begin(), entries.end());
   return entries;
 }
 

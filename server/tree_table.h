@@ -63,7 +63,12 @@ class TreeTable {
   void DeleteSubtree(std::int64_t id);
   bool HasChildren(std::int64_t id);
   SortValue ChildSortValue(const Row& row, const DbPath& child);
+  // The answer from an index when one serves the query, in order; nullopt when the children
+  // must be read and sorted.
   std::optional<std::vector<Entry>> IndexedRange(const Row& node, const TreeQuery& query);
+  std::optional<std::vector<Entry>> KeyRange(const Row& node, const TreeQuery& query);
+  // Whether a child of node lacks the given child (it then sorts as null).
+  bool HasChildrenWithout(const Row& node, const std::string& child);
   std::vector<Entry> ScanChildren(const Row& node, const TreeQuery& query);
 
   SqliteConnection& _c;

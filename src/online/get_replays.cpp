@@ -108,7 +108,13 @@ Routine GetReplays::RunGetReplays(GameMode game_mode) {
   _mode = game_mode;
   if (g._backend_state != GameData::BackendState::Ready) {
     g.StartBackend();
-    co_await WaitRealSeconds(BACKEND_START_WAIT_SECONDS);
+    // A start that has ended (a refused connection ends at once) is not waited for further.
+    App& app = g.app();
+    double until = app.time().realtime + BACKEND_START_WAIT_SECONDS;
+    co_await WaitUntil([&g, &app, until] {
+      return g._backend_state != GameData::BackendState::CheckingDependencies ||
+             app.time().realtime >= until;
+    });
     if (g._backend_state != GameData::BackendState::Ready) {
       Log::Error("GetReplays: the backend is not ready ({})", g._backend_error_string);
       _state = State::Error;

@@ -139,6 +139,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c._object = this;
   _components.push_back(std::move(component));
+  ForgetLookups();
   if (LiveAndActive()) RefreshTree();
 }
 

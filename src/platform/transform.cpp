@@ -43,11 +43,17 @@ Affine2 Transform::LocalToWorld() const {
   return p ? p->LocalToWorld() * local : local;
 }
 
+float Transform::WorldZ() const {
+  float z = local_position.z;
+  for (const Transform* p = parent(); p; p = p->parent())
+    z += p->local_position.z;
+  return z;
+}
+
 Vec3 Transform::position() const {
   const Transform* p = parent();
   if (!p) return local_position;
-  Vec2 w = p->TransformPoint(local_position.xy());
-  return {w, p->position().z + local_position.z};
+  return {p->TransformPoint(local_position.xy()), WorldZ()};
 }
 
 void Transform::set_position(Vec3 world) {
@@ -57,7 +63,7 @@ void Transform::set_position(Vec3 world) {
     return;
   }
   Vec2 l = p->InverseTransformPoint(world.xy());
-  local_position = {l, world.z - p->position().z};
+  local_position = {l, world.z - p->WorldZ()};
 }
 
 float Transform::rotation() const {

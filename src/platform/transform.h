@@ -42,6 +42,8 @@ class Transform {
 
  private:
   const Transform* parent() const;
+  // The sum of z down the chain, without the matrices.
+  float WorldZ() const;
   GameObject& _owner;
 };
 

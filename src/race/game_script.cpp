@@ -296,7 +296,6 @@ void GameScript::Start() {
   RaceAutomation* automation = RaceAutomation::Active();
   _read_live_keyboard = app().window() != nullptr && !(automation && automation->scripted());
   _poll_touches = _read_live_keyboard;
-  if (_read_live_keyboard) _live_controls = std::make_unique<LiveControls>();
   SetRopeProperties();
   InitBrokenLine();
   InitGravity();
@@ -567,7 +566,11 @@ void GameScript::FixedUpdate() {
   PhysicsWorld& world = World();
   RaceAutomation* automation = RaceAutomation::Active();
   if (_race_started && world.stepping()) {
-    if (automation && automation->scripted()) _keys = automation->KeysForNextStep();
+    if (automation && automation->scripted()) {
+      _keys = automation->KeysForNextStep();
+    } else if (_read_live_keyboard) {
+      _keys = LiveControls::ForStep(app().input());
+    }
     RaceFixedStep();
     if (automation && automation->AfterRaceStep(*this)) {
       // Nothing more moves in this run, however many steps the frame still holds.
@@ -578,6 +581,9 @@ void GameScript::FixedUpdate() {
     MapPreviewUpdate();
     if (_camera_script) _camera_script->UpdateBackgroundPosition();
   }
+  // Touches kept for this step have been seen; a finger already lifted now lets go.
+  if (_joy_button) _joy_button->StepSeen();
+  if (_joystick) _joystick->StepSeen();
 }
 
 void GameScript::RaceFixedStep() {
@@ -638,8 +644,9 @@ void GameScript::RaceFixedStep() {
 // *Each drawn frame.*
 void GameScript::Update() {
   if (_automation_stopped || !_level_object) return;
-  if (_live_controls) _keys = _live_controls->Read();
+  if (_read_live_keyboard) _keys = LiveControls::ForFrame(app().input());
   if (_poll_touches) PollTouches();
+  UpdateControlsLook();
   HandleBoardKeys();
   HandleJoystick();
   if (_rope_thread_script && _rope_thread_script->shown()) {
@@ -679,6 +686,8 @@ void GameScript::PollTouches() {
            (zone && (o == zone || o->IsDescendantOf(*zone)));
   };
   for (const Touch& touch : app().input().touches()) {
+    // A lifted finger presses nothing (the joystick keeps a tap until a step has seen it).
+    if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) continue;
     UISystem::Of(app()).RaycastAll(touch.position, _ui_hits);
     if (_ui_hits.empty()) continue;
     GameObject* element = _ui_hits.front().object;
@@ -693,18 +702,24 @@ void GameScript::PollTouches() {
 }
 
 void GameScript::HandleBoardKeys() {
-  bool key = _keys.space || app().input().GetKey(Key::Return);
+  const Input& input = app().input();
+  bool key = _keys.space || input.GetKey(Key::Return) || input.GetKeyDown(Key::Return);
   bool pressed = key && !_board_key_was_down;
   _board_key_was_down = key;
   if (!pressed) return;
   GameObject* ready = CanvasChild("Ready");
   GameObject* pause_board = CanvasChild("PauseBoard");
+  GameObject* server_error = CanvasChild("ServerError");
   if (ready && ready->active_self()) {
     ReadyClicked();
   } else if (pause_board && pause_board->active_self()) {
     ClosePauseMenu();
     // The press that resumed does not also throw a rope.
     _space_pressed = true;
+  } else if (server_error && server_error->active_self()) {
+    ServerErrorClicked();
+  } else if (_finished_race_state == FINISH_WAITING) {
+    TouchToContinue();
   }
 }
 

@@ -241,7 +241,6 @@ class GameScript : public Component {
   bool _read_live_keyboard = false;
   // Fill _touches from the fingers on the screen each frame (a window's live controls).
   bool _poll_touches = false;
-  std::unique_ptr<LiveControls> _live_controls;  // the window's keyboard and game controllers
   std::vector<RaceTouch> _touches;
   bool _show_hands = true;       // the "ShowHands" preference, read when the hands are set up
   GameObject* _trail = nullptr;  // "TrailRenderer" beside the sprite
@@ -462,6 +461,12 @@ class GameScript : public Component {
   GameObject* PodiumChild(const char* path) const;
   void SetPodiumText(const char* path, const std::string& text) const;
   void SetControlsAlpha(float alpha);
+  // Shows the touch controls only while the player uses touch, and names in the boards' hints
+  // what they press with.
+  void UpdateControlsLook();
+  int _controls_device = -1;  // the Input::Device the controls were last shown for
+  // The first line of the board shown when the field cannot be fetched.
+  std::string _server_error_reason = "Could not reach the server.";
   bool _automation_stopped = false;
   Vec2 _attach_velocity;  // the body's velocity as the thrown rope sticks
   std::vector<GameObject*> _segment_objects;

@@ -6,6 +6,7 @@
 
 #include "economy/skin_data.h"
 #include "online/get_replays.h"
+#include "online/server_data.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
@@ -35,7 +36,11 @@ void SetRowText(GameObject& row, const char* child, const std::string& text) {
 
 void SetRowImage(GameObject& row, const char* child, const std::string& sprite) {
   GameObject* o = row.FindChild(child);
-  if (UIImage* image = o ? o->GetComponent<UIImage>() : nullptr) image->sprite = sprite;
+  UIImage* image = o ? o->GetComponent<UIImage>() : nullptr;
+  if (!image) return;
+  image->sprite = sprite;
+  // A picture the game does not have is left out, not drawn as a blank square.
+  o->SetActive(image->current_sprite() != nullptr);
 }
 
 std::string IdleSprite(int skin) {
@@ -120,6 +125,7 @@ Routine GameScript::WaitForReplays() {
       co_await NextFrame();
     fetch._state = FetchState::Ready;
   }
+  bool offline = false;
   for (int tries = 0;;) {
     bool usable = fetch._state == FetchState::Done && fetch._mode == mode;
     if (usable && mode == Mode::Multiplayer) {
@@ -137,6 +143,13 @@ Routine GameScript::WaitForReplays() {
       fetch._state = FetchState::Ready;
       co_return;
     }
+    // A backend that refused the connection will not answer the next check either: say so now
+    // (a slow one is waited for).
+    ServerData* server = game_data->_server_data.get();
+    if (fetch._state == FetchState::Error && server && server->_offline) {
+      offline = true;
+      break;
+    }
     // Not there yet: ask again after a pause.
     fetch.StartGetReplays(mode);
     co_await WaitRealSeconds(_wait_for_replays_seconds);
@@ -144,6 +157,16 @@ Routine GameScript::WaitForReplays() {
   }
   ShowCanvasChild("WaitingForPlayers", false);
   ShowCanvasChild("ServerError", true);
+  if (offline) {
+    _server_error_reason = "You are offline: the game server cannot be reached.";
+    _controls_device = -1;  // the board's text is written anew
+    Log::Error("Waiting for players: the game is offline ({})",
+               game_data->_server_data->_offline_reason);
+    if (RaceAutomation* automation = RaceAutomation::Active()) {
+      automation->Fail("the opponents could not be fetched (offline)");
+    }
+    co_return;
+  }
   Log::Error("Waiting for players: no opponents after {} checks", WAIT_FOR_REPLAYS_TRIES);
   if (RaceAutomation* automation = RaceAutomation::Active()) {
     automation->Fail("the opponents could not be fetched (server error)");

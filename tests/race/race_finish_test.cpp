@@ -201,8 +201,7 @@ TEST(FinishRewards, LeavingARatedRaceKeepsTheStartsLoss) {
   race.run.UntilStarted();
   race.run.Steps(30);
   race.race().ExitToMenu();
-  race.run.Frames(120);
-  EXPECT_EQ(race.run.app->scenes().active_scene().name(), "MainMenuScene");
+  race.run.UntilScene("MainMenuScene");
   EXPECT_EQ(race.prefs().GetInt(PrefKeys::RATING), 4970);
   EXPECT_EQ(race.prefs().GetInt(PrefKeys::ELO_RATING), 1500 - 128);
 }
@@ -299,8 +298,7 @@ TEST(FinishSequence, FliesOntoItsStepCountsUpTheBoardAndATouchGoesToTheMenu) {
   EXPECT_EQ(G()._reward_ad_coins, 0);
   int seconds = race.prefs().GetInt(PrefKeys::SECONDS_PLAYED, 0);
   r.TouchToContinue();
-  race.run.Frames(120);
-  EXPECT_EQ(race.run.app->scenes().active_scene().name(), "MainMenuScene");
+  race.run.UntilScene("MainMenuScene");
   EXPECT_GT(race.prefs().GetInt(PrefKeys::SECONDS_PLAYED, 0), seconds);
 }
 

@@ -42,10 +42,13 @@ struct RaceRun {
                    const std::string& backend = "offline")
       : RaceRun(Choice(level, std::move(script), mode), std::move(data_dir), draw, backend) {}
   // Any race automation allows (a player-made map: `map_file`).
+  // `frame_time`: the headless clock's frame length (1/60 s: one fixed step a frame).
   explicit RaceRun(RaceAutomation::Options a, std::filesystem::path data_dir = {},
-                   bool draw = false, const std::string& backend = "offline") {
+                   bool draw = false, const std::string& backend = "offline",
+                   double frame_time = 1.0 / 60.0) {
     AppOptions o;
     o.headless = true;
+    o.headless_frame_time = frame_time;
     o.draw_headless_frames = draw;
     o.data_dir = data_dir.empty() ? dir.path() : data_dir;
     app = std::make_unique<App>(o);
@@ -99,6 +102,16 @@ struct RaceRun {
   }
   // Headless frames hold exactly one fixed step each.
   void Steps(int n) { Frames(n); }
+  // Runs frames until `scene` is the active scene. Scenes load on a thread, so a busy machine
+  // may need more frames than a quiet one: the wall clock bounds the wait.
+  void UntilScene(const std::string& scene) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int i = 0; app->scenes().active_scene().name() != scene; ++i) {
+      if (i >= 120 && std::chrono::steady_clock::now() > deadline) break;
+      Frames(1);
+    }
+    ASSERT_EQ(app->scenes().active_scene().name(), scene);
+  }
 
   TempDir dir;
   std::unique_ptr<App> app;

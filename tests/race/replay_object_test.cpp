@@ -4,10 +4,15 @@
 
 #include <cmath>
 
+#include "economy/ropes_data.h"
 #include "platform/files.h"
 #include "platform/game_object.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/render/text_label.h"
+#include "platform/resources/resources.h"
+#include "race/dynamic_hand.h"
 #include "race/field_race.h"
+#include "race/manual_alpha_shader_script.h"
 #include "race/player_audio_script.h"
 #include "race/replay_object_math.h"
 #include "race/replay_object_script.h"
@@ -249,6 +254,64 @@ TEST(GhostPlayback, AnUnreadableRunLeavesItsSlotStillAndUncountedAnUnknownSkinFa
   EXPECT_TRUE(GhostIn(r, 2)._initialized) << "raced with a skin of ours";
   EXPECT_EQ(GhostIn(r, 2)._skin, Ghost::FALLBACK_SKIN);
   EXPECT_TRUE(log.Contains("Unknown Skin, using 5"));
+}
+
+// Three fields of five ghosts wear every skin, rope and hand of the catalogue between them.
+TEST(GhostPlayback, EveryGhostIsDrawnInItsOwnSkinRopeAndHands) {
+  constexpr int kSkins = 11;
+  for (int field = 0; field < 3; ++field) {
+    SCOPED_TRACE("field " + std::to_string(field));
+    LogCapture log;
+    std::vector<Opponent> opponents;
+    for (int i = 0; i < 5; ++i) {
+      int k = field * 5 + i;
+      Opponent o;
+      o.name = "Dressed";
+      o.skin = k % kSkins;
+      o.rope = k % RopesData::TOTAL_ROPES_COUNT;
+      o.hand = (k + 3) % kSkins;
+      opponents.push_back(o);
+    }
+    FieldRace race(Mode::Multiplayer, opponents);
+    race.run.UntilStarted();
+    race.run.Frames(30);
+    GameScript& r = race.race();
+    Resources& res = race.run.app->resources();
+    for (int i = 0; i < 5; ++i) {
+      const Opponent& o = opponents[static_cast<std::size_t>(i)];
+      SCOPED_TRACE("skin " + std::to_string(o.skin) + ", rope " + std::to_string(o.rope) +
+                   ", hand " + std::to_string(o.hand));
+      Ghost& g = GhostIn(r, i);
+      ASSERT_TRUE(g._initialized);
+      EXPECT_EQ(g._skin, o.skin);
+      // The picture on screen is one of the skin's own, whatever pose the run is in.
+      auto* drawn = g._character_animation->GetComponent<SpriteRenderer>();
+      ASSERT_TRUE(drawn && drawn->sprite);
+      bool own = false;
+      for (const char* pose : {"idle", "walk", "fly", "rope"}) {
+        for (int frame = 1; frame <= 4; ++frame) {
+          std::string name = "character" + std::to_string(o.skin) + "/" + pose + "/animation" +
+                             std::to_string(frame);
+          auto picture = res.LoadSprite(name);
+          own = own || (picture && picture->texture == drawn->sprite->texture);
+        }
+      }
+      EXPECT_TRUE(own);
+      auto rope = res.LoadTexture(RopesData::RopeTextureAsset(o.rope));
+      EXPECT_EQ(g._rope_texture, RopesData::RopeTextureAsset(o.rope));
+      EXPECT_EQ(g._rope_threads_script[0]
+                    ->_sprite_object->GetComponent<ManualAlphaShaderScript>()
+                    ->_texture,
+                rope);
+      auto hand = res.LoadTexture("Hands/hands" + std::to_string(DynamicHand::HandPicture(o.hand)));
+      for (DynamicHand* h : {g._hand1, g._hand2}) {
+        ASSERT_TRUE(h);
+        EXPECT_EQ(h->GetComponent<ManualAlphaShaderScript>()->_texture, hand);
+      }
+    }
+    EXPECT_FALSE(log.Contains("Unknown Skin"));
+    EXPECT_FALSE(log.Contains("Unkown Rope"));
+  }
 }
 
 }  // namespace

@@ -1,29 +1,19 @@
-"""Level scenery: the background of each level (a panorama tile that repeats sideways) and the
-walls' textures (a fill that repeats in both directions, and edge strips that repeat along the
-outline: the top of a surface and its other sides).
+"""Level scenery: the shared pieces of the backgrounds (backgrounds.py) and the meadow's and the
+canyon's wall textures (a fill that repeats in both directions, and edge strips that repeat
+along the outline: the top of a surface and its other sides; walls.py has the other themes).
 
 Every picture here repeats, so each shape near a border is drawn again one tile further on.
 Backgrounds are 48 pixels a world unit; wall textures 64.
 """
 import math
 
-from svg import Random, Svg, blob, circle, ellipse, fmt, mix, path, rect, smooth_closed, write
-
-BG_PPU = 48
+from svg import Random, Svg, blob, circle, ellipse, fmt, mix, path, rect, write
 
 
 def periodic(width, terms):
     """A function of x repeating every `width`: a sum of (amplitude, cycles, phase) sines."""
     def f(x):
         return sum(a * math.sin(2 * math.pi * c * x / width + p) for a, c, p in terms)
-    return f
-
-
-def ridge(svg, width, height, base, terms, fill, step=16):
-    f = periodic(width, terms)
-    pts = [(x, base + f(x)) for x in range(0, width + step, step)]
-    d = f"M0 {fmt(height)} " + " ".join(f"L{fmt(x)} {fmt(y)}" for x, y in pts)
-    svg.add(path(d + f" L{fmt(width)} {fmt(height)} Z", fill=fill))
     return f
 
 
@@ -46,91 +36,6 @@ def cloud(cx, cy, s, seed):
                             fill="#ffffff"))
     parts.append(rect(cx - 80 * s, cy - 6 * s, 160 * s, 26 * s, rx=13 * s, fill="#ffffff"))
     return "".join(parts)
-
-
-def meadow_background():
-    w, h = 40 * BG_PPU, 37 * BG_PPU
-    svg = Svg(w, h)
-    sky = svg.linear(0, 0, 0, h * 0.7, [(0, "#3a8ee6"), (0.6, "#7cc4f6"), (1, "#d6f1ff")])
-    svg.add(rect(0, 0, w, h, fill=sky))
-    sun = svg.radial(w * 0.72, h * 0.2, 160, [(0, "#fffbe0"), (0.35, "#fff1a8", 0.9),
-                                              (1, "#fff1a8", 0)])
-    svg.add(circle(w * 0.72, h * 0.2, 160, fill=sun))
-    rnd = Random(3)
-    for i in range(9):
-        x = rnd.range(0, w)
-        y = rnd.range(h * 0.06, h * 0.45)
-        s = rnd.range(0.8, 1.7)
-        for c in wrapped(w, x, lambda xx: cloud(xx, y, s, i)):
-            svg.add(f'<g opacity="{fmt(rnd.range(0.65, 0.95))}">{c}</g>')
-    ridge(svg, w, h, h * 0.56, [(60, 2, 0.3), (34, 5, 1.1), (14, 11, 2.0)], "#8fb3d9")
-    ridge(svg, w, h, h * 0.6, [(44, 3, 1.7), (20, 7, 0.4)], "#a9c7e4")
-    hill = svg.linear(0, h * 0.62, 0, h, [(0, "#7fcf5a"), (0.5, "#4e9e3a"), (1, "#2f6e2a")])
-    f = ridge(svg, w, h, h * 0.7, [(40, 2, 0.9), (22, 5, 2.4), (8, 13, 0.2)], hill)
-    rnd = Random(11)
-    for i in range(26):
-        x = rnd.range(0, w)
-        r = rnd.range(22, 40)
-        y = h * 0.7 + f(x) + r * 0.3
-        colour = mix("#2f7a36", "#4f9a3e", rnd.next())
-
-        def tree(xx, y=y, r=r, colour=colour):
-            return (rect(xx - 5, y - 4, 10, r * 0.9 + 8, fill="#5a3a1e") +
-                    circle(xx, y - r * 0.6, r, fill=colour) +
-                    circle(xx - r * 0.35, y - r * 0.9, r * 0.35, fill="#ffffff", opacity=0.12))
-        for t in wrapped(w, x, tree):
-            svg.add(t)
-    near = svg.linear(0, h * 0.78, 0, h, [(0, "#5fb544"), (1, "#2a5e24")])
-    ridge(svg, w, h, h * 0.82, [(26, 3, 2.2), (10, 8, 0.7)], near)
-    return svg
-
-
-def canyon_background():
-    w, h = 40 * BG_PPU, 62 * BG_PPU
-    svg = Svg(w, h)
-    sky = svg.linear(0, 0, 0, h * 0.5, [(0, "#4b2a7b"), (0.45, "#d8577a"), (0.8, "#ff9f5a"),
-                                        (1, "#ffd38a")])
-    svg.add(rect(0, 0, w, h, fill=sky))
-    sun = svg.radial(w * 0.3, h * 0.36, 240, [(0, "#fff6d0"), (0.25, "#ffe08a", 0.95),
-                                              (1, "#ffb35a", 0)])
-    svg.add(circle(w * 0.3, h * 0.36, 240, fill=sun))
-    rnd = Random(5)
-    for i in range(14):
-        x, y = rnd.range(0, w), rnd.range(h * 0.04, h * 0.3)
-        for c in wrapped(w, x, lambda xx: circle(xx, y, rnd.range(1.5, 3.5), fill="#fff3d6")):
-            svg.add(f'<g opacity="0.7">{c}</g>')
-
-    def mesas(base, colour, count, seed, height_range):
-        rnd = Random(seed)
-        d = f"M0 {fmt(h)} L0 {fmt(base)}"
-        x = 0.0
-        step = w / count
-        tops = []
-        for i in range(count):
-            top = base - rnd.range(*height_range)
-            x0 = i * step + rnd.range(0.1, 0.25) * step
-            x1 = (i + 1) * step - rnd.range(0.1, 0.25) * step
-            tops.append(top)
-            d += (f" L{fmt(x0 - 30)} {fmt(base)} L{fmt(x0)} {fmt(top + 20)} L{fmt(x0 + 10)} "
-                  f"{fmt(top)} L{fmt(x1 - 10)} {fmt(top)} L{fmt(x1)} {fmt(top + 20)} "
-                  f"L{fmt(x1 + 30)} {fmt(base)}")
-            x = x1
-        d += f" L{fmt(w)} {fmt(base)} L{fmt(w)} {fmt(h)} Z"
-        svg.add(path(d, fill=colour))
-
-    mesas(h * 0.5, "#b76a8a", 4, 1, (120, 260))
-    mesas(h * 0.56, "#c8665a", 5, 2, (60, 200))
-    body = svg.linear(0, h * 0.55, 0, h, [(0, "#c9542c"), (0.5, "#8e3324"), (1, "#3e1733")])
-    ridge(svg, w, h, h * 0.6, [(30, 2, 0.4), (18, 6, 2.1), (6, 15, 1.0)], body)
-    rnd = Random(9)
-    for i in range(18):
-        y = h * 0.64 + i * (h * 0.36 / 18)
-        f = periodic(w, [(rnd.range(6, 14), 3, rnd.range(0, 6)), (4, 9, rnd.range(0, 6))])
-        d = "M0 " + fmt(y + f(0)) + "".join(f" L{fmt(x)} {fmt(y + f(x))}"
-                                            for x in range(16, w + 16, 16))
-        svg.add(path(d, fill="none", stroke="#2c0f24", stroke_width=rnd.range(2, 6),
-                     opacity=0.25))
-    return svg
 
 
 # ---- wall textures ----
@@ -209,21 +114,25 @@ def rim(colour, shade):
     return svg
 
 
-def canyon_fill():
-    svg = Svg(TEX, TEX)
-    bands = [("#c4532a", 40), ("#d9743f", 28), ("#b84522", 34), ("#e39052", 22),
-             ("#c05a30", 46), ("#a93d1f", 30), ("#d86d3a", 56)]
+def banded(svg, bands, wobble):
+    """Rock in wavy horizontal bands of (colour, height), the first again at the bottom so the
+    tile repeats downwards; wobble(i) gives band i's waves for `periodic`."""
     y = 0
     for i, (c, hgt) in enumerate(bands):
-        f = periodic(TEX, [(3, 2, i * 1.3), (1.5, 5, i * 0.7)])
-        top = [(x, y + f(x)) for x in range(0, TEX + 8, 8)]
-        bottom = y + hgt
-        d = "M" + " L".join(f"{fmt(x)} {fmt(yy)}" for x, yy in top)
-        d += f" L{TEX} {fmt(bottom + 4)} L0 {fmt(bottom + 4)} Z"
+        # The first band's top runs on from the copy at the bottom, so it is straight.
+        f = periodic(TEX, wobble(i)) if i else (lambda x: -2)
+        d = "M" + " L".join(f"{fmt(x)} {fmt(y + f(x))}" for x in range(0, TEX + 8, 8))
+        d += f" L{TEX} {fmt(y + hgt + 8)} L0 {fmt(y + hgt + 8)} Z"
         svg.add(path(d, fill=c))
-        y = bottom
-    # The first band again at the bottom so the tile repeats downwards.
+        y += hgt
     svg.add(rect(0, TEX - 2, TEX, 6, fill=bands[0][0]))
+
+
+def canyon_fill():
+    svg = Svg(TEX, TEX)
+    banded(svg, [("#c4532a", 40), ("#d9743f", 28), ("#b84522", 34), ("#e39052", 22),
+                 ("#c05a30", 46), ("#a93d1f", 30), ("#d86d3a", 56)],
+           lambda i: [(3, 2, i * 1.3), (1.5, 5, i * 0.7)])
     speckle(svg, 6, 18, ["#8e2f16", "#f0a56a"], 1.5, 3.5, shape="dot")
     rnd = Random(8)
     for i in range(5):
@@ -240,7 +149,7 @@ def canyon_top():
     crust = svg.linear(0, 20, 0, 52, [(0, "#f7cf8a"), (0.6, "#e0a664"), (1, "#c9834a")])
     edge = periodic(w, [(2.5, 6, 0.2), (1.5, 17, 1.9)])
     d = "M0 24 " + " ".join(f"L{x} {fmt(24 + edge(x))}" for x in range(0, w + 8, 8))
-    d += f" L{w} 46 " + " ".join(f"L{x} {fmt(46 + 3 * abs(math.sin(x * math.pi / 20)))}"
+    d += f" L{w} 46 " + " ".join(f"L{x} {fmt(46 + 3 * abs(math.sin(x * math.pi * 13 / w)))}"
                                  for x in range(w, -8, -8)) + " Z"
     svg.add(path(d, fill=crust))
     rnd = Random(12)
@@ -263,8 +172,6 @@ def canyon_top():
 
 
 def main():
-    write("Backgrounds/level2_bg", meadow_background())
-    write("Backgrounds/level3_bg", canyon_background())
     write("Walls/meadow_fill", meadow_fill())
     write("Walls/meadow_top", meadow_top())
     write("Walls/meadow_rim", rim("#5a3a1c", "#2e1c0c"))

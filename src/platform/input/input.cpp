@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vantrel {
 
@@ -64,6 +65,10 @@ void Input::BeginFrame(App&) {
     Apply(e);
 }
 
+void Input::FixedStep(App&) {
+  _pressed_for_step.fill(false);
+}
+
 void Input::Queue(InputEvent event) {
   _queued.push_back(std::move(event));
 }
@@ -73,7 +78,7 @@ void Input::SetKey(Key key, InputEvent::Source source, bool held) {
   std::uint8_t& bits = _held[Index(key)];
   bits = held ? (bits | Bit(source)) : (bits & ~Bit(source));
   bool after = Held(key);
-  if (!before && after) _down[Index(key)] = true;
+  if (!before && after) _down[Index(key)] = _pressed_for_step[Index(key)] = true;
   if (before && !after) _up[Index(key)] = true;
 }
 
@@ -114,6 +119,7 @@ void Input::ApplyFinger(const InputEvent& e) {
   if (mouse) _mouse_position = e.position;
   switch (e.type) {
     case InputEvent::Type::FingerDown:
+      _last_device = mouse ? Device::Mouse : Device::Touch;
       if (mouse) {
         _mouse_down = !_mouse_held;
         _mouse_held = true;
@@ -160,6 +166,9 @@ void Input::Apply(const InputEvent& e) {
     case InputEvent::Type::KeyUp: {
       bool held = e.type == InputEvent::Type::KeyDown;
       if (e.key >= Key::Count) break;
+      if (held) {
+        _last_device = e.source == InputEvent::Source::Gamepad ? Device::Gamepad : Device::Keyboard;
+      }
       SetKey(e.key, e.source, held);
       if (e.key == Key::Back) SetKey(Key::Escape, e.source, held);
       break;
@@ -168,6 +177,7 @@ void Input::Apply(const InputEvent& e) {
       if (_text_input) _typed += e.text;
       break;
     case InputEvent::Type::PadAxis:
+      if (std::fabs(e.value) >= STICK_THRESHOLD) _last_device = Device::Gamepad;
       ApplyAxis(e.axis, e.value);
       break;
     case InputEvent::Type::MouseMove:
