@@ -718,7 +718,7 @@ void GameScript::HandleBoardKeys() {
     _space_pressed = true;
   } else if (server_error && server_error->active_self()) {
     ServerErrorClicked();
-  } else if (_finished_race_state == FINISH_WAITING) {
+  } else if (_finished_race_state == FinishState::Waiting) {
     TouchToContinue();
   }
 }
