@@ -16,9 +16,8 @@
 #include "race/money_script.h"
 #include "race/popup_text_script.h"
 #include "race/race_boards.h"
+#include "race/race_touch_forwarder.h"
 #include "race/race_ui_parts.h"
-#include "race/ready_touch_script.h"
-#include "race/server_error_touch_script.h"
 #include "race/start_race_script.h"
 
 namespace vantrel {
@@ -123,7 +122,7 @@ void BuildStartBoards(GameObject& canvas) {
   // "Ready": a tap anywhere (or Space, Enter, a controller's A) starts the countdown.
   GameObject& ready = FullScreen(canvas, "Ready");
   Picture(ready, nullptr, true).color = {0.02f, 0.03f, 0.08f, 0.25f};
-  ready.AddComponent<ReadyTouchScript>();
+  ready.AddComponent<RaceTouchForwarder>().call = &GameScript::ReadyClicked;
   GameObject& panel = Element(ready, "Panel", {0.5f, 0.5f}, {0, 40}, {760, 330});
   SlicedPicture(panel, PANEL);
   GameObject& title = Element(panel, "Title", {0.5f, 0.5f}, {0, 45}, {700, 160});
@@ -173,7 +172,7 @@ void BuildResultPlaceholders(GameObject& canvas) {
   // The field could not be fetched: a touch anywhere goes back to the menu.
   GameObject& error = FullScreen(canvas, "ServerError");
   Picture(error, nullptr, true).color = {0.02f, 0.03f, 0.08f, 0.6f};
-  error.AddComponent<ServerErrorTouchScript>();
+  error.AddComponent<RaceTouchForwarder>().call = &GameScript::ServerErrorClicked;
   Label(Element(error, "Text", {0.5f, 0.5f}, {0, 0}, {1400, 240}),
         "Could not reach the server.\nTouch to go back to the menu.", 56);
   error.SetActive(false);
