@@ -55,8 +55,11 @@ class TreeTable {
     std::int64_t gparent;
     std::string parent_key;
   };
-  // Inserts a value (an empty object too) and returns its row id.
-  std::int64_t Insert(const Place& at, const std::string& key, const nlohmann::json& value);
+  // Inserts a value (an empty object too) and returns its row id, 0 for null. counted: adds
+  // it to its parent's count of children (false when the caller counts a batch at once).
+  std::int64_t Insert(const Place& at, const std::string& key, const nlohmann::json& value,
+                      bool counted = true);
+  void AddToTally(std::int64_t gparent, std::string_view key, std::int64_t n);
   // Row ids are allocated here (the table keeps rows by parent and key, not by id); only the
   // one writer inserts, inside its transaction.
   std::int64_t NextId();

@@ -47,6 +47,7 @@ std::unique_ptr<GameObject> GameObject::DetachFromParent() {
   std::unique_ptr<GameObject> self = std::move(*it);
   siblings.erase(it);
   _parent = nullptr;
+  _transform.ParentChanged();
   return self;
 }
 

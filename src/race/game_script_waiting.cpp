@@ -15,6 +15,7 @@
 #include "platform/ui/text.h"
 #include "race/game_script.h"
 #include "race/race_automation.h"
+#include "race/race_choice.h"
 #include "race/replay_object_script.h"
 #include "replays/replay_ghost.h"
 #include "replays/replays.h"
@@ -59,8 +60,8 @@ const ReplayData* LoadedRun(Replays* replays, int slot) {
 // *Waiting for the players.*
 Routine GameScript::WaitingForPlayers() {
   GameData* game_data = GameData::game_data;
-  Mode mode = game_data ? game_data->_game_mode : Mode::TimeTrial;
-  int level = game_data ? game_data->_level : 2;
+  Mode mode = CurrentMode();
+  int level = CurrentLevel();
   // The skin's animation set is the drawing's; it is ready on the next frame.
   co_await NextFrame();
   _opponents = 0;
@@ -182,7 +183,7 @@ Routine GameScript::PlayersReady() {
   ShowCanvasChild("Ready", true);
   ShowCanvasChild("Ready/PlayerInfoList", true);
   int league = prefs.GetInt(PrefKeys::LEAGUE, PrefDefaults::LEAGUE);
-  bool boss = game_data && game_data->_game_mode == Mode::Multiplayer && game_data->_boss_level;
+  bool boss = BossRace();
   std::string name = game_data ? game_data->_player_name : std::string();
   // The rows in the order of their names; "PlayerInfo1" is the player's.
   if (GameObject* list = CanvasChild("Ready/PlayerInfoList")) {

@@ -108,10 +108,17 @@ TEST(CatalogueArt, EveryLevelHasItsPreviewAndItsBackgroundsWalls) {
     const LevelTheme& theme = ThemeForLevel(level);
     for (const std::string& wall : {theme.fill, theme.top, theme.rim})
       EXPECT_TRUE(res.LoadTexture(wall)) << "level " << level << ": " << wall;
-    backgrounds.insert(GameData::LevelTextureAssetString(level));
-    fills.insert(theme.fill);
+    std::string background = GameData::LevelTextureAssetString(level);
+    backgrounds.insert(background);
+    fills.insert(ThemeForBackground(background).fill);
   }
   EXPECT_EQ(fills.size(), backgrounds.size()) << "each background has walls of its own";
+  // Levels that share a background but are set elsewhere have walls of their own.
+  for (int level : {9, 12, 13}) {
+    EXPECT_NE(ThemeForLevel(level).fill,
+              ThemeForBackground(GameData::LevelTextureAssetString(level)).fill)
+        << level;
+  }
 }
 
 TEST(CatalogueArt, EverySkinHandAndRopeIsDrawnAsItself) {
