@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "maps/level_map.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
 #include "platform/input/input.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "race/level_map.h"
 #include "shell/game_data.h"
 #include "shell/game_settings.h"
 #include "shell/preference_keys.h"

@@ -41,6 +41,7 @@ Routine GameData::UploadReplay(GameMode game_mode) {
   record.level = _level;
   ReplayData& run = _replay_recorder->_replay_data;
   record.number_of_frames = run._number_of_frames;
+  record.uid = UserID();
   // 3.
   _upload_replay_challenge_name = _challenge_name;
   _upload_replay_challenge_data = ChallengeData{run._replay_time, record.file_name};
@@ -99,6 +100,15 @@ Routine GameData::FinishedUploadingFile(GameMode game_mode) {
   // 1.
   while (_file_status == FileStatus::Waiting)
     co_await WaitRealSeconds(1.0);
+  // A record or a link naming a file the store does not hold would point at nothing (and such
+  // records would fill a rating window for good), so none is written.
+  if (_file_status != FileStatus::Received) {
+    Log::Line("DB upload skipped: the run's file was not stored");
+    _share_upload_success = false;
+    _uploading_state = Upload::Ready;
+    Log::Line("Uploading done");
+    co_return;
+  }
   // 2.
   if (game_mode == Mode::SharedRun) {
     co_await ShareUpload();

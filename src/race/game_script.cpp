@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "economy/loot_box_data.h"
+#include "maps/level_map.h"
 #include "platform/animation/animator.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
@@ -33,7 +34,6 @@
 #include "race/joy_button_script.h"
 #include "race/level_loader.h"
 #include "race/level_look.h"
-#include "race/level_map.h"
 #include "race/player_audio_script.h"
 #include "race/popup_text_script.h"
 #include "race/race_automation.h"

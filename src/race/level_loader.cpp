@@ -1,5 +1,6 @@
 #include "race/level_loader.h"
 
+#include "maps/level_map.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
 #include "platform/physics/box_collider.h"
@@ -7,7 +8,6 @@
 #include "platform/physics/polygon_collider.h"
 #include "race/coin_script.h"
 #include "race/level_decorations.h"
-#include "race/level_map.h"
 #include "race/race_route_script.h"
 
 namespace vantrel {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "maps/level_map.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/render/mesh_renderer.h"
@@ -11,7 +12,6 @@
 #include "platform/render/texture.h"
 #include "platform/resources/resources.h"
 #include "race/coin_script.h"
-#include "race/level_map.h"
 #include "race/polygon_triangulation.h"
 #include "shell/game_data.h"
 

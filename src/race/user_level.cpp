@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "maps/level_map.h"
 #include "maps/quarlet_file.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
@@ -10,7 +11,6 @@
 #include "platform/render/sprite_renderer.h"
 #include "race/level_loader.h"
 #include "race/level_look.h"
-#include "race/level_map.h"
 #include "shell/game_data.h"
 
 namespace vantrel {

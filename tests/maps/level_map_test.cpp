@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "race/level_map.h"
+#include "maps/level_map.h"
 #include "race/race_fixture.h"
 
 namespace vantrel::testing {
