@@ -11,12 +11,12 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/scene_catalogue.h"
 #include "platform/app.h"
 #include "platform/scene_manager.h"
 #include "race/game_script.h"
 #include "race/race_automation.h"
 #include "shell/game_settings.h"
-#include "shell/scene_catalogue.h"
 
 namespace {
 

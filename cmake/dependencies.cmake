@@ -16,6 +16,8 @@ find_package(SQLite3 REQUIRED)
 find_package(fmt REQUIRED CONFIG)
 find_package(spdlog REQUIRED CONFIG)
 find_package(CLI11 REQUIRED CONFIG)
+# Asio and Beast are header-only; the server needs nothing else of Boost.
+find_package(Boost 1.74 REQUIRED)
 pkg_check_modules(IMAGEQUANT REQUIRED IMPORTED_TARGET imagequant)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 if(VANTREL_TESTS)

@@ -1,7 +1,5 @@
 #include "server/backend_server.h"
 
-#include <httplib.h>
-
 #include <chrono>
 #include <ctime>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include "server/auth_service.h"
 #include "server/db_service.h"
 #include "server/file_store.h"
+#include "server/http_front.h"
 #include "server/link_service.h"
 #include "server/metrics.h"
 #include "server/rate_limiter.h"
@@ -38,16 +37,34 @@ std::vector<const char*> Schema() {
   return all;
 }
 
-void JsonError(httplib::Response& res, int status, const std::string& message) {
+void JsonError(HttpResponse& res, int status, const std::string& message) {
   res.status = status;
-  res.set_content(nlohmann::json({{"error", message}}).dump(), kJson);
+  res.Set(nlohmann::json({{"error", message}}).dump(), kJson);
 }
 
-std::string Token(const httplib::Request& req) {
-  auto header = req.get_header_value("Authorization");
+std::string Token(const HttpRequest& req) {
+  auto header = req.Header("Authorization");
   static const std::string bearer = "Bearer ";
   if (header.rfind(bearer, 0) == 0) return header.substr(bearer.size());
-  return req.get_param_value("auth");
+  return req.Param("auth");
+}
+
+// "/files/FOLDER/NAME" and "/l/CODE": the segments after prefix, when there are exactly n.
+std::optional<std::vector<std::string>> Segments(const std::string& path, std::string_view prefix,
+                                                 std::size_t n) {
+  if (path.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+  std::vector<std::string> parts;
+  std::size_t at = prefix.size();
+  while (at <= path.size()) {
+    auto slash = path.find('/', at);
+    std::string part = path.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+    if (part.empty()) return std::nullopt;
+    parts.push_back(std::move(part));
+    if (slash == std::string::npos) break;
+    at = slash + 1;
+  }
+  if (parts.size() != n) return std::nullopt;
+  return parts;
 }
 
 }  // namespace
@@ -65,16 +82,23 @@ struct BackendServer::Parts {
   Metrics metrics;
   std::unique_ptr<RateLimiter> requests;
   std::unique_ptr<RateLimiter> signups;
-  httplib::Server http;
+  std::unique_ptr<HttpFront> http;
 
-  using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
-  using Signed = std::function<void(const httplib::Request&, httplib::Response&, const Identity&)>;
+  using Handler = std::function<void(const HttpRequest&, HttpResponse&)>;
+  using Signed = std::function<void(const HttpRequest&, HttpResponse&, const Identity&)>;
+  // One endpoint: its method, and a test of the path that fills the route's captures.
+  struct Endpoint {
+    std::string method;
+    std::function<bool(const std::string& path, std::vector<std::string>& captures)> match;
+    Handler handler;
+  };
+  std::vector<Endpoint> endpoints;
 
   // Times and counts every answer, turns an unexpected failure into a 500 that names nothing
   // internal, and keeps floods out.
   Handler Route(std::string name, Handler handler) {
-    return [this, name = std::move(name), handler = std::move(handler)](const httplib::Request& req,
-                                                                        httplib::Response& res) {
+    return [this, name = std::move(name), handler = std::move(handler)](const HttpRequest& req,
+                                                                        HttpResponse& res) {
       auto start = std::chrono::steady_clock::now();
       if (!requests->Allow(req.remote_addr)) {
         JsonError(res, 429, "too many requests");
@@ -83,58 +107,85 @@ struct BackendServer::Parts {
           handler(req, res);
         } catch (const std::exception& e) {
           Log::Error("server: {} {} failed: {}", req.method, name, e.what());
+          res = HttpResponse();
           JsonError(res, 500, "internal error");
         }
       }
       double seconds =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      metrics.Record(name, req.method, res.status < 0 ? 200 : res.status, seconds);
+      metrics.Record(name, req.method, res.status, seconds);
     };
   }
 
   // A route that needs a signed-in user (or an operator).
   Handler SignedRoute(std::string name, Signed handler) {
-    return Route(std::move(name), [this, handler = std::move(handler)](const httplib::Request& req,
-                                                                       httplib::Response& res) {
-      std::string token = Token(req);
-      if (token.empty()) return JsonError(res, 401, "sign-in required");
-      auto who = auth->Check(token);
-      if (!who) return JsonError(res, 401, "invalid token");
-      handler(req, res, *who);
-    });
+    return Route(std::move(name),
+                 [this, handler = std::move(handler)](const HttpRequest& req, HttpResponse& res) {
+                   std::string token = Token(req);
+                   if (token.empty()) return JsonError(res, 401, "sign-in required");
+                   auto who = auth->Check(token);
+                   if (!who) return JsonError(res, 401, "invalid token");
+                   handler(req, res, *who);
+                 });
+  }
+
+  void On(std::string method, std::string exact, Handler handler) {
+    endpoints.push_back(
+        {std::move(method),
+         [exact = std::move(exact)](const std::string& path, std::vector<std::string>&) {
+           return path == exact;
+         },
+         std::move(handler)});
+  }
+  void OnSegments(std::string method, std::string prefix, std::size_t n, Handler handler) {
+    endpoints.push_back(
+        {std::move(method),
+         [prefix = std::move(prefix), n](const std::string& path, std::vector<std::string>& out) {
+           auto parts = Segments(path, prefix, n);
+           if (!parts) return false;
+           out = std::move(*parts);
+           return true;
+         },
+         std::move(handler)});
+  }
+
+  void Dispatch(HttpRequest& req, HttpResponse& res) {
+    for (const auto& e : endpoints) {
+      if (e.method == req.method && e.match(req.path, req.captures)) return e.handler(req, res);
+    }
+    JsonError(res, 404, "unknown endpoint");
+    metrics.Record("other", req.method, 404, 0);
   }
 
   void Install();
-  void HandleDb(const httplib::Request& req, httplib::Response& res, const Identity& who);
+  void HandleDb(const HttpRequest& req, HttpResponse& res, const Identity& who);
 };
 
 void BackendServer::Parts::Install() {
-  const std::string db_pattern = R"(/db(/.*)?)";
-  auto db = [this](const httplib::Request& req, httplib::Response& res, const Identity& who) {
+  auto is_db = [](const std::string& path, std::vector<std::string>&) {
+    return path == "/db" || path.rfind("/db/", 0) == 0;
+  };
+  auto db = [this](const HttpRequest& req, HttpResponse& res, const Identity& who) {
     HandleDb(req, res, who);
   };
-  http.Get(db_pattern, SignedRoute("db", db));
-  http.Put(db_pattern, SignedRoute("db", db));
-  http.Patch(db_pattern, SignedRoute("db", db));
-  http.Delete(db_pattern, SignedRoute("db", db));
-  http.Post(db_pattern, Route("db", [](const httplib::Request&, httplib::Response& res) {
-              JsonError(res, 405, "use PUT, PATCH, GET or DELETE");
-            }));
+  for (const char* method : {"GET", "PUT", "PATCH", "DELETE"})
+    endpoints.push_back({method, is_db, SignedRoute("db", db)});
+  endpoints.push_back({"POST", is_db, Route("db", [](const HttpRequest&, HttpResponse& res) {
+                         JsonError(res, 405, "use PUT, PATCH, GET or DELETE");
+                       })});
 
-  http.Post("/auth/anonymous",
-            Route("auth", [this](const httplib::Request& req, httplib::Response& res) {
-              if (!signups->Allow(req.remote_addr)) {
-                return JsonError(res, 429, "too many sign-ups from this address, try again later");
-              }
-              auto account = auth->SignUpAnonymous();
-              res.set_content(
-                  nlohmann::json({{"uid", account.uid}, {"token", account.token}}).dump(), kJson);
-            }));
+  On("POST", "/auth/anonymous", Route("auth", [this](const HttpRequest& req, HttpResponse& res) {
+       if (!signups->Allow(req.remote_addr)) {
+         return JsonError(res, 429, "too many sign-ups from this address, try again later");
+       }
+       auto account = auth->SignUpAnonymous();
+       res.Set(nlohmann::json({{"uid", account.uid}, {"token", account.token}}).dump(), kJson);
+     }));
 
-  auto file_target = [](const httplib::Request& req, httplib::Response& res, std::string& folder,
+  auto file_target = [](const HttpRequest& req, HttpResponse& res, std::string& folder,
                         std::string& name) {
-    folder = req.matches[1];
-    name = req.matches[2];
+    folder = req.captures.at(0);
+    name = req.captures.at(1);
     if (!FileStore::IsValidFolder(folder)) {
       JsonError(res, 404, "unknown folder");
       return false;
@@ -145,113 +196,95 @@ void BackendServer::Parts::Install() {
     }
     return true;
   };
-  const std::string file_pattern = R"(/files/([^/]+)/([^/]+))";
-  http.Put(file_pattern,
-           SignedRoute("files", [this, file_target](const httplib::Request& req,
-                                                    httplib::Response& res, const Identity& who) {
-             std::string folder, name;
-             if (!file_target(req, res, folder, name)) return;
-             if (req.body.size() > limits.max_file_bytes) {
-               return JsonError(
-                   res, 413,
-                   "a file holds at most " + std::to_string(limits.max_file_bytes) + " bytes");
-             }
-             std::string error;
-             switch (files->Put(folder, name, req.body, who, error)) {
-               case FileStore::PutResult::Stored:
-                 res.set_content(nlohmann::json({{"name", name}, {"size", req.body.size()}}).dump(),
-                                 kJson);
-                 return;
-               case FileStore::PutResult::NotOwner:
-                 return JsonError(res, 403, "the file belongs to another player");
-               case FileStore::PutResult::Failed:
-                 Log::Error("server: storing {}/{} failed: {}", folder, name, error);
-                 return JsonError(res, 500, "the file could not be stored");
-             }
-           }));
-  http.Get(file_pattern,
-           SignedRoute("files", [this, file_target](const httplib::Request& req,
-                                                    httplib::Response& res, const Identity&) {
-             std::string folder, name;
-             if (!file_target(req, res, folder, name)) return;
-             auto bytes = files->Get(folder, name);
-             if (!bytes) return JsonError(res, 404, "no such file");
-             res.set_content(std::move(*bytes), "application/octet-stream");
-           }));
-
-  http.Get("/time", Route("time", [](const httplib::Request&, httplib::Response& res) {
-             res.set_content(std::to_string(static_cast<long long>(std::time(nullptr))), kText);
-           }));
-  http.Get("/health", Route("health", [](const httplib::Request&, httplib::Response& res) {
-             res.set_content("ok", kText);
-           }));
-  http.Get("/metrics", Route("metrics", [this](const httplib::Request&, httplib::Response& res) {
-             res.set_content(metrics.Prometheus(), "text/plain; version=0.0.4; charset=utf-8");
-           }));
-
-  http.Post(
-      "/links", SignedRoute("links", [this](const httplib::Request& req, httplib::Response& res,
-                                            const Identity& who) {
-        auto body = nlohmann::json::parse(req.body, nullptr, false);
-        if (body.is_discarded() || !body.is_object() || !body.contains("long_link") ||
-            !body["long_link"].is_string()) {
-          return JsonError(res, 400, "the body is {\"long_link\": \"https://...\"}");
+  OnSegments(
+      "PUT", "/files/", 2,
+      SignedRoute("files", [this, file_target](const HttpRequest& req, HttpResponse& res,
+                                               const Identity& who) {
+        std::string folder, name;
+        if (!file_target(req, res, folder, name)) return;
+        if (req.body.size() > limits.max_file_bytes) {
+          return JsonError(
+              res, 413, "a file holds at most " + std::to_string(limits.max_file_bytes) + " bytes");
         }
         std::string error;
-        auto code = links->Create(body["long_link"].get<std::string>(), limits.max_link_bytes,
-                                  who.is_operator ? "operator" : who.uid, error);
-        if (!code) return JsonError(res, 400, error);
-        res.set_content(nlohmann::json({{"short_link", public_url + "/l/" + *code}}).dump(), kJson);
+        switch (files->Put(folder, name, req.body, who, error)) {
+          case FileStore::PutResult::Stored:
+            res.Set(nlohmann::json({{"name", name}, {"size", req.body.size()}}).dump(), kJson);
+            return;
+          case FileStore::PutResult::NotOwner:
+            return JsonError(res, 403, "the file belongs to another player");
+          case FileStore::PutResult::Failed:
+            Log::Error("server: storing {}/{} failed: {}", folder, name, error);
+            return JsonError(res, 500, "the file could not be stored");
+        }
       }));
-  http.Get(R"(/l/([^/]+))",
-           Route("landing", [this](const httplib::Request& req, httplib::Response& res) {
-             std::string code = req.matches[1];
-             auto long_link = LinkService::IsValidCode(code) ? links->LongLink(code) : std::nullopt;
-             res.set_header("Content-Security-Policy",
-                            "default-src 'none'; style-src 'unsafe-inline'");
-             if (!long_link) {
-               res.status = 404;
-               res.set_content(
-                   "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Vantrel"
-                   "</title></head><body><h1>Vantrel</h1><p>This link does not exist."
-                   "</p></body></html>\n",
-                   "text/html; charset=utf-8");
-               return;
-             }
-             res.set_content(LinkService::LandingPage(*long_link), "text/html; charset=utf-8");
-           }));
+  OnSegments("GET", "/files/", 2,
+             SignedRoute("files", [this, file_target](const HttpRequest& req, HttpResponse& res,
+                                                      const Identity&) {
+               std::string folder, name;
+               if (!file_target(req, res, folder, name)) return;
+               auto bytes = files->Get(folder, name);
+               if (!bytes) return JsonError(res, 404, "no such file");
+               res.Set(std::move(*bytes), "application/octet-stream");
+             }));
 
-  http.Post("/analytics",
-            SignedRoute("analytics", [this](const httplib::Request& req, httplib::Response& res,
-                                            const Identity& who) {
-              if (req.body.size() > limits.max_body_bytes) {
-                return JsonError(res, 413, "the batch is too large");
-              }
-              auto body = nlohmann::json::parse(req.body, nullptr, false);
-              if (body.is_discarded()) return JsonError(res, 400, "the body is not JSON");
-              std::string error;
-              int n = analytics->Store(body, who.is_operator ? "operator" : who.uid,
-                                       limits.max_analytics_events, error);
-              if (n < 0) return JsonError(res, 400, error);
-              res.set_content(nlohmann::json({{"accepted", n}}).dump(), kJson);
-            }));
+  On("GET", "/time", Route("time", [](const HttpRequest&, HttpResponse& res) {
+       res.Set(std::to_string(static_cast<long long>(std::time(nullptr))), kText);
+     }));
+  On("GET", "/health",
+     Route("health", [](const HttpRequest&, HttpResponse& res) { res.Set("ok", kText); }));
+  On("GET", "/metrics", Route("metrics", [this](const HttpRequest&, HttpResponse& res) {
+       res.Set(metrics.Prometheus(), "text/plain; version=0.0.4; charset=utf-8");
+     }));
 
-  // Unknown endpoints and the library's own refusals (too large a body, say) answer JSON too.
-  http.set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
-    // The library calls this for every error status, ours included: keep answers already made.
-    if (!res.body.empty()) return;
-    if (res.status == 404) {
-      JsonError(res, 404, "unknown endpoint");
-    } else if (res.status == 413) {
-      JsonError(res, 413, "the body is too large");
-    } else {
-      JsonError(res, res.status, "bad request (" + std::to_string(res.status) + ")");
-    }
-    metrics.Record("other", req.method, res.status, 0);
-  });
+  On("POST", "/links",
+     SignedRoute("links", [this](const HttpRequest& req, HttpResponse& res, const Identity& who) {
+       auto body = nlohmann::json::parse(req.body, nullptr, false);
+       if (body.is_discarded() || !body.is_object() || !body.contains("long_link") ||
+           !body["long_link"].is_string()) {
+         return JsonError(res, 400, "the body is {\"long_link\": \"https://...\"}");
+       }
+       std::string error;
+       auto code = links->Create(body["long_link"].get<std::string>(), limits.max_link_bytes,
+                                 who.is_operator ? "operator" : who.uid, error);
+       if (!code) return JsonError(res, 400, error);
+       res.Set(nlohmann::json({{"short_link", public_url + "/l/" + *code}}).dump(), kJson);
+     }));
+  OnSegments("GET", "/l/", 1, Route("landing", [this](const HttpRequest& req, HttpResponse& res) {
+               const std::string& code = req.captures.at(0);
+               auto long_link =
+                   LinkService::IsValidCode(code) ? links->LongLink(code) : std::nullopt;
+               res.headers.emplace_back("Content-Security-Policy",
+                                        "default-src 'none'; style-src 'unsafe-inline'");
+               if (!long_link) {
+                 res.status = 404;
+                 res.Set(
+                     "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Vantrel"
+                     "</title></head><body><h1>Vantrel</h1><p>This link does not exist."
+                     "</p></body></html>\n",
+                     "text/html; charset=utf-8");
+                 return;
+               }
+               res.Set(LinkService::LandingPage(*long_link), "text/html; charset=utf-8");
+             }));
+
+  On("POST", "/analytics",
+     SignedRoute("analytics",
+                 [this](const HttpRequest& req, HttpResponse& res, const Identity& who) {
+                   if (req.body.size() > limits.max_body_bytes) {
+                     return JsonError(res, 413, "the batch is too large");
+                   }
+                   auto body = nlohmann::json::parse(req.body, nullptr, false);
+                   if (body.is_discarded()) return JsonError(res, 400, "the body is not JSON");
+                   std::string error;
+                   int n = analytics->Store(body, who.is_operator ? "operator" : who.uid,
+                                            limits.max_analytics_events, error);
+                   if (n < 0) return JsonError(res, 400, error);
+                   res.Set(nlohmann::json({{"accepted", n}}).dump(), kJson);
+                 }));
 }
 
-void BackendServer::Parts::HandleDb(const httplib::Request& req, httplib::Response& res,
+void BackendServer::Parts::HandleDb(const HttpRequest& req, HttpResponse& res,
                                     const Identity& who) {
   // The node path is what follows /db/, with ".json" at its end.
   std::string text = req.path.size() > 3 ? req.path.substr(3) : std::string();
@@ -267,7 +300,7 @@ void BackendServer::Parts::HandleDb(const httplib::Request& req, httplib::Respon
     return JsonError(res, 400, error);
   }
   TreeQuery query;
-  std::multimap<std::string, std::string> params(req.params.begin(), req.params.end());
+  std::multimap<std::string, std::string> params = req.params;
   if (req.method != "GET") {
     // Writes take only print; the game adds parameters of its own to some reads, which are
     // left alone like any other unknown parameter.
@@ -303,7 +336,7 @@ void BackendServer::Parts::HandleDb(const httplib::Request& req, httplib::Respon
     answer.body = nlohmann::ordered_json::parse(answer.body).dump(2);
   }
   res.status = answer.status;
-  res.set_content(std::move(answer.body), kJson);
+  res.Set(std::move(answer.body), kJson);
 }
 
 BackendServer::BackendServer(ServerOptions options) : _options(std::move(options)) {}
@@ -340,7 +373,9 @@ int BackendServer::Start(std::string* error) {
   Parts& p = *_parts;
   p.limits = _options.limits;
   p.rules = std::move(rules);
-  int threads = std::max(1, _options.threads);
+  int threads = _options.threads > 0
+                    ? _options.threads
+                    : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   try {
     // One reader per worker: a query never waits for a connection (measured: fewer readers
     // than workers lowered throughput without steadying the slowest answers).
@@ -359,27 +394,25 @@ int BackendServer::Start(std::string* error) {
   p.signups =
       std::make_unique<RateLimiter>(p.limits.signups_per_minute / 60.0, p.limits.signup_burst);
 
-  p.http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-  p.http.set_payload_max_length(std::max(p.limits.max_file_bytes, p.limits.max_body_bytes) + 1);
-  p.http.set_keep_alive_max_count(100000);
-  p.http.set_keep_alive_timeout(2);
-  p.http.set_tcp_nodelay(true);
-  // The library's default also sets SO_REUSEPORT, which would let a second server share the
-  // port (and split the players between two databases) instead of failing to start.
-  p.http.set_socket_options([](socket_t sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
+  HttpFront::Settings http;
+  http.bind_address = _options.bind_address;
+  http.port = _options.port;
+  http.threads = threads;
+  http.max_body_bytes = std::max(p.limits.max_file_bytes, p.limits.max_body_bytes);
+  http.header_timeout = p.limits.header_timeout;
+  http.body_timeout = p.limits.body_timeout;
+  http.idle_timeout = p.limits.idle_timeout;
+  http.write_timeout = p.limits.write_timeout;
   p.Install();
-
-  int port = _options.port;
-  if (port == 0) {
-    port = p.http.bind_to_any_port(_options.bind_address);
-  } else if (!p.http.bind_to_port(_options.bind_address, port)) {
-    port = -1;
-  }
+  p.http = std::make_unique<HttpFront>(
+      http, [&p](HttpRequest& req, HttpResponse& res) { p.Dispatch(req, res); },
+      [&p](const std::string& method, int status) {
+        p.metrics.Record("other", method, status, 0);
+      });
+  int port = p.http->Start(why);
   if (port <= 0) {
-    return fail("cannot listen on " + _options.bind_address + ":" + std::to_string(_options.port));
+    return fail("cannot listen on " + _options.bind_address + ":" + std::to_string(_options.port) +
+                ": " + why);
   }
   _port = port;
   std::string host = _options.bind_address.find(':') != std::string::npos
@@ -389,10 +422,6 @@ int BackendServer::Start(std::string* error) {
                                              : _options.public_url;
   while (!p.public_url.empty() && p.public_url.back() == '/')
     p.public_url.pop_back();
-  _listener = std::thread([&p] { p.http.listen_after_bind(); });
-  // The library's stop() does nothing until its accept loop runs, so Start returns only then.
-  while (!p.http.is_running())
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   Log::Info("server: listening on {}:{} with data in {}", _options.bind_address, port,
             _options.data_dir.string());
   return port;
@@ -401,8 +430,7 @@ int BackendServer::Start(std::string* error) {
 void BackendServer::Stop() {
   std::lock_guard lock(_mutex);
   if (!_parts) return;
-  _parts->http.stop();
-  if (_listener.joinable()) _listener.join();
+  _parts->http->Stop();
   _parts.reset();
   _port = -1;
 }

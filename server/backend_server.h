@@ -3,7 +3,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "server/server_limits.h"
 
@@ -39,7 +38,6 @@ class BackendServer {
   ServerOptions _options;
   mutable std::mutex _mutex;
   std::unique_ptr<Parts> _parts;
-  std::thread _listener;
   int _port = -1;
 };
 

@@ -1,7 +1,7 @@
 #include "server/db_service.h"
 
+#include <algorithm>
 #include <map>
-#include <set>
 
 #include "server/tree_table.h"
 
@@ -41,44 +41,67 @@ void SetInside(nlohmann::json& root, const DbPath& rel, std::size_t from,
   if (root.empty()) root = nullptr;
 }
 
+}  // namespace
+
+// The writes of one request by path, so that the value a path will hold is found from the
+// writes at or above it and the writes below it, never by walking every write.
+class WriteIndex {
+ public:
+  explicit WriteIndex(const std::vector<std::pair<DbPath, nlohmann::json>>& writes) {
+    for (const auto& [path, value] : writes)
+      _by_path.emplace(path, &value);
+  }
+
+  // The requests' writes never overlap (PATCH refuses overlapping paths, PUT is one write).
+  nlohmann::json After(nlohmann::json current, const DbPath& path) const {
+    DbPath prefix;
+    for (std::size_t n = 0; n <= path.size(); ++n) {
+      if (n > 0) prefix.push_back(path[n - 1]);
+      auto it = _by_path.find(prefix);
+      if (it == _by_path.end()) continue;
+      const auto* inside = Navigate(*it->second, path, n);
+      return inside ? *inside : nlohmann::json();
+    }
+    for (auto it = _by_path.upper_bound(path); it != _by_path.end() && IsPrefixOf(path, it->first);
+         ++it) {
+      SetInside(current, it->first, path.size(), *it->second);
+    }
+    return current;
+  }
+
+ private:
+  std::map<DbPath, const nlohmann::json*> _by_path;
+};
+
+namespace {
+
 // Rule conditions read the tree through this: the stored values, and the values as the pending
-// writes would leave them.
+// writes would leave them. Every stored value read is kept, so that a check made on a snapshot
+// can be confirmed later by reading those values again.
 class PendingData : public RuleData {
  public:
-  PendingData(TreeTable& table, const std::vector<std::pair<DbPath, nlohmann::json>>* writes)
-      : _table(table), _writes(writes) {}
+  PendingData(TreeTable& table, const WriteIndex* writes) : _table(table), _writes(writes) {}
 
   nlohmann::json Current(const DbPath& path) override {
-    auto it = _cache.find(path);
-    if (it != _cache.end()) return it->second;
-    return _cache.emplace(path, _table.Get(path)).first->second;
+    auto it = _reads.find(path);
+    if (it != _reads.end()) return it->second;
+    return _reads.emplace(path, _table.Get(path)).first->second;
   }
 
   nlohmann::json After(const DbPath& path) override {
     if (!_writes) return Current(path);
-    return ValueAfterWrites(Current(path), path, *_writes);
+    return _writes->After(Current(path), path);
   }
+
+  std::map<DbPath, nlohmann::json> TakeReads() { return std::move(_reads); }
 
  private:
   TreeTable& _table;
-  const std::vector<std::pair<DbPath, nlohmann::json>>* _writes;
-  std::map<DbPath, nlohmann::json> _cache;
+  const WriteIndex* _writes;
+  std::map<DbPath, nlohmann::json> _reads;
 };
 
 }  // namespace
-
-nlohmann::json ValueAfterWrites(nlohmann::json current, const DbPath& path,
-                                const std::vector<std::pair<DbPath, nlohmann::json>>& writes) {
-  for (const auto& [where, value] : writes) {
-    if (IsPrefixOf(where, path)) {
-      const auto* inside = Navigate(value, path, where.size());
-      current = inside ? *inside : nlohmann::json();
-    } else if (IsPrefixOf(path, where)) {
-      SetInside(current, where, path.size(), value);
-    }
-  }
-  return current;
-}
 
 DbService::Answer DbService::Read(const DbPath& path, const TreeQuery& query, const Identity& who) {
   return _db.Read([&](SqliteConnection& c) {
@@ -127,27 +150,55 @@ DbService::Answer DbService::Patch(const DbPath& path, const nlohmann::json& chi
     echo[key] = value;
     writes.emplace_back(std::move(full), std::move(value));
   }
-  for (std::size_t i = 0; i < writes.size(); ++i) {
-    for (std::size_t j = 0; j < writes.size(); ++j) {
-      if (i != j && IsPrefixOf(writes[i].first, writes[j].first)) {
-        return Error(400, "PATCH paths overlap");
-      }
-    }
+  // In sorted order a path is followed at once by the paths below it, so neighbours tell.
+  std::vector<const DbPath*> sorted;
+  sorted.reserve(writes.size());
+  for (const auto& w : writes)
+    sorted.push_back(&w.first);
+  std::sort(sorted.begin(), sorted.end(), [](const DbPath* a, const DbPath* b) { return *a < *b; });
+  for (std::size_t i = 1; i < sorted.size(); ++i) {
+    if (IsPrefixOf(*sorted[i - 1], *sorted[i])) return Error(400, "PATCH paths overlap");
   }
   return Apply(writes, who, echo.dump());
 }
 
+bool DbService::Allowed(TreeTable& table, const Writes& writes, const WriteIndex& index,
+                        const Identity& who, std::map<DbPath, nlohmann::json>* reads) {
+  PendingData data(table, &index);
+  for (const auto& [path, value] : writes) {
+    if (!_rules.CanWrite(path, who.uid, data)) return false;
+  }
+  if (reads) *reads = data.TakeReads();
+  return true;
+}
+
 DbService::Answer DbService::Apply(const Writes& writes, const Identity& who, std::string echo) {
   Answer answer{200, std::move(echo)};
+  WriteIndex index(writes);
+  // The rules are checked on a snapshot, outside the single writer, so a large write does not
+  // hold up everybody else's while its conditions are evaluated. The writer then only confirms
+  // that what the conditions read is unchanged (nothing at all was written since the snapshot,
+  // or the same values read again), and checks again itself when it is not.
+  std::map<DbPath, nlohmann::json> reads;
+  std::uint64_t seen = 0;
+  if (!who.is_operator) {
+    bool allowed = _db.Read(
+        [&](SqliteConnection& c) {
+          TreeTable table(c);
+          return Allowed(table, writes, index, who, &reads);
+        },
+        &seen);
+    if (!allowed) return Error(403, "permission denied");
+  }
   _db.Write([&](SqliteConnection& c) {
     TreeTable table(c);
-    if (!who.is_operator) {
-      PendingData data(table, &writes);
-      for (const auto& [path, value] : writes) {
-        if (!_rules.CanWrite(path, who.uid, data)) {
-          answer = Error(403, "permission denied");
-          return false;
-        }
+    if (!who.is_operator && _db.WriterVersion() != seen) {
+      bool same = std::all_of(reads.begin(), reads.end(), [&](const auto& read) {
+        return table.Get(read.first) == read.second;
+      });
+      if (!same && !Allowed(table, writes, index, who, nullptr)) {
+        answer = Error(403, "permission denied");
+        return false;
       }
     }
     for (const auto& [path, value] : writes)

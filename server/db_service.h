@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -13,6 +14,9 @@
 #include "server/tree_query.h"
 
 namespace vantrel::server {
+
+class TreeTable;
+class WriteIndex;
 
 // The database's REST operations with their access checks. A write checks every path it touches
 // and changes the tree in the same transaction, so a write is applied whole or not at all and a
@@ -36,15 +40,14 @@ class DbService {
  private:
   using Writes = std::vector<std::pair<DbPath, nlohmann::json>>;
   Answer Apply(const Writes& writes, const Identity& who, std::string echo);
+  // Whether the rules allow every write; reads, when given, receives the stored values the
+  // conditions read.
+  bool Allowed(TreeTable& table, const Writes& writes, const WriteIndex& index, const Identity& who,
+               std::map<DbPath, nlohmann::json>* reads);
 
   Database& _db;
   const AccessRules& _rules;
   const ServerLimits& _limits;
 };
-
-// The value of the tree at path after applying writes (in order) on top of current, the value
-// the tree holds at path now. Pure, so rule conditions on newData can be checked before writing.
-nlohmann::json ValueAfterWrites(nlohmann::json current, const DbPath& path,
-                                const std::vector<std::pair<DbPath, nlohmann::json>>& writes);
 
 }  // namespace vantrel::server

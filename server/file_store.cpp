@@ -81,8 +81,16 @@ bool FileStore::IsValidName(const std::string& name) {
 }
 
 FileStore::FileStore(std::filesystem::path root, Database& db) : _root(std::move(root)), _db(db) {
-  for (const char* f : kFolders)
+  for (const char* f : kFolders) {
     std::filesystem::create_directories(_root / f);
+    // A write cut off by a crash leaves its temporary file; nothing else starts with '.'.
+    for (const auto& entry : std::filesystem::directory_iterator(_root / f)) {
+      if (entry.path().filename().string().starts_with('.')) {
+        std::error_code ignored;
+        std::filesystem::remove(entry.path(), ignored);
+      }
+    }
+  }
 }
 
 FileStore::PutResult FileStore::Put(const std::string& folder, const std::string& name,
@@ -97,8 +105,9 @@ FileStore::PutResult FileStore::Put(const std::string& folder, const std::string
     return st->Text(0);
   });
   if (owner && !who.is_operator && *owner != who.uid) return PutResult::NotOwner;
-  if (!WriteFileAtomically(_root / folder / name, bytes, error)) return PutResult::Failed;
-  _db.Write([&](SqliteConnection& c) {
+  // The owner is durable before the file appears: a crash in between leaves a claimed name
+  // with no file (its owner may write it again), never a file that anyone may replace.
+  bool recorded = _db.Write([&](SqliteConnection& c) {
     StatementUse st(c,
                     "INSERT INTO stored_file(folder, name, owner, size) VALUES (?1,?2,?3,?4)"
                     " ON CONFLICT(folder, name) DO UPDATE SET size=excluded.size");
@@ -109,7 +118,25 @@ FileStore::PutResult FileStore::Put(const std::string& folder, const std::string
     st->Step();
     return true;
   });
+  if (!recorded) {
+    error = "cannot record the file's owner";
+    return PutResult::Failed;
+  }
+  if (!WriteFileAtomically(_root / folder / name, bytes, error)) {
+    if (!owner) ForgetNewFile(folder, name);
+    return PutResult::Failed;
+  }
   return PutResult::Stored;
+}
+
+void FileStore::ForgetNewFile(const std::string& folder, const std::string& name) {
+  _db.Write([&](SqliteConnection& c) {
+    StatementUse st(c, "DELETE FROM stored_file WHERE folder=?1 AND name=?2");
+    st->Bind(1, std::string_view(folder));
+    st->Bind(2, std::string_view(name));
+    st->Step();
+    return true;
+  });
 }
 
 std::optional<std::string> FileStore::Get(const std::string& folder, const std::string& name) {

@@ -11,8 +11,8 @@
 namespace vantrel::server {
 
 // Replay files by folder and name, beside the database. A file is written atomically (temporary
-// file, flushed, renamed, folder flushed) and belongs to the player who stored it first: only he
-// or an operator may replace it.
+// file, flushed, renamed, folder flushed) after its owner is recorded, and belongs to the player
+// who stored it first: only he or an operator may replace it.
 class FileStore {
  public:
   static const char* const kSchema[];
@@ -28,6 +28,9 @@ class FileStore {
   std::optional<std::string> Get(const std::string& folder, const std::string& name);
 
  private:
+  // Drops the owner row of a first write whose file could not be stored.
+  void ForgetNewFile(const std::string& folder, const std::string& name);
+
   std::filesystem::path _root;
   Database& _db;
   std::mutex _write_mutex;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -19,6 +20,12 @@ struct ServerLimits {
   double signup_burst = 20;                       // sign-ups an address may make at once
   double requests_per_second = 2000;              // all requests per address; 0 = no limit
   double request_burst = 4000;
+  // Deadlines of a connection: for a request's header (from its first byte), for its body, for
+  // the wait between requests of a kept-alive connection, and for writing an answer.
+  std::chrono::milliseconds header_timeout{10000};
+  std::chrono::milliseconds body_timeout{60000};
+  std::chrono::milliseconds idle_timeout{30000};
+  std::chrono::milliseconds write_timeout{60000};
 };
 
 // How one embedded or stand-alone server runs. Nothing here is global: two servers in one
@@ -30,7 +37,7 @@ struct ServerOptions {
   std::string operator_token;        // empty: nobody has operator access
   std::string public_url;            // base of short links; empty: http://bind:port
   std::filesystem::path rules_file;  // empty: the built-in access rules
-  int threads = 64;                  // request workers (one per open connection)
+  int threads = 0;                   // threads serving every connection; 0: one per core
   ServerLimits limits;
 };
 

@@ -1,5 +1,7 @@
 // vantrel-server: the backend for many players. Flags and VANTREL_* variables become
 // ServerOptions; everything else is the library's.
+#include <sys/resource.h>
+
 #include <CLI/CLI.hpp>
 #include <csignal>
 #include <cstdlib>
@@ -41,7 +43,7 @@ int main(int argc, char** argv) {
                  "file holding the operators' token (or set VANTREL_OPERATOR_TOKEN); none: no "
                  "operator access")
       ->envname("VANTREL_OPERATOR_TOKEN_FILE");
-  cli.add_option("--threads", options.threads, "request workers, one per open connection")
+  cli.add_option("--threads", options.threads, "threads serving all connections; 0: one per core")
       ->envname("VANTREL_THREADS")
       ->capture_default_str();
   cli.add_option("--max-body", options.limits.max_body_bytes, "largest database write, bytes")
@@ -84,6 +86,15 @@ int main(int argc, char** argv) {
     }
   }
 
+  // Every open connection takes a descriptor; the usual soft limit of 1024 would turn players
+  // away long before the machine is busy, so take what the hard limit allows.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
+  // A client or a reader of the output that went away is an error to handle, not a reason to die.
+  std::signal(SIGPIPE, SIG_IGN);
   // Signals are taken by this thread alone, so the server's threads never see them.
   sigset_t signals;
   sigemptyset(&signals);

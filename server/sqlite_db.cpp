@@ -171,6 +171,7 @@ void Database::Submit(WriteJob& job) {
 }
 
 void Database::CommitGroup(std::vector<WriteJob*>& jobs) {
+  _kept_in_group = 0;
   try {
     Txn txn(*_writer, "BEGIN IMMEDIATE");
     for (WriteJob* j : jobs) {
@@ -183,9 +184,15 @@ void Database::CommitGroup(std::vector<WriteJob*>& jobs) {
       }
       if (!j->kept) _writer->Run("ROLLBACK TO one_write");
       _writer->Run("RELEASE one_write");
+      if (j->kept) ++_kept_in_group;
     }
     txn.Commit();
+    // Counted only once on disk and visible: a reader that sees the old count has a snapshot
+    // at least as new as it.
+    _committed.fetch_add(_kept_in_group, std::memory_order_release);
+    _kept_in_group = 0;
   } catch (...) {
+    _kept_in_group = 0;
     // The group's transaction failed (disk full, I/O error): none of its writes happened.
     for (WriteJob* j : jobs) {
       if (j->kept || !j->error) j->error = std::current_exception();

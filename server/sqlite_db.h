@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -107,10 +108,13 @@ class Database {
            int version);
   ~Database();
 
-  // fn(connection) inside one read transaction.
+  // fn(connection) inside one read transaction. version, when given, receives a version of the
+  // database no newer than the snapshot fn saw (compare it with WriterVersion()).
   template <typename F>
-  auto Read(F&& fn) {
+  auto Read(F&& fn, std::uint64_t* version = nullptr) {
     Lease lease(*this);
+    if (version) *version = _committed.load(std::memory_order_acquire);
+    // The snapshot is taken at fn's first read, after the version was.
     Txn txn(lease.connection(), "BEGIN");
     auto result = fn(lease.connection());
     txn.Commit();
@@ -130,6 +134,10 @@ class Database {
   }
 
   const std::filesystem::path& file() const { return _file; }
+
+  // Inside a Write's fn: the number of writes kept before this one. Equal to a Read's version
+  // when nothing was written since that read's snapshot.
+  std::uint64_t WriterVersion() const { return _committed.load() + _kept_in_group; }
 
  private:
   struct WriteJob {
@@ -171,6 +179,8 @@ class Database {
   std::condition_variable _queue_cv;
   std::vector<WriteJob*> _queue;
   bool _committing = false;
+  std::atomic<std::uint64_t> _committed{0};  // writes kept and committed
+  std::uint64_t _kept_in_group = 0;          // writes kept in the transaction being built
   std::mutex _pool_mutex;
   struct Waiter {
     std::condition_variable cv;

@@ -67,6 +67,12 @@ bool NormalizeValue(nlohmann::json& value, int depth_left, std::size_t max_key_b
       object[std::to_string(i)] = std::move(value[i]);
     value = std::move(object);
   }
+  // The store keeps integers in 64 signed bits; larger ones are kept, and answered, as the
+  // nearest decimal rather than answered as sent and read back as something else.
+  if (value.is_number_unsigned() &&
+      value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
+    value = static_cast<double>(value.get<std::uint64_t>());
+  }
   if (!value.is_object()) return true;
   if (value.empty()) {
     value = nullptr;

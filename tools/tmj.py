@@ -9,7 +9,7 @@ PPU = 32
 
 
 class Level:
-    def __init__(self, width_units, height_units):
+    def __init__(self, width_units, height_units, theme=None):
         # The map covers x from 0 to width and y from 0 to height (world units); the game puts
         # the world origin at the map's bottom-left corner. Shapes may reach outside.
         self.width = width_units
@@ -17,6 +17,8 @@ class Level:
         self.top = height_units
         self.next_id = 1
         self.layers = {}
+        # The level's look: the background picture's name, which the art keys its walls on.
+        self.theme = theme
 
     def _px(self, x, y):
         return x * PPU, (self.top - y) * PPU
@@ -60,6 +62,16 @@ class Level:
             poly.append({"x": round(px - ox, 3), "y": round(py - oy, 3)})
         return self._object("Walls", {"x": ox, "y": oy, "polygon": poly})
 
+    def floor(self, points, bottom):
+        """Ground along a line of world points (left to right), solid down to `bottom`."""
+        pts = list(points)
+        return self.wall(pts + [(pts[-1][0], bottom), (pts[0][0], bottom)])
+
+    def ceiling(self, points, top):
+        """A roof along a line of world points (left to right), solid up to `top`."""
+        pts = list(points)
+        return self.wall([(pts[0][0], top), (pts[-1][0], top)] + pts[::-1])
+
     def box(self, x0, y0, x1, y1):
         return self.wall([(x0, y0), (x1, y0), (x1, y1), (x0, y1)])
 
@@ -94,7 +106,9 @@ class Level:
             "width": int(self.width), "height": int(self.height),
             "tilewidth": PPU, "tileheight": PPU,
             "nextlayerid": len(layers) + 1, "nextobjectid": self.next_id,
-            "properties": [{"name": "pixels_per_unit", "type": "float", "value": PPU}],
+            "properties": [{"name": "pixels_per_unit", "type": "float", "value": PPU}] +
+                          ([{"name": "theme", "type": "string", "value": self.theme}]
+                           if self.theme else []),
             "tilesets": [], "layers": layers,
         }
 

@@ -1,6 +1,7 @@
 // vantrel-tool: utilities for players, level makers and operators.
 #include <CLI/CLI.hpp>
 
+#include "app/tool_level.h"
 #include "app/tool_map.h"
 #include "app/tool_prefs.h"
 #include "app/tool_replay.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
 
   AddReplayCommands(cli);
   AddMapCommands(cli);
+  AddLevelCommands(cli);
 
   CLI11_PARSE(cli, argc, argv);
   if (dump->parsed()) return PrefsDump(data_dir);

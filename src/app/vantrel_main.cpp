@@ -3,13 +3,13 @@
 #include <memory>
 
 #include "app/game_options.h"
+#include "app/scene_catalogue.h"
 #include "platform/app.h"
 #include "platform/render/render_test_scene.h"
 #include "platform/render/renderer.h"
 #include "platform/scene_manager.h"
 #include "race/race_automation.h"
 #include "shell/game_settings.h"
-#include "shell/scene_catalogue.h"
 
 namespace {
 
@@ -110,9 +110,18 @@ int main(int argc, char** argv) {
     }
     if (automation->failed()) code = automation->exit_code();
   }
-  if (!options.screenshot.empty() && !app.renderer().screenshot_written()) {
-    std::cerr << "vantrel: the screenshot " << options.screenshot
-              << " was not written: " << app.renderer().screenshot_error() << "\n";
+  Renderer& renderer = app.renderer();
+  if (!options.screenshot.empty() && !renderer.screenshot_written() &&
+      renderer.screenshot_error().empty()) {
+    // The run ended after its last frame was drawn (a quit from the end of a frame): draw the
+    // final state once more, which takes the picture.
+    renderer.Render(app);
+  }
+  if (!options.screenshot.empty() && !renderer.screenshot_written()) {
+    std::string reason = renderer.screenshot_error();
+    if (reason.empty()) reason = "the run ended before a frame was drawn";
+    std::cerr << "vantrel: the screenshot " << options.screenshot << " was not written: " << reason
+              << "\n";
     if (code == 0) code = 1;
   }
   return code;

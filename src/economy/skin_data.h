@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "shell/skin_type.h"
+
 namespace vantrel {
 
 class PreferenceStore;
@@ -10,7 +12,7 @@ class PreferenceStore;
 // ownership and selection rules read and write the preference store.
 class SkinData {
  public:
-  enum class SkinType { Skin = 0, Hand = 1 };
+  using SkinType = vantrel::SkinType;
 
   int skin = 0;
   int hand = 0;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "maps/level_map.h"
+#include "online/server_data.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
 #include "platform/input/input.h"
@@ -23,6 +24,8 @@ namespace vantrel {
 namespace {
 
 constexpr Color kGold{0.96f, 0.72f, 0.0f, 1.0f};
+constexpr const char* ONLINE_TEXT = "Race online";
+constexpr const char* OFFLINE_TEXT = "Race online: offline";
 
 RectTransform& Place(GameObject& o, Vec2 anchor, Vec2 position, Vec2 size) {
   auto& rt = o.AddComponent<RectTransform>();
@@ -114,9 +117,9 @@ RaceSelectMenu& RaceSelectMenu::Create(GameObject& scene_root) {
   menu._wallet = &Label(root, "Wallet", "", 40, {0.5f, 1}, {0, -340}, {1600, 60});
 
   float y = 100.0f;
-  MakeButton(root, "Online", "Race online", {0, y}, {720, 120}, [&menu] {
-    menu.PlayOnline();
-  }).color = kGold;
+  menu._online =
+      &MakeButton(root, "Online", ONLINE_TEXT, {0, y}, {720, 120}, [&menu] { menu.PlayOnline(); });
+  menu._online->color = kGold;
   y -= 140.0f;
   for (int level : LEVELS) {
     MakeButton(root, ("Level" + std::to_string(level)).c_str(),
@@ -220,6 +223,10 @@ void RaceSelectMenu::Start() {
 }
 
 void RaceSelectMenu::Update() {
+  // The backend's start may end at any moment after the menu opened.
+  GameData* game_data = GameData::game_data;
+  bool offline = game_data && game_data->_server_data && game_data->_server_data->_offline;
+  if (_online) _online->text = offline ? OFFLINE_TEXT : ONLINE_TEXT;
   Input& input = app().input();
   bool confirm = input.GetKeyDown(Key::Space) || input.GetKeyDown(Key::Return);
   if (_privacy && _privacy->active_self()) {

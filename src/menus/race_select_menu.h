@@ -40,6 +40,7 @@ class RaceSelectMenu : public Component {
   // The game-wide state for a race about to start, or null while one is starting already.
   GameData* BeginStart();
   Text* _wallet = nullptr;
+  Text* _online = nullptr;  // the online race's button: says when the game is offline
   Text* _sound = nullptr;
   Text* _music = nullptr;
   GameObject* _privacy = nullptr;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "online/backend_record_types.h"
+#include "shell/backend_record_types.h"
 
 namespace vantrel {
 

@@ -3,11 +3,11 @@
 #include <charconv>
 
 #include "online/backend_records.h"
+#include "online/get_replays.h"
 #include "online/server_data.h"
 #include "platform/app.h"
 #include "platform/log.h"
 #include "platform/net/url.h"
-#include "replays/get_replays.h"
 #include "shell/game_data.h"
 #include "shell/preference_keys.h"
 
@@ -41,7 +41,7 @@ void GameData::OnDynamicLink(const std::string& link) {
   Log::Line("replay=" + replay + ", level=" + level + ", player_id=" + player_id +
             ", player_name=" + player_name + ", user_id=" + user_id);
   PreferenceStore& prefs = app().prefs();
-  // 1. A shared run.
+  // A shared run.
   if (!replay.empty() && !level.empty()) {
     if (prefs.GetInt(PRIVACY_POLICY_AGREED_STRING, 0) == 0) {
       Log::Line("WaitForSharedRun failed because TOS");
@@ -52,7 +52,7 @@ void GameData::OnDynamicLink(const std::string& link) {
     StartRoutine(WaitForSharedRun(*number, replay), "WaitForSharedRun");
     return;
   }
-  // 2. An invitation, recorded once and never from oneself.
+  // An invitation, recorded once and never from oneself.
   if (!player_id.empty() && !player_name.empty()) {
     if (!prefs.HasKey(PrefKeys::INVITED_BY_ID) &&
         prefs.GetString(PrefKeys::PLID, "") != player_id) {
@@ -61,7 +61,7 @@ void GameData::OnDynamicLink(const std::string& link) {
     }
     return;
   }
-  // 3. A friendship request.
+  // A friendship request.
   if (!user_id.empty()) {
     std::string me = UserID();
     if (me.empty()) {

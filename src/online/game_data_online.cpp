@@ -1,10 +1,12 @@
-// The game-wide state's online operations: start-up of the backend, the file store folders,
-// feedback.
+// The game-wide state's online operations: start-up of the backend, the server clock, the
+// league push, the file store folders, feedback.
 #include "online/backend_records.h"
 #include "online/server_data.h"
+#include "platform/app.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "shell/game_data.h"
+#include "shell/preference_keys.h"
 
 namespace vantrel {
 
@@ -21,6 +23,21 @@ void GameData::StartBackend() {
     _server_data->_dynamic_link_handler = [this](const std::string& link) { OnDynamicLink(link); };
   }
   _server_data->StartBackend();
+}
+
+std::int32_t GameData::ServerTime() const {
+  return _server_data ? _server_data->ServerTime() : 0;
+}
+
+void GameData::UpdateLeague() {
+  PreferenceStore& prefs = app().prefs();
+  if (!UpdateLeague(prefs)) return;
+  _server_data->UpdateUserData();
+  if (_level != 1) {
+    AnalyticsEvent(AnalyticsType::Complete, "NewLeague",
+                   std::to_string(prefs.GetInt(PrefKeys::LEAGUE, PrefDefaults::LEAGUE)),
+                   prefs.GetInt(PrefKeys::SECONDS_PLAYED, 0));
+  }
 }
 
 std::string GameData::StorageFolder(GameMode game_mode) {

@@ -3,12 +3,12 @@
 #include <filesystem>
 
 #include "online/backend_records.h"
+#include "online/get_replays.h"
 #include "online/server_data.h"
 #include "platform/app.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/net/url.h"
-#include "replays/get_replays.h"
 #include "replays/replay_recorder.h"
 #include "replays/replays.h"
 #include "shell/game_data.h"
@@ -24,12 +24,11 @@ using FileStatus = GameData::GetFileStatus;
 }  // namespace
 
 Routine GameData::UploadReplay(GameMode game_mode) {
-  // 1.
   if (_uploading_state == Upload::Uploading || _level == 1 ||
       _backend_state != BackendState::Ready || !_replay_recorder) {
     co_return;
   }
-  // 2. The run's facts as they are now.
+  // The run's facts as they are now.
   PreferenceStore& prefs = app().prefs();
   ReplayDB record;
   record.file_name = "R_" + RandomString(10);
@@ -42,21 +41,18 @@ Routine GameData::UploadReplay(GameMode game_mode) {
   ReplayData& run = _replay_recorder->_replay_data;
   record.number_of_frames = run._number_of_frames;
   record.uid = UserID();
-  // 3.
   _upload_replay_challenge_name = _challenge_name;
   _upload_replay_challenge_data = ChallengeData{run._replay_time, record.file_name};
   _upload_team_battle_replay_db = TeamBattleReplay{run._replay_time, record.file_name};
   _upload_team_battle_level = _level;
   _upload_team_battle_battle_id = _team_battle_id;
   _upload_team_battle_team_id = _team_battle_my_team_id;
-  // 4.
   std::string path = Replays::TempPath();
   co_await run.Save(path);
   if (_saving_file_path != path || !_saving_file_result) {
     Log::Line("Upload: the run could not be saved");
     co_return;
   }
-  // 5.
   if (game_mode == Mode::Multiplayer) {
     GetReplays& check = *_get_replays;
     check._level = record.level;
@@ -64,14 +60,11 @@ Routine GameData::UploadReplay(GameMode game_mode) {
     co_await check.CheckUploadReplay();
     if (!_upload_replay) co_return;
   }
-  // 6.
   _upload_replay_db = record;
-  // 7.
   _uploading_state = Upload::Uploading;
   Log::Line("Started uploading");
   std::string error;
   std::optional<std::string> bytes = Files::ReadAllBytes(path, &error);
-  // 8.
   _file_status = FileStatus::Waiting;
   StartRoutine(FinishedUploadingFile(game_mode), "FinishedUploadingFile");
   if (!bytes) {
@@ -97,7 +90,6 @@ Routine GameData::UploadReplay(GameMode game_mode) {
 }
 
 Routine GameData::FinishedUploadingFile(GameMode game_mode) {
-  // 1.
   while (_file_status == FileStatus::Waiting)
     co_await WaitRealSeconds(1.0);
   // A record or a link naming a file the store does not hold would point at nothing (and such
@@ -109,14 +101,12 @@ Routine GameData::FinishedUploadingFile(GameMode game_mode) {
     Log::Line("Uploading done");
     co_return;
   }
-  // 2.
   if (game_mode == Mode::SharedRun) {
     co_await ShareUpload();
     co_return;
   }
-  // 3.
   _upload_replay_db.time = static_cast<int>(DeviceTime());
-  // 4. Keys are checked on the way into the path (ChildKey), whatever the menus stored.
+  // Keys are checked on the way into the path (ChildKey), whatever the menus stored.
   std::shared_ptr<PendingHttp> put;
   try {
     DatabaseReference root = _server_data->_database_reference;
@@ -146,7 +136,6 @@ Routine GameData::FinishedUploadingFile(GameMode game_mode) {
     // Named, as routine.h asks of waits that hold a lambda.
     RoutineWaitAwaiter answer = WaitUntil([put] { return put->done; });
     co_await answer;
-    // 5.
     const HttpResponse& r = put->response;
     if (!r.ok()) {
       Log::Line("DB upload Error=" + r.error + ", text=" + r.body);
@@ -154,7 +143,6 @@ Routine GameData::FinishedUploadingFile(GameMode game_mode) {
       Log::Line("Database updated");
     }
   }
-  // 6.
   _uploading_state = Upload::Ready;
   Log::Line("Uploading done");
 }

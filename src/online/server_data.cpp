@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "online/embedded_backend.h"
-#include "online/online_settings.h"
 #include "platform/app.h"
 #include "platform/net/backend_analytics.h"
 #include "platform/net/backend_client.h"
@@ -11,6 +10,7 @@
 #include "platform/resources/resources.h"
 #include "shell/game_data.h"
 #include "shell/game_settings.h"
+#include "shell/online_settings.h"
 #include "shell/preference_keys.h"
 
 namespace vantrel {
@@ -110,15 +110,20 @@ void ServerData::EnsureClient(const std::string& url, const std::string& backend
 void ServerData::Connect(const std::string& url, const std::string& backend_id, int attempt) {
   EnsureClient(url, backend_id);
   _client->CheckAvailable(
-      http_read_timeout(), [this, attempt, url, backend_id](bool available, std::string error) {
-        DependenciesChecked(attempt, url, backend_id, available ? std::string() : error);
+      http_read_timeout(),
+      [this, attempt, url, backend_id](bool available, std::string error, bool refused) {
+        DependenciesChecked(attempt, url, backend_id, available ? std::string() : error, refused);
       });
 }
 
 void ServerData::DependenciesChecked(int attempt, const std::string& url,
-                                     const std::string& backend_id, const std::string& error) {
+                                     const std::string& backend_id, const std::string& error,
+                                     bool offline) {
   if (attempt != _start_attempt) return;
   GameData& g = _game_data;
+  // A slow server that timed out may answer the next try; one that refused will not.
+  _offline = !error.empty() && offline;
+  _offline_reason = _offline ? error : std::string();
   if (!error.empty()) {
     g._backend_error_string = "Connection dependency error: " + error;
     Log::Line(g._backend_error_string);

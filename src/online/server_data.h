@@ -122,6 +122,12 @@ class ServerData {
   // Start-up and retry (GameData::StartBackend): connects, then signs in; see GameData's
   // _backend_state. Does nothing while a start runs or after it succeeded.
   void StartBackend();
+  // The game is offline: the last start found no backend to talk to (none is set, the address
+  // is not one, the embedded server could not start, or the server refused the connection).
+  // Known at once, unlike a slow server, whose start is still waited for. Any menu or race may
+  // show it; a later start that succeeds clears it.
+  bool _offline = false;
+  std::string _offline_reason;
 
   // Unix seconds of the backend clock, 0 while unknown; starts a fetch when needed.
   std::int32_t ServerTime();
@@ -178,7 +184,7 @@ class ServerData {
   void EnsureClient(const std::string& url, const std::string& backend_id);
   void Connect(const std::string& url, const std::string& backend_id, int attempt);
   void DependenciesChecked(int attempt, const std::string& url, const std::string& backend_id,
-                           const std::string& error);
+                           const std::string& error, bool offline = true);
   void SignedIn(int attempt, bool ok, const std::string& error, const std::string& uid);
   void UserChanged(const std::string& uid);
   void GetServerTimeFromServer();

@@ -40,10 +40,9 @@ Routine ServerData::ReadBehindGate(DatabaseQuery query, int reader, SnapshotTake
                                    bool* success) {
   GameData& g = _game_data;
   *success = false;
-  // 1.
+  // One read at a time: wait for the gate.
   while (g._db_query_status != Gate::Ready)
     co_await NextFrame();
-  // 2.
   auto read = std::make_shared<GateRead>();
   GateGuard guard{read, &g};
   g._db_query_status = Gate::Running;
@@ -52,7 +51,7 @@ Routine ServerData::ReadBehindGate(DatabaseQuery query, int reader, SnapshotTake
   double started = DeviceTime();
   double timeout = db_read_timeout();
   try {
-    // 3. The answer comes on the main thread, in a later frame.
+    // The answer comes on the main thread, in a later frame.
     query.GetValueAsync(
         [&g, read, cancel, take = std::move(take)](DatabaseReadResult r) {
           if (read->abandoned) return;
@@ -76,7 +75,6 @@ Routine ServerData::ReadBehindGate(DatabaseQuery query, int reader, SnapshotTake
     read->abandoned = true;
     g._db_query_status = Gate::Error;
   }
-  // 4.
   while (g._db_query_status == Gate::Running) {
     if (DeviceTime() - started > timeout) {
       Log::Line("DB QUERY STATUS WAIT TOO LONG" + ReaderTag(reader));
@@ -87,7 +85,6 @@ Routine ServerData::ReadBehindGate(DatabaseQuery query, int reader, SnapshotTake
     }
     co_await NextFrame();
   }
-  // 5.
   *success = read->succeeded;
   read->holding = false;
   g._db_query_status = Gate::Ready;

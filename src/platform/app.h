@@ -46,14 +46,14 @@ struct AppOptions {
 // The engine root: owns the clocks, the scenes, the folders, the preference store, the settings,
 // the main-thread queue and the engine systems, and runs the loop. Each frame:
 //
-//   1. engine systems' BeginFrame (events, input);
-//   2. clocks: real frame time (virtual in headless mode) capped at MAX_FRAME_TIME, scaled by
+//   Engine systems' BeginFrame (events, input);
+//   Clocks: real frame time (virtual in headless mode) capped at MAX_FRAME_TIME, scaled by
 //      time_scale into the fixed-step accumulator;
-//   3. while the accumulator holds a fixed step (at most MAX_FIXED_STEPS_PER_FRAME): pending
+//   While the accumulator holds a fixed step (at most MAX_FIXED_STEPS_PER_FRAME): pending
 //      Starts, FixedUpdate, systems' FixedStep (physics), fixed clock + 1 step;
-//   4. main-thread queue, pending Starts, Update, routines, LateUpdate;
-//   5. systems' Render, then the routines waiting for the end of the frame;
-//   6. deferred destruction and scene changes, systems' EndFrame, preference autosave.
+//   Main-thread queue, pending Starts, Update, routines, LateUpdate;
+//   Systems' Render, then the routines waiting for the end of the frame;
+//   Deferred destruction and scene changes, systems' EndFrame, preference autosave.
 class App {
  public:
   explicit App(AppOptions options);

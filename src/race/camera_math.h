@@ -15,14 +15,16 @@ inline constexpr float DISTANCE_MULTIPLIER = 0.15f;
 // The depth scale of the parallax: at zoom 8.25 a background sits exactly as placed.
 inline constexpr float PARALLAX_BASE = 16.5f;
 
-// One axis of the follow. The character may sit between min_offset and max_offset from the
-// camera (x: 7 either side; y: 2 below to 5 above); the window first holds the look-ahead point
-// (the character leaned ahead by 0.15 of its move over the last 3 seconds), then the character.
+// One axis of the follow. The camera may sit between min_offset and max_offset from the
+// character (x: 7 either side; y: 2 below to 5 above it, so the character stays in the lower
+// part of the view, with the ceiling and the rope's anchor above it in sight, and never nears
+// the top edge when reeled up); the window first holds the look-ahead point (the character
+// leaned ahead by 0.15 of its move over the last 3 seconds), then the character.
 inline float FollowAxis(float camera, float now, float three_seconds_ago, float min_offset,
                         float max_offset) {
   float q = now + (now - three_seconds_ago) * DISTANCE_MULTIPLIER;
-  camera = std::clamp(camera, q - max_offset, q - min_offset);
-  return std::clamp(camera, now - max_offset, now - min_offset);
+  camera = std::clamp(camera, q + min_offset, q + max_offset);
+  return std::clamp(camera, now + min_offset, now + max_offset);
 }
 
 // The zoom the camera moves towards at an average speed avg: in below 3, fully out from 7.

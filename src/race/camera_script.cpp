@@ -80,13 +80,13 @@ void CameraScript::CameraUpdate() {
   if (!_following_player || !_game_script || position_history.empty()) return;
   constexpr float dt = Time::FIXED_DELTA_TIME;
   GameScript& race = *_game_script;
-  // 1. The character's position now and 3 seconds ago.
+  // The character's position now and 3 seconds ago.
   Vec2 p = race.CharacterPosition();
   position_history[static_cast<std::size_t>(_next_history_index)] = p;
   _next_history_index = (_next_history_index + 1) % static_cast<int>(position_history.size());
   Vec2 h = position_history[static_cast<std::size_t>(_next_history_index)];
 
-  // 2, 3. Speed and its 6-second average.
+  // Speed and its 6-second average.
   float s = 0.0f;
   if (race._state == GameScript::State::Rope) {
     s = camera_math::BottomOfSwingSpeed(race._rope_angular_velocity, race._rope_distance,
@@ -103,12 +103,12 @@ void CameraScript::CameraUpdate() {
       (_player_velocity_history_index + 1) % static_cast<int>(_player_velocity_history.size());
   float avg = AverageSpeed();
 
-  // 4. The follow window.
+  // The follow window.
   Vec2 old = transform().position().xy();
   Vec2 clamped{camera_math::FollowAxis(old.x, p.x, h.x, MIN_X, MAX_X),
                camera_math::FollowAxis(old.y, p.y, h.y, MIN_Y, MAX_Y)};
 
-  // 5. Shake, from the race's own generator so a run repeats.
+  // Shake, from the race's own generator so a run repeats.
   Vec2 shake;
   if (_shake_frames > 0) {
     --_shake_frames;
@@ -118,7 +118,6 @@ void CameraScript::CameraUpdate() {
     int j = offset(race._race_random);
     shake = Vec2{static_cast<float>(i) * unit, static_cast<float>(j) * unit};
   }
-  // 6, 7, 8.
   _velocity = clamped - old;
   _orthographic_size =
       camera_math::MoveTowards(_orthographic_size, camera_math::ZoomTarget(avg), 0.6f * dt);

@@ -21,14 +21,14 @@ class CameraScript : public Component {
   static constexpr float DISTANCE_MULTIPLIER = 0.15f;
   static constexpr float CAMERA_DEPTH = -10.0f;
   static constexpr float BACKGROUND_DEPTH = 100.0f;
-  float MIN_X = -7.0f;
-  float MAX_X = 7.0f;
-  float MIN_Y = -2.0f;
-  float MAX_Y = 5.0f;
-  float FUT_MIN_X = -7.0f;
-  float FUT_MAX_X = 7.0f;
-  float FUT_MIN_Y = -2.0f;
-  float FUT_MAX_Y = 5.0f;
+  static constexpr float MIN_X = -7.0f;
+  static constexpr float MAX_X = 7.0f;
+  static constexpr float MIN_Y = -2.0f;
+  static constexpr float MAX_Y = 5.0f;
+  static constexpr float FUT_MIN_X = -7.0f;
+  static constexpr float FUT_MAX_X = 7.0f;
+  static constexpr float FUT_MIN_Y = -2.0f;
+  static constexpr float FUT_MAX_Y = 5.0f;
 
   bool _following_player = true;
   GameObject* player = nullptr;

@@ -118,17 +118,16 @@ int DynamicHand::CurrentSortingOrder() const {
 
 void DynamicHand::HandPhysicsUpdate(float delta_time) {
   if (delta_time == 0.0f || !_hand_initialized || _rope_points.empty()) return;
-  // 1.
   int order = CurrentSortingOrder();
   if (MeshRenderer* mesh = mesh_renderer()) mesh->sorting_order = order;
   if (SpriteShapeRenderer* shape = sprite_shape()) shape->sorting_order = order;
-  // 2, 3.
+  // The shoulder turns with the body.
   float a = 0.0f;
   Vec2 base = Base(&a);
   Vec2 shoulder = base + Rotate(_object_offset, a);
   _start_position = shoulder;
   _rope_points[0]._position = shoulder;
-  // 4. The rest of the arm follows the body's turn a little at a time.
+  // The rest of the arm follows the body's turn a little at a time.
   float turn = a - _last_rotation;
   for (std::size_t i = 1; i < _rope_points.size(); ++i) {
     Vec2& p = _rope_points[i]._position;
@@ -136,7 +135,6 @@ void DynamicHand::HandPhysicsUpdate(float delta_time) {
     p = Vec2::Lerp(p, turned, ROTATION_RATIO);
     PositionUpdated(static_cast<int>(i), delta_time);
   }
-  // 5.
   _last_rotation = a;
   _last_point0 = base;
 }

@@ -35,13 +35,11 @@ void DynamicRope::Awake() {
 void DynamicRope::Init(Vec2 start_position, Vec2 end_position, int number_of_points,
                        float added_head, float added_tail, float height, bool legacy,
                        int number_of_mesh_points) {
-  // 1.
   if (number_of_points < 2) {
     Log::Line("Not Initializing Rope with " + std::to_string(number_of_points) + " points");
     return;
   }
   FindRenderers();
-  // 2.
   _start_position = start_position;
   _added_head = added_head;
   _added_tail = added_tail;
@@ -58,7 +56,6 @@ void DynamicRope::Init(Vec2 start_position, Vec2 end_position, int number_of_poi
     p._velocity = {};
   }
   _splne_points = (ROPE_POINTS - 1) / ROPE_POINTS_PER_SPLINE_POINTS + 1;
-  // 3.
   if (_sprite_shape) {
     Spline& spline = _sprite_shape->spline;
     spline.Clear();
@@ -69,7 +66,6 @@ void DynamicRope::Init(Vec2 start_position, Vec2 end_position, int number_of_poi
       spline.SetTangentMode(k, ShapeTangentMode::Continuous);
     }
   }
-  // 4.
   if (_legacy) {
     _control_points.assign(static_cast<std::size_t>(ROPE_POINTS - _splne_points), Vec2{});
     _mesh_points.reserve(static_cast<std::size_t>(_number_of_mesh_points));
@@ -86,7 +82,6 @@ void DynamicRope::Init(Vec2 start_position, Vec2 end_position, int number_of_poi
     _sprite_shape->draw_edge = true;
   }
   _step_before.clear();
-  // 5.
   _initialized = true;
 }
 
@@ -182,16 +177,13 @@ void DynamicRope::PhysicsUpdate(float delta_time) {
   PhysicsWorld& world = World();
   if (!world.stepping()) return;
   const std::size_t n = _rope_points.size();
-  // 1.
   for (RopePointInfo& p : _rope_points) {
     p._position += p._velocity * delta_time;
     p._previous_position = p._position;
   }
-  // 2.
   if (FOLLOW_MOUSE) Poke(delta_time);
-  // 3.
+  // The first point is held at the rope's start.
   _rope_points[0]._position = _start_position;
-  // 4.
   const GameScript* race = GameScript::_game_script;
   bool push = COLLIDE_PLAYER && race && race->set_up();
   Vec2 body = push ? race->CharacterPosition() : Vec2{};
@@ -210,7 +202,6 @@ void DynamicRope::PhysicsUpdate(float delta_time) {
     }
     SetApart(p, _rope_points[i - 1]._position, POINTS_DISTANCE);
   }
-  // 5.
   Vec2 gravity = world.gravity();
   for (std::size_t i = 0; i < n; ++i) {
     PositionUpdated(static_cast<int>(i), delta_time);
@@ -227,7 +218,6 @@ void DynamicRope::PhysicsUpdate(float delta_time) {
       p._velocity -= share;
     }
   }
-  // 6.
   CheckWalls(delta_time);
 }
 

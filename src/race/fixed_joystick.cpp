@@ -56,13 +56,27 @@ void FixedJoystick::Press(Vec2 position) {
   inputVector = controls_math::JoystickInput(d, walking);
   Vec2 knob = inputVector * (background_width / 2.0f) * handleLimit;
   if (!(knob == handle_position)) handle_position = knob;
+  _pressed_for_step = true;
+  _release_after_step = false;
   if (_game_script) _game_script->TutorialEvent(false);
 }
 
 void FixedJoystick::UnPress() {
+  if (_pressed_for_step) {
+    _release_after_step = true;
+    return;
+  }
   inputVector = {};
   handle_position = {};
   if (_game_script) _game_script->TutorialEvent(false);
+}
+
+void FixedJoystick::StepSeen() {
+  _pressed_for_step = false;
+  if (_release_after_step) {
+    _release_after_step = false;
+    UnPress();
+  }
 }
 
 void JoyStickHotZoneScript::OnPointerDown(Vec2 position) {

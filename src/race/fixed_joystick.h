@@ -41,7 +41,10 @@ class FixedJoystick : public Component {
   bool Aiming() const;
 
   void Press(Vec2 position);
+  // Lets go; a direction no fixed step has seen yet is kept until one has.
   void UnPress();
+  // After each fixed step.
+  void StepSeen();
 
  protected:
   void Awake() override;
@@ -49,6 +52,8 @@ class FixedJoystick : public Component {
   void LateUpdate() override;
 
  private:
+  bool _pressed_for_step = false;
+  bool _release_after_step = false;
   Vec2 _laid_out_position;
   float _laid_out_width = 0.0f;
 };

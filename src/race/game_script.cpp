@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "economy/loot_box_data.h"
+#include "economy/skin_data.h"
 #include "maps/level_map.h"
 #include "platform/animation/animator.h"
 #include "platform/app.h"
@@ -29,6 +30,7 @@
 #include "platform/ui/ui_system.h"
 #include "platform/window.h"
 #include "race/camera_script.h"
+#include "race/draw_orders.h"
 #include "race/dynamic_hand.h"
 #include "race/fixed_joystick.h"
 #include "race/joy_button_script.h"
@@ -98,7 +100,6 @@ void GameScript::ShowCanvasChild(const char* path, bool shown) const {
 
 // *When the controller is created.*
 void GameScript::Awake() {
-  // 1.
   _game_script = this;
   if (RaceAutomation* automation = RaceAutomation::Active(); automation && GameData::game_data) {
     automation->ApplyChoice(*GameData::game_data);
@@ -108,15 +109,15 @@ void GameScript::Awake() {
   _disable_broken_line = _first_time_playing_level = _tutorial_mentor_spoke = false;
   _tutorial = _finished_race = _reached_podium = false;
   _loop_state = 0;
-  _replays_layer = 7000;
-  // 2. The world is not stepped before the start signal.
+  _replays_layer = draw_orders::FIRST_GHOST_BLOCK;
+  // The world is not stepped before the start signal.
   _race_started = false;
   World().set_stepping(false);
-  // 3.
+  // The rope starts with no points.
   _rope_points.assign(MAX_ROPE_POINTS, Vec2{});
   _rope_points_side.assign(MAX_ROPE_POINTS - 1, false);
   _rope_points_count = 0;
-  // 4.
+  // Clocks, counters and results start at zero.
   _frame_count = 0;
   _race_time = 0.0f;
   _race_time_frames = _last_hit_frame = _opponents = _opponents_elo = 0;
@@ -127,7 +128,7 @@ void GameScript::Awake() {
   _controls_pro_roper = false;
   _override_keys = _override_up = _override_down = _override_left = _override_right =
       _override_rope = false;
-  // 5. The rope's segments, made once.
+  // The rope's segments, made once.
   GameObject* segments_parent = _character_physics ? _character_physics->parent() : nullptr;
   for (int i = 0; i < MAX_ROPE_POINTS - 1 && segments_parent; ++i) {
     GameObject& segment = segments_parent->CreateChild("RopeSegment" + std::to_string(i));
@@ -202,7 +203,7 @@ bool GameScript::LoadLevel() {
 // *Before the first frame.*
 void GameScript::Start() {
   GameData* game_data = GameData::game_data;
-  // 1.
+  // The pieces the scene wired by name.
   _rope_thread_script = _rope_thread ? _rope_thread->GetComponent<RopeThreadScript>() : nullptr;
   _popup_texts.clear();
   for (int i = 1; i <= POPUP_TEXTS; ++i) {
@@ -214,22 +215,19 @@ void GameScript::Start() {
   _camera_script = _main_camera ? _main_camera->GetComponent<CameraScript>() : nullptr;
   if (_camera_script) _camera_script->_game_script = this;
   if (game_data) game_data->UpdateSound();
-  // 2. Only the time trial races a player-made map.
+  // Only the time trial races a player-made map.
   if (game_data && game_data->_game_mode != Mode::TimeTrial) game_data->_user_map = false;
-  // 3, 6.
   if (!LoadLevel()) return;
-  // 4.
   ApplyLevelLook();
-  // 5.
   InitCoins();
-  // 7.
+  // The race route gives the live places.
   _route_script = nullptr;
   if (GameObject* route = _level_object->FindChild("Route1")) {
     _route_script = route->GetComponent<RaceRouteScript>();
     if (_route_script) _route_script->Init();
     _current_route_index = 1;
   }
-  // 8.
+  // The player's body, controls and drawn pivots.
   rigid_body = _character_physics ? _character_physics->GetComponent<RigidBody>() : nullptr;
   _circle_collider =
       _character_physics ? _character_physics->GetComponent<CircleCollider>() : nullptr;
@@ -269,34 +267,31 @@ void GameScript::Start() {
   _character_rotate3_object = _character_sprite->Find("rotate1/rotate2/rotate3");
   _character_animation_object =
       _character_sprite->Find("rotate1/rotate2/rotate3/character_animation");
-  // 9. The trail stays off until the first drawn frame of the race.
+  // The trail stays off until the first drawn frame of the race.
   _trail = _player ? _player->FindChild("TrailRenderer") : nullptr;
   if (_trail) _trail->SetActive(false);
-  // 10. The chest marker shows only in rated races with a free slot.
+  // The chest marker shows only in rated races with a free slot.
   if (game_data) game_data->_new_lootbox_index = -1;
   _loot_box_index = LootBoxData::GetEmptyLootBox(app().prefs());
   if (GameObject* star = _levels->FindChild("MissionStar")) {
     star->SetActive(_loot_box_index != -1 && CurrentMode() == Mode::Multiplayer);
   }
-  // 11.
+  // The bonus run has no podium.
   if (CurrentMode() == Mode::Bonus) {
     if (GameObject* podium = _level_object->FindChild("Podium")) podium->SetActive(false);
   }
-  // 12.
   if (game_data) {
     game_data->_player_name = app().prefs().GetString(PrefKeys::PLAYER_NAME, "");
   }
-  // 13.
   _total_coins_collected = _total_gems_collected = 0;
   _throwing_rope = false;
   _space_pressed = true;
   Mode mode = CurrentMode();
   ShowCanvasChild("PauseBoard/PauseMenu/Layout/Retry",
                   mode == Mode::TimeTrial || mode == Mode::InfinityRun);
-  // 14.
   _character_radius = _circle_collider->radius();
   _wall_mask = LayerBit(World().layers().NameToLayer("Walls"));
-  // 15. The recorder: kept on the game-wide state, as its saves may outlive the race.
+  // The recorder: kept on the game-wide state, as its saves may outlive the race.
   if (game_data) {
     game_data->_last_round_win = false;
     if (!game_data->_is_saving_file || !game_data->_replay_recorder) {
@@ -307,14 +302,12 @@ void GameScript::Start() {
   RaceAutomation* automation = RaceAutomation::Active();
   _read_live_keyboard = app().window() != nullptr && !(automation && automation->scripted());
   _poll_touches = _read_live_keyboard;
-  if (_read_live_keyboard) _live_controls = std::make_unique<LiveControls>();
-  // 16.
   SetRopeProperties();
   InitBrokenLine();
   InitGravity();
   StartGame(false);
   InitPreviewCamera();
-  // 17. The gem counter belongs to the bonus run.
+  // The gem counter belongs to the bonus run.
   for (const char* path :
        {"MoneyBar/diamonds_container", "MoneyBar/diamonds", "MoneyBar/diamonds_text"}) {
     ShowCanvasChild(path, mode == Mode::Bonus);
@@ -327,7 +320,6 @@ void GameScript::StartGame(bool retry) {
   GameData* game_data = GameData::game_data;
   Mode mode = CurrentMode();
   int level = CurrentLevel();
-  // 1.
   _race_time = 0.0f;
   _race_time_frames = 0;
   _race_started = false;
@@ -337,7 +329,7 @@ void GameScript::StartGame(bool retry) {
   _race_random.seed(static_cast<std::uint32_t>(0x7ace0000u + static_cast<std::uint32_t>(level)));
   // The tutorial's marks and its mentor come with the tutorial; until then it is a plain race.
   _tutorial = false;
-  // 2. The waiting interface.
+  // The waiting interface.
   if (!retry) {
     bool waiting = !(mode == Mode::InfinityRun || mode == Mode::Bonus);
     ShowCanvasChild("WaitingForPlayers", waiting);
@@ -353,12 +345,12 @@ void GameScript::StartGame(bool retry) {
       app().prefs().SetInt(PrefKeys::PLAYED_MULTIPLAYER, 1);
     }
   }
-  // 3.
+  // A team battle's score starts with its first level.
   if (mode == Mode::TeamBattle && game_data && game_data->_team_battle_level_index == 0) {
     _team_battle_score = 0;
     game_data->_team_battle_total_score = 0;
   }
-  // 4.
+  // The character back at the start, at rest.
   InitCharacterPosition();
   rigid_body->set_velocity({});
   rigid_body->set_angular_velocity(0.0f);
@@ -369,9 +361,8 @@ void GameScript::StartGame(bool retry) {
           _audio_track_object ? _audio_track_object->GetComponent<AudioTrackScript>() : nullptr) {
     music->Stop();
   }
-  // 5.
   StartAnalytics(mode, level);
-  // 6.
+  // The rating and best times of the race about to start.
   _rating_removed = 0;
   _best_time = _rope_best_time = 0.0f;
   if (!(game_data && game_data->_user_map)) {
@@ -382,9 +373,8 @@ void GameScript::StartGame(bool retry) {
                    : app().prefs().GetInt(PrefKeys::CURRENT_ROPE, 0);
     _rope_best_time = ReplayData::GetRopeBestTime(level, rope);
   }
-  // 7.
   if (!retry) StartRoutine(WaitingForPlayers(), "WaitingForPlayers");
-  // 8. One placing step with the world frozen: sprite, rope, camera and aim guide are set
+  // One placing step with the world frozen: sprite, rope, camera and aim guide are set
   // before anything moves. It is not a raced step, so the race clock starts after it.
   _race_started = true;
   RaceFixedStep();
@@ -392,7 +382,6 @@ void GameScript::StartGame(bool retry) {
   _race_time_frames = 0;
   _race_time = 0.0f;
   if (game_data && game_data->_replay_recorder) game_data->_replay_recorder->Init();
-  // 9.
   InitHands();
   if (_trail) {
     _trail->transform().set_position(_character_sprite->transform().position());
@@ -439,11 +428,10 @@ void GameScript::StartAnalytics(GameData::GameMode mode, int level) {
 
 // *Character start.*
 void GameScript::InitCharacterPosition() {
-  // 1.
   HideRopeDrawing();
   _rope_points_count = 0;
   _rope_threads_distance = 0.0f;
-  // 2, 3.
+  // The start: the level's marker, or where a player-made map puts the character.
   Vec2 start;
   std::optional<Vec2> rope_start;
   GameData* game_data = GameData::game_data;
@@ -469,7 +457,6 @@ void GameScript::InitCharacterPosition() {
   _character_physics->SetActive(true);
   SetCharacterPosition(start);
   rigid_body->set_rotation(0.0f);
-  // 4.
   if (rope_start) {
     _throwing_rope = true;
     _state = State::Rope;
@@ -482,7 +469,6 @@ void GameScript::InitCharacterPosition() {
   }
   _prev_state = _prev_prev_state = _state;
   _position_1 = _position_2 = start;
-  // 5, 6.
   SetSpriteFacing(-1.0f);
   if (_camera_script) _camera_script->SetStartPosition(start);
 }
@@ -524,8 +510,8 @@ void GameScript::InitHands() {
     hands[i]->SetActive(show);
     if (!show) continue;
     if (auto* h = hands[i]->GetComponent<DynamicHand>()) {
-      h->Init(_character_sprite, nullptr, offsets[i], 57, 15050, GameData::HANDS_HEIGHT,
-              GameData::HANDS_WIDTH, 10);
+      h->Init(_character_sprite, nullptr, offsets[i], draw_orders::PLAYER_ARM_BEHIND,
+              draw_orders::PLAYER_ARM_IN_FRONT, GameData::HANDS_HEIGHT, GameData::HANDS_WIDTH, 10);
       h->SetHand(hand, DynamicHand::HandMaterialType::MainCharacter);
     }
   }
@@ -584,7 +570,11 @@ void GameScript::FixedUpdate() {
   PhysicsWorld& world = World();
   RaceAutomation* automation = RaceAutomation::Active();
   if (_race_started && world.stepping()) {
-    if (automation && automation->scripted()) _keys = automation->KeysForNextStep();
+    if (automation && automation->scripted()) {
+      _keys = automation->KeysForNextStep();
+    } else if (_read_live_keyboard) {
+      _keys = LiveControls::ForStep(app().input());
+    }
     RaceFixedStep();
     if (automation && automation->AfterRaceStep(*this)) {
       // Nothing more moves in this run, however many steps the frame still holds.
@@ -595,19 +585,19 @@ void GameScript::FixedUpdate() {
     MapPreviewUpdate();
     if (_camera_script) _camera_script->UpdateBackgroundPosition();
   }
+  // Touches kept for this step have been seen; a finger already lifted now lets go.
+  if (_joy_button) _joy_button->StepSeen();
+  if (_joystick) _joystick->StepSeen();
 }
 
 void GameScript::RaceFixedStep() {
-  // 1.
+  // The animator flags are set afresh on every step.
   _character_animator_walking = _character_animator_flying = _character_animator_rope = false;
-  // 2.
   if (!_game_ended) {
     ++_frame_count;
     HandleCharacterPhysics();
   }
-  // 3.
   if (_override_state) _state = _overrided_state;
-  // 4.
   if (_state == State::Rope) _character_animator_rope = true;
   if (_state == State::Flying) _character_animator_flying = true;
   if (GameObject* animation = _character_animation_object) {
@@ -617,10 +607,10 @@ void GameScript::RaceFixedStep() {
       animator->SetBool("rope", _character_animator_rope);
     }
   }
-  // 5. Coins; the bonus time limit comes with the bonus run.
+  // Coins; the bonus time limit comes with the bonus run.
   CheckCoinsCollected();
   HandleUIButtons();
-  // 6.
+  // The recorder samples the step.
   GameData* game_data = GameData::game_data;
   if (IsSavingReplay() && !_game_ended && game_data && game_data->_replay_recorder) {
     ReplaySample sample;
@@ -637,21 +627,18 @@ void GameScript::RaceFixedStep() {
         std::span<const Vec2>(_rope_points.data(), static_cast<std::size_t>(_rope_points_count));
     game_data->_replay_recorder->SaveFrame(sample);
   }
-  // 7.
   TutorialEvent(true);
-  // 8.
+  // The drawn sprite follows the body.
   _character_sprite->transform().set_position(
       Vec3(CharacterPosition(), _character_sprite->transform().position().z));
   _character_sprite->transform().set_rotation(_character_physics->transform().rotation());
   HandleCharacterVelocityScale();
-  // 9.
   if (_camera_script) {
     _camera_script->CameraUpdate();
     _camera_script->UpdateBackgroundPosition();
   }
-  // 10.
   CheckEndLevel();
-  // 11.
+  // The race clock counts the racing steps only.
   if (!_game_ended) {
     ++_race_time_frames;
     _race_time = DeltaTime() * static_cast<float>(_race_time_frames);
@@ -661,21 +648,18 @@ void GameScript::RaceFixedStep() {
 // *Each drawn frame.*
 void GameScript::Update() {
   if (_automation_stopped || !_level_object) return;
-  if (_live_controls) _keys = _live_controls->Read();
+  if (_read_live_keyboard) _keys = LiveControls::ForFrame(app().input());
   if (_poll_touches) PollTouches();
   HandleBoardKeys();
-  // 1.
   HandleJoystick();
-  // 2.
   if (_rope_thread_script && _rope_thread_script->shown()) {
     _rope_thread_script->UpdateFromSavedPosition();
   }
   for (int i = 0; i < _rope_points_count - 1; ++i) {
     _rope_threads_script[static_cast<std::size_t>(i)]->UpdateFromSavedPosition();
   }
-  // 3.
   UpdateBrokenLine();
-  // 6 (before the pause, which may stop the clock). The trail follows the sprite and grows with
+  // Before the pause, which may stop the clock. The trail follows the sprite and grows with
   // the speed, by at most the frame's length a frame.
   if (_trail) {
     _trail->transform().set_position(_character_sprite->transform().position());
@@ -686,7 +670,7 @@ void GameScript::Update() {
     _trail->SetActive(true);
   }
   if (_finished_race) HandleFinishRace();
-  // 4. Escape opens the pause menu once the race runs and while it is not open.
+  // Escape opens the pause menu once the race runs and while it is not open.
   GameObject* pause_board = CanvasChild("PauseBoard");
   GameObject* pause = CanvasChild("Pause");
   bool escape = _keys.escape && !_escape_was_down;
@@ -705,6 +689,8 @@ void GameScript::PollTouches() {
            (zone && (o == zone || o->IsDescendantOf(*zone)));
   };
   for (const Touch& touch : app().input().touches()) {
+    // A lifted finger presses nothing (the joystick keeps a tap until a step has seen it).
+    if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) continue;
     UISystem::Of(app()).RaycastAll(touch.position, _ui_hits);
     if (_ui_hits.empty()) continue;
     GameObject* element = _ui_hits.front().object;
@@ -719,7 +705,8 @@ void GameScript::PollTouches() {
 }
 
 void GameScript::HandleBoardKeys() {
-  bool key = _keys.space || app().input().GetKey(Key::Return);
+  const Input& input = app().input();
+  bool key = _keys.space || input.GetKey(Key::Return) || input.GetKeyDown(Key::Return);
   bool pressed = key && !_board_key_was_down;
   _board_key_was_down = key;
   if (!pressed) return;

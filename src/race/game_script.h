@@ -12,6 +12,7 @@
 #include "platform/physics/physics_types.h"
 #include "platform/ui/ui_system.h"
 #include "platform/vec2.h"
+#include "race/draw_orders.h"
 #include "race/polynomial_lerp.h"
 #include "race/race_keys.h"
 #include "shell/game_data.h"
@@ -103,9 +104,9 @@ class GameScript : public Component {
   static constexpr float ZOOM_TIME_SCALE = 0.05f;
   static constexpr float ZOOM_AFTER_STILL_TIME_SCALE = 0.4f;
   static constexpr float PODIUM_ZOOM = 5.0f;
-  static constexpr int FINISH_FLIGHT = 1000;
-  static constexpr int FINISH_COUNT_UP = 1001;
-  static constexpr int FINISH_WAITING = 1002;
+  // After the finish: the flight onto the podium, the result board counting up, then waiting
+  // for a touch. The numbers are those the state file reports.
+  enum class FinishState { Racing = 0, Flight = 1000, CountUp = 1001, Waiting = 1002 };
   static constexpr int WAIT_FOR_REPLAYS_TRIES = 30;
 
   static GameScript* _game_script;
@@ -171,7 +172,7 @@ class GameScript : public Component {
   GameObject* _level_object = nullptr;
   float _character_radius = 0.5f;
   std::uint32_t _wall_mask = 0;
-  int _replays_layer = 7000;
+  int _replays_layer = draw_orders::FIRST_GHOST_BLOCK;
   bool _character_animator_walking = false;
   bool _character_animator_flying = false;
   bool _character_animator_rope = false;
@@ -240,7 +241,6 @@ class GameScript : public Component {
   bool _read_live_keyboard = false;
   // Fill _touches from the fingers on the screen each frame (a window's live controls).
   bool _poll_touches = false;
-  std::unique_ptr<LiveControls> _live_controls;  // the window's keyboard and game controllers
   std::vector<RaceTouch> _touches;
   bool _show_hands = true;       // the "ShowHands" preference, read when the hands are set up
   GameObject* _trail = nullptr;  // "TrailRenderer" beside the sprite
@@ -279,7 +279,7 @@ class GameScript : public Component {
   // ---- Waiting for the field, the finish and its rewards ----
   GameObject* _podium = nullptr;           // the level's "Podium" with "Place1".."Place6"
   double _wait_for_replays_seconds = 1.0;  // real time between two looks at the fetch
-  int _finished_race_state = 0;
+  FinishState _finished_race_state = FinishState::Racing;
   double _state_start_time = 0.0;
   PolynomialLerp3D _lerp_3d;
   PolynomialLerp _lerp_camera_zoom;

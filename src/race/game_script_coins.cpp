@@ -34,7 +34,7 @@ bool CoinsPlaced(const GameData* game_data) {
 void GameScript::InitCoins() {
   PreferenceStore& prefs = app().prefs();
   GameData* game_data = GameData::game_data;
-  // 1. The tier pictures step up with the prestige level.
+  // The tier pictures step up with the prestige level.
   int prestige = GameData::TotalPrestigeLevel(prefs);
   for (int i = 0; i < 6; ++i) {
     const char* metal = i == 0 ? "Bronze" : (i == 1 ? "Silver" : "Gold");
@@ -52,7 +52,6 @@ void GameScript::InitCoins() {
     }
   }
   _next_flying_coin = 0;
-  // 2.
   if (!CoinsPlaced(game_data) || !_level_object) return;
   GameObject* coins = _level_object->FindChild("Coins");
   GameObject* bonus = _level_object->FindChild("BonusCoins");
@@ -66,7 +65,6 @@ void GameScript::InitCoins() {
     if (bonus) bonus->SetActive(false);
   }
   if (!group) return;
-  // 3.
   for (std::size_t i = 0; i < group->child_count(); ++i) {
     GameObject& child = group->child(i);
     auto* coin = child.GetComponent<CoinScript>();
@@ -133,15 +131,14 @@ void GameScript::CollectCoin(Vec2 fly_source, int coin_number, int coin_value, b
   float zoom = _camera_script ? _camera_script->_orthographic_size : CameraScript::CAMERA_MIN_ZOON;
   int gems = is_coin ? 0 : 1 + GameData::PrestigeBoost(prefs);
   if (!_flying_coins.empty()) {
-    // 1. The icons fly in their layer's space: interface units from the screen's centre.
+    // The icons fly in their layer's space: interface units from the screen's centre.
     Vec2 target = IconTarget(is_coin);
     Vec2 source = WorldToIconSpace(fly_source);
-    // 2. An icon still flying pays out first.
+    // An icon still flying pays out first.
     GameObject* icon_object = _flying_coins[static_cast<std::size_t>(_next_flying_coin)];
     icon_object->SetActive(true);
     if (auto* icon = icon_object->GetComponent<FlyingGemScript>()) {
       icon->CreditPending();
-      // 3.
       icon->_start_velocity = {0.0f, (-3.5f * source.y + 800.0f) / 8.25f * zoom};
       icon->_end_velocity = {};
       icon->_start_scale = 11.684999f / zoom;
@@ -149,17 +146,15 @@ void GameScript::CollectCoin(Vec2 fly_source, int coin_number, int coin_value, b
       icon->_start_scale_velocity = icon->_end_scale_velocity = 0.0f;
       icon->_fly_seconds = 1.0f;
       icon->_sound = false;
-      // 4, 5.
       if (auto* image = icon_object->GetComponent<UIImage>()) {
         image->sprite =
             is_coin ? _coin_sprites[static_cast<std::size_t>(coin_number)] : _gem_sprite;
       }
       icon->Fly(source, target, is_coin ? coin_value : 0, gems, true, _flying_coins_parent);
     }
-    // 6.
     _next_flying_coin = (_next_flying_coin + 1) % static_cast<int>(_flying_coins.size());
   }
-  // 4, 5. The wallet takes the amount at once; the money bar catches up when the icon lands.
+  // The wallet takes the amount at once; the money bar catches up when the icon lands.
   if (is_coin) {
     AddMoney(coin_value, false);
     _total_coins_collected += coin_value;

@@ -119,9 +119,8 @@ void GameScript::InitBrokenLine() {
 
 void GameScript::UpdateBrokenLine() {
   if (!_broken_line) return;
-  // 1.
   Vec2 origin = _character_sprite->transform().position().xy();
-  // 2. Dots behind a wall stay hidden, so the guide never shows a path through one.
+  // Dots behind a wall stay hidden, so the guide never shows a path through one.
   bool hidden = _throwing_rope || _game_ended || _disable_broken_line;
   std::bitset<controls_math::BROKEN_LINE_DOTS> shown;
   if (!hidden) {
@@ -137,10 +136,9 @@ void GameScript::UpdateBrokenLine() {
     _broken_line_circles[i]->SetActive(!hidden && !rope && shown[i]);
     _broken_line_circles2[i]->SetActive(!hidden && rope && shown[i]);
   }
-  // 3.
   _broken_line->transform().set_position(origin);
   _broken_line->transform().set_rotation(_throw_rope_rotation * 180.0f / PI - 90.0f);
-  // 4. The swing arrow turns with the rope.
+  // The swing arrow turns with the rope.
   if (!_movement_arrow) return;
   Vec2 joystick = _joystick ? _joystick->Direction() : Vec2{};
   bool any_direction = LeftPressed() || RightPressed() || UpPressed() || DownPressed();
@@ -157,11 +155,10 @@ void GameScript::UpdateBrokenLine() {
 
 // *Hint hands* for a target coin (the tutorial's).
 GameObject* GameScript::CheckPress(GameObject* coin) {
-  // 1.
   if (LeftPressed() || RightPressed() || UpPressed() || DownPressed() || RopePressed()) {
     _last_frame_pressed = _frame_count;
   }
-  // 2. The hints wait for 3 seconds without input.
+  // The hints wait for 3 seconds without input.
   if (_frame_count - _last_frame_pressed <= 3 * static_cast<int>(1.0f / DeltaTime()) || !coin) {
     HideAllHandClicks();
     return nullptr;
@@ -169,7 +166,6 @@ GameObject* GameScript::CheckPress(GameObject* coin) {
   auto show = [&](int i, bool on) {
     if (GameObject* hand = _tutorial_handclick[static_cast<std::size_t>(i)]) hand->SetActive(on);
   };
-  // 3.
   Vec2 target = coin->transform().position().xy();
   float d = Vec2::Distance(_rope_joint, target);
   GameObject* shown = nullptr;

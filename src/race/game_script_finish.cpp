@@ -33,6 +33,12 @@ namespace {
 
 using Mode = GameData::GameMode;
 
+// The result board's count-up, in seconds on the podium: the time counts up first, the coins and
+// the team battle's score a little longer, and a touch moves on once everything has been read.
+constexpr float TIME_COUNT_UP_SECONDS = 0.9f;
+constexpr float COINS_COUNT_UP_SECONDS = 1.5f;
+constexpr float TOUCH_TO_CONTINUE_AFTER_SECONDS = 3.0f;
+
 Mode CurrentMode() {
   return GameData::game_data ? GameData::game_data->_game_mode : Mode::TimeTrial;
 }
@@ -102,21 +108,18 @@ void GameScript::EndLevel() {
   PreferenceStore& prefs = app().prefs();
   Mode mode = CurrentMode();
   int level = CurrentLevel();
-  // 1.
   if (_game_ended) return;
   ShowCanvasChild("Pause", false);
   _game_ended = true;
-  // 2.
   _place = FinishedRace(game_data ? game_data->_player_name : std::string(), _race_time);
   Log::Info("Finished level {} in {} ({} steps), place {}", level, _race_time, _race_time_frames,
             _place);
-  // 3. The result picture comes with the capture.
-  // 4.
+  // The result picture comes with the capture.
   if (_route_script) {
     GameObject* label = CanvasChild("CurrentPlace");
     SetPlaceString(label ? label->GetComponent<Text>() : nullptr, _place);
   }
-  // 5.
+  // A win: the chest for the free slot in rated races.
   if (_place == 1 && game_data) {
     game_data->_last_round_win = true;
     if (mode == Mode::Multiplayer && _loot_box_index != -1) {
@@ -128,7 +131,7 @@ void GameScript::EndLevel() {
                                                      GameplayData::MISSION_RACES));
     }
   }
-  // 6.
+  // The crowd cheers a good finish.
   _race_finish_happy_cheer = finish_math::GoodFinish(_opponents, _place, mode == Mode::TimeTrial);
   if (_race_finish_happy_cheer) {
     if (_particle_system) {
@@ -143,12 +146,9 @@ void GameScript::EndLevel() {
       }
     }
   }
-  // 7.
   CrowdSound();
-  // 8.
   UpdateRating();
   UpdateBonus();
-  // 9.
   bool team_battle = mode == Mode::TeamBattle;
   if (team_battle && game_data) {
     _team_battle_score = GameplayData::TimeToScore(level, _race_time);
@@ -158,11 +158,9 @@ void GameScript::EndLevel() {
     if (GameObject* o = board->FindChild("TeamBattlePlaceBoard")) o->SetActive(team_battle);
     if (GameObject* o = board->FindChild("PlaceBoard")) o->SetActive(!team_battle);
   }
-  // 10.
   SaveBestRun();
-  // 11.
   EndLevelAnalytics();
-  // 12.
+  // On to the podium flight.
   ++_loop_state;
   InitFinishRace();
   rigid_body->set_velocity({});
@@ -267,7 +265,9 @@ void GameScript::UpdateRating() {
   bool dont_update = game_data && game_data->_dont_update_elo;
   int elo_now = prefs.GetInt(PrefKeys::ELO_RATING, PrefDefaults::ELO_RATING);
   int elo_before = dont_update ? elo_now : elo_now - _elo_rating_removed;
-  int e = _opponents > 0 ? GameData::EloRatingUpdate(w, elo_before, _opponents_elo, 256) : 0;
+  int e = _opponents > 0
+              ? GameData::EloRatingUpdate(w, elo_before, _opponents_elo, GameData::ELO_K_FACTOR)
+              : 0;
   int elo = elo_before + e;
   if (!dont_update) prefs.SetInt(PrefKeys::ELO_RATING, elo);
   _elo_rating_change = e;
@@ -292,7 +292,7 @@ void GameScript::UpdateBonus() {
 
 // *Start of the finish sequence.*
 void GameScript::InitFinishRace() {
-  // 1.
+  // The motion the character carries into the flight.
   Vec2 v;
   float spin = 0.0f;
   if (_state == State::Rope) {
@@ -304,10 +304,9 @@ void GameScript::InitFinishRace() {
     spin = rigid_body->angular_velocity();
   }
   float rotation = _character_physics->transform().rotation();
-  // 2.
   SetStateFlying();
   _character_physics->transform().set_rotation(rotation);
-  // 3.
+  // Where the flight ends: the free place on the podium.
   Vec2 p = CharacterPosition();
   Vec2 target = p;
   Vec2 podium = p;
@@ -317,9 +316,9 @@ void GameScript::InitFinishRace() {
       target = place->transform().position().xy();
     }
   }
-  // 4. It lands upright.
+  // It lands upright.
   _lerp_3d = PolynomialLerp3D(p, target, v, {}, rotation, spin, SECONDS_UNTIL_PODIUM);
-  // 5.
+  // The camera flies along, from where it is now.
   Vec2 camera = _main_camera ? _main_camera->transform().position().xy() : p;
   float z0 = _camera_script ? _camera_script->_orthographic_size : CameraScript::CAMERA_MIN_ZOON;
   Vec2 camera_velocity = _camera_script ? _camera_script->_velocity / DeltaTime() : Vec2{};
@@ -334,7 +333,7 @@ void GameScript::InitFinishRace() {
   _lerp_camera_3d_3 =
       PolynomialLerp3D(camera, podium, camera_velocity, {}, 0.0f, 0.0f, SECONDS_UNTIL_PODIUM);
   _lerp_camera_zoom_3 = PolynomialLerp(0.0f, 0.0f, z0, PODIUM_ZOOM, SECONDS_UNTIL_PODIUM);
-  // 6.
+  // The controls are done with.
   if (_joy_button) _joy_button->set_enabled(false);
   SetControlsAlpha(1.0f);
   HideRopeDrawing();
@@ -344,7 +343,7 @@ void GameScript::InitFinishRace() {
   app().time().time_scale = ZOOM_TIME_SCALE;
   if (_camera_script) _camera_script->_following_player = false;
   _finished_race = true;
-  _finished_race_state = FINISH_FLIGHT;
+  _finished_race_state = FinishState::Flight;
   _state_start_time = app().time().time;
 }
 
@@ -370,9 +369,8 @@ void GameScript::HandleFinishRace() {
       name->outline_color.a = alpha;
     }
   };
-  if (_finished_race_state == FINISH_FLIGHT) {
+  if (_finished_race_state == FinishState::Flight) {
     if (a < SECONDS_UNTIL_PODIUM) {
-      // 1.
       _tutorial_kinematic = true;
       _character_sprite->transform().set_position(_lerp_3d.Position(a));
       _character_sprite->transform().set_rotation(_lerp_3d.Rotation(a));
@@ -415,7 +413,7 @@ void GameScript::HandleFinishRace() {
       _overrided_state = State::Flying;
       return;
     }
-    // 2. On the podium.
+    // On the podium.
     Vec2 landing = _lerp_3d.Position(SECONDS_UNTIL_PODIUM);
     float upright = _lerp_3d.Rotation(SECONDS_UNTIL_PODIUM);
     SetCharacterPosition(landing);
@@ -435,15 +433,15 @@ void GameScript::HandleFinishRace() {
     SetControlsAlpha(0.0f);
     show_name(1.0f);
     ReachedPodium();
-    _finished_race_state = FINISH_COUNT_UP;
+    _finished_race_state = FinishState::CountUp;
     _state_start_time = time.time;
     _podium_coins_fly = false;
     return;
   }
   _tutorial_kinematic = true;
-  if (_finished_race_state == FINISH_COUNT_UP) {
-    // 1. The time.
-    if (a > 0.9f) {
+  if (_finished_race_state == FinishState::CountUp) {
+    // The time.
+    if (a > TIME_COUNT_UP_SECONDS) {
       SetPodiumText("TimeBoard/TimeInput", GameData::TimeToText(_race_time));
       GameObject* record = PodiumChild("TimeBoard/NewRecord");
       if (record && !record->active_self() &&
@@ -453,12 +451,12 @@ void GameScript::HandleFinishRace() {
       }
     } else {
       SetPodiumText("TimeBoard/TimeInput",
-                    GameData::TimeToText(std::min(a / 0.9f, 1.0f) * _race_time));
+                    GameData::TimeToText(std::min(a / TIME_COUNT_UP_SECONDS, 1.0f) * _race_time));
     }
-    // 2. The coins, then their burst to the money bar.
+    // The coins, then their burst to the money bar.
     GameObject* rating = PodiumChild("PlaceBoard/Rating");
     bool rating_shown = rating && rating->active_self();
-    if (a > 1.5f && rating_shown) {
+    if (a > COINS_COUNT_UP_SECONDS && rating_shown) {
       SetPodiumText("PlaceBoard/Rating/BonusInput", "+" + std::to_string(_coins_bonus));
       if (!_podium_coins_fly) {
         _podium_coins_fly = true;
@@ -467,23 +465,23 @@ void GameScript::HandleFinishRace() {
         FlyCoins(icon ? icon->transform().position().xy() : Vec2{}, _coins_bonus);
       }
     } else {
-      SetPodiumText("PlaceBoard/Rating/BonusInput",
-                    "+" + std::to_string(finish_math::CountUp(a, 1.5f, _coins_bonus)));
+      SetPodiumText(
+          "PlaceBoard/Rating/BonusInput",
+          "+" + std::to_string(finish_math::CountUp(a, COINS_COUNT_UP_SECONDS, _coins_bonus)));
     }
-    // 3. The team battle's score.
-    int b = finish_math::CountUp(a, 1.5f, _team_battle_score);
+    // The team battle's score.
+    int b = finish_math::CountUp(a, COINS_COUNT_UP_SECONDS, _team_battle_score);
     int total = game_data ? game_data->_team_battle_total_score : 0;
     SetPodiumText("TeamBattlePlaceBoard/ScoreInput", "+" + std::to_string(b));
     SetPodiumText("TeamBattlePlaceBoard/TotalScoreInput",
                   std::to_string(b + total - _team_battle_score));
-    // 4.
-    if (a > 3.0f) {
+    if (a > TOUCH_TO_CONTINUE_AFTER_SECONDS) {
       GameObject* touch = CanvasChild("PodiumBoard/TouchToContinue");
       if (touch) {
         touch->SetActive(true);
         SetAlpha(touch, 0.0f);
       }
-      _finished_race_state = FINISH_WAITING;
+      _finished_race_state = FinishState::Waiting;
       _state_start_time = time.time;
       if (RaceAutomation* automation = RaceAutomation::Active()) {
         automation->TouchToContinueShown(*this);
@@ -491,7 +489,7 @@ void GameScript::HandleFinishRace() {
     }
     return;
   }
-  if (_finished_race_state == FINISH_WAITING) {
+  if (_finished_race_state == FinishState::Waiting) {
     SetAlpha(CanvasChild("PodiumBoard/TouchToContinue"), std::min(a, 1.0f));
   }
 }
@@ -500,13 +498,12 @@ void GameScript::HandleFinishRace() {
 void GameScript::ReachedPodium() {
   GameData* game_data = GameData::game_data;
   Mode mode = CurrentMode();
-  // 1.
   _reached_podium = true;
   ShowCanvasChild("PodiumBoard/TouchToContinue", false);
   ShowCanvasChild("PodiumBoard", true);
   SetPodiumText("PlaceBoard/PlaceInput", PlaceText(std::clamp(_place, 1, 9)));
   SetPodiumText("TimeBoard/TimeInput", GameData::TimeToText(_race_time));
-  // 2. The result picture comes with the capture.
+  // The result picture comes with the capture.
   if (GameObject* share = PodiumChild("TimeBoard/ShareButton")) {
     share->SetActive(CurrentLevel() != 1);
   }
@@ -514,7 +511,7 @@ void GameScript::ReachedPodium() {
                 GameData::TimeToText(_best_time > 0.0f ? _best_time : _race_time));
   ShowCanvasChild("PodiumBoard/PodiumBoard/PrestigeBoost", _coins_bonus > 0);
   ShowCanvasChild("PodiumBoard/PodiumBoard/PrestigeBoost/Panel", false);
-  // 3. Uploads.
+  // Uploads.
   if (!game_data) return;
   bool upload = false;
   if (mode == Mode::Multiplayer) {
@@ -537,7 +534,7 @@ bool GameScript::PlayerNameOK() const {
 // *Continue*: a touch on the board once it has counted up.
 void GameScript::TouchToContinue() {
   GameData* game_data = GameData::game_data;
-  if (_finished_race_state != FINISH_WAITING || _left_for_menu || !game_data) return;
+  if (_finished_race_state != FinishState::Waiting || _left_for_menu || !game_data) return;
   // While the boost offer is open a touch beside its buttons is no answer to it.
   GameObject* offer = CanvasChild("PodiumBoard/PodiumBoard/PrestigeBoost/Panel");
   if (offer && offer->ActiveInHierarchy()) return;

@@ -56,9 +56,8 @@ void GameScript::CheckEndLevel() {
 // *A finisher*: the player, or a ghost whose run has ended. The order of these calls is the
 // order of arrival.
 int GameScript::FinishedRace(const std::string& player_name, float time_seconds) {
-  // 1.
   PopupPlace(PlaceText(_next_place) + " " + player_name + " " + GameData::TimeToText(time_seconds));
-  // 2. The winner, ghost or player, takes the chest's star.
+  // The winner, ghost or player, takes the chest's star.
   if (_next_place == 1 && Mode() == GameData::GameMode::Multiplayer && _levels) {
     GameObject* star = _levels->FindChild("MissionStar");
     if (star && star->active_self()) {
@@ -67,7 +66,6 @@ int GameScript::FinishedRace(const std::string& player_name, float time_seconds)
       }
     }
   }
-  // 3.
   ++_next_place;
   return std::min(_next_place - 1, MAX_PODIUM_PLACES);
 }

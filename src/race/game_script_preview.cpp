@@ -16,12 +16,11 @@ void GameScript::InitPreviewCamera() {
   const float n = static_cast<float>(static_cast<int>(PREVIEW_MAP_SECONDS / DeltaTime()));
   GameObject* bound1 = _level_object->FindChild("Bound1");
   GameObject* bound2 = _level_object->FindChild("Bound2");
-  // 1. Without bounds the camera stays on the start.
+  // Without bounds the camera stays on the start.
   _preview_map_camera_x_lerp = PolynomialLerp(0.0f, 0.0f, v.x, v.x, n);
   _preview_map_camera_y_lerp = PolynomialLerp(0.0f, 0.0f, v.y, v.y, n);
   _preview_frame_count = 0;
   if (bound1 && bound2) {
-    // 2.
     Vec2 b1 = bound1->transform().position().xy();
     Vec2 b2 = bound2->transform().position().xy();
     float x0 = std::min(b1.x, b2.x), x1 = std::max(b1.x, b2.x);
@@ -49,7 +48,6 @@ void GameScript::InitPreviewCamera() {
       camera._orthographic_size = g;
     }
   }
-  // 3.
   camera.CameraUpdate();
 }
 

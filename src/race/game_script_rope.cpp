@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "economy/ropes_data.h"
+#include "economy/skin_data.h"
 #include "platform/animation/animator.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
@@ -80,7 +81,7 @@ void GameScript::SetRopeProperties() {
   PreferenceStore& prefs = app().prefs();
   GameData* game_data = GameData::game_data;
   int level_number = game_data ? game_data->_level : 2;
-  // 1.
+  // The first online race is always run with the first rope.
   int rope = prefs.GetInt(PrefKeys::CURRENT_ROPE, 0);
   if (game_data && game_data->_game_mode == GameData::GameMode::Multiplayer && level_number == 1) {
     rope = 0;
@@ -90,7 +91,7 @@ void GameScript::SetRopeProperties() {
   if (rope < 0 || rope >= RopesData::TOTAL_ROPES_COUNT || RopesData::RopeLevel(prefs, rope) < 1) {
     rope = 0;
   }
-  // 2.
+  // The recorder notes the rope and skin of the run.
   if (game_data && game_data->_replay_recorder) {
     SkinData skin = SkinData::GetSkinData(prefs);
     ReplayData& buffer = game_data->_replay_recorder->_replay_data;
@@ -98,9 +99,8 @@ void GameScript::SetRopeProperties() {
     buffer._hand_number = skin.hand;
     buffer._rope_number = rope;
   }
-  // 3, 4. The character's and the rope's pictures and drawing orders.
+  // The character's and the rope's pictures and drawing orders.
   SetRopePictures(rope);
-  // 5, 6.
   int level = std::max(1, RopesData::RopeLevel(prefs, rope));
   if (level_number == 1) level = 1;
   _rope_left_right_speed = RopesData::SwingValue(rope, level);
@@ -129,21 +129,21 @@ void GameScript::HandleRopeState() {
   float& omega = _rope_angular_velocity;
   const float theta0 = theta;
   const float r0 = r;
-  // 1. Gravity along the arc.
+  // Gravity along the arc.
   Vec2 g = World().gravity() * (-dt * dt);
   Vec2 t{std::sin(theta), -std::cos(theta)};
   if (r != 0.0f) {
     omega += Vec2::Dot(g, t) / r;
     HandleMaxRopeVelocity();
   }
-  // 2. Drive.
+  // Drive.
   if (r != 0.0f) {
     if (LeftPressed()) omega -= _rope_left_right_speed * dt * dt / r;
     if (RightPressed()) omega += _rope_left_right_speed * dt * dt / r;
   }
-  // 3. Damping.
+  // Damping.
   omega *= 1.0f - 0.1f * dt;
-  // 4. Reel.
+  // Reel.
   float length = r;
   bool changed_distance_up = false;
   if (UpPressed()) {
@@ -153,15 +153,14 @@ void GameScript::HandleRopeState() {
   if (DownPressed()) length += _rope_up_down_speed * dt;
   float L =
       std::max(MIN_ROPE_DISTANCE, std::min(length, MAX_ROPE_DISTANCE - _rope_threads_distance));
-  // 5. The arc speed is kept.
+  // The arc speed is kept.
   omega = omega * r / L;
   theta += omega;
   r = L;
-  // 6.
   Vec2 candidate = _rope_joint + Vec2{std::cos(theta), std::sin(theta)} * r;
   float volume = 0.0f;
   if (WallOverlapsCircle(candidate, _character_radius)) {
-    // 7. Resolution.
+    // Resolution.
     const float range = 10.0f * _character_radius;
     const float step = _character_radius / 100.0f;
     Vec2 direction{std::cos(theta), std::sin(theta)};
@@ -213,15 +212,13 @@ void GameScript::HandleRopeState() {
         Wobble(theta * 180.0f / PI, v > MAX_CHARACTER_ROPE_HIT_MAGNITUDE);
     }
   }
-  // 8.
   Vec2 body = _rope_joint + Vec2{std::cos(theta), std::sin(theta)} * r;
   SetCharacterPosition(body);
-  // 9.
   if (volume > 0.0f) {
     ShowEffect(_effect_wall_collision, "Energy6_0",
                body + (candidate - body).Normalized() * _character_radius);
   }
-  // 10. Diagnostics only.
+  // Diagnostics only.
   if (WallOverlapsCircle(body, _character_radius)) {
     Log::Info("ERROR, should not be touching wall r={} theta={}", r, theta);
   }
@@ -281,7 +278,6 @@ void GameScript::CheckRopeWallCollision() {
 
 void GameScript::SetRope(Vec2 rope_point) {
   bool was_throwing = _throwing_rope;
-  // 1.
   if (was_throwing) {
     if (_rope_end) {
       _rope_end->SetActive(true);
@@ -293,15 +289,13 @@ void GameScript::SetRope(Vec2 rope_point) {
     rigid_body->set_body_type(RigidBody::BodyType::Kinematic);
     _throwing_rope = false;
   }
-  // 2.
   if (_state == State::Rope) AddRopePoint(rope_point);
-  // 3. While the rope places the body it takes no part in the physics.
+  // While the rope places the body it takes no part in the physics.
   if (was_throwing) _character_physics->SetActive(false);
 }
 
 void GameScript::AddRopePoint(Vec2 rope_point) {
   const int n = _rope_points_count;
-  // 1.
   if (n >= MAX_ROPE_POINTS) {
     Log::Info("Reached MAX_ROPE_POINTS");
     return;
@@ -309,7 +303,7 @@ void GameScript::AddRopePoint(Vec2 rope_point) {
   Vec2 body = CharacterPosition();
   float new_length = 0.0f;
   if (n > 0) {
-    // 2. A wrap round a corner.
+    // A wrap round a corner.
     Vec2 q = _rope_points[static_cast<std::size_t>(n - 1)];
     if ((q - rope_point).SqrLength() < 0.010000001f) return;
     if (WallAt(body)) return;
@@ -318,18 +312,16 @@ void GameScript::AddRopePoint(Vec2 rope_point) {
     segment.SavePosition(q, rope_point, _rope_threads_distance);
     _rope_points_side[static_cast<std::size_t>(n - 1)] =
         rope_math::WrapCornerSide(q, rope_point, [&](Vec2 p) { return WallAt(p); });
-    // 3.
     float fixed = Vec2::Distance(rope_point, q);
     new_length = _rope_distance - fixed;
     _rope_threads_distance += fixed;
   } else {
     new_length = Vec2::Distance(rope_point, body);
   }
-  // 4.
   _rope_points[static_cast<std::size_t>(n)] = rope_point;
   _rope_points_count = n + 1;
   UpdateRopeJoint(new_length);
-  // 5. The swing carries on the flight's motion across the rope.
+  // The swing carries on the flight's motion across the rope.
   if (n == 0) {
     if (_rope_distance == 0.0f) {
       Log::Info("ERROR _rope_distance zero");
@@ -341,7 +333,6 @@ void GameScript::AddRopePoint(Vec2 rope_point) {
       SetSpriteFacing(_rope_angular_velocity > 0.0f ? -1.0f : 1.0f);
     }
   }
-  // 6.
   if (_rope_thread_script) _rope_thread_script->SetEnabled(true);
   if (test_point) test_point->transform().set_position(rope_point);
   UpdateRopeEnd();

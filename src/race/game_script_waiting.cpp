@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "economy/skin_data.h"
+#include "online/get_replays.h"
+#include "online/server_data.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
@@ -12,9 +15,8 @@
 #include "platform/ui/text.h"
 #include "race/game_script.h"
 #include "race/race_automation.h"
-#include "replays/get_replays.h"
+#include "race/replay_object_script.h"
 #include "replays/replay_ghost.h"
-#include "replays/replay_object_script.h"
 #include "replays/replays.h"
 #include "shell/game_data.h"
 #include "shell/preference_keys.h"
@@ -22,6 +24,9 @@
 namespace vantrel {
 
 namespace {
+
+constexpr const char* OFFLINE_TEXT =
+    "You are offline: the game server cannot be reached.\nTouch to go back to the menu.";
 
 using Mode = GameData::GameMode;
 using FetchState = GetReplays::GetReplaysState;
@@ -33,7 +38,11 @@ void SetRowText(GameObject& row, const char* child, const std::string& text) {
 
 void SetRowImage(GameObject& row, const char* child, const std::string& sprite) {
   GameObject* o = row.FindChild(child);
-  if (UIImage* image = o ? o->GetComponent<UIImage>() : nullptr) image->sprite = sprite;
+  UIImage* image = o ? o->GetComponent<UIImage>() : nullptr;
+  if (!image) return;
+  image->sprite = sprite;
+  // A picture the game does not have is left out, not drawn as a blank square.
+  o->SetActive(image->current_sprite() != nullptr);
 }
 
 std::string IdleSprite(int skin) {
@@ -55,13 +64,13 @@ Routine GameScript::WaitingForPlayers() {
   GameData* game_data = GameData::game_data;
   Mode mode = game_data ? game_data->_game_mode : Mode::TimeTrial;
   int level = game_data ? game_data->_level : 2;
-  // 1. The skin's animation set is the drawing's; it is ready on the next frame.
+  // The skin's animation set is the drawing's; it is ready on the next frame.
   co_await NextFrame();
   _opponents = 0;
   bool tutorial = mode == Mode::Multiplayer && level == 1;
   // The player may leave while waiting, except in the tutorial.
   ShowCanvasChild("WaitingForPlayers/Exit", !tutorial);
-  // 2. The tutorial races its mentor at once.
+  // The tutorial races its mentor at once.
   if (tutorial && game_data && game_data->_get_replays) {
     game_data->_get_replays->SetupFake(1, 1);
     _opponents = 1;
@@ -76,7 +85,7 @@ Routine GameScript::WaitingForPlayers() {
     World().set_stepping(true);
     co_return;
   }
-  // 3. The time trial races the player's own best runs with other ropes.
+  // The time trial races the player's own best runs with other ropes.
   if (mode == Mode::TimeTrial) {
     bool user_map = game_data && game_data->_user_map;
     if (!user_map && app().prefs().GetInt(PrefKeys::GHOST, PrefDefaults::GHOST) == 1 && _replays) {
@@ -93,13 +102,13 @@ Routine GameScript::WaitingForPlayers() {
     if (RaceAutomation* automation = RaceAutomation::Active()) automation->ReadyShown(*this);
     co_return;
   }
-  // 4. The online modes race what the opponent fetcher downloaded.
+  // The online modes race what the opponent fetcher downloaded.
   if (mode == Mode::Multiplayer || mode == Mode::SharedRun || mode == Mode::ChallengeFriends ||
       mode == Mode::TeamBattle) {
     co_await WaitForReplays();
     co_return;
   }
-  // 5. The endless and bonus runs show "Ready" from the start.
+  // The endless and bonus runs show "Ready" from the start.
   if (RaceAutomation* automation = RaceAutomation::Active()) automation->ReadyShown(*this);
 }
 
@@ -112,20 +121,20 @@ Routine GameScript::WaitForReplays() {
   if (GameObject* text = CanvasChild("WaitingForPlayers/Text")) {
     if (auto* t = text->GetComponent<Text>()) t->text = "Waiting for players...";
   }
-  // 1. A rated race may take a fetch begun in the menu; the others fetch anew.
+  // A rated race may take a fetch begun in the menu; the others fetch anew.
   if (mode != Mode::Multiplayer) {
     while (fetch._state == FetchState::Running)
       co_await NextFrame();
     fetch._state = FetchState::Ready;
   }
-  // 2.
+  bool offline = false;
   for (int tries = 0;;) {
     bool usable = fetch._state == FetchState::Done && fetch._mode == mode;
     if (usable && mode == Mode::Multiplayer) {
       usable = fetch._level == game_data->_level && fetch._boss_level == game_data->_boss_level;
     }
     if (fetch._state == FetchState::Done && !usable) fetch._state = FetchState::Ready;
-    // 3.
+    // A fetch for this race: its ghosts take the slots.
     if (usable) {
       _opponents = fetch._opponents;
       for (int i = 0; i < _opponents && _replays; ++i) {
@@ -136,13 +145,31 @@ Routine GameScript::WaitForReplays() {
       fetch._state = FetchState::Ready;
       co_return;
     }
-    // 4.
+    // A backend that refused the connection will not answer the next check either: say so now
+    // (a slow one is waited for).
+    ServerData* server = game_data->_server_data.get();
+    if (fetch._state == FetchState::Error && server && server->_offline) {
+      offline = true;
+      break;
+    }
+    // Not there yet: ask again after a pause.
     fetch.StartGetReplays(mode);
     co_await WaitRealSeconds(_wait_for_replays_seconds);
     if (++tries >= WAIT_FOR_REPLAYS_TRIES) break;
   }
   ShowCanvasChild("WaitingForPlayers", false);
   ShowCanvasChild("ServerError", true);
+  if (offline) {
+    if (GameObject* text = CanvasChild("ServerError/Text")) {
+      if (auto* t = text->GetComponent<Text>()) t->text = OFFLINE_TEXT;
+    }
+    Log::Error("Waiting for players: the game is offline ({})",
+               game_data->_server_data->_offline_reason);
+    if (RaceAutomation* automation = RaceAutomation::Active()) {
+      automation->Fail("the opponents could not be fetched (offline)");
+    }
+    co_return;
+  }
   Log::Error("Waiting for players: no opponents after {} checks", WAIT_FOR_REPLAYS_TRIES);
   if (RaceAutomation* automation = RaceAutomation::Active()) {
     automation->Fail("the opponents could not be fetched (server error)");
@@ -153,16 +180,15 @@ Routine GameScript::WaitForReplays() {
 Routine GameScript::PlayersReady() {
   GameData* game_data = GameData::game_data;
   const PreferenceStore& prefs = app().prefs();
-  // 1.
   co_await NextFrame();
-  // 2.
+  // The field is shown on "Ready".
   ShowCanvasChild("WaitingForPlayers", false);
   ShowCanvasChild("Ready", true);
   ShowCanvasChild("Ready/PlayerInfoList", true);
   int league = prefs.GetInt(PrefKeys::LEAGUE, PrefDefaults::LEAGUE);
   bool boss = game_data && game_data->_game_mode == Mode::Multiplayer && game_data->_boss_level;
   std::string name = game_data ? game_data->_player_name : std::string();
-  // 3. The rows in the order of their names; "PlayerInfo1" is the player's.
+  // The rows in the order of their names; "PlayerInfo1" is the player's.
   if (GameObject* list = CanvasChild("Ready/PlayerInfoList")) {
     std::vector<GameObject*> rows;
     for (std::size_t i = 0; i < list->child_count(); ++i)
@@ -192,9 +218,8 @@ Routine GameScript::PlayersReady() {
       ++k;
     }
   }
-  // 4.
   co_await NextFrame();
-  // 5. Only the runs that loaded count, for the rating maths (whatever rows the board has).
+  // Only the runs that loaded count, for the rating maths (whatever rows the board has).
   long long sum = 0;
   int counted = 0;
   for (int i = 0; i < _opponents; ++i) {

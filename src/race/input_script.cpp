@@ -101,6 +101,25 @@ RaceKeys InputScript::KeysAt(std::int64_t step) const {
   return _lines[static_cast<std::size_t>(it - _ends.begin())].keys;
 }
 
+void InputScript::Append(std::int64_t count, const RaceKeys& keys) {
+  if (count <= 0) return;
+  _total += count;
+  if (!_lines.empty() && KeysText(_lines.back().keys) == KeysText(keys)) {
+    _lines.back().count += count;
+    _ends.back() = _total;
+    return;
+  }
+  _lines.push_back({count, keys});
+  _ends.push_back(_total);
+}
+
+std::string InputScript::Text() const {
+  std::string text;
+  for (const Line& line : _lines)
+    text += std::to_string(line.count) + " " + KeysText(line.keys) + "\n";
+  return text;
+}
+
 std::string InputScript::KeysText(const RaceKeys& keys) {
   std::string s;
   if (keys.Left()) s += 'L';

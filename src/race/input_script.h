@@ -34,6 +34,12 @@ class InputScript {
   // The text form of keys: "-" or the letters in the order L R U D X.
   static std::string KeysText(const RaceKeys& keys);
 
+  // Builds a script a line at a time (the autopilot); a line of no steps is left out, and one
+  // with the keys of the line before lengthens that line.
+  void Append(std::int64_t count, const RaceKeys& keys);
+  // The script in the file format, one "COUNT KEYS" line each.
+  std::string Text() const;
+
  private:
   std::vector<Line> _lines;
   std::vector<std::int64_t> _ends;  // cumulative step counts

@@ -15,13 +15,13 @@ void JoyButtonScript::Awake() {
 }
 
 bool JoyButtonScript::Pressed() const {
-  return _pressed || (_keys && _keys->space);
+  return _pressed || _pressed_for_step || (_keys && _keys->space);
 }
 
 void JoyButtonScript::OnPointerDown() {
   _tint_color = 0.5f;
   ApplyLook();
-  if (_game_script && _game_script->_race_started) _pressed = true;
+  if (_game_script && _game_script->_race_started) _pressed = _pressed_for_step = true;
   if (_game_script) _game_script->TutorialEvent(false);
 }
 

@@ -16,6 +16,8 @@ class JoyButtonScript : public Component, public IPointerDownHandler, public IPo
   static constexpr const char* FLY_BUTTON = "UI/Race/rope_release";
 
   bool _pressed = false;
+  // A press not yet seen by a fixed step: it counts until one has, however short the touch.
+  bool _pressed_for_step = false;
   float _tint_color = 1.0f;
   float _alpha = 1.0f;
   bool _state_rope = false;  // shows the throw picture; false: the let-go picture
@@ -25,6 +27,8 @@ class JoyButtonScript : public Component, public IPointerDownHandler, public IPo
   const RaceKeys* _keys = nullptr;
 
   bool Pressed() const;
+  // After each fixed step.
+  void StepSeen() { _pressed_for_step = false; }
   void OnPointerDown();
   void OnPointerUp();
   void OnPointerDown(PointerEventData&) override { OnPointerDown(); }

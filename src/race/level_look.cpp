@@ -17,12 +17,35 @@
 
 namespace vantrel {
 
+const LevelTheme& ThemeForBackground(std::string_view background) {
+  struct Named {
+    std::string_view background;
+    LevelTheme theme;
+  };
+  auto walls = [](const char* name, Color sky) {
+    std::string base = std::string("Walls/") + name;
+    return LevelTheme{base + "_fill", base + "_top", base + "_rim", sky};
+  };
+  // Levels that share a background share its walls; the first entry is the fallback.
+  static const Named themes[] = {
+      {"Backgrounds/level6_bg", walls("meadow", Color::Bytes(47, 134, 224))},
+      {"Backgrounds/level2_bg", walls("sands", Color::Bytes(59, 155, 232))},
+      {"Backgrounds/level3_bg", walls("canyon", Color::Bytes(75, 42, 123))},
+      {"Backgrounds/level4_bg", walls("reef", Color::Bytes(95, 211, 232))},
+      {"Backgrounds/level5_bg", walls("pyramid", Color::Bytes(42, 79, 143))},
+      {"Backgrounds/level7_bg", walls("troy", Color::Bytes(60, 127, 214))},
+      {"Backgrounds/endlesssky", walls("sky", Color::Bytes(31, 95, 200))},
+      {"Backgrounds/space01", walls("space", Color::Bytes(7, 5, 26))},
+      {"Backgrounds/space02", walls("moon", Color::Bytes(2, 3, 10))},
+  };
+  for (const Named& n : themes) {
+    if (n.background == background) return n.theme;
+  }
+  return themes[0].theme;
+}
+
 const LevelTheme& ThemeForLevel(int level) {
-  static const LevelTheme meadow{"Walls/meadow_fill", "Walls/meadow_top", "Walls/meadow_rim",
-                                 Color::Bytes(58, 142, 230)};
-  static const LevelTheme canyon{"Walls/canyon_fill", "Walls/canyon_top", "Walls/canyon_rim",
-                                 Color::Bytes(75, 42, 123)};
-  return level % 2 == 1 ? canyon : meadow;
+  return ThemeForBackground(GameData::LevelTextureAssetString(level));
 }
 
 namespace wall_look {

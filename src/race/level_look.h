@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/render/color.h"
@@ -19,9 +20,12 @@ struct LevelTheme {
   std::string rim;   // the edge of the other sides
   Color sky;         // the camera's clear colour, behind everything
 };
+// Each background has its own walls, so a level's look follows from its background's name.
+const LevelTheme& ThemeForBackground(std::string_view background);
 const LevelTheme& ThemeForLevel(int level);
 
-// Drawing orders of the level's pieces (the racers are drawn from 57 up).
+// Drawing orders of the level's pieces (the racers are drawn from draw_orders::GHOST_ARM_BEHIND
+// up).
 struct LevelLayers {
   static constexpr int BACKGROUND = -1000;
   static constexpr int FINISH_LINE = -20;

@@ -18,17 +18,18 @@
 #include "platform/ui/canvas.h"
 #include "race/camera_script.h"
 #include "race/character_look.h"
+#include "race/draw_orders.h"
 #include "race/dynamic_hand.h"
 #include "race/frame_interpolation.h"
 #include "race/game_script.h"
 #include "race/level_decorations.h"
 #include "race/player_audio_script.h"
 #include "race/race_interface.h"
+#include "race/replay_object_script.h"
 #include "race/rope_thread_script.h"
-#include "replays/replay_object_script.h"
 #include "replays/replays.h"
 #include "shell/audio_track_script.h"
-#include "shell/scene_catalogue.h"
+#include "shell/game_data_object.h"
 
 namespace vantrel {
 
@@ -38,8 +39,8 @@ constexpr int FLYING_COIN_ICONS = 8;
 constexpr int GHOST_SLOTS = 6;
 constexpr int COIN_EFFECTS = 6;
 constexpr float CHARACTER_RADIUS = 0.5f;
-// Effects are drawn over the racers (the player's front arm is 15050).
-constexpr int EFFECTS_LAYER = 15100;
+// Effects are drawn over the racers.
+constexpr int EFFECTS_LAYER = draw_orders::PLAYER_ARM_IN_FRONT + 50;
 
 GameObject& Hidden(GameObject& parent, const char* name) {
   GameObject& o = parent.CreateChild(name);

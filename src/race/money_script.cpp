@@ -24,7 +24,6 @@ void MoneyScript::Awake() {
   GameObject* diamonds_text = game_object().FindChild("diamonds_text");
   _money_text = coin_text ? coin_text->GetComponent<Text>() : nullptr;
   _diamonds_text = diamonds_text ? diamonds_text->GetComponent<Text>() : nullptr;
-  // 1.
   PreferenceStore& prefs = app().prefs();
   _money_to = _money_now = prefs.GetInt(PrefKeys::MONEY, 0);
   _gems_to = _gems_now = prefs.GetInt(PrefKeys::GEMS, 0);
@@ -74,7 +73,6 @@ void MoneyScript::AddDestinationCoinsGems(int gems_add, int coins_add, bool soun
 }
 
 void MoneyScript::Update() {
-  // 2.
   float frame_time = static_cast<float>(app().time().unscaled_delta_time);
   int money = WalletDisplayStep(_money_now, _money_to, frame_time);
   int gems = WalletDisplayStep(_gems_now, _gems_to, frame_time);

@@ -189,7 +189,7 @@ nlohmann::json RaceAutomation::RaceStateJson(const GameScript& race, std::int64_
           {"rating_change", race._rating_change},
           {"elo_rating_change", race._elo_rating_change},
           {"coins_bonus", race._coins_bonus},
-          {"finished_race_state", race._finished_race_state},
+          {"finished_race_state", static_cast<int>(race._finished_race_state)},
           {"reached_podium", race._reached_podium}};
 }
 

@@ -54,6 +54,8 @@ class RaceAutomation {
 
   const Options& options() const { return _options; }
   bool scripted() const { return _options.input.has_value(); }
+  // The script, for a driver that writes it as the race goes (the autopilot); null unscripted.
+  InputScript* mutable_input() { return _options.input ? &*_options.input : nullptr; }
   std::int64_t racing_steps() const { return _racing_steps; }
   bool failed() const { return !_error.empty(); }
   const std::string& error() const { return _error; }

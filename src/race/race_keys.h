@@ -1,12 +1,12 @@
 #pragma once
 
-#include <vector>
-
 namespace vantrel {
 
-// The keys the race reads (arrows, keypad 4/5/6/8, Space, Escape), held or not. Filled each frame
-// from the live keyboard when there is a window, from a scripted input file in automation, or
-// by a test.
+class Input;
+
+// The keys the race reads (arrows, keypad 4/5/6/8, Space, Escape), held or not. Filled from the
+// app's input (keyboard and game controllers), from a scripted input file in automation, or by
+// a test.
 struct RaceKeys {
   bool left_arrow = false;
   bool right_arrow = false;
@@ -25,23 +25,16 @@ struct RaceKeys {
   bool Down() const { return down_arrow || keypad5; }
 };
 
-// The live controls of a window: the keyboard as SDL sees it, and any game controllers (the
-// directional pad or the left stick as the arrows, A or the right shoulder as the rope button,
-// Start as Escape). Controllers are opened as they are found and closed with this object.
-// Nothing is held while SDL's video is not running.
+// The live controls: the keyboard and any game controllers as the window delivers their events
+// (the directional pad or the left stick as the arrows, A or the right shoulder as the rope
+// button, Start as Escape).
 class LiveControls {
  public:
-  LiveControls() = default;
-  ~LiveControls();
-  LiveControls(const LiveControls&) = delete;
-  LiveControls& operator=(const LiveControls&) = delete;
-
-  RaceKeys Read();
-
- private:
-  void OpenControllers();
-  std::vector<void*> _controllers;  // SDL_GameController handles
-  bool _subsystem = false;
+  // For a fixed step: a key counts as held when it is held or was pressed since the last step,
+  // so a tap shorter than a frame still reaches one step.
+  static RaceKeys ForStep(const Input& input);
+  // For a drawn frame: held, or pressed in this frame.
+  static RaceKeys ForFrame(const Input& input);
 };
 
 }  // namespace vantrel

@@ -13,7 +13,6 @@ constexpr int TEAR_MESH_POINTS = 20;
 }
 
 void TearRope::Awake() {
-  // 1.
   _sprite_shape_controller = GetComponent<SpriteShapeRenderer>();
   _spline = _sprite_shape_controller ? &_sprite_shape_controller->spline : nullptr;
   if (_spline && _spline->GetPointCount() > 0) _height = _spline->GetHeight(0);
@@ -34,7 +33,6 @@ void TearRope::ShowHalves(bool shown) {
 }
 
 void TearRope::Init(Vec2 start_point, Vec2 end_point) {
-  // 2.
   ShowHalves(false);
   if (_sprite_shape_controller) _sprite_shape_controller->set_enabled(true);
   _teared = false;
@@ -56,7 +54,7 @@ void TearRope::Init(Vec2 start_point, Vec2 end_point) {
 }
 
 void TearRope::FixedUpdate() {
-  // 3. Only every third point is tested, in order; the first in reach tears.
+  // Only every third point is tested, in order; the first in reach tears.
   const GameScript* race = GameScript::_game_script;
   if (_teared || !race || !race->set_up()) return;
   float radius = _dynamic_rope1 ? _dynamic_rope1->ROPE_RADIUS : 0.346f;
@@ -72,7 +70,7 @@ void TearRope::FixedUpdate() {
 }
 
 void TearRope::Tear(int tear_index) {
-  // 4. A tear at an end leaves that half a single point: it logs and stays hidden, and the
+  // A tear at an end leaves that half a single point: it logs and stays hidden, and the
   // whole rope hangs from the other end.
   if (tear_index < 0 || tear_index >= NUMBER_OF_POINTS) return;
   int k = tear_index;

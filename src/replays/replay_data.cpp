@@ -53,12 +53,11 @@ const ReplayFrame& ReplayData::GetFrame(ReplayFrame& mid_frame, float race_time)
   float t = static_cast<float>(_frame_rate) * race_time;
   // Before the start (or a time that is not a number) the run stands at its first frame.
   if (!(t >= 0.0f)) t = 0.0f;
-  // 1. Past the last sample's interval: the last frame itself.
+  // Past the last sample's interval: the last frame itself.
   if (t >= static_cast<float>(last) + 1.0f) return _replay_frames.back();
   int i = std::min(static_cast<int>(t), last);
   float a = std::clamp(t - static_cast<float>(i), 0.0f, 1.0f);
 
-  // 2.
   const ReplayFrame& A = _replay_frames[static_cast<std::size_t>(i)];
   if (i == last && last == 0) return A;
   const ReplayFrame* B = nullptr;
@@ -76,7 +75,6 @@ const ReplayFrame& ReplayData::GetFrame(ReplayFrame& mid_frame, float race_time)
     B = &_tmp_frame;
   }
 
-  // 3.
   mid_frame._player_position_x = Lerp(A._player_position_x, B->_player_position_x, a);
   mid_frame._player_position_y = Lerp(A._player_position_y, B->_player_position_y, a);
   if (A.SameState(*B)) {
@@ -86,7 +84,7 @@ const ReplayFrame& ReplayData::GetFrame(ReplayFrame& mid_frame, float race_time)
     if (ra - rb > 180.0f) rb += 360.0f;
     mid_frame._player_rotation = WrapDegrees(Lerp(ra, rb, a));
   } else {
-    // 4. A change of state turns the character at once: no turning through the interval.
+    // A change of state turns the character at once: no turning through the interval.
     mid_frame._player_rotation = A._player_rotation;
   }
   CombineRopePoints(A, *B, mid_frame, [a](float p, float q) { return Lerp(p, q, a); });

@@ -85,7 +85,7 @@ std::string PlayerNameToWrite(const ReplayData& data) {
   return data._player_name;
 }
 
-// 3. The blocked name is never shown.
+// The blocked name is never shown.
 std::unique_ptr<ReplayData> ShowName(std::unique_ptr<ReplayData> data) {
   if (data) data->_player_name = std::string(PlayerNameFilter::ShownName(data->_player_name));
   return data;
@@ -97,12 +97,10 @@ Routine ReplayData::Load(std::string file_name, LoadCallback replay_data_result,
                          double budget_seconds) {
   WorkBudget budget(budget_seconds);
   ReplayFileReader reader;
-  // 1.-3.
   if (!reader.Open(file_name) || !reader.ReadHeader()) {
     replay_data_result(nullptr);
     co_return;
   }
-  // 4.-5.
   while (!reader.finished()) {
     if (budget.Spent()) {
       co_await NextFrame();
@@ -114,7 +112,6 @@ Routine ReplayData::Load(std::string file_name, LoadCallback replay_data_result,
     }
     budget.Done();
   }
-  // 6.
   reader.Close();
   replay_data_result(ShowName(reader.TakeData()));
 }
@@ -125,15 +122,14 @@ std::unique_ptr<ReplayData> ReplayData::LoadNow(const std::filesystem::path& fil
 }
 
 Routine ReplayData::Save(std::string path, double budget_seconds) {
-  // 1.-2. One save at a time.
+  // One save at a time.
   co_await NextFrame();
   while (SaveInProgress())
     co_await NextFrame();
-  // 3.
   SaveTurn turn(path);
   WorkBudget budget(budget_seconds);
 
-  // 4.-5. The file is built in memory over as many frames as it takes, then put in place in one
+  // The file is built in memory over as many frames as it takes, then put in place in one
   // step: until then the earlier file stays whole, and a reader never sees part of a run.
   const std::int32_t frames =
       std::min(_number_of_frames, static_cast<std::int32_t>(_replay_frames.size()));
@@ -166,7 +162,6 @@ Routine ReplayData::Save(std::string path, double budget_seconds) {
       });
   while (written.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
     co_await NextFrame();
-  // 6.
   std::string error = written.get();
   if (!error.empty()) Log::Error("Error saving file {}: {}", path, error);
   turn.Finish(error.empty());

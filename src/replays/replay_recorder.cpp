@@ -28,19 +28,17 @@ void ReplayRecorder::Init() {
 }
 
 void ReplayRecorder::SaveFrame(const ReplaySample& sample) {
-  // 1. A full buffer stops the recorder's clock too.
+  // A full buffer stops the recorder's clock too.
   const int n = _replay_data._number_of_frames;
   if (n >= static_cast<int>(_replay_data._replay_frames.size())) return;
-  // 2.
   const double t = _time;
   ++_steps;
   _time = static_cast<double>(_steps) * Time::FIXED_DELTA_TIME_EXACT;
-  // 3. The margin keeps the pattern steady whatever the rounding of t.
+  // The margin keeps the pattern steady whatever the rounding of t.
   if (_replay_data._frame_rate <= 0 ||
       t + 0.0001 <= static_cast<double>(n) / static_cast<double>(_replay_data._frame_rate)) {
     return;
   }
-  // 4.
   ReplayFrame& frame = _replay_data._replay_frames[static_cast<std::size_t>(n)];
   frame._player_position_x = sample.position.x;
   frame._player_position_y = sample.position.y;
@@ -49,13 +47,12 @@ void ReplayRecorder::SaveFrame(const ReplaySample& sample) {
   frame._animator_walking = sample.walking;
   frame._animator_flying = sample.flying;
   frame._animator_rope = sample.rope;
-  // 5. A rope in flight is its tip alone; a hanging rope is its fixed points.
+  // A rope in flight is its tip alone; a hanging rope is its fixed points.
   if (sample.throwing_rope && !sample.hanging) {
     frame.SetRopePoints(&sample.rope_joint, 1);
   } else {
     frame.SetRopePoints(sample.rope_points.data(), static_cast<int>(sample.rope_points.size()));
   }
-  // 6.
   _replay_data._number_of_frames = n + 1;
 }
 

@@ -67,9 +67,7 @@ void Replays::OnDestroy() {
 }
 
 Routine Replays::AddReplay(std::string path, int replay_index, bool looped_replay) {
-  // 1.
   if (!Files::Exists(path)) co_return;
-  // 2.
   GameObject* slot = game_object().FindChild(SlotName(replay_index));
   if (!slot || replay_index < 0 || replay_index >= slot_count()) {
     Log::Error("No ghost slot {}", SlotName(replay_index));
@@ -84,7 +82,7 @@ Routine Replays::AddReplay(std::string path, int replay_index, bool looped_repla
     Log::Error("No ghost on {}", SlotName(replay_index));
     co_return;
   }
-  // 3. The load runs on the ghost, so it stops with the ghost's slot (Reset).
+  // The load runs on the ghost, so it stops with the ghost's slot (Reset).
   std::uint64_t load =
       ghost->StartRoutine(ghost->LoadFile(std::move(path), looped_replay), "LoadFile");
   if (load != 0) co_await WaitUntil([ghost, load] { return !ghost->IsRoutineRunning(load); });

@@ -50,6 +50,15 @@ RunCourse RunCourse::FromMap(Vec2 start, Vec2 finish_p1, Vec2 finish_p2,
   return course;
 }
 
+std::unique_ptr<RunCheck> RunCheck::ForLevel(const std::vector<std::filesystem::path>& asset_roots,
+                                             int level, std::string* error) {
+  std::optional<std::filesystem::path> file = FindLevelFile(asset_roots, level);
+  if (!file) return nullptr;
+  std::optional<LevelMap> map = LevelMap::Load(*file, error);
+  if (!map) return nullptr;
+  return std::make_unique<RunCheck>(RunCourse::FromLevel(*map));
+}
+
 RunCheck::RunCheck(RunCourse course) : _course(std::move(course)), _walls(_course.walls) {
   // A fall from the course's top to its bottom adds to the fastest swing.
   float low = std::min({_course.start.y, _course.finish_min.y});

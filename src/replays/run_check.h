@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +60,10 @@ class RunCheck {
   static constexpr float SECONDS_SLACK = 0.001f;
 
   explicit RunCheck(RunCourse course);
+  // The check for catalogue level n, read from its file under the asset folders; null when no
+  // folder holds one, or with *error when it does not read.
+  static std::unique_ptr<RunCheck> ForLevel(const std::vector<std::filesystem::path>& asset_roots,
+                                            int level, std::string* error);
 
   // Empty when the run can be believed; otherwise why not, in a sentence.
   std::string Check(const ReplayData& run, const RunClaim& claim = {}) const;

@@ -2,9 +2,6 @@
 
 #include <SDL.h>
 
-#include "economy/ropes_data.h"
-#include "maps/quarlet_file.h"
-#include "online/server_data.h"
 #include "platform/app.h"
 #include "platform/audio/sound_pool.h"
 #include "platform/game_object.h"
@@ -16,23 +13,14 @@
 #include "platform/render/texture.h"
 #include "platform/scene_manager.h"
 #include "platform/ui/text.h"
-#include "replays/get_replays.h"
-#include "replays/replay_recorder.h"
 #include "shell/game_audio_script.h"
 #include "shell/game_settings.h"
-#include "shell/nickname_list.h"
 #include "shell/preference_keys.h"
 #include "version.h"
 
 namespace vantrel {
 
 GameData* GameData::game_data = nullptr;
-
-GameData::GameData() = default;
-
-GameData::~GameData() {
-  if (game_data == this) game_data = nullptr;
-}
 
 std::string GameData::ANDROID_PACKAGE() const {
   return app().settings().Get(GameSettings::ANDROID_PACKAGE);
@@ -42,47 +30,6 @@ std::string GameData::IOS_BUNDLE_ID() const {
 }
 std::string GameData::TEST_DEVIDE() const {
   return app().settings().Get(GameSettings::TEST_DEVICE_ID);
-}
-
-void GameData::Awake() {
-  // 1. One instance: a later copy (a scene that carries one too) removes itself.
-  if (game_data) {
-    if (&game_data->game_object() != &game_object()) app().scenes().Destroy(game_object());
-    return;
-  }
-
-  // 2. Start values are the member initialisers; find the children and set the pace.
-  _get_replays = std::make_unique<GetReplays>(*this);
-  _audio_object = game_object().FindChild("AudioObject");
-  _audio_script = _audio_object ? _audio_object->GetComponent<GameAudioScript>() : nullptr;
-  _interstitial_ad_transform = game_object().Find("Canvas/InterstitialAd");
-  app().SetTargetFrameRate(60);
-  LogDeviceFacts();
-
-  // 3. Level 6 is retired.
-  RemoveOldLevels(app().prefs());
-
-  // 4.
-  Log::Line("Release mode");
-  app().scenes().DontDestroyOnLoad(game_object());
-  game_data = this;
-  _is_fading = true;
-  _server_data = std::make_unique<ServerData>(*this);
-  Log::SwitchOffForRelease();
-
-  // 5.
-  _game_mode = GameMode::TimeTrial;
-  _level = 2;
-
-  // 6, 7.
-  HanldeOldRopeSystem();
-  FirstRunDefaults();
-
-  // 8.
-  StartBackend();
-  InitAds();
-  SendNotifications();
-  InitAudio();
 }
 
 void GameData::Start() {
@@ -108,86 +55,12 @@ void GameData::LogDeviceFacts() const {
             SDL_GetCPUCount(), SDL_GetSystemRAM());
 }
 
-void GameData::HanldeOldRopeSystem() {
-  struct Legacy {
-    int key_number;
-    int tokens;
-    int coins;
-  };
-  static constexpr Legacy kLegacy[] = {
-      {1, 100, 10000}, {2, 300, 100000}, {3, 1000, 2000000}, {4, 3000, 30000000}};
-  PreferenceStore& prefs = app().prefs();
-  int coins = 0;
-  for (const Legacy& l : kLegacy) {
-    std::string key = PrefKeys::LegacyRope(l.key_number);
-    if (prefs.GetInt(key, 0) == 0) continue;
-    for (int rope = 0; rope <= 5; ++rope) {
-      RopesData::SetRopeTokens(prefs, rope, RopesData::RopeTokens(prefs, rope) + l.tokens);
-    }
-    prefs.DeleteKey(key);
-    coins += l.coins;
-  }
-  prefs.SetInt(PrefKeys::MONEY, prefs.GetInt(PrefKeys::MONEY, 0) + coins);
-}
-
-void GameData::FirstRunDefaults() {
-  PreferenceStore& prefs = app().prefs();
-  if (!prefs.HasKey(PrefKeys::MONEY)) prefs.SetInt(PrefKeys::MONEY, 0);
-  if (prefs.HasKey(PrefKeys::DIAMONDS)) {
-    prefs.SetInt(PrefKeys::GEMS,
-                 prefs.GetInt(PrefKeys::GEMS, 0) + 10 * prefs.GetInt(PrefKeys::DIAMONDS, 0));
-    prefs.DeleteKey(PrefKeys::DIAMONDS);
-  }
-  if (!prefs.HasKey(PrefKeys::GEMS)) prefs.SetInt(PrefKeys::GEMS, 500);
-  if (!prefs.HasKey(PrefKeys::PLAYER_NAME)) {
-    auto pick = static_cast<std::size_t>(
-        Random::Range(0, static_cast<int>(NicknameList::Nicknames.size())));
-    prefs.SetString(PrefKeys::PLAYER_NAME, std::string(NicknameList::Nicknames[pick]));
-    _server_data->UpdateUserData();
-  }
-  _player_name = prefs.GetString(PrefKeys::PLAYER_NAME);
-  if (!prefs.HasKey(PrefKeys::CURRENT_SKIN)) prefs.SetInt(PrefKeys::CURRENT_SKIN, 10);
-  prefs.SetInt(PrefKeys::Skin(10), 1);
-  prefs.SetInt(PrefKeys::Skin(1), 1);
-}
-
 void GameData::InitAds() {
   Log::Line("InitAds: no advertising service on this platform yet");
 }
 
 void GameData::SendNotifications() {
   Log::Line("SendNotifications");
-}
-
-void GameData::InitImageIntent(bool /*first_try*/) {
-  // On desktop there is no storage permission to ask for, so a first try is the only try.
-  Log::Line("InitImageIntent start");
-  if (app().prefs().GetInt(PRIVACY_POLICY_AGREED_STRING, 0) == 0) {
-    Log::Line("InitImageIntent failed because TOS");
-    return;  // the picture waits until the player has accepted
-  }
-  std::optional<std::filesystem::path> handed = app().system().TakeHandedOverFile();
-  if (!handed) return;
-  // Our own copy, so the race and the editor never depend on where the picture came from.
-  std::filesystem::path copy = app().files().persistent_data_path() / RECEIVED_PICTURE_NAME;
-  std::string error;
-  if (!Files::Copy(*handed, copy, &error)) {
-    Log::Info("InitImageIntent exception={}", error);
-    OpenDialogBox("Error opening map image, error=" + error, true);
-    return;
-  }
-  _user_map_path = copy.string();
-  if (QuarletFile::IsQuarletPNGFile(copy)) {
-    Log::Line("Received QuarletFile");
-    _user_map = true;
-    _game_mode = GameMode::TimeTrial;
-    LoadScene("MainScene");
-  } else {
-    Log::Line("InitImageIntent end");
-    // The map editor that turns a picture into a map is not in the game yet.
-    OpenDialogBox("This picture is not a map yet: making maps from pictures comes in an update.",
-                  false);
-  }
 }
 
 bool GameData::LoadImageToObject(GameObject& game_object, float pixels_per_unit) {

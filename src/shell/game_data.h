@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "economy/skin_data.h"
-#include "online/backend_record_types.h"
 #include "platform/component.h"
 #include "platform/random.h"
 #include "platform/vec2.h"
+#include "shell/backend_record_types.h"
+#include "shell/skin_type.h"
 
 namespace vantrel {
 
@@ -49,7 +49,7 @@ class GameData : public Component {
   enum class GetFileStatus { Waiting = 0, Received = 1, Error = 2 };
   enum class DB_QUERY_STATUS { Running = 0, Success = 1, Error = 2, Ready = 3 };
   enum class AnalyticsType { Start = 0, Complete = 1, Fail = 2 };
-  // The record of a player's feedback (online/backend_records.h).
+  // The record of a player's feedback (shell/backend_record_types.h).
   using FeedbackDB = vantrel::FeedbackDB;
 
   // Null until the first instance has run its creation step.
@@ -61,7 +61,7 @@ class GameData : public Component {
   static constexpr float HANDS_WIDTH = 0.54f;
   static constexpr std::string_view PRIVACY_POLICY_AGREED_STRING = "PrivacyPolicyAgreedV4";
   // Half-widths of the rating windows of the opponent search, tried in this order.
-  std::array<int, 4> RATING_DIFF{50, 200, 500, 9999999};
+  static constexpr std::array<int, 4> RATING_DIFF{50, 200, 500, 9999999};
 
   GameData();
   ~GameData() override;
@@ -275,6 +275,10 @@ class GameData : public Component {
   static bool UpdateLeague(PreferenceStore& prefs);
   // The same, then the profile push and the "NewLeague" event.
   void UpdateLeague();
+  // The hidden rating's rule: a difference of ELO_SCALE points makes the stronger side ten times
+  // as likely to win, and a race moves the rating by at most ELO_K_FACTOR.
+  static constexpr float ELO_SCALE = 400.0f;
+  static constexpr int ELO_K_FACTOR = 256;
   static int GetEloRatingUpdate(const PreferenceStore& prefs, float win_rate, int opponents_rating,
                                 int number_of_opponents);
   static int EloRatingUpdate(float win_rate, int my_rating, int opponent_rating, int K);
@@ -292,7 +296,7 @@ class GameData : public Component {
   // Buys the next prestige level for PrestigeValue coins; false (nothing changed) when all are
   // bought or the coins are short.
   static bool BuyPrestige(PreferenceStore& prefs);
-  static int SkinLeagueRequired(SkinData::SkinType skin_type, int skin_number);
+  static int SkinLeagueRequired(SkinType skin_type, int skin_number);
 
   // The wallet (game_data_wallet.cpp): true and paid, or false and nothing changed. A price below
   // 0 is refused. Gem purchases reach the disk at once.

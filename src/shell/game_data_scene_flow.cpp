@@ -1,9 +1,9 @@
 // Scene changes: the fade-out, the held activation and the screenshot swipe into a race.
-#include "menus/fade_script.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/scene_manager.h"
+#include "shell/fade_script.h"
 #include "shell/game_audio_script.h"
 #include "shell/game_data.h"
 #include "shell/screen_capture.h"
@@ -21,17 +21,15 @@ FadeScript* FindFade(App& app) {
 }  // namespace
 
 void GameData::LoadScene(const std::string& scene_name) {
-  // 1, 2.
   Log::Info("Loading scene {}", scene_name);
   if (_loading_scene) {
     Log::Info("Error, already trying to load scene {}", _scene_to_load);
     _is_fading = true;
   }
-  // 3. The main menu fades its own music out; that arrives with the menu scene.
-  // 4.
+  // The main menu fades its own music out; that arrives with the menu scene.
   StartRoutine(FadeOutSound(), "FadeOutSound");
 
-  // 5. The load waits at 0.9 until ActivateScene lets it through.
+  // The load waits at 0.9 until ActivateScene lets it through.
   std::shared_ptr<SceneLoad> load = app().scenes().LoadSceneAsync(scene_name);
   if (!load) {
     OpenDialogBox("Unable to open " + scene_name, true);
@@ -43,17 +41,15 @@ void GameData::LoadScene(const std::string& scene_name) {
   _scene_AO = load;
   _scene_AO->allow_scene_activation = false;
 
-  // 6, 7.
   FadeScript* fade = FindFade(app());
   if (_is_fading || !fade) {
     StartRoutine(ActivateScene(), "ActivateScene");
   } else {
     fade->FadeOut();
   }
-  // 8.
   _is_fading = true;
 
-  // 9. Into a race other than the tutorial: a screenshot swipe instead of a fade.
+  // Into a race other than the tutorial: a screenshot swipe instead of a fade.
   bool tutorial = _game_mode == GameMode::Multiplayer && _level == 1;
   if (scene_name == "MainScene" && !tutorial) {
     if (fade) fade->ShowHalfDark();

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "online/online_settings.h"
 #include "platform/settings.h"
+#include "shell/online_settings.h"
 
 namespace vantrel {
 

@@ -130,6 +130,28 @@ TEST(HeadlessRun, AnUnknownSceneOrAnUnwritableScreenshotIsAnError) {
   EXPECT_NE(r.output.find("was not written"), std::string::npos) << r.output;
 }
 
+TEST(HeadlessRun, ABadOptionNamesItselfAndItsAllowedValues) {
+  TempDir dir;
+  struct Case {
+    const char* options;
+    const char* named;    // the option the message names
+    const char* allowed;  // what it says is allowed
+  };
+  for (Case c :
+       {Case{"--level -1", "--level", "0 to 99999"}, Case{"--level abc", "--level", "0 to 99999"},
+        Case{"--level 99999999999999999999", "--level", "0 to 99999"},
+        Case{"--frames 0", "--frames", "from 1 to"}, Case{"--size 10x10", "--size", "WIDTHxHEIGHT"},
+        Case{"--backend nowhere", "--backend", "embedded, offline"}}) {
+    SCOPED_TRACE(c.options);
+    CommandResult r = RunCommand(ProgramPath("vantrel") + " --headless --data-dir " +
+                                 dir.path().string() + " " + c.options);
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_NE(r.output.find(c.named), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(c.allowed), std::string::npos) << r.output;
+    EXPECT_LT(r.output.size(), 400u) << "short, without a number hundreds of digits long";
+  }
+}
+
 }  // namespace
 }  // namespace vantrel::testing
 

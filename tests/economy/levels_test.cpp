@@ -56,12 +56,25 @@ TEST_F(Levels, FirstChoiceAfterTheTutorialReachesLevelTwoOnTheEighteenthStep) {
   EXPECT_FALSE(c.boss_level);
   EXPECT_FALSE(c.new_level_unlocked);
   EXPECT_TRUE(log.Contains("NextLevel=2, LevelJump=6"));
-  // 96 + 18 x 6 = 204 = 2 (mod 101), and no earlier stop is an open level other than 1.
-  std::vector<int> stops;
-  for (int x = 96, i = 0; i < 18; ++i)
-    stops.push_back(x = (x + 6) % 101);
-  EXPECT_EQ(stops.back(), 2);
-  EXPECT_EQ(stops.front(), 1);
+}
+
+TEST(LevelRotation, TheFirstWalkStopsAtTheFirstOpenLevelOnItsWay) {
+  // From 96 in steps of 6 round 101 places the walk passes 1 (the tutorial, never raced), 7,
+  // 13, 19, ... and reaches 2 on its eighteenth step; 3 would come only on the thirty-fifth.
+  struct Case {
+    int also_open;
+    int chosen;
+  };
+  for (const Case& c : {Case{7, 7}, Case{13, 13}, Case{3, 2}, Case{8, 2}}) {
+    TempDir dir;
+    PreferenceStore prefs(dir.path());
+    prefs.SetInt(PrefKeys::FINISHED_TUTORIAL, 1);
+    prefs.SetInt(PrefKeys::LevelOpen(2), 1);
+    prefs.SetInt(PrefKeys::LevelOpen(c.also_open), 1);
+    GameData::LevelChoice choice;
+    GameData::ChooseNextLevel(prefs, choice);
+    EXPECT_EQ(choice.level, c.chosen) << "with level " << c.also_open << " open";
+  }
 }
 
 TEST_F(Levels, LeagueOneOnlyEverRacesLevelTwo) {

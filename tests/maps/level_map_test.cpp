@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/autopilot_checks.h"
 #include "maps/level_map.h"
 #include "race/race_fixture.h"
 
@@ -12,7 +13,8 @@ namespace {
 using nlohmann::json;
 
 TEST(LevelMap, ShippedLevelsHaveWhatTheRaceLooksUp) {
-  for (int level : {2, 3}) {
+  for (int level : {2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}) {
+    SCOPED_TRACE(level);
     std::string error;
     auto map =
         LevelMap::Load(SourcePath("assets/levels/level" + std::to_string(level) + ".tmj"), &error);
@@ -23,7 +25,7 @@ TEST(LevelMap, ShippedLevelsHaveWhatTheRaceLooksUp) {
     EXPECT_GT(map->FindMarker("Background")->depth, 0.0f);
     ASSERT_NE(map->FindGroup("Route1"), nullptr);
     ASSERT_NE(map->FindGroup("Coins"), nullptr);
-    EXPECT_GT(map->FindGroup("Coins")->objects.size(), 20u);
+    EXPECT_GE(map->FindGroup("Coins")->objects.size(), 15u);
     const auto* podium = map->FindGroup("Podium");
     ASSERT_NE(podium, nullptr);
     for (int place = 1; place <= 6; ++place) {
@@ -35,6 +37,7 @@ TEST(LevelMap, ShippedLevelsHaveWhatTheRaceLooksUp) {
     EXPECT_GT(map->walls.size(), 5u);
     // The finish lies inside the map and to the right of the start.
     EXPECT_GT(map->FindMarker("EndLevel")->position.x, map->FindMarker("Start")->position.x + 100);
+    EXPECT_EQ(CheckLevelMap(*map), "");
   }
   EXPECT_TRUE(FindLevelFile({SourcePath("assets")}, 2));
   EXPECT_FALSE(FindLevelFile({SourcePath("assets")}, 77));

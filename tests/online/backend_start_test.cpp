@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "online/embedded_backend.h"
+#include "online/get_replays.h"
 #include "online/online_game.h"
 #include "platform/files.h"
-#include "replays/get_replays.h"
 #include "shell/preference_keys.h"
 #include "support/log_capture.h"
 #include "support/test_backend.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "online/get_replays.h"
 #include "online/online_game.h"
-#include "replays/get_replays.h"
 #include "replays/replay_data.h"
 #include "replays/replays.h"
 #include "replays/seed_runs.h"

@@ -6,10 +6,10 @@
 #include <chrono>
 #include <regex>
 
+#include "online/get_replays.h"
 #include "online/online_game.h"
 #include "race/race_fixture.h"
-#include "replays/get_replays.h"
-#include "replays/replay_object_script.h"
+#include "race/replay_object_script.h"
 #include "replays/replays.h"
 #include "shell/preference_keys.h"
 #include "support/log_capture.h"

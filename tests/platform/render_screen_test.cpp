@@ -69,6 +69,46 @@ TEST(RenderScreen, InterfaceImagesUseScreenPixelsWithYUp) {
   EXPECT_EQ(frame.pixel(60, 45)[0], 0);
 }
 
+TEST(RenderScreen, SlicedPicturesWhoseBordersMeetOrOverlapKeepTheirMiddle) {
+  // A picture 8 texels wide: red left half, blue right half, on a green screen. Sliced 48 wide,
+  // its middle must be one of the two halves' colours all along, never the screen behind it, and
+  // run from red to blue once, never backwards.
+  RenderFixture f(64, 16);
+  f.camera->background_color = Color{0, 1, 0, 1};
+  auto sprite = Sprite::Create(f.Bands(8, 8, {Color{1, 0, 0, 1}, Color{0, 0, 1, 1}}), 100);
+  struct Case {
+    const char* name;
+    float border;  // left and right, in texels
+  };
+  auto& overlay = f.scene().CreateObject("ui").AddComponent<TestOverlay>();
+  overlay.draw = [&](Renderer& r) {
+    ScreenImage row;
+    row.sprite = sprite.get();
+    row.type = ScreenImage::Type::Sliced;
+    row.border_scale = 2.0f;
+    row.rect = {8, 4, 48, 8};
+    r.DrawImage(row);
+  };
+  for (const Case& c : {Case{"meeting", 4}, Case{"overlapping", 6}, Case{"apart", 2}}) {
+    SCOPED_TRACE(c.name);
+    sprite->border_left = sprite->border_right = c.border;
+    Image frame = f.Frame();
+    int changes = 0;
+    bool was_red = true;
+    for (int x = 8; x < 56; ++x) {
+      const std::uint8_t* p = frame.pixel(x, 8);
+      ASSERT_EQ(p[1], 0) << "the screen shows through at x " << x;
+      bool red = p[0] == 255 && p[2] == 0;
+      bool blue = p[2] == 255 && p[0] == 0;
+      ASSERT_TRUE(red || blue) << "x " << x;
+      if (red != was_red) ++changes;
+      was_red = red;
+    }
+    EXPECT_TRUE(!was_red && changes == 1) << "red, then blue, once";
+    EXPECT_EQ(frame.pixel(9, 8)[0], 255) << "the left end keeps its colour";
+  }
+}
+
 TEST(RenderScreen, TextHasItsColourInsideAndItsOutlineAround) {
   RenderFixture f(200, 60);
   ASSERT_TRUE(f.renderer().fonts().available()) << "DejaVu Sans comes with fonts-dejavu-core";

@@ -212,3 +212,50 @@ TEST(RenderWorld, RepeatsOfAPictureMeetWithoutGaps) {
 
 }  // namespace
 }  // namespace vantrel::testing
+
+namespace vantrel::testing {
+namespace {
+
+// A picture bigger than the screen, its texels cut by the screen's edges: the edge pixels are
+// the picture's, not the background's (a thin line of it showed along the left and top).
+TEST(RenderWorld, APictureCutByTheScreensEdgesCoversThemToTheLastPixel) {
+  struct Case {
+    const char* name;
+    float repeats;  // 1: one copy of the picture; more: repeating across the shape
+  };
+  for (Case c : {Case{"one copy", 1.0f}, Case{"repeating", 3.3f}}) {
+    SCOPED_TRACE(c.name);
+    RenderFixture f;  // 160 x 90 pixels, 9 a unit
+    GameObject& o = f.scene().CreateObject("background");
+    auto& m = o.AddComponent<MeshRenderer>();
+    m.texture = f.Solid(8, 8, Color::White());
+    if (c.repeats > 1) m.texture->wrap_mode = Texture::WrapMode::Repeat;
+    // Corners between pixels and a texel of about 23 pixels: each edge cuts one.
+    m.mesh.vertices = {{-10.37f, 6.21f}, {10.53f, 6.21f}, {-10.37f, -6.43f}, {10.53f, -6.43f}};
+    m.mesh.uvs = {{0, 0}, {c.repeats, 0}, {0, 1}, {c.repeats, 1}};
+    m.mesh.triangles = {0, 2, 1, 1, 2, 3};
+    // Wholly off the screen above and to the left, a darker shape draws nothing.
+    GameObject& off = f.scene().CreateObject("wall above");
+    auto& wall = off.AddComponent<MeshRenderer>();
+    wall.color = kRed;
+    wall.sorting_order = 1;
+    wall.mesh.vertices = {{-12, 5.02f}, {12, 5.02f}, {0, 9}, {-8.93f, -6}, {-8.93f, 6}, {-12, 0}};
+    wall.mesh.triangles = {0, 1, 2, 3, 4, 5};
+    Image frame = f.Frame();
+    auto white = [&](int x, int y) {
+      const std::uint8_t* p = frame.pixel(x, y);
+      return p[0] + p[1] + p[2] == 3 * 255;
+    };
+    for (int x = 0; x < 160; ++x) {
+      EXPECT_TRUE(white(x, 0)) << "top row, column " << x;
+      EXPECT_TRUE(white(x, 89)) << "bottom row, column " << x;
+    }
+    for (int y = 0; y < 90; ++y) {
+      EXPECT_TRUE(white(0, y)) << "left column, row " << y;
+      EXPECT_TRUE(white(159, y)) << "right column, row " << y;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vantrel::testing

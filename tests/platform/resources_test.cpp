@@ -33,7 +33,7 @@ TEST(Resources, TheGamesNamesFindTheirPicturesAndSounds) {
     const char* name;
     int width, height;
   };
-  for (const Case& c : {Case{"Rope3/rope3", 32, 64}, Case{"LootBoxes/gold sprite", 128, 112},
+  for (const Case& c : {Case{"Rope3/rope3", 32, 2048}, Case{"LootBoxes/gold sprite", 128, 112},
                         Case{"character10/idle/animation1", 160, 160}}) {
     std::shared_ptr<Sprite> s = res.LoadSprite(c.name);
     ASSERT_TRUE(s) << c.name;
@@ -84,7 +84,7 @@ TEST(Resources, CorruptAndCutOffFilesFailCleanly) {
   Resources& res = f.app->resources();
   std::filesystem::path root = f.dir / "mods";
   res.AddRoot(root);
-  std::string png = Read(std::string(VANTREL_SOURCE_ASSETS_DIR) + "/Rope3/rope3.png");
+  std::string png = Read(std::string(VANTREL_SOURCE_ASSETS_DIR) + "/RenderTest/ground.png");
   std::string svg = Read(std::string(VANTREL_SOURCE_ASSETS_DIR) + "/RenderTest/coin.svg");
   std::string wav = Read(std::string(VANTREL_BUILD_ASSETS_DIR) + "/Sounds/coin.wav");
   ASSERT_FALSE(png.empty());

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "online/get_replays.h"
 #include "platform/preference_store.h"
 #include "platform/time.h"
 #include "race/ghost_runs.h"
 #include "race/race_fixture.h"
-#include "replays/get_replays.h"
 #include "replays/replays.h"
 #include "shell/game_data.h"
 
@@ -52,6 +52,8 @@ struct Opponent {
   int rating = 0;
   int skin = 10;
   const ReplayData* run = nullptr;  // null: the player's own run
+  int rope = 0;
+  int hand = -1;  // below 0: the run's own
 };
 
 // The race on level 906 in `mode`, with the fetch of these opponents already done (what the
@@ -65,8 +67,9 @@ struct FieldRace {
     if (prefs) prefs(run.app->prefs());
     for (std::size_t i = 0; i < opponents.size(); ++i) {
       const Opponent& o = opponents[i];
-      WriteRun(Replays::OpponentPath(static_cast<int>(i)), o.run ? *o.run : player,
-               {o.name + std::to_string(i), o.rating, o.elo, o.skin, 0, o.replay_time});
+      WriteRun(
+          Replays::OpponentPath(static_cast<int>(i)), o.run ? *o.run : player,
+          {o.name + std::to_string(i), o.rating, o.elo, o.skin, o.rope, o.replay_time, o.hand});
     }
     GetReplays& fetch = *G()._get_replays;
     fetch._state = FetchState::Done;
@@ -84,10 +87,11 @@ struct FieldRace {
   }
   void UntilBoard() {
     UntilFinished();
-    for (int i = 0; i < 2000 && race()._finished_race_state != GameScript::FINISH_WAITING; ++i) {
+    for (int i = 0; i < 2000 && race()._finished_race_state != GameScript::FinishState::Waiting;
+         ++i) {
       run.Frames(1);
     }
-    ASSERT_EQ(race()._finished_race_state, GameScript::FINISH_WAITING);
+    ASSERT_EQ(race()._finished_race_state, GameScript::FinishState::Waiting);
   }
   PreferenceStore& prefs() { return run.app->prefs(); }
   const ReplayData& player;  // made before this race's game exists: one game at a time

@@ -24,6 +24,7 @@ struct RunHeader {
   int skin = 10;
   int rope = 0;
   float replay_time = -1.0f;  // below 0: the run's own
+  int hand = -1;              // below 0: the run's own
 };
 
 inline void WriteRun(const std::filesystem::path& path, const ReplayData& run,
@@ -34,6 +35,7 @@ inline void WriteRun(const std::filesystem::path& path, const ReplayData& run,
   copy._elo_rating = header.elo;
   copy._skin_number = header.skin;
   copy._rope_number = header.rope;
+  if (header.hand >= 0) copy._hand_number = header.hand;
   if (header.replay_time >= 0.0f) copy._replay_time = header.replay_time;
   std::string bytes;
   ReplayFileEncoder encoder(bytes);

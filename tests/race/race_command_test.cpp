@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/files.h"
+#include "platform/image/png_codec.h"
 #include "race/race_fixture.h"
 #include "replays/replay_data.h"
 #include "support/command.h"
@@ -72,6 +74,31 @@ TEST(RaceCommand, AScriptedRunRepeatsExactly) {
   }
 }
 
+// Automation that reads no screen skips the drawing: the same race, and a screenshot that still
+// shows the frame it names, drawn alone.
+TEST(RaceCommand, NoDrawRunsTheSameRaceAndStillWritesTheScreenshot) {
+  TempDir drawn_dir, undrawn_dir;  // each a fresh profile
+  std::string args = "--mode TimeTrial --level 2 --race-steps 240 --input " + Input(2);
+  std::string drawn_shot = (drawn_dir.path() / "shot.png").string();
+  std::string undrawn_shot = (undrawn_dir.path() / "shot.png").string();
+  RaceResult drawn = Race(drawn_dir, args + " --screenshot " + drawn_shot);
+  RaceResult undrawn = Race(undrawn_dir, args + " --no-draw --screenshot " + undrawn_shot);
+  ASSERT_EQ(drawn.result.code, 0) << drawn.result.output;
+  ASSERT_EQ(undrawn.result.code, 0) << undrawn.result.output;
+  EXPECT_EQ(drawn.state, undrawn.state);
+  auto drawn_image = PngCodec::Decode(Files::ReadAllBytes(drawn_shot).value_or(""));
+  auto undrawn_image = PngCodec::Decode(Files::ReadAllBytes(undrawn_shot).value_or(""));
+  ASSERT_TRUE(drawn_image && undrawn_image);
+  EXPECT_EQ(undrawn_image->width, 320);
+  EXPECT_TRUE(drawn_image->rgba == undrawn_image->rgba)
+      << "the frame a screenshot takes looks the same drawn alone";
+
+  CommandResult windowed = RunCommand(ProgramPath("vantrel") + " --no-draw --frames 1");
+  EXPECT_NE(windowed.code, 0) << windowed.output;
+  EXPECT_NE(windowed.output.find("--no-draw requires --headless"), std::string::npos)
+      << windowed.output;
+}
+
 TEST(RaceCommand, BadRequestsEndWithAClearMessage) {
   TempDir dir;
   std::string level_file = (dir.path() / "broken.tmj").string();
@@ -127,6 +154,14 @@ TEST(RaceCommand, ARatedRunUploadedByOneProfileIsRacedByAnother) {
   std::string args = "--backend " + backend.url() +
                      " --mode Multiplayer --level 2 --touch-to-continue --input " + Input(2);
   TempDir first_dir, second_dir;
+  // A fresh profile draws its name from a list, and a race never takes a run under the player's
+  // own name: two profiles that drew the same one would race nobody.
+  for (auto [dir, name] : {std::pair{&first_dir, "Kestrel"}, std::pair{&second_dir, "Marlin"}}) {
+    ASSERT_EQ(RunCommand(ProgramPath("vantrel-tool") + " prefs set --data-dir " +
+                         (dir->path() / "data").string() + " PlayerName=" + name)
+                  .code,
+              0);
+  }
   RaceResult first = Race(first_dir, args);
   ASSERT_EQ(first.result.code, 0) << first.result.output;
   EXPECT_EQ(first.state["opponents"], 0) << "an empty server";

@@ -20,11 +20,11 @@
 #include "race/dynamic_rope.h"
 #include "race/field_race.h"
 #include "race/fixed_joystick.h"
+#include "race/replay_object_script.h"
 #include "race/rope_drawing.h"
 #include "race/rope_thread_script.h"
 #include "race/tear_rope.h"
 #include "race_fixture.h"
-#include "replays/replay_object_script.h"
 #include "support/log_capture.h"
 
 namespace vantrel::testing {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "economy/gameplay_data.h"
+#include "online/get_replays.h"
 #include "platform/files.h"
 #include "platform/game_object.h"
 #include "platform/preference_store.h"
@@ -19,8 +20,7 @@
 #include "race/field_race.h"
 #include "race/popup_text_script.h"
 #include "race/race_fixture.h"
-#include "replays/get_replays.h"
-#include "replays/replay_object_script.h"
+#include "race/replay_object_script.h"
 #include "replays/replay_recorder.h"
 #include "replays/replays.h"
 #include "shell/game_data.h"
@@ -250,15 +250,15 @@ TEST(FinishSequence, FliesOntoItsStepCountsUpTheBoardAndATouchGoesToTheMenu) {
   GameScript& r = race.race();
   ASSERT_EQ(r._place, 2);
   EXPECT_TRUE(r._race_finish_happy_cheer);
-  EXPECT_EQ(r._finished_race_state, GameScript::FINISH_FLIGHT);
+  EXPECT_EQ(r._finished_race_state, GameScript::FinishState::Flight);
   EXPECT_FLOAT_EQ(race.run.app->time().time_scale, GameScript::ZOOM_TIME_SCALE);
   EXPECT_FALSE(r._camera_script->_following_player);
   r.TouchToContinue();
   EXPECT_FALSE(r._left_for_menu) << "a touch before the board has counted up does nothing";
-  for (int i = 0; i < 2000 && r._finished_race_state == GameScript::FINISH_FLIGHT; ++i) {
+  for (int i = 0; i < 2000 && r._finished_race_state == GameScript::FinishState::Flight; ++i) {
     race.run.Frames(1);
   }
-  ASSERT_EQ(r._finished_race_state, GameScript::FINISH_COUNT_UP);
+  ASSERT_EQ(r._finished_race_state, GameScript::FinishState::CountUp);
   Vec2 step = r._podium->FindChild("Place2")->transform().position().xy();
   EXPECT_NEAR(r.CharacterPosition().x, step.x, 1e-4f);
   EXPECT_NEAR(r.CharacterPosition().y, step.y, 1e-4f);

@@ -11,13 +11,13 @@
 #include <optional>
 #include <string>
 
+#include "app/scene_catalogue.h"
 #include "platform/app.h"
 #include "platform/scene_manager.h"
 #include "race/game_script.h"
 #include "race/input_script.h"
 #include "race/race_automation.h"
 #include "shell/game_settings.h"
-#include "shell/scene_catalogue.h"
 #include "support/temp_dir.h"
 
 namespace vantrel::testing {
@@ -42,10 +42,13 @@ struct RaceRun {
                    const std::string& backend = "offline")
       : RaceRun(Choice(level, std::move(script), mode), std::move(data_dir), draw, backend) {}
   // Any race automation allows (a player-made map: `map_file`).
+  // `frame_time`: the headless clock's frame length (1/60 s: one fixed step a frame).
   explicit RaceRun(RaceAutomation::Options a, std::filesystem::path data_dir = {},
-                   bool draw = false, const std::string& backend = "offline") {
+                   bool draw = false, const std::string& backend = "offline",
+                   double frame_time = 1.0 / 60.0) {
     AppOptions o;
     o.headless = true;
+    o.headless_frame_time = frame_time;
     o.draw_headless_frames = draw;
     o.data_dir = data_dir.empty() ? dir.path() : data_dir;
     app = std::make_unique<App>(o);

@@ -164,14 +164,15 @@ TEST(CharacterMath, WalkingForcesAndAlignment) {
 }
 
 TEST(CameraMath, WindowZoomAndParallax) {
-  // The camera stays while the character is within 7 either side, 2 below and 5 above it;
-  // beyond that it is dragged along.
+  // The camera stays while it is within 7 either side of the character and from 2 below to 5
+  // above it (the character from 5 below to 2 above the view's middle); beyond that it is
+  // dragged along.
   struct Case {
     float now, min, max, camera;
   };
   for (Case c :
-       {Case{6.9f, -7, 7, 0}, Case{-6.9f, -7, 7, 0}, Case{8, -7, 7, 1}, Case{-1.9f, -2, 5, 0},
-        Case{4.9f, -2, 5, 0}, Case{5.5f, -2, 5, 0.5f}, Case{-3, -2, 5, -1}}) {
+       {Case{6.9f, -7, 7, 0}, Case{-6.9f, -7, 7, 0}, Case{8, -7, 7, 1}, Case{1.9f, -2, 5, 0},
+        Case{-4.9f, -2, 5, 0}, Case{-5.5f, -2, 5, -0.5f}, Case{3, -2, 5, 1}}) {
     EXPECT_FLOAT_EQ(camera_math::FollowAxis(0, c.now, c.now, c.min, c.max), c.camera) << c.now;
   }
   // The look-ahead leans the window ahead of the motion: 20 units in 3 seconds lean it 3.

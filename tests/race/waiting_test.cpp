@@ -8,8 +8,8 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
 #include "race/field_race.h"
+#include "race/replay_object_script.h"
 #include "race/server_error_touch_script.h"
-#include "replays/replay_object_script.h"
 #include "shell/preference_keys.h"
 
 namespace vantrel::testing {

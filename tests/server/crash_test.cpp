@@ -1,5 +1,5 @@
 // A vantrel-server process killed in the middle of a write storm loses no write it has
-// acknowledged, and its database comes back whole.
+// acknowledged, and its database and files come back whole.
 #include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -186,6 +187,134 @@ TEST(CrashTest, KilledDuringAWriteStormLosesNoAcknowledgedWrite) {
   // A polite stop ends the program cleanly.
   c.reset();
   EXPECT_EQ(server->Stop(SIGTERM), 0);
+}
+
+std::pair<std::string, std::string> SignIn(int port) {  // uid, token
+  Client c(port);
+  auto r = c.http.Post("/auth/anonymous", "", "application/json");
+  if (!r || r->status != 200) return {};
+  auto j = json::parse(r->body);
+  return {j["uid"], j["token"]};
+}
+
+// Every file in the folder has its owner recorded, and it is uid.
+void ExpectEveryFileOwnedBy(const std::filesystem::path& data, const std::string& uid) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((data / "vantrel.sqlite").c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT owner FROM stored_file WHERE folder='replays' AND name=?1", -1,
+                     &st, nullptr);
+  for (const auto& entry : std::filesystem::directory_iterator(data / "files/replays")) {
+    std::string name = entry.path().filename().string();
+    if (name[0] == '.') continue;  // a write that was never renamed into place
+    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(st), SQLITE_ROW) << name << " has no owner";
+    if (sqlite3_column_type(st, 0) == SQLITE_TEXT) {
+      EXPECT_EQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), uid);
+    }
+    sqlite3_reset(st);
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+}
+
+// The moment between recording the owner and storing the file, made long: another process holds
+// the database's write lock while an upload is under way, and the server is killed then.
+TEST(CrashTest, KilledBetweenOwnerAndFileLeavesNoFileWithoutItsOwner) {
+  TempDir dir;
+  auto data = dir / "data";
+  auto server = std::make_unique<ServerProcess>(data);
+  ASSERT_GT(server->port(), 0);
+  auto uploader = SignIn(server->port());
+  ASSERT_FALSE(uploader.first.empty());
+
+  sqlite3* lock = nullptr;
+  ASSERT_EQ(sqlite3_open((data / "vantrel.sqlite").c_str(), &lock), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(lock, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::thread upload([&] {
+    Client c(server->port());
+    httplib::Headers auth = {{"Authorization", "Bearer " + uploader.second}};
+    c.http.Put("/files/replays/R_held", auth, std::string(50000, 'r'), "application/octet-stream");
+  });
+  // Long enough for the file to land if it came first.
+  auto file = data / "files/replays/R_held";
+  for (int i = 0; i < 100 && !std::filesystem::exists(file); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(server->Stop(SIGKILL), -SIGKILL);
+  upload.join();
+  sqlite3_exec(lock, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(lock);
+
+  EXPECT_FALSE(std::filesystem::exists(file)) << "the file was stored before its owner";
+  ExpectEveryFileOwnedBy(data, uploader.first);
+}
+
+// Files uploaded while the server is killed again and again: a file that is there always has
+// its owner recorded (nobody else may replace it), every acknowledged upload is there whole, and
+// the temporary files of cut-off writes are cleared when the server starts.
+TEST(CrashTest, KilledDuringUploadsKeepsEveryAcknowledgedFileAndItsOwner) {
+  TempDir dir;
+  auto data = dir / "data";
+  std::pair<std::string, std::string> uploader, other;  // uid, token
+  std::map<std::string, std::string> acked;             // name -> bytes
+  constexpr int kRounds = 4, kUploaders = 4;
+  for (int round = 0; round < kRounds; ++round) {
+    ServerProcess server(data);
+    ASSERT_GT(server.port(), 0);
+    if (round == 0) {
+      uploader = SignIn(server.port());
+      other = SignIn(server.port());
+      ASSERT_FALSE(other.first.empty());
+    }
+    std::mutex mutex;
+    std::atomic<int> acks{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kUploaders; ++t) {
+      threads.emplace_back([&, t] {
+        Client c(server.port());
+        httplib::Headers auth = {{"Authorization", "Bearer " + uploader.second}};
+        for (int i = 0;; ++i) {
+          std::string name =
+              "R_" + std::to_string(round) + "_" + std::to_string(t) + "_" + std::to_string(i);
+          std::string bytes(20000 + 37 * i, static_cast<char>('a' + (i + t) % 26));
+          auto r = c.http.Put(("/files/replays/" + name).c_str(), auth, bytes,
+                              "application/octet-stream");
+          if (!r) return;
+          if (r->status != 200) continue;
+          std::lock_guard lock(mutex);
+          acked[name] = bytes;
+          ++acks;
+        }
+      });
+    }
+    // Killed at a different moment each round.
+    while (acks.load() < 10 + 7 * round)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(server.Stop(SIGKILL), -SIGKILL);
+    for (auto& t : threads)
+      t.join();
+    ExpectEveryFileOwnedBy(data, uploader.first);
+  }
+
+  // A write cut off at any point before its rename.
+  { std::ofstream(data / "files/replays/.R_cut.tmp") << "half a fi"; }
+  ServerProcess server(data);
+  ASSERT_GT(server.port(), 0);
+  Client c(server.port());
+  httplib::Headers mine = {{"Authorization", "Bearer " + uploader.second}};
+  httplib::Headers theirs = {{"Authorization", "Bearer " + other.second}};
+  for (const auto& [name, bytes] : acked) {
+    auto r = c.http.Get(("/files/replays/" + name).c_str(), mine);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200) << name;
+    EXPECT_TRUE(r->body == bytes) << name;
+    r = c.http.Put(("/files/replays/" + name).c_str(), theirs, "evil", "application/octet-stream");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 403) << name;
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(data / "files/replays")) {
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+  }
 }
 
 }  // namespace

@@ -46,6 +46,23 @@ TEST_F(DbWriteTest, PutPatchAndDeleteStoreWhatTheTreeMeans) {
   ASSERT_EQ(Call("PUT", "/db/w/n.json", record, kOperatorToken).status, 200);
   EXPECT_EQ(Get("/db/w/n.json", Operator()).body, record);
   EXPECT_EQ(Get("/db/w/n/f.json", Operator()).body, "2.5");
+  // Integers beyond 64-bit signed are kept as the nearest decimal, and the answer to the write
+  // says so, not the digits sent; the edge of the range stays an integer.
+  for (const auto& [sent, kept] : std::vector<std::pair<std::string, std::string>>{
+           {"9223372036854775807", "9223372036854775807"},
+           {"-9223372036854775808", "-9223372036854775808"},
+           {"9223372036854775808", "9.223372036854776e+18"},
+           {"18446744073709551615", "1.8446744073709552e+19"},
+           {"123456789012345678901234", "1.2345678901234569e+23"}}) {
+    auto echo = Call("PUT", "/db/w/u.json", sent, kOperatorToken);
+    EXPECT_EQ(echo.body, kept) << sent;
+    EXPECT_EQ(Get("/db/w/u.json", Operator()).body, kept) << sent;
+    echo = Call("PATCH", "/db/w.json", R"({"v/deep": )" + sent + "}", kOperatorToken);
+    EXPECT_EQ(echo.body, R"({"v/deep":)" + kept + "}") << sent;
+    EXPECT_EQ(Get("/db/w/v/deep.json", Operator()).body, kept) << sent;
+  }
+  ASSERT_EQ(Call("DELETE", "/db/w/u.json", {}, kOperatorToken).status, 200);
+  ASSERT_EQ(Call("DELETE", "/db/w/v.json", {}, kOperatorToken).status, 200);
 
   // The root holds an object; print=silent answers no body.
   EXPECT_EQ(Call("PUT", "/db/.json", "5", kOperatorToken).status, 400);

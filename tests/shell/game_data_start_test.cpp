@@ -1,12 +1,12 @@
 // Start-up of the game-wide state: the one-instance rule, first-run defaults and old saves.
 #include <gtest/gtest.h>
 
+#include "app/scene_catalogue.h"
 #include "economy/ropes_data.h"
 #include "platform/game_object.h"
 #include "shell/game_data.h"
 #include "shell/nickname_list.h"
 #include "shell/preference_keys.h"
-#include "shell/scene_catalogue.h"
 #include "support/headless_game.h"
 #include "support/log_capture.h"
 

@@ -93,7 +93,11 @@ TEST(GameDataText, ShuffleMovesEveryElement) {
       GameData::ShuffleArray(v, size);
       for (int i = 0; i < size; ++i)
         EXPECT_NE(v[i], i) << "size " << size;
-      EXPECT_TRUE(std::is_permutation(v.begin(), v.end(), std::vector<int>(v).begin()));
+      // Nothing lost or doubled: sorted again, it is 0 .. size - 1.
+      std::vector<int> sorted = v;
+      std::sort(sorted.begin(), sorted.end());
+      for (int i = 0; i < size; ++i)
+        EXPECT_EQ(sorted[i], i) << "size " << size;
     }
   }
   std::vector<int> one{5};

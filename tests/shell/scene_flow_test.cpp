@@ -4,9 +4,9 @@
 #include "platform/render/renderer.h"
 #include "platform/render/texture.h"
 
-#include "menus/fade_script.h"
 #include "platform/game_object.h"
 #include "platform/ui/text.h"
+#include "shell/fade_script.h"
 #include "shell/game_data.h"
 #include "shell/preference_keys.h"
 #include "support/headless_game.h"

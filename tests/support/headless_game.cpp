@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "app/scene_catalogue.h"
 #include "shell/game_data.h"
 #include "shell/game_settings.h"
-#include "shell/scene_catalogue.h"
 
 namespace vantrel::testing {
 

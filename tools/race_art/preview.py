@@ -6,39 +6,8 @@ Each picture sits on a grey checkerboard, so transparent parts show.
 """
 import argparse
 import ctypes
-import ctypes.util
-import re
 
-sdl = ctypes.CDLL(ctypes.util.find_library("SDL2") or "libSDL2-2.0.so.0")
-img = ctypes.CDLL(ctypes.util.find_library("SDL2_image") or "libSDL2_image-2.0.so.0")
-
-
-class Rect(ctypes.Structure):
-    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("w", ctypes.c_int),
-                ("h", ctypes.c_int)]
-
-
-class Surface(ctypes.Structure):
-    _fields_ = [("flags", ctypes.c_uint32), ("format", ctypes.c_void_p), ("w", ctypes.c_int),
-                ("h", ctypes.c_int), ("pitch", ctypes.c_int), ("pixels", ctypes.c_void_p)]
-
-
-sdl.SDL_CreateRGBSurfaceWithFormat.restype = ctypes.POINTER(Surface)
-sdl.SDL_RWFromConstMem.restype = ctypes.c_void_p
-img.IMG_LoadSizedSVG_RW.restype = ctypes.POINTER(Surface)
-img.IMG_LoadSizedSVG_RW.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
-sdl.SDL_UpperBlit.argtypes = [ctypes.POINTER(Surface), ctypes.POINTER(Rect),
-                              ctypes.POINTER(Surface), ctypes.POINTER(Rect)]
-sdl.SDL_FillRect.argtypes = [ctypes.POINTER(Surface), ctypes.POINTER(Rect), ctypes.c_uint32]
-img.IMG_SavePNG.argtypes = [ctypes.POINTER(Surface), ctypes.c_char_p]
-ARGB8888 = 0x16362004
-
-
-def size_of(svg):
-    w = re.search(r'<svg[^>]*\swidth="([\d.]+)"', svg)
-    h = re.search(r'<svg[^>]*\sheight="([\d.]+)"', svg)
-    return float(w.group(1)), float(h.group(1))
-
+from raster import ARGB8888, Rect, img, sdl, size_of
 
 def main():
     p = argparse.ArgumentParser()

@@ -48,43 +48,6 @@ def cloud(cx, cy, s, seed):
     return "".join(parts)
 
 
-def meadow_background():
-    w, h = 40 * BG_PPU, 37 * BG_PPU
-    svg = Svg(w, h)
-    sky = svg.linear(0, 0, 0, h * 0.7, [(0, "#3a8ee6"), (0.6, "#7cc4f6"), (1, "#d6f1ff")])
-    svg.add(rect(0, 0, w, h, fill=sky))
-    sun = svg.radial(w * 0.72, h * 0.2, 160, [(0, "#fffbe0"), (0.35, "#fff1a8", 0.9),
-                                              (1, "#fff1a8", 0)])
-    svg.add(circle(w * 0.72, h * 0.2, 160, fill=sun))
-    rnd = Random(3)
-    for i in range(9):
-        x = rnd.range(0, w)
-        y = rnd.range(h * 0.06, h * 0.45)
-        s = rnd.range(0.8, 1.7)
-        for c in wrapped(w, x, lambda xx: cloud(xx, y, s, i)):
-            svg.add(f'<g opacity="{fmt(rnd.range(0.65, 0.95))}">{c}</g>')
-    ridge(svg, w, h, h * 0.56, [(60, 2, 0.3), (34, 5, 1.1), (14, 11, 2.0)], "#8fb3d9")
-    ridge(svg, w, h, h * 0.6, [(44, 3, 1.7), (20, 7, 0.4)], "#a9c7e4")
-    hill = svg.linear(0, h * 0.62, 0, h, [(0, "#7fcf5a"), (0.5, "#4e9e3a"), (1, "#2f6e2a")])
-    f = ridge(svg, w, h, h * 0.7, [(40, 2, 0.9), (22, 5, 2.4), (8, 13, 0.2)], hill)
-    rnd = Random(11)
-    for i in range(26):
-        x = rnd.range(0, w)
-        r = rnd.range(22, 40)
-        y = h * 0.7 + f(x) + r * 0.3
-        colour = mix("#2f7a36", "#4f9a3e", rnd.next())
-
-        def tree(xx, y=y, r=r, colour=colour):
-            return (rect(xx - 5, y - 4, 10, r * 0.9 + 8, fill="#5a3a1e") +
-                    circle(xx, y - r * 0.6, r, fill=colour) +
-                    circle(xx - r * 0.35, y - r * 0.9, r * 0.35, fill="#ffffff", opacity=0.12))
-        for t in wrapped(w, x, tree):
-            svg.add(t)
-    near = svg.linear(0, h * 0.78, 0, h, [(0, "#5fb544"), (1, "#2a5e24")])
-    ridge(svg, w, h, h * 0.82, [(26, 3, 2.2), (10, 8, 0.7)], near)
-    return svg
-
-
 def canyon_background():
     w, h = 40 * BG_PPU, 62 * BG_PPU
     svg = Svg(w, h)
@@ -209,21 +172,24 @@ def rim(colour, shade):
     return svg
 
 
-def canyon_fill():
-    svg = Svg(TEX, TEX)
-    bands = [("#c4532a", 40), ("#d9743f", 28), ("#b84522", 34), ("#e39052", 22),
-             ("#c05a30", 46), ("#a93d1f", 30), ("#d86d3a", 56)]
+def banded(svg, bands, wobble):
+    """Rock in wavy horizontal bands of (colour, height), the first again at the bottom so the
+    tile repeats downwards; wobble(i) gives band i's waves for `periodic`."""
     y = 0
     for i, (c, hgt) in enumerate(bands):
-        f = periodic(TEX, [(3, 2, i * 1.3), (1.5, 5, i * 0.7)])
-        top = [(x, y + f(x)) for x in range(0, TEX + 8, 8)]
-        bottom = y + hgt
-        d = "M" + " L".join(f"{fmt(x)} {fmt(yy)}" for x, yy in top)
-        d += f" L{TEX} {fmt(bottom + 4)} L0 {fmt(bottom + 4)} Z"
+        f = periodic(TEX, wobble(i))
+        d = "M" + " L".join(f"{fmt(x)} {fmt(y + f(x))}" for x in range(0, TEX + 8, 8))
+        d += f" L{TEX} {fmt(y + hgt + 8)} L0 {fmt(y + hgt + 8)} Z"
         svg.add(path(d, fill=c))
-        y = bottom
-    # The first band again at the bottom so the tile repeats downwards.
+        y += hgt
     svg.add(rect(0, TEX - 2, TEX, 6, fill=bands[0][0]))
+
+
+def canyon_fill():
+    svg = Svg(TEX, TEX)
+    banded(svg, [("#c4532a", 40), ("#d9743f", 28), ("#b84522", 34), ("#e39052", 22),
+                 ("#c05a30", 46), ("#a93d1f", 30), ("#d86d3a", 56)],
+           lambda i: [(3, 2, i * 1.3), (1.5, 5, i * 0.7)])
     speckle(svg, 6, 18, ["#8e2f16", "#f0a56a"], 1.5, 3.5, shape="dot")
     rnd = Random(8)
     for i in range(5):
@@ -263,8 +229,6 @@ def canyon_top():
 
 
 def main():
-    write("Backgrounds/level2_bg", meadow_background())
-    write("Backgrounds/level3_bg", canyon_background())
     write("Walls/meadow_fill", meadow_fill())
     write("Walls/meadow_top", meadow_top())
     write("Walls/meadow_rim", rim("#5a3a1c", "#2e1c0c"))

@@ -64,6 +64,10 @@ void Input::BeginFrame(App&) {
     Apply(e);
 }
 
+void Input::FixedStep(App&) {
+  _pressed_for_step.fill(false);
+}
+
 void Input::Queue(InputEvent event) {
   _queued.push_back(std::move(event));
 }
@@ -73,7 +77,7 @@ void Input::SetKey(Key key, InputEvent::Source source, bool held) {
   std::uint8_t& bits = _held[Index(key)];
   bits = held ? (bits | Bit(source)) : (bits & ~Bit(source));
   bool after = Held(key);
-  if (!before && after) _down[Index(key)] = true;
+  if (!before && after) _down[Index(key)] = _pressed_for_step[Index(key)] = true;
   if (before && !after) _up[Index(key)] = true;
 }
 

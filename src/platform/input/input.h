@@ -83,11 +83,17 @@ struct InputEvent {
 // those queued by code, then the window's. A key pressed and released within one frame is both
 // down and up in that frame; a finger that touches and lifts within one frame is seen as Began
 // in that frame and Ended in the next.
+//
+// Logic on the fixed step reads GetKeyForStep: a press is kept for the next fixed step even
+// when it was released before that step ran (a tap shorter than a frame, or a fast frame rate
+// with no step in the press's frame), so every press is seen by exactly one step at least.
 class Input final : public EngineSystem {
  public:
   static constexpr float STICK_THRESHOLD = 0.5f;
 
   void BeginFrame(App& app) override;
+  // After each fixed step: the presses kept for it have been seen.
+  void FixedStep(App& app) override;
   // Applied at the start of the next frame.
   void Queue(InputEvent event);
   // Applied now.
@@ -96,6 +102,8 @@ class Input final : public EngineSystem {
   bool GetKey(Key key) const { return Held(key); }
   bool GetKeyDown(Key key) const { return _down[Index(key)]; }
   bool GetKeyUp(Key key) const { return _up[Index(key)]; }
+  // Held, or pressed since the last fixed step ended.
+  bool GetKeyForStep(Key key) const { return Held(key) || _pressed_for_step[Index(key)]; }
 
   const std::vector<Touch>& touches() const { return _touches; }
   int touch_count() const { return static_cast<int>(_touches.size()); }
@@ -128,6 +136,7 @@ class Input final : public EngineSystem {
   std::array<std::uint8_t, static_cast<std::size_t>(Key::Count)> _held{};  // a bit a source
   std::array<bool, static_cast<std::size_t>(Key::Count)> _down{};
   std::array<bool, static_cast<std::size_t>(Key::Count)> _up{};
+  std::array<bool, static_cast<std::size_t>(Key::Count)> _pressed_for_step{};
   std::vector<Touch> _touches;
   std::vector<Finger> _fingers;  // beside _touches, same order
   std::vector<InputEvent> _queued;

@@ -59,6 +59,7 @@ std::optional<Key> KeyFromPadButton(int sdl_button) {
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
       return Key::Down;
     case SDL_CONTROLLER_BUTTON_A:
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
       return Key::Space;
     case SDL_CONTROLLER_BUTTON_START:
       return Key::Escape;

@@ -55,14 +55,14 @@ void BackendClient::Send(HttpRequest request, HttpClient::Completion done,
 }
 
 void BackendClient::CheckAvailable(double timeout_seconds,
-                                   std::function<void(bool, std::string)> done) {
+                                   std::function<void(bool, std::string, bool)> done) {
   HttpRequest request;
   request.url = "/health";
   request.timeout_seconds = timeout_seconds;
   request.max_response_bytes = 1024;
   Send(std::move(request), [done = std::move(done)](HttpResponse r) {
-    if (r.ok()) return done(true, {});
-    done(false, r.error.empty() ? "unexpected answer" : r.error);
+    if (r.ok()) return done(true, {}, false);
+    done(false, r.error.empty() ? "unexpected answer" : r.error, r.refused);
   });
 }
 

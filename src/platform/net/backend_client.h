@@ -49,7 +49,8 @@ class BackendClient : public std::enable_shared_from_this<BackendClient> {
   void Fail(HttpClient::Completion done, std::string error);
 
   // Whether the server answers at all (GET /health).
-  void CheckAvailable(double timeout_seconds, std::function<void(bool, std::string)> done);
+  // done(available, error, refused): refused when no server listens at the address.
+  void CheckAvailable(double timeout_seconds, std::function<void(bool, std::string, bool)> done);
 
   void SignInAnonymously(double timeout_seconds, std::function<void(SignInResult)> done);
   // The signed-in player; none before sign-in and while a refused session is renewed.

@@ -122,7 +122,10 @@ struct HttpClient::Transfer {
     }
     std::string text = curl_easy_strerror(code);
     if (error_buffer[0] != '\0') text += std::string(": ") + error_buffer;
-    return HttpResponse::Failure(HttpResponse::Outcome::NetworkError, std::move(text));
+    HttpResponse failure =
+        HttpResponse::Failure(HttpResponse::Outcome::NetworkError, std::move(text));
+    failure.refused = code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST;
+    return failure;
   }
 };
 

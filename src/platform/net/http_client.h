@@ -37,6 +37,9 @@ struct HttpResponse {
   long status = 0;    // HTTP status when answered
   std::string body;   // the answer's bytes (what arrived, for an error status too)
   std::string error;  // the reason of a failure: the transport's text, or "HTTP 404"
+  // No server listens there (the connection was refused or the host is unknown): an answer
+  // that came at once, unlike a time-out, which says nothing about later tries.
+  bool refused = false;
 
   bool answered() const { return outcome == Outcome::Answered; }
   // Answered with a 2xx status.

@@ -250,6 +250,13 @@ void DrawContext::CopyClipped(SDL_Texture* sdl, DrawBatch::Blend blend, Vec2 p0,
   };
   auto [ix0, ix1] = inward(tx0, tx1);
   auto [iy0, iy1] = inward(ty0, ty1);
+  // Where the screen's edge cuts the picture, round outwards instead: what lies beyond is off
+  // the screen, and a strip thinner than a pixel there would leave the edge's pixels unfilled.
+  auto outward = [](float t, bool up) { return up ? std::ceil(t - kEps) : std::floor(t + kEps); };
+  if (v0.x > p0.x) ix0 = outward(tx0, tx0 > tx1);
+  if (v1.x < p1.x) ix1 = outward(tx1, tx1 > tx0);
+  if (v0.y > p0.y) iy0 = outward(ty0, ty0 > ty1);
+  if (v1.y < p1.y) iy1 = outward(ty1, ty1 > ty0);
   Vec2 i0{pixel(ix0, p0.x, p1.x, uv0.x, uv1.x, tw), pixel(iy0, p0.y, p1.y, uv0.y, uv1.y, th)};
   Vec2 i1{pixel(ix1, p0.x, p1.x, uv0.x, uv1.x, tw), pixel(iy1, p0.y, p1.y, uv0.y, uv1.y, th)};
   bool inner = (tx0 < tx1 ? ix1 > ix0 : ix1 < ix0) && (ty0 < ty1 ? iy1 > iy0 : iy1 < iy0);

@@ -360,6 +360,10 @@ void Renderer::Render(App& app) {
   _blank = !_window && _cameras.empty() && _overlays.empty();
   if (!_window && !app.options().draw_headless_frames &&
       !(last_frame && !_screenshot_path.empty())) {
+    if (!_cameras.empty()) {
+      for (std::size_t i = 0; i < _components.size(); ++i)
+        _components[i]->FrameNotDrawn();
+    }
     return;
   }
   if (_blank) {

@@ -23,6 +23,10 @@ class RendererComponent : public Component {
 
   // Called by the renderer once per camera with the object's current transform.
   virtual void Draw(DrawContext& context) = 0;
+  // Called instead of Draw on a frame the renderer skips (headless runs that draw only what is
+  // read), for renderers whose picture builds up over frames, so a later drawn frame looks the
+  // same as if every frame had been drawn.
+  virtual void FrameNotDrawn() {}
 
   std::uint64_t registration() const { return _registration; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace vantrel {
 
@@ -56,8 +57,22 @@ void Sliced(const ScreenImage& im, const UvMap& m, std::vector<WorldVertex>& out
   float th = s.texture ? static_cast<float>(s.texture->height()) : 1.0f;
   float xs[4] = {r.x, r.x + bl, r.x + r.w - br, r.x + r.w};
   float ys[4] = {r.y, r.y + bb, r.y + r.h - bt, r.y + r.h};
-  float us[4] = {m.u0, m.u0 + s.border_left / tw, m.u1 - s.border_right / tw, m.u1};
-  float vs[4] = {m.v1, m.v1 - s.border_bottom / th, m.v0 + s.border_top / th, m.v0};
+  // Borders that meet or overlap on the picture leave it no middle to stretch: they give up
+  // half a texel each, so the middle repeats the line where they meet (overlapping ones would
+  // otherwise run the middle backwards).
+  auto picture_borders = [](float first, float second, float size) {
+    float wanted = std::max(size - 1.0f, 0.0f);
+    if (first + second > wanted && first + second > 0) {
+      float k = wanted / (first + second);
+      first *= k;
+      second *= k;
+    }
+    return std::pair{first, second};
+  };
+  auto [pl, pr] = picture_borders(s.border_left, s.border_right, s.rect.w);
+  auto [pb, pt] = picture_borders(s.border_bottom, s.border_top, s.rect.h);
+  float us[4] = {m.u0, m.u0 + pl / tw, m.u1 - pr / tw, m.u1};
+  float vs[4] = {m.v1, m.v1 - pb / th, m.v0 + pt / th, m.v0};
   for (int j = 0; j < 3; ++j) {
     for (int i = 0; i < 3; ++i) {
       if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;

@@ -51,15 +51,20 @@ void TrailRenderer::BuildStrip(double now, Vec2 head, std::vector<WorldVertex>& 
   }
 }
 
-void TrailRenderer::Draw(DrawContext& context) {
-  double now = app().time().time;
-  Vec2 head = transform().position().xy();
+void TrailRenderer::AdvanceOncePerFrame() {
   std::int64_t frame = app().time().frame_count;
-  if (frame != _advanced_frame) {
-    Advance(now, head);
-    _advanced_frame = frame;
-  }
-  BuildStrip(now, head, _vertices, _indices);
+  if (frame == _advanced_frame) return;
+  Advance(app().time().time, transform().position().xy());
+  _advanced_frame = frame;
+}
+
+void TrailRenderer::FrameNotDrawn() {
+  AdvanceOncePerFrame();
+}
+
+void TrailRenderer::Draw(DrawContext& context) {
+  AdvanceOncePerFrame();
+  BuildStrip(app().time().time, transform().position().xy(), _vertices, _indices);
   Texture* t = texture ? texture.get() : MaterialTexture();
   context.DrawTriangles(t, Additive(), _vertices, _indices);
 }

@@ -10,7 +10,7 @@
 
 namespace vantrel {
 
-// A strip left behind by a moving object: a point is dropped each drawn frame the object has
+// A strip left behind by a moving object: a point is dropped each frame the object has
 // moved `min_vertex_distance`, and each point lives `time` seconds of game time. The strip runs
 // from the object (start width and colour) to the oldest point (end width and colour).
 class TrailRenderer : public RendererComponent {
@@ -31,6 +31,7 @@ class TrailRenderer : public RendererComponent {
   int position_count() const { return static_cast<int>(_points.size()); }
 
   void Draw(DrawContext& context) override;
+  void FrameNotDrawn() override;
   // Drops and ages points as of game time `now` with the object at `head`; Draw calls it once
   // per frame.
   void Advance(double now, Vec2 head);
@@ -43,6 +44,8 @@ class TrailRenderer : public RendererComponent {
     Vec2 position;
     double born;
   };
+  void AdvanceOncePerFrame();
+
   std::deque<Point> _points;
   std::int64_t _advanced_frame = -1;
   std::vector<WorldVertex> _vertices;

@@ -1,0 +1,308 @@
+#include "app/autopilot.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <tuple>
+#include <vector>
+
+#include "app/autopilot_checks.h"
+#include "app/autopilot_race.h"
+#include "platform/fork_snapshots.h"
+#include "race/game_script.h"
+
+namespace vantrel {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Steps a try is followed on with the hands off after its move, to see where its swing or its
+// flight takes it.
+constexpr int LOOK_STEPS = 30;
+// Units a second assumed for the route still to go: progress counts for more than time.
+constexpr float PACE = 4.0f;
+constexpr int MAX_DEPTH = 400;
+constexpr float FIXED_STEP = 1.0f / 60.0f;
+
+RaceKeys Keys(const std::string& text) {
+  RaceKeys k;
+  for (char c : text) {
+    k.left_arrow |= c == 'L';
+    k.right_arrow |= c == 'R';
+    k.up_arrow |= c == 'U';
+    k.down_arrow |= c == 'D';
+    k.space |= c == 'X';
+  }
+  return k;
+}
+
+const RaceKeys ROPE_BUTTON = Keys("X");
+
+std::string Pack(const AutopilotRaceState& s) {
+  return std::string(reinterpret_cast<const char*>(&s), sizeof s);
+}
+
+AutopilotRaceState Unpack(const std::string& bytes, std::size_t at = 0) {
+  AutopilotRaceState s;
+  if (bytes.size() >= at + sizeof s) std::memcpy(&s, bytes.data() + at, sizeof s);
+  return s;
+}
+
+// The moves tried from a state: keys held, and for how many steps, before the rope button.
+struct MoveSet {
+  std::string keys;
+  std::vector<int> counts;
+};
+
+std::vector<MoveSet> MovesFrom(const AutopilotRaceState& s, std::mt19937* jitter) {
+  static const std::vector<int> swing{3, 8, 14, 20, 27, 35, 44, 54, 66, 80};
+  static const std::vector<int> flight{1, 3, 6, 9, 13, 17, 22, 28, 35, 43};
+  static const std::vector<int> walk{1, 6, 12, 20, 30, 42};
+  auto shifted = [&](std::vector<int> counts) {
+    if (!jitter) return counts;
+    int offset = std::uniform_int_distribution<int>(0, 4)(*jitter);
+    for (int& c : counts)
+      c += offset;
+    return counts;
+  };
+  using State = GameScript::State;
+  auto state = static_cast<State>(s.state);
+  if (state == State::Rope && !s.throwing) {
+    std::vector<MoveSet> out;
+    for (const char* keys : {"R", "RU", "RD", "L", "U", "-"})
+      out.push_back({keys, shifted(swing)});
+    return out;
+  }
+  if (state == State::Walking) return {{"R", shifted(walk)}, {"L", {2}}};
+  // Flying, or a rope on its way: wait, then press.
+  return {{"-", shifted(flight)}};
+}
+
+std::string CountsText(const std::vector<int>& counts) {
+  std::string text;
+  for (int c : counts)
+    text += " " + std::to_string(c);
+  return text;
+}
+
+// The answer of an evaluation: for each count, the state as the button is pressed and the
+// state LOOK_STEPS later.
+struct Tried {
+  AutopilotRaceState pressed;
+  AutopilotRaceState ahead;
+};
+
+// The work of a copy: "E KEYS C1 C2 ..." tries each count of holding KEYS then the button (each
+// in a throwaway copy), "M KEYS C" plays KEYS for C steps and the button, and stays.
+std::string CopyWork(AutopilotRace& race, const std::string& command) {
+  std::istringstream in(command);
+  std::string verb, keys_text;
+  in >> verb >> keys_text;
+  RaceKeys keys = keys_text == "-" ? RaceKeys{} : Keys(keys_text);
+  if (verb == "M") {
+    int count = 0;
+    in >> count;
+    race.Play(count, keys);
+    race.Play(1, ROPE_BUTTON);
+    return Pack(race.State());
+  }
+  std::string answer;
+  int held = 0;
+  int count = 0;
+  while (in >> count) {
+    race.Play(count - held, keys);
+    held = count;
+    std::optional<std::string> tried = ForkSnapshots::Peek([&race] {
+      race.Play(1, ROPE_BUTTON);
+      std::string out = Pack(race.State());
+      race.Play(LOOK_STEPS, RaceKeys{});
+      return out + Pack(race.State());
+    });
+    if (!tried || tried->size() != 2 * sizeof(AutopilotRaceState)) {
+      AutopilotRaceState lost;
+      lost.ended = 0;
+      lost.to_go = 1e9f;
+      tried = Pack(lost) + Pack(lost);
+    }
+    answer += *tried;
+  }
+  return answer;
+}
+
+float Estimate(const AutopilotRaceState& s) {
+  if (s.ended) return s.race_time;
+  return static_cast<float>(s.steps) * FIXED_STEP + s.to_go / PACE;
+}
+
+struct Line {
+  int count;
+  std::string keys;
+};
+
+struct Kept {
+  int node = ForkSnapshots::ROOT;
+  std::vector<Line> lines;
+  AutopilotRaceState state;
+  float score = 0.0f;
+};
+
+InputScript ScriptOf(const std::vector<Line>& lines) {
+  InputScript script;
+  for (const Line& l : lines)
+    script.Append(l.count, l.keys == "-" ? RaceKeys{} : Keys(l.keys));
+  return script;
+}
+
+std::vector<Line> WithMove(std::vector<Line> lines, const std::string& keys, int count) {
+  lines.push_back({count, keys});
+  lines.push_back({1, "X"});
+  return lines;
+}
+
+}  // namespace
+
+AutopilotResult SolveLevel(const AutopilotOptions& options) {
+  AutopilotResult result;
+  auto started = Clock::now();
+  auto deadline =
+      started + std::chrono::milliseconds(static_cast<std::int64_t>(options.seconds * 1000.0));
+  auto say = [&](const std::string& line) {
+    if (options.progress) options.progress(line);
+  };
+  if (std::string fault = CheckLevelSource(options, &result.unreadable); !fault.empty()) {
+    result.reason = fault;
+    return result;
+  }
+  AutopilotRace race;
+  std::string error;
+  if (!race.Boot(options, &error)) {
+    result.reason = "the level cannot be raced: " + error;
+    result.unreadable = true;
+    return result;
+  }
+  ForkSnapshots tree([&race](const std::string& command) { return CopyWork(race, command); });
+  std::mt19937 noise(options.seed);
+  std::mt19937* jitter = options.clumsiness > 0.0 ? &noise : nullptr;
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+
+  std::vector<Kept> beam{{ForkSnapshots::ROOT, {}, race.State(), Estimate(race.State())}};
+  std::optional<std::tuple<float, std::vector<Line>, int>> best;  // time, script, coins
+  bool out_of_time = false;
+  for (int depth = 0; depth < MAX_DEPTH && !beam.empty(); ++depth) {
+    struct Candidate {
+      std::size_t from;
+      std::string keys;
+      int count;
+      Tried tried;
+      float rank;
+    };
+    std::vector<Candidate> candidates;
+    for (std::size_t b = 0; b < beam.size() && !out_of_time; ++b) {
+      for (const MoveSet& set : MovesFrom(beam[b].state, jitter)) {
+        if (Clock::now() > deadline) {
+          out_of_time = true;
+          break;
+        }
+        auto made = tree.Branch(beam[b].node, "E " + set.keys + CountsText(set.counts), &error);
+        if (!made) continue;
+        tree.Release(made->node);
+        for (std::size_t i = 0; i < set.counts.size(); ++i) {
+          std::size_t at = i * 2 * sizeof(AutopilotRaceState);
+          Tried t{Unpack(made->answer, at), Unpack(made->answer, at + sizeof(AutopilotRaceState))};
+          ++result.tries;
+          float rank = std::min(Estimate(t.pressed), Estimate(t.ahead));
+          if (t.pressed.ended || t.ahead.ended) {
+            const AutopilotRaceState& end = t.pressed.ended ? t.pressed : t.ahead;
+            if (!best || end.race_time < std::get<0>(*best)) {
+              best.emplace(end.race_time, WithMove(beam[b].lines, set.keys, set.counts[i]),
+                           end.coins);
+            }
+            continue;
+          }
+          if (jitter) rank += static_cast<float>(options.clumsiness) * unit(noise);
+          candidates.push_back({b, set.keys, set.counts[i], t, rank});
+        }
+      }
+    }
+    if (out_of_time) break;
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& a, const Candidate& b) { return a.rank < b.rank; });
+    std::vector<Kept> next;
+    std::set<std::tuple<int, int, int>> seen;
+    for (const Candidate& c : candidates) {
+      if (static_cast<int>(next.size()) >= options.beam) break;
+      if (best && c.rank >= std::get<0>(*best)) break;
+      auto key =
+          std::make_tuple(static_cast<int>(std::lround(c.tried.pressed.x)),
+                          static_cast<int>(std::lround(c.tried.pressed.y)), c.tried.pressed.state);
+      if (!seen.insert(key).second) continue;
+      const Kept& from = beam[c.from];
+      auto made = tree.Branch(from.node, "M " + c.keys + " " + std::to_string(c.count), &error);
+      if (!made) continue;
+      AutopilotRaceState s = Unpack(made->answer);
+      next.push_back({made->node, WithMove(from.lines, c.keys, c.count), s, c.rank});
+    }
+    for (const Kept& k : beam)
+      tree.Release(k.node);
+    beam = std::move(next);
+    if (!beam.empty()) {
+      char line[160];
+      std::snprintf(
+          line, sizeof line, "move %d: best estimate %.2f s, %.1f to go%s", depth + 1,
+          beam.front().score, beam.front().state.to_go,
+          best ? (", finished in " + std::to_string(std::get<0>(*best)) + " s").c_str() : "");
+      say(line);
+    }
+  }
+  for (const Kept& k : beam)
+    tree.Release(k.node);
+  if (!best) {
+    result.reason = out_of_time
+                        ? "no finishing run found in " +
+                              std::to_string(static_cast<int>(options.seconds)) + " s of search"
+                        : "no move reaches the finish";
+    return result;
+  }
+  // The script as a file plays it: checked from the start signal in a copy of the fresh race.
+  InputScript script = ScriptOf(std::get<1>(*best));
+  std::optional<std::string> replayed = ForkSnapshots::Peek([&race, &script] {
+    for (const InputScript::Line& line : script.lines())
+      race.Play(line.count, line.keys);
+    race.Play(LOOK_STEPS + 2, RaceKeys{});
+    return Pack(race.State());
+  });
+  AutopilotRaceState end = replayed ? Unpack(*replayed) : AutopilotRaceState{};
+  if (!end.ended || !end.in_step) {
+    result.reason = "the finishing run did not repeat from the start";
+    return result;
+  }
+  result.finishable = true;
+  result.best_time = end.race_time;
+  result.coins = end.coins;
+  result.input = std::move(script);
+  return result;
+}
+
+ScriptReplay ReplayScript(const AutopilotOptions& level, const InputScript& script) {
+  ScriptReplay out;
+  AutopilotRace race;
+  if (!race.Boot(level, &out.error)) return out;
+  out.raced = true;
+  for (const InputScript::Line& line : script.lines())
+    race.Play(line.count, line.keys);
+  race.Play(LOOK_STEPS * 20, RaceKeys{});
+  AutopilotRaceState s = race.State();
+  out.finished = s.ended;
+  out.race_time = s.race_time;
+  out.coins = s.coins;
+  return out;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/autopilot.h"
+#include "race/race_keys.h"
+
+namespace vantrel {
+
+class App;
+class RaceAutomation;
+
+// Where a race of the autopilot stands after a number of racing steps; plain bytes, so it
+// travels between the copies of the search as it is.
+struct AutopilotRaceState {
+  std::int64_t steps = 0;  // racing steps played
+  int state = 2;           // GameScript::State
+  float x = 0.0f;
+  float y = 0.0f;
+  float to_go = 0.0f;  // remaining route length (or straight to the finish without a route)
+  float race_time = 0.0f;
+  int coins = 0;
+  std::uint8_t ended = 0;     // the finish was crossed
+  std::uint8_t throwing = 0;  // a rope is in flight
+  std::uint8_t in_step = 1;   // every frame held exactly one racing step
+};
+
+// One race of a level for the autopilot: the game headless (no drawing, no backend) in the time
+// trial, booted to its start signal, then played a stretch of keys at a time. The keys played so
+// far are the script (the --input format) that repeats the race.
+class AutopilotRace {
+ public:
+  AutopilotRace();
+  ~AutopilotRace();
+  AutopilotRace(const AutopilotRace&) = delete;
+  AutopilotRace& operator=(const AutopilotRace&) = delete;
+
+  // Boots the race of the level the options name; false with the reason.
+  bool Boot(const AutopilotOptions& options, std::string* error);
+  AutopilotRaceState State() const;
+  // Holds keys for count racing steps (fewer when the finish comes first).
+  void Play(std::int64_t count, const RaceKeys& keys);
+  const InputScript& script() const;
+
+ private:
+  std::filesystem::path _data;
+  std::unique_ptr<App> _app;
+  std::unique_ptr<RaceAutomation> _automation;
+  bool _in_step = true;
+};
+
+}  // namespace vantrel

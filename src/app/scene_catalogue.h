@@ -1,0 +1,11 @@
+#pragma once
+
+namespace vantrel {
+
+class SceneManager;
+
+// The game's scenes: every scene file under assets/scenes/, and "MainMenuScene", "MainScene"
+// (every race) and "CreateMapScene" built in code where there is no file for them yet.
+void RegisterGameScenes(SceneManager& scenes);
+
+}  // namespace vantrel

@@ -1,0 +1,177 @@
+// The catalogue's art as the game finds it by name: every level's background (repeating without
+// a seam, on its real pixels), preview and walls, every skin in every pose, every hand and every
+// rope, so no ghost, boss or bought item falls back to another's pictures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "economy/ropes_data.h"
+#include "platform/image/image.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render_fixture.h"
+#include "platform/resources/resources.h"
+#include "race/character_look.h"
+#include "race/dynamic_hand.h"
+#include "race/level_look.h"
+#include "shell/game_data.h"
+
+namespace vantrel::testing {
+namespace {
+
+constexpr int kLevels = 17;
+constexpr int kRetiredLevel = 6;
+constexpr int kSkins = 11;  // skins and hands 0..10
+constexpr int kRopes = RopesData::TOTAL_ROPES_COUNT;
+
+int Difference(const std::uint8_t* a, const std::uint8_t* b) {
+  return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+// Rows where the picture's last column does not run on into its first: the step across the
+// repeat is much bigger than the steps beside it, as a cut-off shape or colour makes it.
+int SeamRows(const Image& image) {
+  int rows = 0;
+  int w = image.width;
+  for (int y = 0; y < image.height; ++y) {
+    int across = Difference(image.pixel(w - 1, y), image.pixel(0, y));
+    int beside = std::max(Difference(image.pixel(0, y), image.pixel(1, y)),
+                          Difference(image.pixel(w - 2, y), image.pixel(w - 1, y)));
+    if (across > 2 * beside + 30) ++rows;
+  }
+  return rows;
+}
+
+Image Painted(int w, int h, auto colour) {
+  Image image(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = image.pixel(x, y);
+      int c = colour(x, y);
+      p[0] = p[1] = p[2] = static_cast<std::uint8_t>(c);
+      p[3] = 255;
+    }
+  }
+  return image;
+}
+
+TEST(CatalogueArt, TheSeamCheckTellsARepeatFromACut) {
+  struct Case {
+    const char* what;
+    Image image;
+    bool seam;
+  };
+  const Case cases[] = {
+      {"even colour", Painted(64, 40, [](int, int) { return 120; }), false},
+      {"a wave whole over the width",
+       Painted(64, 40, [](int x, int) { return 128 + (x < 32 ? x : 64 - x) * 3; }), false},
+      {"a ramp cut at the border", Painted(64, 40, [](int x, int) { return x * 4; }), true},
+      {"a shape cut at the border",
+       Painted(64, 40, [](int x, int y) { return x < 6 && y > 10 ? 250 : 60; }), true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SeamRows(c.image) > 0, c.seam) << c.what;
+}
+
+TEST(CatalogueArt, EveryLevelsBackgroundRepeatsWithoutASeam) {
+  RenderFixture f;
+  Resources& res = f.app->resources();
+  std::set<std::string> seen;
+  for (int level = 1; level <= kLevels; ++level) {
+    std::string name = GameData::LevelTextureAssetString(level);
+    if (!seen.insert(name).second) continue;
+    std::optional<Image> image = res.LoadImage(name);
+    ASSERT_TRUE(image) << "level " << level << ": " << name;
+    EXPECT_GE(image->width, 1024) << name << " is sharp at the race's zoom";
+    // A shape's edge may meet the border exactly on a row or two; a seam runs down many.
+    EXPECT_LE(SeamRows(*image), image->height / 200) << name;
+  }
+  EXPECT_EQ(seen.size(), 9u) << "the level table names nine backgrounds";
+}
+
+TEST(CatalogueArt, EveryLevelHasItsPreviewAndItsBackgroundsWalls) {
+  RenderFixture f;
+  Resources& res = f.app->resources();
+  std::set<std::string> fills;
+  std::set<std::string> backgrounds;
+  for (int level = 1; level <= kLevels; ++level) {
+    if (level == kRetiredLevel) continue;  // it never opens, so no card ever shows it
+    std::string preview = GameData::LevelPreviewAssetString(level);
+    auto picture = res.LoadSprite(preview);
+    ASSERT_TRUE(picture) << "level " << level << ": " << preview;
+    EXPECT_NEAR(static_cast<float>(picture->texture->width()) / picture->texture->height(),
+                16.0f / 9.0f, 0.01f)
+        << preview;
+    const LevelTheme& theme = ThemeForLevel(level);
+    for (const std::string& wall : {theme.fill, theme.top, theme.rim})
+      EXPECT_TRUE(res.LoadTexture(wall)) << "level " << level << ": " << wall;
+    backgrounds.insert(GameData::LevelTextureAssetString(level));
+    fills.insert(theme.fill);
+  }
+  EXPECT_EQ(fills.size(), backgrounds.size()) << "each background has walls of its own";
+}
+
+TEST(CatalogueArt, EverySkinHandAndRopeIsDrawnAsItself) {
+  RenderFixture f;
+  Resources& res = f.app->resources();
+  const char* poses[] = {"idle", "walk", "fly", "rope"};
+  for (int skin = 0; skin < kSkins; ++skin) {
+    EXPECT_EQ(character_look::IdlePicture(res, skin),
+              "character" + std::to_string(skin) + "/idle/animation1");
+    // Every picture of the base skin's animations has this skin's own.
+    for (const auto& [base, own] : character_look::SpriteOverrides(res, skin)) {
+      EXPECT_NE(own.find("character" + std::to_string(skin) + "/"), std::string::npos)
+          << base << " -> " << own;
+      for (const char* pose : poses) {
+        if (base.find(std::string("/") + pose + "/") != std::string::npos) {
+          EXPECT_NE(own.find(std::string("/") + pose + "/"), std::string::npos) << own;
+        }
+      }
+    }
+  }
+  for (int hand = 0; hand < kSkins; ++hand) {
+    std::string n = std::to_string(DynamicHand::HandPicture(hand));
+    EXPECT_TRUE(res.LoadTexture("Hands/hands" + n)) << hand;
+    EXPECT_TRUE(res.LoadMaterial("Hands/Hand" + n + "Material")) << hand;
+    EXPECT_TRUE(res.LoadMaterial("Hands/Hand" + n + "MaterialUnlit")) << hand;
+  }
+  for (int rope = 0; rope < kRopes; ++rope) {
+    auto texture = res.LoadTexture(RopesData::RopeTextureAsset(rope));
+    ASSERT_TRUE(texture) << rope;
+    // One repeat of the picture covers 31.25 units of rope: it has to be tall to stay sharp.
+    EXPECT_GE(texture->height(), 1024) << rope;
+    EXPECT_TRUE(res.LoadSprite(RopesData::RopeEndAsset(rope))) << rope;
+    EXPECT_TRUE(res.LoadSprite(RopesData::RopeDisplayAsset(rope))) << rope;
+  }
+}
+
+// Each skin's still picture, drawn on the software renderer: no two alike.
+TEST(CatalogueArt, NoTwoSkinsLookAlike) {
+  RenderFixture f(160, 160);
+  f.camera->orthographic_size = 0.8f;
+  auto& drawn = f.scene().CreateObject("skin").AddComponent<SpriteRenderer>();
+  std::vector<Image> frames;
+  for (int skin = 0; skin < kSkins; ++skin) {
+    drawn.sprite =
+        f.app->resources().LoadSprite(character_look::IdlePicture(f.app->resources(), skin));
+    ASSERT_TRUE(drawn.sprite) << skin;
+    frames.push_back(f.Frame());
+  }
+  for (int a = 0; a < kSkins; ++a) {
+    for (int b = a + 1; b < kSkins; ++b) {
+      long total = 0;
+      const Image& x = frames[static_cast<std::size_t>(a)];
+      const Image& y = frames[static_cast<std::size_t>(b)];
+      for (int py = 0; py < x.height; ++py)
+        for (int px = 0; px < x.width; ++px)
+          total += Difference(x.pixel(px, py), y.pixel(px, py));
+      double mean = static_cast<double>(total) / (x.width * x.height);
+      EXPECT_GT(mean, 20.0) << "skins " << a << " and " << b;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vantrel::testing

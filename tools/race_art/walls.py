@@ -1,0 +1,293 @@
+"""The walls' looks, one per level theme (the theme is the level's background): a fill that
+repeats both ways (256 pixels over 4 world units), the top of surfaces that face up (256 x 64,
+the surface line at row 24: what grows or lies on it above, the crust below) and the rim of the
+other sides (256 x 32, the edge at the top fading into the wall).
+
+Everything repeats, so every shape near a border is drawn again one tile further on.
+
+    tools/race_art/walls.py
+"""
+import math
+
+from scenery import TEX, banded, periodic, rim, speckle
+from svg import Random, Svg, blob, circle, ellipse, fmt, mix, path, poly, rect, write
+
+TOP_W, TOP_H, LINE = TEX, 64, 24
+
+
+def wrapped_x(x, width, margin):
+    return [xx for xx in (x - width, x, x + width) if -margin < xx < width + margin]
+
+
+def crust(svg, top_colour, mid, bottom, depth=22, wobble=((2.5, 6, 0.2), (1.5, 17, 1.9)),
+          line=LINE):
+    """The band just under the surface line, with a wavy lower edge."""
+    g = svg.linear(0, line - 4, 0, line + depth + 6, [(0, top_colour), (0.6, mid), (1, bottom)])
+    edge = periodic(TOP_W, list(wobble))
+    d = f"M0 {line} " + " ".join(f"L{x} {fmt(line + 0.6 * edge(x))}"
+                                 for x in range(0, TOP_W + 8, 8))
+    d += f" L{TOP_W} {line + depth} " + " ".join(
+        f"L{x} {fmt(line + depth + 3 * abs(math.sin(x * math.pi / 20)))}"
+        for x in range(TOP_W, -8, -8)) + " Z"
+    svg.add(path(d, fill=g))
+
+
+def bricks(svg, w, h, bw, bh, mortar, colours, seed, shade=0.12):
+    """Courses of bricks, each course shifted by half a brick; w and h are whole bricks."""
+    rnd = Random(seed)
+    svg.add(rect(0, 0, w, h, fill=mortar))
+    for row in range(h // bh):
+        off = (bw // 2) if row % 2 else 0
+        for k in range(-1, w // bw + 1):
+            x = k * bw + off
+            c = colours[int(rnd.next() * len(colours)) % len(colours)]
+            svg.add(rect(x + 2, row * bh + 2, bw - 4, bh - 4, rx=3, fill=c))
+            svg.add(rect(x + 2, row * bh + bh - 7, bw - 4, 5, rx=2, fill="#000000",
+                         opacity=shade))
+            svg.add(rect(x + 4, row * bh + 3, bw - 10, 3, rx=1.5, fill="#ffffff",
+                         opacity=shade))
+
+
+# ---- Tribal Sands ----
+
+def sands_fill():
+    svg = Svg(TEX, TEX)
+    banded(svg, [("#e2a95f", 36), ("#d4964c", 30), ("#e9b872", 40), ("#c98640", 26),
+                 ("#ddb070", 44), ("#cf8f48", 34), ("#e4ac62", 46)],
+           lambda i: [(4, 1, i * 1.1), (2, 3, i * 0.6)])
+    speckle(svg, 21, 24, ["#b9793a", "#f4cf92"], 1.5, 3, shape="dot")
+    speckle(svg, 22, 6, ["#a9a096", "#c7bcae"], 5, 9)
+    return svg
+
+
+def sands_top():
+    svg = Svg(TOP_W, TOP_H)
+    crust(svg, "#ffe2a6", "#f1c27a", "#d89a55")
+    rnd = Random(23)
+    # Dry grass tufts and pebbles on the sand.
+    for _ in range(10):
+        x = rnd.range(0, TOP_W)
+        blades = [(rnd.range(8, 16), -0.8 + k * 0.4) for k in range(5)]
+        for xx in wrapped_x(x, TOP_W, 20):
+            for L, a in blades:
+                svg.add(path(f"M{fmt(xx)} {LINE + 1} Q{fmt(xx + L * 0.3 * math.sin(a))} "
+                             f"{fmt(LINE - L * 0.6)} {fmt(xx + L * math.sin(a))} "
+                             f"{fmt(LINE - L * math.cos(a))}", fill="none", stroke="#b99a4a",
+                             stroke_width=1.8, stroke_linecap="round"))
+    for _ in range(9):
+        x, r = rnd.range(0, TOP_W), rnd.range(2.5, 5)
+        for xx in wrapped_x(x, TOP_W, 8):
+            svg.add(ellipse(xx, LINE + 1, r, r * 0.6, fill="#b0733e"))
+    return svg
+
+
+# ---- Lost Atlantis / Deep Blue: sea-worn stone with shells, coral and weed on top ----
+
+def reef_fill():
+    svg = Svg(TEX, TEX)
+    svg.add(rect(0, 0, TEX, TEX, fill="#3d6f86"))
+    speckle(svg, 31, 22, ["#35647a", "#4a7f96", "#2f5a6e"], 14, 30)
+    speckle(svg, 32, 12, ["#e8d8c0", "#f2c6b0"], 3, 6)
+    speckle(svg, 33, 30, ["#7fb8c8", "#24485a"], 1.2, 2.6, shape="dot")
+    rnd = Random(34)
+    for _ in range(5):
+        x, y = rnd.range(0, TEX), rnd.range(0, TEX)
+        for xx in wrapped_x(x, TEX, 20):
+            for yy in wrapped_x(y, TEX, 20):
+                svg.add(path(f"M{fmt(xx - 8)} {fmt(yy + 4)} Q{fmt(xx)} {fmt(yy - 10)} "
+                             f"{fmt(xx + 8)} {fmt(yy + 4)} Z", fill="#f4e6d0", stroke="#b89c7a",
+                             stroke_width=1.2))
+    return svg
+
+
+def reef_top():
+    svg = Svg(TOP_W, TOP_H)
+    crust(svg, "#d9c9a0", "#a8b89a", "#5f8a8e")
+    rnd = Random(35)
+    for i in range(9):
+        x = rnd.range(0, TOP_W)
+        c = ["#ff7f7f", "#ffb45a", "#c77dff"][i % 3]
+        hgt = rnd.range(10, 20)
+        for xx in wrapped_x(x, TOP_W, 16):
+            svg.add(path(f"M{fmt(xx - 3)} {LINE + 2} L{fmt(xx - 2)} {fmt(LINE - hgt * 0.5)} "
+                         f"L{fmt(xx - 8)} {fmt(LINE - hgt)} M{fmt(xx - 2)} {fmt(LINE - hgt * 0.5)} "
+                         f"L{fmt(xx + 5)} {fmt(LINE - hgt * 0.9)}", fill="none", stroke=c,
+                         stroke_width=3.5, stroke_linecap="round", stroke_linejoin="round"))
+    for _ in range(12):
+        x = rnd.range(0, TOP_W)
+        hgt, sway = rnd.range(10, 22), rnd.range(-6, 6)
+        for xx in wrapped_x(x, TOP_W, 14):
+            svg.add(path(f"M{fmt(xx - 2)} {LINE + 1} Q{fmt(xx + sway)} {fmt(LINE - hgt * 0.5)} "
+                         f"{fmt(xx - sway * 0.5)} {fmt(LINE - hgt)} Q{fmt(xx + sway + 3)} "
+                         f"{fmt(LINE - hgt * 0.5)} {fmt(xx + 2)} {LINE + 1} Z", fill="#2f9a6a"))
+    return svg
+
+
+# ---- Khafre's Pyramid: limestone blocks under drifted sand ----
+
+def pyramid_fill():
+    svg = Svg(TEX, TEX)
+    bricks(svg, TEX, TEX, 64, 32, "#9c7444", ["#d9ae6e", "#cfa263", "#e0b97c", "#c99a5a"], 41)
+    speckle(svg, 42, 26, ["#b8884a", "#f0cf96"], 1.2, 2.4, shape="dot")
+    return svg
+
+
+def pyramid_top():
+    svg = Svg(TOP_W, TOP_H)
+    # A line of capstones with sand drifted over them.
+    for x in range(0, TOP_W, 64):
+        svg.add(rect(x + 1, LINE + 2, 62, 20, rx=2, fill="#e7c48a"))
+        svg.add(rect(x + 1, LINE + 18, 62, 4, fill="#000000", opacity=0.15))
+    crust(svg, "#ffe2a6", "#f4cc8a", "#e6b877", depth=8, wobble=((3, 4, 0.7), (2, 9, 0.2)))
+    rnd = Random(43)
+    for _ in range(6):
+        x = rnd.range(0, TOP_W)
+        for xx in wrapped_x(x, TOP_W, 30):
+            svg.add(path(f"M{fmt(xx - 26)} {LINE + 2} Q{fmt(xx)} {LINE - 7} {fmt(xx + 26)} "
+                         f"{LINE + 2} Z", fill="#ffe2a6"))
+    return svg
+
+
+# ---- Ancient Troy: dressed stone walls, grass on top ----
+
+def troy_fill():
+    svg = Svg(TEX, TEX)
+    # Cooler and darker than the city in the background, so the walls stand out in front of it.
+    bricks(svg, TEX, TEX, 128, 64, "#5e574c", ["#b3aca0", "#a59d8f", "#bdb6a9", "#9c9383"], 61,
+           shade=0.14)
+    speckle(svg, 62, 20, ["#8a8274", "#d6d0c4"], 1.2, 2.4, shape="dot")
+    rnd = Random(63)
+    for _ in range(4):
+        x, y = rnd.range(20, TEX - 20), rnd.range(20, TEX - 40)
+        svg.add(path(f"M{fmt(x)} {fmt(y)} l{fmt(rnd.range(-6, 6))} 10 l{fmt(rnd.range(-6, 6))} 9",
+                     fill="none", stroke="#5e574c", stroke_width=1.5, opacity=0.7))
+    return svg
+
+
+def troy_top():
+    svg = Svg(TOP_W, TOP_H)
+    crust(svg, "#8fc25a", "#6a9a3e", "#7d766a", depth=14)
+    rnd = Random(64)
+    for _ in range(60):
+        x, tall, lean = rnd.range(0, TOP_W), rnd.range(7, 15), rnd.range(-5, 5)
+        c = mix("#6a9a3e", "#b4d46e", rnd.next())
+        for xx in wrapped_x(x, TOP_W, 16):
+            svg.add(path(f"M{fmt(xx - 2.5)} {LINE + 2} Q{fmt(xx + lean * 0.3)} "
+                         f"{fmt(LINE - tall * 0.6)} {fmt(xx + lean)} {fmt(LINE - tall)} "
+                         f"Q{fmt(xx + 1)} {fmt(LINE - tall * 0.5)} {fmt(xx + 2.5)} {LINE + 2} Z",
+                         fill=c))
+    for _ in range(4):
+        x = rnd.range(0, TOP_W)
+        for xx in wrapped_x(x, TOP_W, 10):
+            svg.add(circle(xx, LINE - 9, 3, fill="#e63946"))
+            svg.add(path(f"M{fmt(xx)} {LINE} L{fmt(xx)} {LINE - 7}", stroke="#4f7f2e",
+                         stroke_width=1.5))
+    return svg
+
+
+# ---- Ropeway To Heaven: walls of packed cloud ----
+
+def sky_fill():
+    svg = Svg(TEX, TEX)
+    svg.add(rect(0, 0, TEX, TEX, fill="#dbe9f8"))
+    speckle(svg, 71, 18, ["#cfe0f4", "#e8f1fb", "#c4d8ef"], 22, 40)
+    speckle(svg, 72, 24, ["#ffffff"], 6, 12)
+    return svg
+
+
+def sky_top():
+    svg = Svg(TOP_W, TOP_H)
+    svg.add(rect(0, LINE, TOP_W, TOP_H - LINE, fill="#e8f1fb"))
+    rnd = Random(73)
+    puffs = [(x, rnd.range(9, 15)) for x in range(0, TOP_W, 16)]
+    for x, r in puffs:
+        for xx in wrapped_x(x, TOP_W, 20):
+            svg.add(circle(xx, LINE + 6, r + 2, fill="#c9dcf2"))
+    for x, r in puffs:
+        for xx in wrapped_x(x, TOP_W, 20):
+            svg.add(circle(xx, LINE + 4, r, fill="#ffffff"))
+            svg.add(circle(xx - r * 0.3, LINE + 1, r * 0.4, fill="#ffffff", opacity=0.9))
+    return svg
+
+
+# ---- Space: the plated walls of a station, hazard-striped where one walks ----
+
+def space_fill():
+    svg = Svg(TEX, TEX)
+    svg.add(rect(0, 0, TEX, TEX, fill="#2c2f45"))
+    for y in (0, 128):
+        for x in (0, 128):
+            svg.add(rect(x + 3, y + 3, 122, 122, rx=6, fill="#3a3e5a", stroke="#1b1d2c",
+                         stroke_width=3))
+            svg.add(rect(x + 10, y + 10, 108, 6, rx=3, fill="#ffffff", opacity=0.08))
+            for cx, cy in ((x + 12, y + 12), (x + 116, y + 12), (x + 12, y + 116),
+                           (x + 116, y + 116)):
+                svg.add(circle(cx, cy, 3.5, fill="#5a5f80", stroke="#1b1d2c", stroke_width=1.2))
+    svg.add(rect(60, 150, 40, 12, rx=3, fill="#1b1d2c"))
+    svg.add(circle(66, 156, 3, fill="#6fffd0"))
+    svg.add(circle(76, 156, 3, fill="#ffb400"))
+    svg.add(rect(180, 40, 8, 60, rx=3, fill="#1b1d2c"))
+    return svg
+
+
+def space_top():
+    svg = Svg(TOP_W, TOP_H)
+    svg.add(rect(0, LINE - 2, TOP_W, 4, fill="#6fffd0", opacity=0.8))
+    svg.add(rect(0, LINE + 2, TOP_W, 18, fill="#1b1d2c"))
+    for x in range(-32, TOP_W + 32, 32):
+        svg.add(path(poly([(x, LINE + 4), (x + 16, LINE + 4), (x + 28, LINE + 18),
+                           (x + 12, LINE + 18)]), fill="#ffc21a"))
+    svg.add(rect(0, LINE + 20, TOP_W, 4, fill="#5a5f80"))
+    return svg
+
+
+# ---- The Moon: grey dust and craters ----
+
+def moon_fill():
+    svg = Svg(TEX, TEX)
+    svg.add(rect(0, 0, TEX, TEX, fill="#8e929e"))
+    speckle(svg, 91, 20, ["#858995", "#979ba7", "#7c808c"], 16, 32)
+    rnd = Random(92)
+    for _ in range(9):
+        x, y, r = rnd.range(0, TEX), rnd.range(0, TEX), rnd.range(8, 22)
+        for xx in wrapped_x(x, TEX, r + 2):
+            for yy in wrapped_x(y, TEX, r + 2):
+                svg.add(circle(xx, yy, r, fill="#6e727e"))
+                svg.add(circle(xx + r * 0.15, yy + r * 0.15, r * 0.8, fill="#7c808c"))
+                svg.add(path(f"M{fmt(xx - r)} {fmt(yy)} A{fmt(r)} {fmt(r)} 0 0 1 {fmt(xx + r)} "
+                             f"{fmt(yy)}", fill="none", stroke="#b9bcc6", stroke_width=2))
+    speckle(svg, 93, 40, ["#5a5e6a", "#c5c8d2"], 1, 2.2, shape="dot")
+    return svg
+
+
+def moon_top():
+    svg = Svg(TOP_W, TOP_H)
+    crust(svg, "#e4e6ec", "#c2c5cf", "#9a9eaa")
+    rnd = Random(94)
+    for _ in range(10):
+        x, r = rnd.range(0, TOP_W), rnd.range(2, 5)
+        for xx in wrapped_x(x, TOP_W, 8):
+            svg.add(path(blob(xx, LINE, r, 0.3, int(x), 6), fill="#a9acb6"))
+    return svg
+
+
+THEMES = {
+    "sands": (sands_fill, sands_top, ("#8a5a2a", "#4e2e12")),
+    "reef": (reef_fill, reef_top, ("#24485a", "#0f2430")),
+    "pyramid": (pyramid_fill, pyramid_top, ("#7a5630", "#3e2a14")),
+    "troy": (troy_fill, troy_top, ("#5e574c", "#2e2a24")),
+    "sky": (sky_fill, sky_top, ("#9fb8d8", "#6f8ab0")),
+    "space": (space_fill, space_top, ("#1b1d2c", "#6fffd0")),
+    "moon": (moon_fill, moon_top, ("#5a5e6a", "#2e3038")),
+}
+
+
+def main():
+    for name, (fill, top, (colour, shade)) in THEMES.items():
+        write(f"Walls/{name}_fill", fill())
+        write(f"Walls/{name}_top", top())
+        write(f"Walls/{name}_rim", rim(colour, shade))
+
+
+if __name__ == "__main__":
+    main()
