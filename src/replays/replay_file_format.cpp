@@ -77,6 +77,15 @@ char* PutF32(char* p, float v) {
 
 }  // namespace
 
+std::string ReplayFileEncoder::Encode(const ReplayData& run) {
+  std::string bytes;
+  ReplayFileEncoder encoder(bytes);
+  encoder.WriteHeader(run, run._number_of_frames, run._player_name);
+  for (int i = 0; i < run._number_of_frames; ++i)
+    encoder.WriteFrame(run._replay_frames[static_cast<std::size_t>(i)]);
+  return bytes;
+}
+
 void ReplayFileEncoder::WriteHeader(const ReplayData& data, std::int32_t number_of_frames,
                                     std::string_view player_name) {
   _prev_rope_points_count = 0;

@@ -48,6 +48,8 @@ struct ReplayFileFormat {
 class ReplayFileEncoder {
  public:
   explicit ReplayFileEncoder(std::string& out) : _out(out) {}
+  // A whole run in one go, under its own _player_name (for tools and tests).
+  static std::string Encode(const ReplayData& run);
   // The header of data with number_of_frames frames, under player_name (see NameForFile).
   void WriteHeader(const ReplayData& data, std::int32_t number_of_frames,
                    std::string_view player_name);

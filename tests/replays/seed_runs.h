@@ -23,12 +23,7 @@ inline std::unique_ptr<ReplayData> LoadSeedRun(int level, const std::string& run
 
 // A run's file as the game writes it.
 inline std::string EncodeRun(const ReplayData& run) {
-  std::string bytes;
-  ReplayFileEncoder encoder(bytes);
-  encoder.WriteHeader(run, run._number_of_frames, run._player_name);
-  for (int i = 0; i < run._number_of_frames; ++i)
-    encoder.WriteFrame(run._replay_frames[static_cast<std::size_t>(i)]);
-  return bytes;
+  return ReplayFileEncoder::Encode(run);
 }
 
 }  // namespace vantrel::testing
