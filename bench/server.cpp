@@ -1,5 +1,6 @@
 // The rating range query over one million run records of one level: straight on the SQLite file
-// through the tree table, and through the whole server over loopback HTTP. bench/server_wrk.sh
+// through the tree table, and through the whole server over loopback HTTP; and the queries
+// without a lower bound straight on the file. bench/server_wrk.sh
 // runs wrk against the program for latency percentiles and prints the ratio of the two.
 //
 // The records are made once in VANTREL_BENCH_DATA (default /tmp/vantrel-bench-server) and kept
@@ -38,6 +39,18 @@ std::vector<const char*> TreeSchema() {
   return schema;
 }
 
+nlohmann::json RunRecord(int i, int elo) {
+  return {{"player_name", "player" + std::to_string(i % 50000)},
+          {"level", 7},
+          {"rating", i % 3000},
+          {"file_name", "R_" + std::to_string(1000000000 + i)},
+          {"skin_number", i % 30},
+          {"rope_number", i % 12},
+          {"number_of_frames", 1500 + i % 4000},
+          {"time", 1790000000 + i},
+          {"elo_rating", elo}};
+}
+
 // Ratings like a live game's: most players near the start rating, a long tail either side.
 void Seed(Database& db) {
   std::mt19937 rng(7);
@@ -48,15 +61,7 @@ void Seed(Database& db) {
       TreeTable table(c);
       for (int i = start; i < start + batch; ++i) {
         std::string name = "R_" + std::to_string(1000000000 + i);
-        nlohmann::json record = {{"player_name", "player" + std::to_string(i % 50000)},
-                                 {"level", 7},
-                                 {"rating", i % 3000},
-                                 {"file_name", name},
-                                 {"skin_number", i % 30},
-                                 {"rope_number", i % 12},
-                                 {"number_of_frames", 1500 + i % 4000},
-                                 {"time", 1790000000 + i},
-                                 {"elo_rating", static_cast<int>(rating(rng))}};
+        auto record = RunRecord(i, static_cast<int>(rating(rng)));
         table.Set({"replays", "level7", name}, record);
       }
       return true;
@@ -71,7 +76,7 @@ void Seed(Database& db) {
 Database& SeededDatabase() {
   static std::unique_ptr<Database> db = [] {
     std::filesystem::create_directories(DataDir());
-    auto d = std::make_unique<Database>(DataDir() / "vantrel.sqlite", 64, TreeSchema(), 1);
+    auto d = std::make_unique<Database>(DataDir() / "vantrel.sqlite", 64, TreeSchema(), 2, 1);
     bool seeded =
         d->Read([](SqliteConnection& c) { return TreeTable(c).Get({"bench_seeded"}) == kRecords; });
     if (!seeded) {
@@ -112,6 +117,69 @@ void BM_DirectRatingQuery(benchmark::State& state) {
       static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_DirectRatingQuery)->Threads(1)->Threads(16)->Threads(64)->UseRealTime();
+
+// Queries with no lower bound, straight on the file: the first runs by rating, the best ones up
+// to a rating, and the runs by name; each is answered from an index, not by reading all records.
+void BM_DirectOpenRangeQuery(benchmark::State& state) {
+  Database& db = SeededDatabase();
+  TreeQuery q;
+  q.order = TreeQuery::Order::Child;
+  q.child = {"elo_rating"};
+  switch (state.range(0)) {
+    case 0:
+      q.limit_first = 20;
+      state.SetLabel("limitToFirst");
+      break;
+    case 1:
+      q.end_at = 1500;
+      q.limit_last = 20;
+      state.SetLabel("endAt+limitToLast");
+      break;
+    default:
+      q.order = TreeQuery::Order::Key;
+      q.start_at = "R_1000500000";
+      q.limit_first = 20;
+      state.SetLabel("$key startAt+limitToFirst");
+      break;
+  }
+  for (auto _ : state) {
+    std::string answer = db.Read([&](SqliteConnection& c) {
+      return TreeTable(c).Query({"replays", "level7"}, q);
+    });
+    benchmark::DoNotOptimize(answer);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DirectOpenRangeQuery)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Records written into a fresh file in PATCHes of 1,000 (the size a PATCH body allows), over
+// the first 200,000 records: the records a second while the file grows.
+void BM_DirectFill(benchmark::State& state) {
+  constexpr int kBatch = 1000, kTotal = 200000;
+  auto dir = DataDir().parent_path() / "vantrel-bench-fill";
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    auto db = std::make_unique<Database>(dir / "vantrel.sqlite", 2, TreeSchema(), 2, 1);
+    std::mt19937 rng(3);
+    std::normal_distribution<double> rating(1500, 350);
+    state.ResumeTiming();
+    for (int start = 0; start < kTotal; start += kBatch) {
+      db->Write([&](SqliteConnection& c) {
+        TreeTable table(c);
+        for (int i = start; i < start + kBatch; ++i) {
+          table.Set({"replays", "level7", "R_" + std::to_string(1000000000 + i)},
+                    RunRecord(i, static_cast<int>(rating(rng))));
+        }
+        return true;
+      });
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kTotal);
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_DirectFill)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 struct HttpServer {
   HttpServer() {

@@ -2,9 +2,13 @@
 # The rating range query at 64 connections: wrk against vantrel-server on 127.0.0.1, and the
 # same queries straight on the SQLite file (bench_server). The two alternate for a few rounds and
 # the medians are compared, so a machine that is busy with other work skews both alike.
-# Targets: p99 <= 10 ms over HTTP, and at least half the direct throughput.
+# Targets: p99 under 5 ms over HTTP, and at least 0.8 of the direct throughput.
 #
 #   bench/server_wrk.sh [seconds per run] [rounds]   (after: cmake --preset release && ninja -C build)
+#
+# VANTREL_SLOW_CLIENTS=10000 also holds that many connections that send their header one byte
+# every 2 s (bench/slow_clients.py, on the load generator's cores) during every round.
+# VANTREL_THREADS sets the server's threads (default: one per core).
 #
 # The million records are made once in VANTREL_BENCH_DATA (default /tmp/vantrel-bench-server).
 set -euo pipefail
@@ -34,12 +38,21 @@ fi
   --benchmark_min_time=0.1 >/dev/null
 
 log=$(mktemp)
-"${on_rest[@]}" "$bin/vantrel-server" --port 0 --data "$VANTREL_BENCH_DATA" --threads 72 --rate-limit 0 >"$log" 2>&1 &
+"${on_rest[@]}" "$bin/vantrel-server" --port 0 --data "$VANTREL_BENCH_DATA" --rate-limit 0 >"$log" 2>&1 &
 server_pid=$!
 trap 'kill "$server_pid" 2>/dev/null || true; rm -f "$log"' EXIT
 for _ in $(seq 100); do grep -q 'listening on' "$log" && break; sleep 0.05; done
 url=$(grep -o 'http://[^ ]*' "$log" | head -1)
 token=$(curl -s -X POST -d '' "$url/auth/anonymous" | python3 -c 'import json,sys; print(json.load(sys.stdin)["token"])')
+slow=${VANTREL_SLOW_CLIENTS:-0}
+if [ "$slow" -gt 0 ]; then
+  port=${url##*:}
+  "${on_gen[@]}" python3 bench/slow_clients.py 127.0.0.1 "$port" "$slow" 2 >"$log.slow" 2>&1 &
+  slow_pid=$!
+  trap 'kill "$server_pid" "$slow_pid" 2>/dev/null || true; rm -f "$log" "$log.slow"' EXIT
+  sleep 8
+  echo "slow clients: $(tail -1 "$log.slow")"
+fi
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 results=()
@@ -56,6 +69,7 @@ for round in $(seq "$rounds"); do
   results+=("$direct $qps $p50 $p99")
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+[ "$slow" -gt 0 ] && echo "slow clients: $(tail -1 "$log.slow")"
 
 printf '%s\n' "${results[@]}" >"$log.results"
 python3 - "$log.results" <<'PY'
@@ -67,7 +81,7 @@ p50 = statistics.median(r[2] for r in rows)
 p99 = statistics.median(r[3] for r in rows)
 ratio = statistics.median(r[1] / r[0] for r in rows)
 print(f"median: direct {direct:.0f}/s, HTTP {http:.0f}/s, p50 {p50:.2f} ms, p99 {p99:.2f} ms, ratio {ratio:.2f}")
-print("target p99 <= 10 ms:", "met" if p99 <= 10 else "MISSED")
-print("target HTTP >= half the direct throughput:", "met" if ratio >= 0.5 else "MISSED")
+print("target p99 < 5 ms:", "met" if p99 < 5 else "MISSED")
+print("target HTTP >= 0.8 of the direct throughput:", "met" if ratio >= 0.8 else "MISSED")
 PY
 rm -f "$log.results"

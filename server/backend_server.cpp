@@ -25,8 +25,10 @@ namespace {
 
 constexpr const char* kJson = "application/json; charset=utf-8";
 constexpr const char* kText = "text/plain; charset=utf-8";
-// The version of the database file's layout; a change of any table raises it.
-constexpr int kLayoutVersion = 1;
+// The version of the database file's layout; a change of any table raises it. Files from
+// kUpgradableFrom on are brought up to date at start (version 2 added the tree's counts).
+constexpr int kLayoutVersion = 2;
+constexpr int kUpgradableFrom = 1;
 
 std::vector<const char*> Schema() {
   std::vector<const char*> all;
@@ -384,8 +386,8 @@ int BackendServer::Start(std::string* error) {
     // One reader per worker: a query never waits for a connection (measured: fewer readers
     // than workers lowered throughput without steadying the slowest answers).
     int readers = threads;
-    p.db = std::make_unique<vantrel::server::Database>(_options.data_dir / "vantrel.sqlite",
-                                                       readers, Schema(), kLayoutVersion);
+    p.db = std::make_unique<vantrel::server::Database>(
+        _options.data_dir / "vantrel.sqlite", readers, Schema(), kLayoutVersion, kUpgradableFrom);
     p.auth = std::make_unique<AuthService>(*p.db, _options.operator_token);
     p.files = std::make_unique<FileStore>(_options.data_dir / "files", *p.db);
   } catch (const std::exception& e) {

@@ -102,8 +102,6 @@ bool IsPrefixOf(const DbPath& prefix, const DbPath& path) {
   return true;
 }
 
-namespace {
-
 std::optional<std::int32_t> KeyAsInt(std::string_view key) {
   // Only the canonical spelling counts: "07" or "+7" are plain strings.
   if (key.empty() || key.size() > 11) return std::nullopt;
@@ -114,8 +112,6 @@ std::optional<std::int32_t> KeyAsInt(std::string_view key) {
   if (ec != std::errc() || end != key.data() + key.size()) return std::nullopt;
   return value;
 }
-
-}  // namespace
 
 int CompareKeys(std::string_view a, std::string_view b) {
   auto ia = KeyAsInt(a);

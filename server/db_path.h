@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,9 @@ std::string JoinDbPath(const DbPath& path);
 
 // True when prefix is path itself or one of its ancestors.
 bool IsPrefixOf(const DbPath& prefix, const DbPath& path);
+
+// The key as a 32-bit integer when it is one in its canonical spelling ("7", "-5"; not "07").
+std::optional<std::int32_t> KeyAsInt(std::string_view key);
 
 // The order of keys in answers and under "$key": keys that read as 32-bit integers first, in
 // numeric order, then the others by their bytes. Negative, zero and positive results.

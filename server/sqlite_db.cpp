@@ -121,7 +121,7 @@ SqliteStatement& SqliteConnection::Cached(std::string_view sql) {
 }
 
 Database::Database(const std::filesystem::path& file, int readers,
-                   const std::vector<const char*>& schema, int version)
+                   const std::vector<const char*>& schema, int version, int upgradable_from)
     : _file(file), _readers_total(readers < 1 ? 1 : readers) {
   _writer = std::make_unique<SqliteConnection>(file, false);
   Write([&](SqliteConnection& c) {
@@ -134,7 +134,8 @@ Database::Database(const std::filesystem::path& file, int readers,
       StatementUse st(c, "SELECT count(*) FROM sqlite_master");
       if (st->Step()) tables = st->Int(0);
     }
-    if (found != version && (found != 0 || tables != 0)) {
+    bool upgradable = upgradable_from > 0 && found >= upgradable_from && found < version;
+    if (found != version && !upgradable && (found != 0 || tables != 0)) {
       throw SqliteError(file.string() + " holds data of layout " + std::to_string(found) +
                         "; this program reads layout " + std::to_string(version));
     }

@@ -102,10 +102,11 @@ class StatementUse {
 class Database {
  public:
   // Opens (creating when missing) the file and runs schema on the writer connection. The file
-  // carries its layout's version: a file of another version is refused (SqliteError) rather
-  // than misread.
+  // carries its layout's version: a file of an older version from upgradable_from on is brought
+  // up to date by the schema (which must do so), one of any other version is refused
+  // (SqliteError) rather than misread.
   Database(const std::filesystem::path& file, int readers, const std::vector<const char*>& schema,
-           int version);
+           int version, int upgradable_from = 0);
   ~Database();
 
   // fn(connection) inside one read transaction. version, when given, receives a version of the

@@ -16,6 +16,16 @@ const char* const TreeTable::kSchema[] = {
     "CREATE UNIQUE INDEX IF NOT EXISTS node_id ON node(id)",
     // Children of a node ordered by one of their children: (grandparent, child key, value).
     "CREATE INDEX IF NOT EXISTS node_by_child_value ON node(gparent, key, kind, val, pkey)",
+    // Counts that let a query open below know, without reading the children, whether some of
+    // them lack the child it orders by: (id, '') counts the children of node id, (id, key) the
+    // leaves named key among its grandchildren.
+    "CREATE TABLE IF NOT EXISTS tally(gparent INTEGER NOT NULL, key TEXT NOT NULL,"
+    " n INTEGER NOT NULL, PRIMARY KEY(gparent, key)) WITHOUT ROWID",
+    // A file written before the counts existed gets them once.
+    "INSERT INTO tally(gparent, key, n) SELECT g, k, c FROM ("
+    " SELECT parent AS g, '' AS k, count(*) AS c FROM node GROUP BY parent UNION ALL"
+    " SELECT gparent, key, count(*) FROM node WHERE kind<>5 GROUP BY gparent, key)"
+    " WHERE NOT EXISTS (SELECT 1 FROM tally)",
     nullptr};
 
 namespace {
@@ -268,8 +278,8 @@ nlohmann::json TreeTable::Get(const DbPath& path) {
   return Value(*row);
 }
 
-std::int64_t TreeTable::Insert(const Place& at, const std::string& key,
-                               const nlohmann::json& value) {
+std::int64_t TreeTable::Insert(const Place& at, const std::string& key, const nlohmann::json& value,
+                               bool counted) {
   SortValue v;
   if (value.is_object()) {
     v.kind = ValueKind::Object;
@@ -292,9 +302,16 @@ std::int64_t TreeTable::Insert(const Place& at, const std::string& key,
     st->Step();
   }
   // The statement is reset before the children reuse it.
+  if (counted) AddToTally(at.parent, "", 1);
   if (value.is_object()) {
-    for (const auto& [child_key, child] : value.items())
-      Insert(Place{id, at.parent, key}, child_key, child);
+    std::int64_t children = 0;
+    for (const auto& [child_key, child] : value.items()) {
+      // The children's own count goes in once for all of them.
+      if (Insert(Place{id, at.parent, key}, child_key, child, false)) ++children;
+    }
+    if (children) AddToTally(id, "", children);
+  } else {
+    AddToTally(at.gparent, key, 1);
   }
   return id;
 }
@@ -305,7 +322,50 @@ std::int64_t TreeTable::NextId() {
   return st->Int(0);
 }
 
+void TreeTable::AddToTally(std::int64_t gparent, std::string_view key, std::int64_t n) {
+  StatementUse st(_c,
+                  "INSERT INTO tally(gparent, key, n) VALUES (?1,?2,?3)"
+                  " ON CONFLICT(gparent, key) DO UPDATE SET n=n+excluded.n");
+  st->Bind(1, gparent);
+  st->Bind(2, key);
+  st->Bind(3, n);
+  st->Step();
+}
+
 void TreeTable::DeleteSubtree(std::int64_t id) {
+  std::int64_t parent = 0, gparent = 0;
+  std::string key;
+  bool leaf = false;
+  {
+    StatementUse st(_c, "SELECT parent, gparent, key, kind FROM node WHERE id=?1");
+    st->Bind(1, id);
+    if (!st->Step()) return;
+    parent = st->Int(0);
+    gparent = st->Int(1);
+    key = st->Text(2);
+    leaf = static_cast<ValueKind>(st->Int(3)) != ValueKind::Object;
+  }
+  AddToTally(parent, "", -1);
+  if (leaf) {
+    AddToTally(gparent, key, -1);
+  } else {
+    // The leaves among its children were counted under its parent; what was counted under the
+    // rows that go goes with them.
+    {
+      StatementUse st(_c,
+                      "UPDATE tally SET n=n-1 WHERE gparent=?1 AND key IN"
+                      " (SELECT key FROM node WHERE parent=?2 AND kind<>5)");
+      st->Bind(1, parent);
+      st->Bind(2, id);
+      st->Step();
+    }
+    StatementUse st(_c,
+                    "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL"
+                    " SELECT n.id FROM node n JOIN sub ON n.parent=sub.id AND n.kind=5)"
+                    " DELETE FROM tally WHERE gparent IN sub");
+    st->Bind(1, id);
+    st->Step();
+  }
   StatementUse st(_c,
                   "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL"
                   " SELECT n.id FROM node n JOIN sub ON n.parent=sub.id)"
@@ -318,6 +378,7 @@ void TreeTable::Set(const DbPath& path, const nlohmann::json& value) {
   bool remove = value.is_null();
   if (path.empty()) {
     _c.Exec("DELETE FROM node");
+    _c.Exec("DELETE FROM tally");
     if (value.is_object()) {
       for (const auto& [key, child] : value.items())
         Insert(Place{kRoot, -1, ""}, key, child);
@@ -336,10 +397,13 @@ void TreeTable::Set(const DbPath& path, const nlohmann::json& value) {
       row = std::move(made);
     } else if (row->kind != ValueKind::Object) {
       if (remove) return;
-      StatementUse st(_c, "UPDATE node SET kind=?2, val=0 WHERE id=?1");
-      st->Bind(1, row->id);
-      st->Bind(2, static_cast<std::int64_t>(ValueKind::Object));
-      st->Step();
+      {
+        StatementUse st(_c, "UPDATE node SET kind=?2, val=0 WHERE id=?1");
+        st->Bind(1, row->id);
+        st->Bind(2, static_cast<std::int64_t>(ValueKind::Object));
+        st->Step();
+      }
+      AddToTally(at.gparent, path[i], -1);  // no longer a leaf
     }
     at = Place{row->id, chain.back(), path[i]};
     chain.push_back(row->id);
@@ -352,9 +416,7 @@ void TreeTable::Set(const DbPath& path, const nlohmann::json& value) {
   // A node without children does not exist: remove the ancestors this delete left empty.
   for (std::size_t i = chain.size() - 1; i > 0; --i) {
     if (HasChildren(chain[i])) break;
-    StatementUse st(_c, "DELETE FROM node WHERE id=?1");
-    st->Bind(1, chain[i]);
-    st->Step();
+    DeleteSubtree(chain[i]);
   }
 }
 
@@ -410,14 +472,20 @@ std::vector<TreeTable::Entry> TreeTable::ScanChildren(const Row& node, const Tre
 
 std::optional<std::vector<TreeTable::Entry>> TreeTable::IndexedRange(const Row& node,
                                                                      const TreeQuery& query) {
+  if (query.order == TreeQuery::Order::Key) return KeyRange(node, query);
   if (query.order != TreeQuery::Order::Child || query.child.size() != 1) return std::nullopt;
   const auto& lower = query.equal_to ? query.equal_to : query.start_at;
-  if (!lower || lower->is_null()) return std::nullopt;
   const auto& upper = query.equal_to ? query.equal_to : query.end_at;
+  // Children without the child sort first, as null, and have no index entry.
+  bool open_below = !lower || lower->is_null();
   std::vector<Entry> entries;
-  if (upper && upper->is_null()) return entries;  // the range ends before it starts
+  if (upper && upper->is_null()) {
+    if (open_below) return std::nullopt;  // nothing but those children
+    return entries;                       // the range ends before it starts
+  }
 
-  SortValue low = SortValueOf(*lower);
+  SortValue low;  // null: below every value the index holds
+  if (!open_below) low = SortValueOf(*lower);
   SortValue high;
   if (upper) {
     high = SortValueOf(*upper);
@@ -471,6 +539,12 @@ std::optional<std::vector<TreeTable::Entry>> TreeTable::IndexedRange(const Row& 
       if (seen.insert(st->Int(0)).second) hits.push_back({st->Int(0), edge, st->Text(1)});
     }
   }
+  // From the top, a full set of hits leaves no room for the children that sort as null;
+  // otherwise they take part unless there are none.
+  bool full_from_top = from_end && limit && hits.size() >= limit;
+  if (open_below && !full_from_top && HasChildrenWithout(node, query.child[0])) {
+    return std::nullopt;
+  }
   // A row with children is an object; its key came with the index entry.
   for (auto& hit : hits) {
     Entry e;
@@ -483,6 +557,61 @@ std::optional<std::vector<TreeTable::Entry>> TreeTable::IndexedRange(const Row& 
   std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
     return CompareEntries(query.order, a.row.key, a.sort, b.row.key, b.sort) < 0;
   });
+  return entries;
+}
+
+bool TreeTable::HasChildrenWithout(const Row& node, const std::string& child) {
+  // The children, against those whose child is a leaf (counted) or an object (rare, so few
+  // index entries).
+  StatementUse st(_c,
+                  "SELECT coalesce((SELECT n FROM tally WHERE gparent=?1 AND key=''), 0) >"
+                  " coalesce((SELECT n FROM tally WHERE gparent=?1 AND key=?2), 0) +"
+                  " (SELECT count(*) FROM node WHERE gparent=?1 AND key=?2 AND kind=5)");
+  st->Bind(1, node.id);
+  st->Bind(2, std::string_view(child));
+  return st->Step() && st->Int(0) != 0;
+}
+
+std::optional<std::vector<TreeTable::Entry>> TreeTable::KeyRange(const Row& node,
+                                                                 const TreeQuery& query) {
+  // Keys that read as integers come first, in number order; the table keeps bytes order. Such
+  // keys start with '-' or a digit, which lie together below ':'; only without them do the two
+  // orders agree.
+  {
+    StatementUse st(_c, "SELECT 1 FROM node WHERE parent=?1 AND key >= '-' AND key < ':' LIMIT 1");
+    st->Bind(1, node.id);
+    if (st->Step()) return std::nullopt;
+  }
+  const auto& lower = query.equal_to ? query.equal_to : query.start_at;
+  const auto& upper = query.equal_to ? query.equal_to : query.end_at;
+  std::vector<Entry> entries;
+  // A bound that reads as an integer lies below every key here.
+  std::optional<std::string> low, high;
+  if (lower && !KeyAsInt(lower->get<std::string>())) low = lower->get<std::string>();
+  if (upper) {
+    if (KeyAsInt(upper->get<std::string>())) return entries;
+    high = upper->get<std::string>();
+  }
+  bool from_end = query.limit_last.has_value();
+  std::size_t limit = query.limit_first ? *query.limit_first : (from_end ? *query.limit_last : 0);
+  std::string sql = std::string("SELECT ") + kRowColumns + " FROM node WHERE parent=?1";
+  if (low) sql += " AND key >= ?2";
+  if (high) sql += " AND key <= ?3";
+  sql += from_end ? " ORDER BY key DESC LIMIT ?4" : " ORDER BY key LIMIT ?4";
+  StatementUse st(_c, sql);
+  st->Bind(1, node.id);
+  if (low) st->Bind(2, std::string_view(*low));
+  if (high) st->Bind(3, std::string_view(*high));
+  st->Bind(4, limit ? static_cast<std::int64_t>(limit) : std::int64_t{-1});
+  while (st->Step()) {
+    Entry e;
+    e.row.id = st->Int(0);
+    e.row.key = st->Text(1);
+    e.row.kind = static_cast<ValueKind>(st->Int(2));
+    e.row.leaf = DecodeLeaf(e.row.kind, *st, 3);
+    entries.push_back(std::move(e));
+  }
+  if (from_end) std::reverse(entries.begin(), entries.end());
   return entries;
 }
 

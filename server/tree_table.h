@@ -55,15 +55,23 @@ class TreeTable {
     std::int64_t gparent;
     std::string parent_key;
   };
-  // Inserts a value (an empty object too) and returns its row id.
-  std::int64_t Insert(const Place& at, const std::string& key, const nlohmann::json& value);
+  // Inserts a value (an empty object too) and returns its row id, 0 for null. counted: adds
+  // it to its parent's count of children (false when the caller counts a batch at once).
+  std::int64_t Insert(const Place& at, const std::string& key, const nlohmann::json& value,
+                      bool counted = true);
+  void AddToTally(std::int64_t gparent, std::string_view key, std::int64_t n);
   // Row ids are allocated here (the table keeps rows by parent and key, not by id); only the
   // one writer inserts, inside its transaction.
   std::int64_t NextId();
   void DeleteSubtree(std::int64_t id);
   bool HasChildren(std::int64_t id);
   SortValue ChildSortValue(const Row& row, const DbPath& child);
+  // The answer from an index when one serves the query, in order; nullopt when the children
+  // must be read and sorted.
   std::optional<std::vector<Entry>> IndexedRange(const Row& node, const TreeQuery& query);
+  std::optional<std::vector<Entry>> KeyRange(const Row& node, const TreeQuery& query);
+  // Whether a child of node lacks the given child (it then sorts as null).
+  bool HasChildrenWithout(const Row& node, const std::string& child);
   std::vector<Entry> ScanChildren(const Row& node, const TreeQuery& query);
 
   SqliteConnection& _c;

@@ -23,7 +23,7 @@ std::unique_ptr<vantrel::RaceAutomation> MakeAutomation(vantrel::App& app,
   using namespace vantrel;
   RaceAutomation::Options a;
   if (!options.race_mode.empty()) {
-    auto mode = RaceAutomation::ParseMode(options.race_mode);
+    auto mode = GameData::ParseMode(options.race_mode);
     if (!mode) {
       std::cerr << "vantrel: unknown mode '" << options.race_mode
                 << "'. Modes: Multiplayer, TimeTrial, SharedRun, InfinityRun, Bonus, "

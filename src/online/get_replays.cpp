@@ -27,26 +27,6 @@ using Gate = GameData::DB_QUERY_STATUS;
 using State = GetReplays::GetReplaysState;
 using Slot = GetReplays::OpponentState;
 
-const char* ModeName(GameData::GameMode mode) {
-  switch (mode) {
-    case GameData::GameMode::Multiplayer:
-      return "Multiplayer";
-    case GameData::GameMode::TimeTrial:
-      return "TimeTrial";
-    case GameData::GameMode::SharedRun:
-      return "SharedRun";
-    case GameData::GameMode::InfinityRun:
-      return "InfinityRun";
-    case GameData::GameMode::Bonus:
-      return "Bonus";
-    case GameData::GameMode::ChallengeFriends:
-      return "ChallengeFriends";
-    case GameData::GameMode::TeamBattle:
-      return "TeamBattle";
-  }
-  return "Unknown";
-}
-
 int LeagueTableValue(const std::array<int, 20>& table, int league) {
   if (league < 0 || league >= static_cast<int>(table.size())) return 0;
   return table[static_cast<std::size_t>(league)];
@@ -144,7 +124,7 @@ Routine GetReplays::RunGetReplays(GameMode game_mode) {
     }
   }
   _mode = game_mode;
-  Log::Line(std::string("GetReplays, mode=") + ModeName(game_mode));
+  Log::Line(std::string("GetReplays, mode=") + GameData::ModeName(game_mode));
   _opponents = 0;
   switch (game_mode) {
     case GameMode::Multiplayer:

@@ -47,6 +47,7 @@ std::unique_ptr<GameObject> GameObject::DetachFromParent() {
   std::unique_ptr<GameObject> self = std::move(*it);
   siblings.erase(it);
   _parent = nullptr;
+  _transform.ParentChanged();
   return self;
 }
 
@@ -139,6 +140,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c._object = this;
   _components.push_back(std::move(component));
+  ForgetLookups();
   if (LiveAndActive()) RefreshTree();
 }
 

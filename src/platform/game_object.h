@@ -88,12 +88,23 @@ class GameObject {
     Attach(std::move(owned));
     return c;
   }
+  // The first live component that is a T. Answers are remembered per type until a component
+  // is added or destroyed, since layout and physics ask the same questions every frame.
   template <class T>
   T* GetComponent() const {
-    for (const auto& c : _components) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroyed) return t;
+    const void* key = &kLookupKey<T>;
+    for (const Lookup& l : _lookups) {
+      if (l.type == key) return static_cast<T*>(l.found);
     }
-    return nullptr;
+    T* found = nullptr;
+    for (const auto& c : _components) {
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroyed) {
+        found = t;
+        break;
+      }
+    }
+    _lookups.push_back({key, found});
+    return found;
   }
   template <class T>
   T* GetComponentInChildren() const {
@@ -118,6 +129,16 @@ class GameObject {
   void SetSceneRecursive(Scene* scene);
   std::unique_ptr<GameObject> DetachFromParent();
   std::vector<std::unique_ptr<GameObject>>& Siblings();
+  // Called whenever the set of live components changes.
+  void ForgetLookups() const { _lookups.clear(); }
+
+  // One address per component type, to key remembered lookups.
+  template <class T>
+  static constexpr char kLookupKey = 0;
+  struct Lookup {
+    const void* type;
+    void* found;  // a T* (nullptr: none), stored untyped
+  };
 
   std::string _name;
   std::string _tag;
@@ -129,6 +150,7 @@ class GameObject {
   bool _active_self = true;
   bool _destroyed = false;
   std::shared_ptr<GameObject*> _ref_slot;  // made on the first ref()
+  mutable std::vector<Lookup> _lookups;
 };
 
 template <class T>

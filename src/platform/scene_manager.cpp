@@ -87,6 +87,7 @@ void SceneManager::Destroy(GameObject& object) {
 void SceneManager::Destroy(Component& component) {
   if (component._destroyed) return;
   component._destroyed = true;
+  component._object->ForgetLookups();
   _destroy_components.push_back(&component);
 }
 
@@ -158,6 +159,7 @@ void SceneManager::EndFrame() {
     };
     auto finish = [](Component& c) {
       c._destroyed = true;
+      c._object->ForgetLookups();
       c.StopAllRoutines();
       if (c._awoken) c.OnDestroy();
     };

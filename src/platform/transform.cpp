@@ -37,17 +37,41 @@ const Transform* Transform::parent() const {
   return p ? &p->transform() : nullptr;
 }
 
-Affine2 Transform::LocalToWorld() const {
-  Affine2 local = Affine2::TRS(local_position.xy(), local_rotation, local_scale);
+const Affine2& Transform::World() const {
   const Transform* p = parent();
-  return p ? p->LocalToWorld() * local : local;
+  const Affine2* parent_world = p ? &p->World() : nullptr;
+  std::uint64_t parent_stamp = p ? p->_cache.stamp : 0;
+  Vec2 position = local_position.xy();
+  if (_cache.valid && _cache.parent_stamp == parent_stamp && _cache.position == position &&
+      _cache.rotation == local_rotation && _cache.scale == local_scale) {
+    return _cache.world;
+  }
+  Affine2 local = Affine2::TRS(position, local_rotation, local_scale);
+  _cache.world = parent_world ? *parent_world * local : local;
+  _cache.position = position;
+  _cache.rotation = local_rotation;
+  _cache.scale = local_scale;
+  _cache.parent_stamp = parent_stamp;
+  ++_cache.stamp;
+  _cache.valid = true;
+  return _cache.world;
+}
+
+Affine2 Transform::LocalToWorld() const {
+  return World();
+}
+
+float Transform::WorldZ() const {
+  float z = local_position.z;
+  for (const Transform* p = parent(); p; p = p->parent())
+    z += p->local_position.z;
+  return z;
 }
 
 Vec3 Transform::position() const {
   const Transform* p = parent();
   if (!p) return local_position;
-  Vec2 w = p->TransformPoint(local_position.xy());
-  return {w, p->position().z + local_position.z};
+  return {p->World().Apply(local_position.xy()), WorldZ()};
 }
 
 void Transform::set_position(Vec3 world) {
@@ -56,8 +80,8 @@ void Transform::set_position(Vec3 world) {
     local_position = world;
     return;
   }
-  Vec2 l = p->InverseTransformPoint(world.xy());
-  local_position = {l, world.z - p->position().z};
+  Vec2 l = p->World().Inverse().Apply(world.xy());
+  local_position = {l, world.z - p->WorldZ()};
 }
 
 float Transform::rotation() const {
@@ -78,10 +102,10 @@ Vec2 Transform::lossy_scale() const {
 }
 
 Vec2 Transform::right() const {
-  return LocalToWorld().ApplyVector({1, 0}).Normalized();
+  return World().ApplyVector({1, 0}).Normalized();
 }
 Vec2 Transform::up() const {
-  return LocalToWorld().ApplyVector({0, 1}).Normalized();
+  return World().ApplyVector({0, 1}).Normalized();
 }
 
 }  // namespace vantrel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/vec2.h"
 
 namespace vantrel {
@@ -17,7 +19,9 @@ struct Affine2 {
   Affine2 Inverse() const;
 };
 
-// An object's place: local values relative to the parent; world values derived on demand.
+// An object's place: local values relative to the parent; world values derived on demand. The
+// world matrix is kept between calls and made again only when the local values, or the parent's
+// matrix, have changed since.
 // Rotation is in degrees, counter-clockwise about the screen axis (y points up).
 class Transform {
  public:
@@ -41,8 +45,23 @@ class Transform {
   Vec2 up() const;     // the local y axis in world space, unit length
 
  private:
+  friend class GameObject;
+  struct WorldCache {
+    Affine2 world;
+    Vec2 position, scale;
+    float rotation = 0.0f;
+    std::uint64_t parent_stamp = 0;  // the parent's stamp the matrix was made with
+    std::uint64_t stamp = 0;         // counts the matrices made, for the children to compare
+    bool valid = false;
+  };
+  const Affine2& World() const;
+  // The object moved to another parent (or none): the kept matrix no longer holds.
+  void ParentChanged() { _cache.valid = false; }
   const Transform* parent() const;
+  // The sum of z down the chain, without the matrices.
+  float WorldZ() const;
   GameObject& _owner;
+  mutable WorldCache _cache;
 };
 
 }  // namespace vantrel

@@ -13,6 +13,7 @@
 #include "platform/app.h"
 #include "platform/game_object.h"
 #include "platform/input/input.h"
+#include "platform/invariant.h"
 #include "platform/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/circle_collider.h"
@@ -39,6 +40,7 @@
 #include "race/player_audio_script.h"
 #include "race/popup_text_script.h"
 #include "race/race_automation.h"
+#include "race/race_choice.h"
 #include "race/race_route_script.h"
 #include "race/rope_thread_script.h"
 #include "race/start_race_script.h"
@@ -57,14 +59,6 @@ int GameScript::_next_place = 1;
 namespace {
 
 using Mode = GameData::GameMode;
-
-GameData::GameMode CurrentMode() {
-  return GameData::game_data ? GameData::game_data->_game_mode : Mode::TimeTrial;
-}
-
-int CurrentLevel() {
-  return GameData::game_data ? GameData::game_data->_level : 2;
-}
 
 }  // namespace
 
@@ -372,6 +366,7 @@ void GameScript::StartGame(bool retry) {
                    ? game_data->_replay_recorder->_replay_data._rope_number
                    : app().prefs().GetInt(PrefKeys::CURRENT_ROPE, 0);
     _rope_best_time = ReplayData::GetRopeBestTime(level, rope);
+    if (mode == Mode::TimeTrial) LoadBestRunPace(level);
   }
   if (!retry) StartRoutine(WaitingForPlayers(), "WaitingForPlayers");
   // One placing step with the world frozen: sprite, rope, camera and aim guide are set
@@ -395,7 +390,7 @@ void GameScript::StartAnalytics(GameData::GameMode mode, int level) {
   if (!game_data) return;
   using Type = GameData::AnalyticsType;
   PreferenceStore& prefs = app().prefs();
-  std::string mode_name = RaceAutomation::ModeName(mode);
+  std::string mode_name = GameData::ModeName(mode);
   std::string level_text = std::to_string(level);
   if (mode == Mode::Multiplayer || mode == Mode::TimeTrial) {
     game_data->AnalyticsEvent(Type::Complete, "StartMode_" + mode_name + "_Level_" + level_text, "",
@@ -449,7 +444,9 @@ void GameScript::InitCharacterPosition() {
       if (GameObject* shown = right ? right_side : left_side) _podium = shown;
     }
   } else {
-    start = _level_object->FindChild("Start")->transform().position().xy();
+    GameObject* start_marker = _level_object->FindChild("Start");
+    VANTREL_ASSERT(start_marker, "a level map without a start is refused before it is built");
+    start = start_marker->transform().position().xy();
     if (GameObject* marker = _level_object->FindChild("RopeStart")) {
       rope_start = marker->transform().position().xy();
     }
@@ -650,6 +647,8 @@ void GameScript::Update() {
   if (_automation_stopped || !_level_object) return;
   if (_read_live_keyboard) _keys = LiveControls::ForFrame(app().input());
   if (_poll_touches) PollTouches();
+  UpdateControlsLook();
+  UpdateRaceClock();
   HandleBoardKeys();
   HandleJoystick();
   if (_rope_thread_script && _rope_thread_script->shown()) {
@@ -712,12 +711,17 @@ void GameScript::HandleBoardKeys() {
   if (!pressed) return;
   GameObject* ready = CanvasChild("Ready");
   GameObject* pause_board = CanvasChild("PauseBoard");
+  GameObject* server_error = CanvasChild("ServerError");
   if (ready && ready->active_self()) {
     ReadyClicked();
   } else if (pause_board && pause_board->active_self()) {
     ClosePauseMenu();
     // The press that resumed does not also throw a rope.
     _space_pressed = true;
+  } else if (server_error && server_error->active_self()) {
+    ServerErrorClicked();
+  } else if (_finished_race_state == FinishState::Waiting) {
+    TouchToContinue();
   }
 }
 

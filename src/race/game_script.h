@@ -12,6 +12,7 @@
 #include "platform/physics/physics_types.h"
 #include "platform/ui/ui_system.h"
 #include "platform/vec2.h"
+#include "race/best_run_pace.h"
 #include "race/draw_orders.h"
 #include "race/polynomial_lerp.h"
 #include "race/race_keys.h"
@@ -461,6 +462,17 @@ class GameScript : public Component {
   GameObject* PodiumChild(const char* path) const;
   void SetPodiumText(const char* path, const std::string& text) const;
   void SetControlsAlpha(float alpha);
+  // Shows the touch controls only while the player uses touch, and names in the boards' hints
+  // what they press with.
+  void UpdateControlsLook();
+  // The running race time at the top, and in a time trial the gap to the best run there.
+  void UpdateRaceClock();
+  // Reads the best run of the level (a time trial's) for the gap; none on a player's map.
+  void LoadBestRunPace(int level);
+  BestRunPace _best_run_pace;
+  int _controls_device = -1;  // the Input::Device the controls were last shown for
+  // The first line of the board shown when the field cannot be fetched.
+  std::string _server_error_reason = "Could not reach the server.";
   bool _automation_stopped = false;
   Vec2 _attach_velocity;  // the body's velocity as the thrown rope sticks
   std::vector<GameObject*> _segment_objects;

@@ -2,11 +2,15 @@
 // the rope button's picture, the aim guide that stops at walls, the swing arrow and the hint
 // hands.
 #include <cmath>
+#include <string>
 
 #include "platform/app.h"
 #include "platform/game_object.h"
+#include "platform/input/input.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/text.h"
 #include "race/controls_math.h"
 #include "race/fixed_joystick.h"
 #include "race/game_script.h"
@@ -71,6 +75,49 @@ void GameScript::HandleJoystick() {
     }
   }
   if (!pressed) _joystick->UnPress();
+}
+
+namespace {
+
+// How the hints name a press on the device the player uses.
+std::string Press(Input::Device device) {
+  switch (device) {
+    case Input::Device::Touch:
+      return "Tap";
+    case Input::Device::Mouse:
+      return "Click";
+    case Input::Device::Gamepad:
+      return "Press A";
+    default:
+      return "Press Space";
+  }
+}
+
+void SetText(GameObject* o, const std::string& text) {
+  if (Text* t = o ? o->GetComponent<Text>() : nullptr) t->text = text;
+}
+
+// Hidden, the picture still takes the finger that lands on it (and shows it again).
+void ShowPicture(GameObject* o, bool shown) {
+  if (UIImage* image = o ? o->GetComponent<UIImage>() : nullptr) image->color.a = shown ? 1 : 0;
+}
+
+}  // namespace
+
+void GameScript::UpdateControlsLook() {
+  Input::Device device = app().input().last_device();
+  if (static_cast<int>(device) == _controls_device) return;
+  _controls_device = static_cast<int>(device);
+  // The joystick and the rope button would only cover the level for a player at the keys.
+  bool touch = device == Input::Device::Touch || device == Input::Device::Mouse;
+  ShowPicture(CanvasChild("JoyStick"), touch);
+  ShowPicture(CanvasChild("JoyStick/Handle"), touch);
+  ShowPicture(CanvasChild("JoyButton"), touch);
+  std::string press = Press(device);
+  SetText(CanvasChild("Ready/Panel/Hint"), press + " to start");
+  SetText(CanvasChild("PodiumBoard/TouchToContinue"), press + " to continue");
+  SetText(CanvasChild("ServerError/Text"),
+          _server_error_reason + "\n" + press + " to go back to the menu.");
 }
 
 void GameScript::HandleUIButtons() {

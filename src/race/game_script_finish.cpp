@@ -20,6 +20,7 @@
 #include "race/game_script.h"
 #include "race/joy_button_script.h"
 #include "race/race_automation.h"
+#include "race/race_choice.h"
 #include "replays/player_name_filter.h"
 #include "replays/replay_recorder.h"
 #include "replays/replays.h"
@@ -38,19 +39,6 @@ using Mode = GameData::GameMode;
 constexpr float TIME_COUNT_UP_SECONDS = 0.9f;
 constexpr float COINS_COUNT_UP_SECONDS = 1.5f;
 constexpr float TOUCH_TO_CONTINUE_AFTER_SECONDS = 3.0f;
-
-Mode CurrentMode() {
-  return GameData::game_data ? GameData::game_data->_game_mode : Mode::TimeTrial;
-}
-
-int CurrentLevel() {
-  return GameData::game_data ? GameData::game_data->_level : 2;
-}
-
-bool BossRace() {
-  GameData* g = GameData::game_data;
-  return g && g->_game_mode == Mode::Multiplayer && g->_boss_level;
-}
 
 ReplayData* RecordedRun() {
   GameData* g = GameData::game_data;
@@ -197,8 +185,7 @@ void GameScript::EndLevelAnalytics() {
     game_data->AnalyticsEvent(Type::Complete, "TutorialFinished", "", "");
     return;
   }
-  game_data->AnalyticsEvent(Type::Complete, RaceAutomation::ModeName(mode), std::to_string(level),
-                            score);
+  game_data->AnalyticsEvent(Type::Complete, GameData::ModeName(mode), std::to_string(level), score);
   if (_first_time_playing_level) {
     game_data->AnalyticsEvent(Type::Complete, "FirstLevelPlayComplete" + std::to_string(level), "",
                               "");

@@ -7,23 +7,17 @@
 #include "platform/physics/collider.h"
 #include "platform/ui/text.h"
 #include "race/game_script.h"
+#include "race/race_choice.h"
 #include "race/race_route_script.h"
 #include "replays/replays.h"
 #include "shell/game_data.h"
 
 namespace vantrel {
 
-namespace {
-
-GameData::GameMode Mode() {
-  return GameData::game_data ? GameData::game_data->_game_mode : GameData::GameMode::TimeTrial;
-}
-
-}  // namespace
-
 // *Live place*, after all frame updates.
 void GameScript::CheckPlaces() {
-  if (!_route_script || !_race_started || _game_ended || Mode() == GameData::GameMode::Bonus) {
+  if (!_route_script || !_race_started || _game_ended ||
+      CurrentMode() == GameData::GameMode::Bonus) {
     return;
   }
   _player_distance = _route_script->Distance(CharacterPosition(), _current_route_index);
@@ -45,7 +39,7 @@ void GameScript::SetPlaceString(Text* text_gui, int place) {
 
 // *Reaching the finish*, each fixed step.
 void GameScript::CheckEndLevel() {
-  GameData::GameMode mode = Mode();
+  GameData::GameMode mode = CurrentMode();
   if (mode == GameData::GameMode::InfinityRun || mode == GameData::GameMode::Bonus ||
       !_end_level_collider) {
     return;
@@ -58,7 +52,7 @@ void GameScript::CheckEndLevel() {
 int GameScript::FinishedRace(const std::string& player_name, float time_seconds) {
   PopupPlace(PlaceText(_next_place) + " " + player_name + " " + GameData::TimeToText(time_seconds));
   // The winner, ghost or player, takes the chest's star.
-  if (_next_place == 1 && Mode() == GameData::GameMode::Multiplayer && _levels) {
+  if (_next_place == 1 && CurrentMode() == GameData::GameMode::Multiplayer && _levels) {
     GameObject* star = _levels->FindChild("MissionStar");
     if (star && star->active_self()) {
       if (auto* animator = star->GetComponentInChildren<Animator>()) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/game_object.h"
+#include "platform/invariant.h"
 #include "platform/time.h"
 #include "race/camera_script.h"
 #include "race/game_script.h"
@@ -11,7 +12,9 @@ namespace vantrel {
 void GameScript::InitPreviewCamera() {
   if (!_camera_script || !_level_object) return;
   CameraScript& camera = *_camera_script;
-  Vec2 v = _level_object->FindChild("Start")->transform().position().xy();
+  GameObject* start = _level_object->FindChild("Start");
+  VANTREL_ASSERT(start, "every level, catalogue or player-made, is built with a start marker");
+  Vec2 v = start->transform().position().xy();
   _start_orthographic_size = camera._orthographic_size;
   const float n = static_cast<float>(static_cast<int>(PREVIEW_MAP_SECONDS / DeltaTime()));
   GameObject* bound1 = _level_object->FindChild("Bound1");

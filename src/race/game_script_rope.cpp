@@ -18,6 +18,7 @@
 #include "race/character_look.h"
 #include "race/game_script.h"
 #include "race/player_audio_script.h"
+#include "race/race_choice.h"
 #include "race/rope_math.h"
 #include "race/rope_thread_script.h"
 #include "replays/replay_recorder.h"
@@ -80,7 +81,7 @@ void GameScript::SetRopePictures(int rope) {
 void GameScript::SetRopeProperties() {
   PreferenceStore& prefs = app().prefs();
   GameData* game_data = GameData::game_data;
-  int level_number = game_data ? game_data->_level : 2;
+  int level_number = CurrentLevel();
   // The first online race is always run with the first rope.
   int rope = prefs.GetInt(PrefKeys::CURRENT_ROPE, 0);
   if (game_data && game_data->_game_mode == GameData::GameMode::Multiplayer && level_number == 1) {

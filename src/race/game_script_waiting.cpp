@@ -15,6 +15,7 @@
 #include "platform/ui/text.h"
 #include "race/game_script.h"
 #include "race/race_automation.h"
+#include "race/race_choice.h"
 #include "race/replay_object_script.h"
 #include "replays/replay_ghost.h"
 #include "replays/replays.h"
@@ -24,9 +25,6 @@
 namespace vantrel {
 
 namespace {
-
-constexpr const char* OFFLINE_TEXT =
-    "You are offline: the game server cannot be reached.\nTouch to go back to the menu.";
 
 using Mode = GameData::GameMode;
 using FetchState = GetReplays::GetReplaysState;
@@ -62,8 +60,8 @@ const ReplayData* LoadedRun(Replays* replays, int slot) {
 // *Waiting for the players.*
 Routine GameScript::WaitingForPlayers() {
   GameData* game_data = GameData::game_data;
-  Mode mode = game_data ? game_data->_game_mode : Mode::TimeTrial;
-  int level = game_data ? game_data->_level : 2;
+  Mode mode = CurrentMode();
+  int level = CurrentLevel();
   // The skin's animation set is the drawing's; it is ready on the next frame.
   co_await NextFrame();
   _opponents = 0;
@@ -160,9 +158,8 @@ Routine GameScript::WaitForReplays() {
   ShowCanvasChild("WaitingForPlayers", false);
   ShowCanvasChild("ServerError", true);
   if (offline) {
-    if (GameObject* text = CanvasChild("ServerError/Text")) {
-      if (auto* t = text->GetComponent<Text>()) t->text = OFFLINE_TEXT;
-    }
+    _server_error_reason = "You are offline: the game server cannot be reached.";
+    _controls_device = -1;  // the board's text is written anew
     Log::Error("Waiting for players: the game is offline ({})",
                game_data->_server_data->_offline_reason);
     if (RaceAutomation* automation = RaceAutomation::Active()) {
@@ -186,7 +183,7 @@ Routine GameScript::PlayersReady() {
   ShowCanvasChild("Ready", true);
   ShowCanvasChild("Ready/PlayerInfoList", true);
   int league = prefs.GetInt(PrefKeys::LEAGUE, PrefDefaults::LEAGUE);
-  bool boss = game_data && game_data->_game_mode == Mode::Multiplayer && game_data->_boss_level;
+  bool boss = BossRace();
   std::string name = game_data ? game_data->_player_name : std::string();
   // The rows in the order of their names; "PlayerInfo1" is the player's.
   if (GameObject* list = CanvasChild("Ready/PlayerInfoList")) {

@@ -17,26 +17,31 @@
 
 namespace vantrel {
 
+namespace {
+
+LevelTheme Walls(const char* name, Color sky) {
+  std::string base = std::string("Walls/") + name;
+  return LevelTheme{base + "_fill", base + "_top", base + "_rim", sky};
+}
+
+}  // namespace
+
 const LevelTheme& ThemeForBackground(std::string_view background) {
   struct Named {
     std::string_view background;
     LevelTheme theme;
   };
-  auto walls = [](const char* name, Color sky) {
-    std::string base = std::string("Walls/") + name;
-    return LevelTheme{base + "_fill", base + "_top", base + "_rim", sky};
-  };
   // Levels that share a background share its walls; the first entry is the fallback.
   static const Named themes[] = {
-      {"Backgrounds/level6_bg", walls("meadow", Color::Bytes(47, 134, 224))},
-      {"Backgrounds/level2_bg", walls("sands", Color::Bytes(59, 155, 232))},
-      {"Backgrounds/level3_bg", walls("canyon", Color::Bytes(75, 42, 123))},
-      {"Backgrounds/level4_bg", walls("reef", Color::Bytes(95, 211, 232))},
-      {"Backgrounds/level5_bg", walls("pyramid", Color::Bytes(42, 79, 143))},
-      {"Backgrounds/level7_bg", walls("troy", Color::Bytes(60, 127, 214))},
-      {"Backgrounds/endlesssky", walls("sky", Color::Bytes(31, 95, 200))},
-      {"Backgrounds/space01", walls("space", Color::Bytes(7, 5, 26))},
-      {"Backgrounds/space02", walls("moon", Color::Bytes(2, 3, 10))},
+      {"Backgrounds/level6_bg", Walls("meadow", Color::Bytes(47, 134, 224))},
+      {"Backgrounds/level2_bg", Walls("sands", Color::Bytes(59, 155, 232))},
+      {"Backgrounds/level3_bg", Walls("canyon", Color::Bytes(75, 42, 123))},
+      {"Backgrounds/level4_bg", Walls("reef", Color::Bytes(95, 211, 232))},
+      {"Backgrounds/level5_bg", Walls("pyramid", Color::Bytes(42, 79, 143))},
+      {"Backgrounds/level7_bg", Walls("troy", Color::Bytes(60, 127, 214))},
+      {"Backgrounds/endlesssky", Walls("sky", Color::Bytes(31, 95, 200))},
+      {"Backgrounds/space01", Walls("space", Color::Bytes(7, 5, 26))},
+      {"Backgrounds/space02", Walls("moon", Color::Bytes(2, 3, 10))},
   };
   for (const Named& n : themes) {
     if (n.background == background) return n.theme;
@@ -45,6 +50,20 @@ const LevelTheme& ThemeForBackground(std::string_view background) {
 }
 
 const LevelTheme& ThemeForLevel(int level) {
+  struct Own {
+    int level;
+    LevelTheme theme;
+  };
+  // Levels that share a background but are set somewhere else of their own: the beach of the
+  // bay, the deep sea below Atlantis, the brick road through the clouds.
+  static const Own own[] = {
+      {9, Walls("bay", Color::Bytes(47, 134, 224))},
+      {12, Walls("deep", Color::Bytes(14, 42, 78))},
+      {13, Walls("brick", Color::Bytes(31, 95, 200))},
+  };
+  for (const Own& o : own) {
+    if (o.level == level) return o.theme;
+  }
   return ThemeForBackground(GameData::LevelTextureAssetString(level));
 }
 

@@ -20,7 +20,8 @@ struct LevelTheme {
   std::string rim;   // the edge of the other sides
   Color sky;         // the camera's clear colour, behind everything
 };
-// Each background has its own walls, so a level's look follows from its background's name.
+// Each background has its own walls, so a level's look follows from its background's name;
+// a few levels that share a background have walls of their own.
 const LevelTheme& ThemeForBackground(std::string_view background);
 const LevelTheme& ThemeForLevel(int level);
 

@@ -22,10 +22,6 @@ namespace vantrel {
 RaceAutomation* RaceAutomation::_active = nullptr;
 
 namespace {
-constexpr std::array<const char*, 7> MODE_NAMES{"Multiplayer", "TimeTrial", "SharedRun",
-                                                "InfinityRun", "Bonus",     "ChallengeFriends",
-                                                "TeamBattle"};
-
 // How long a run that is over waits for its upload (downloads and uploads time out well before).
 constexpr std::chrono::seconds UPLOAD_WAIT{30};
 
@@ -61,18 +57,6 @@ RaceAutomation::RaceAutomation(App& app, Options options)
 
 RaceAutomation::~RaceAutomation() {
   if (_active == this) _active = nullptr;
-}
-
-const char* RaceAutomation::ModeName(GameData::GameMode mode) {
-  auto i = static_cast<std::size_t>(mode);
-  return i < MODE_NAMES.size() ? MODE_NAMES[i] : "Unknown";
-}
-
-std::optional<GameData::GameMode> RaceAutomation::ParseMode(std::string_view name) {
-  for (std::size_t i = 0; i < MODE_NAMES.size(); ++i) {
-    if (name == MODE_NAMES[i]) return static_cast<GameData::GameMode>(i);
-  }
-  return std::nullopt;
 }
 
 void RaceAutomation::ApplyChoice(GameData& game_data) const {
@@ -206,7 +190,7 @@ bool RaceAutomation::WriteState(std::string* error) const {
   } else {
     state = nlohmann::json::object();
   }
-  state["mode"] = ModeName(_options.mode);
+  state["mode"] = GameData::ModeName(_options.mode);
   state["level"] = _options.level;
   state["scene"] = _app.scenes().active_scene().name();
   if (!_error.empty()) state["error"] = _error;

@@ -48,10 +48,6 @@ class RaceAutomation {
 
   static RaceAutomation* Active() { return _active; }
 
-  // The mode's name as the game writes it ("TimeTrial"), and back.
-  static const char* ModeName(GameData::GameMode mode);
-  static std::optional<GameData::GameMode> ParseMode(std::string_view name);
-
   const Options& options() const { return _options; }
   bool scripted() const { return _options.input.has_value(); }
   // The script, for a driver that writes it as the race goes (the autopilot); null unscripted.

@@ -16,9 +16,8 @@
 #include "race/money_script.h"
 #include "race/popup_text_script.h"
 #include "race/race_boards.h"
+#include "race/race_touch_forwarder.h"
 #include "race/race_ui_parts.h"
-#include "race/ready_touch_script.h"
-#include "race/server_error_touch_script.h"
 #include "race/start_race_script.h"
 
 namespace vantrel {
@@ -90,13 +89,19 @@ void BuildMoneyBar(GameObject& canvas) {
 }
 
 void BuildPopups(GameObject& canvas) {
-  GameObject& popups = Element(canvas, "PopupPlace", {0.5f, 1}, {0, -170}, {1200, 540}, {0.5f, 1});
+  GameObject& popups = Element(canvas, "PopupPlace", {0.5f, 1}, {0, -190}, {1200, 540}, {0.5f, 1});
   for (int i = 1; i <= 9; ++i) {
     GameObject& line = Element(popups, ("Text" + std::to_string(i)).c_str(), {0.5f, 1},
                                {0, -30.0f - 58.0f * static_cast<float>(i - 1)}, {1200, 56});
     Label(line, "", 44).color = {1.0f, 0.95f, 0.8f, 1.0f};
     line.AddComponent<PopupTextScript>();
   }
+  // The race time at the top in the middle, the gap to the best run beneath it.
+  GameObject& clock = Element(canvas, "RaceClock", {0.5f, 1}, {0, -70}, {420, 90});
+  Label(clock, "", 68);
+  GameObject& gap = Element(clock, "Gap", {0.5f, 0}, {0, -30}, {320, 60});
+  Label(gap, "", 46);
+  clock.SetActive(false);
   GameObject& place = Element(canvas, "CurrentPlace", {0, 1}, {190, -100}, {260, 110}, {0, 0.5f});
   Label(place, "", 72, Text::Align::Left).color = GOLD;
   place.AddComponent<Animator>().triggers = {"PopAndBackWeak"};
@@ -117,7 +122,7 @@ void BuildStartBoards(GameObject& canvas) {
   // "Ready": a tap anywhere (or Space, Enter, a controller's A) starts the countdown.
   GameObject& ready = FullScreen(canvas, "Ready");
   Picture(ready, nullptr, true).color = {0.02f, 0.03f, 0.08f, 0.25f};
-  ready.AddComponent<ReadyTouchScript>();
+  ready.AddComponent<RaceTouchForwarder>().call = &GameScript::ReadyClicked;
   GameObject& panel = Element(ready, "Panel", {0.5f, 0.5f}, {0, 40}, {760, 330});
   SlicedPicture(panel, PANEL);
   GameObject& title = Element(panel, "Title", {0.5f, 0.5f}, {0, 45}, {700, 160});
@@ -167,7 +172,7 @@ void BuildResultPlaceholders(GameObject& canvas) {
   // The field could not be fetched: a touch anywhere goes back to the menu.
   GameObject& error = FullScreen(canvas, "ServerError");
   Picture(error, nullptr, true).color = {0.02f, 0.03f, 0.08f, 0.6f};
-  error.AddComponent<ServerErrorTouchScript>();
+  error.AddComponent<RaceTouchForwarder>().call = &GameScript::ServerErrorClicked;
   Label(Element(error, "Text", {0.5f, 0.5f}, {0, 0}, {1400, 240}),
         "Could not reach the server.\nTouch to go back to the menu.", 56);
   error.SetActive(false);

@@ -27,6 +27,7 @@
 #include "race/game_script.h"
 #include "race/ghost_rope_end.h"
 #include "race/player_audio_script.h"
+#include "race/race_choice.h"
 #include "race/race_route_script.h"
 #include "race/replay_object_math.h"
 #include "race/rope_thread_script.h"
@@ -51,11 +52,6 @@ void ForEachRenderer(GameObject& object, const std::function<void(RendererCompon
 
 bool HasPicture(App& app, const std::string& name) {
   return app.resources().Find(name, {".png", ".svg"}).has_value();
-}
-
-bool BossLook() {
-  GameData* g = GameData::game_data;
-  return g && g->_game_mode == GameData::GameMode::Multiplayer && g->_boss_level;
 }
 
 }  // namespace
@@ -153,7 +149,7 @@ Routine ReplayObjectScript::LoadFile(std::string file_path, bool looped_replay) 
     _replay_data->_hand_number = 2;
   }
   co_await NextFrame();
-  if (BossLook()) {
+  if (BossRace()) {
     _replay_data->_player_name =
         GameData::BossName(app().prefs().GetInt(PrefKeys::LEAGUE, PrefDefaults::LEAGUE));
   }
@@ -171,7 +167,7 @@ Routine ReplayObjectScript::Init() {
   _skin = _replay_data->_skin_number;
   _rope = _replay_data->_rope_number;
   _hand = _replay_data->_hand_number;
-  if (BossLook()) {
+  if (BossRace()) {
     int league = app().prefs().GetInt(PrefKeys::LEAGUE, PrefDefaults::LEAGUE);
     _skin = GameData::BossSkin(league);
     _rope = GameData::BossRope(league);

@@ -22,6 +22,27 @@ namespace vantrel {
 
 GameData* GameData::game_data = nullptr;
 
+namespace {
+
+// In the order of GameMode.
+constexpr std::array<const char*, 7> MODE_NAMES{"Multiplayer", "TimeTrial", "SharedRun",
+                                                "InfinityRun", "Bonus",     "ChallengeFriends",
+                                                "TeamBattle"};
+
+}  // namespace
+
+const char* GameData::ModeName(GameMode mode) {
+  auto i = static_cast<std::size_t>(mode);
+  return i < MODE_NAMES.size() ? MODE_NAMES[i] : "Unknown";
+}
+
+std::optional<GameData::GameMode> GameData::ParseMode(std::string_view name) {
+  for (std::size_t i = 0; i < MODE_NAMES.size(); ++i) {
+    if (name == MODE_NAMES[i]) return static_cast<GameMode>(i);
+  }
+  return std::nullopt;
+}
+
 std::string GameData::ANDROID_PACKAGE() const {
   return app().settings().Get(GameSettings::ANDROID_PACKAGE);
 }

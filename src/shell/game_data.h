@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,6 +44,9 @@ class GameData : public Component {
     ChallengeFriends = 5,
     TeamBattle = 6
   };
+  // The mode's name as logs, analytics and the command line write it ("TimeTrial"), and back.
+  static const char* ModeName(GameMode mode);
+  static std::optional<GameMode> ParseMode(std::string_view name);
   enum class AdsMode { None = 0, Normal = 1, Aggressive = 2 };
   enum class BackendState { CheckingDependencies = 0, Error = 1, Ready = 2 };
   enum class UploadState { Ready = 0, Uploading = 1 };

@@ -138,6 +138,36 @@ TEST(RenderScreen, TextHasItsColourInsideAndItsOutlineAround) {
   EXPECT_LT(size.x, 180);
 }
 
+// A text drawn at a new size every frame (a countdown that swells) makes a raster per size; the
+// kept ones stay within their memory bound, the newest first, and each frame still shows its text.
+TEST(RenderScreen, GrowingTextKeepsItsRastersWithinTheirMemoryBound) {
+  RenderFixture f(200, 200);
+  ASSERT_TRUE(f.renderer().fonts().available());
+  FontLibrary& fonts = f.renderer().fonts();
+  fonts.max_raster_bytes = 256u << 10;
+  f.camera->background_color = Color{0, 0, 1, 1};
+  auto& overlay = f.scene().CreateObject("ui").AddComponent<TestOverlay>();
+  int font_size = 20;
+  overlay.draw = [&](Renderer& r) {
+    ScreenText t;
+    t.text = "3";
+    t.font_size = static_cast<float>(font_size);
+    t.color = Color::White();
+    t.rect = {0, 0, 200, 200};
+    r.DrawText(t);
+  };
+  auto white = [](const std::uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
+  std::size_t most = 0;
+  for (; font_size < 180; font_size += 4) {
+    Image frame = f.Frame();
+    most = std::max(most, fonts.raster_bytes());
+    ASSERT_GT(CountWhere(frame, 0, 0, 200, 200, white), font_size) << "at " << font_size;
+  }
+  EXPECT_LE(most, fonts.max_raster_bytes + 200u * 200u * 4u) << "one raster over at most";
+  EXPECT_GT(fonts.cached_rasters(), 0u);
+  EXPECT_LT(fonts.cached_rasters(), 40u) << "the older sizes went";
+}
+
 TEST(RenderScreen, WorldTextAndTrailsDrawWhereTheirObjectsAre) {
   RenderFixture f;  // 9 pixels a unit
   GameObject& name = f.scene().CreateObject("name");

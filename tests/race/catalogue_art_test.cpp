@@ -10,6 +10,7 @@
 
 #include "economy/ropes_data.h"
 #include "platform/image/image.h"
+#include "platform/render/sprite.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render_fixture.h"
 #include "platform/resources/resources.h"
@@ -107,10 +108,17 @@ TEST(CatalogueArt, EveryLevelHasItsPreviewAndItsBackgroundsWalls) {
     const LevelTheme& theme = ThemeForLevel(level);
     for (const std::string& wall : {theme.fill, theme.top, theme.rim})
       EXPECT_TRUE(res.LoadTexture(wall)) << "level " << level << ": " << wall;
-    backgrounds.insert(GameData::LevelTextureAssetString(level));
-    fills.insert(theme.fill);
+    std::string background = GameData::LevelTextureAssetString(level);
+    backgrounds.insert(background);
+    fills.insert(ThemeForBackground(background).fill);
   }
   EXPECT_EQ(fills.size(), backgrounds.size()) << "each background has walls of its own";
+  // Levels that share a background but are set elsewhere have walls of their own.
+  for (int level : {9, 12, 13}) {
+    EXPECT_NE(ThemeForLevel(level).fill,
+              ThemeForBackground(GameData::LevelTextureAssetString(level)).fill)
+        << level;
+  }
 }
 
 TEST(CatalogueArt, EverySkinHandAndRopeIsDrawnAsItself) {
@@ -144,6 +152,33 @@ TEST(CatalogueArt, EverySkinHandAndRopeIsDrawnAsItself) {
     EXPECT_GE(texture->height(), 1024) << rope;
     EXPECT_TRUE(res.LoadSprite(RopesData::RopeEndAsset(rope))) << rope;
     EXPECT_TRUE(res.LoadSprite(RopesData::RopeDisplayAsset(rope))) << rope;
+  }
+}
+
+// A fill repeats both ways: a see-through pixel would show the sky through every repeat. Each
+// fill drawn over magenta fills the frame without a trace of it.
+TEST(CatalogueArt, EveryWallFillIsOpaque) {
+  RenderFixture f(256, 256);
+  f.camera->orthographic_size = 1.28f;  // one 256-pixel tile, pixel for pixel
+  f.camera->background_color = Color::Bytes(255, 0, 255);
+  auto& drawn = f.scene().CreateObject("fill").AddComponent<SpriteRenderer>();
+  std::set<std::string> seen;
+  for (int level = 1; level <= kLevels; ++level) {
+    const LevelTheme& theme = ThemeForLevel(level);
+    if (!seen.insert(theme.fill).second) continue;
+    auto texture = f.app->resources().LoadTexture(theme.fill);
+    ASSERT_TRUE(texture) << theme.fill;
+    drawn.sprite = Sprite::Create(texture);
+    Image frame = f.Frame();
+    int magenta = 0;
+    // The outermost pixels may catch the clear colour at the tile's very edge.
+    for (int y = 1; y + 1 < frame.height; ++y) {
+      for (int x = 1; x + 1 < frame.width; ++x) {
+        const std::uint8_t* p = frame.pixel(x, y);
+        magenta += p[0] > 200 && p[1] < 60 && p[2] > 200;
+      }
+    }
+    EXPECT_EQ(magenta, 0) << theme.fill;
   }
 }
 

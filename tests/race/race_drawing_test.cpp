@@ -8,6 +8,7 @@
 
 #include "platform/animation/animator.h"
 #include "platform/game_object.h"
+#include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/sprite_renderer.h"
@@ -244,7 +245,8 @@ TEST(JoystickLook, TheKnobIsDrawnAtTheRimTowardsTheFinger) {
   RaceRun run(905, std::nullopt, GameData::GameMode::TimeTrial, {}, true);
   run.UntilStarted();
   GameScript& race = run.race();
-  run.Frames(60);  // the controls faded in
+  run.app->input().set_last_device(Input::Device::Touch);  // shown while touch is in use
+  run.Frames(60);                                          // the controls faded in
   FixedJoystick& stick = *race._joystick;
   Vec2 centre = stick.background_position;  // screen pixels, y up
   float radius = stick.background_width / 2.0f;

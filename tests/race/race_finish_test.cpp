@@ -201,8 +201,7 @@ TEST(FinishRewards, LeavingARatedRaceKeepsTheStartsLoss) {
   race.run.UntilStarted();
   race.run.Steps(30);
   race.race().ExitToMenu();
-  race.run.Frames(120);
-  EXPECT_EQ(race.run.app->scenes().active_scene().name(), "MainMenuScene");
+  race.run.UntilScene("MainMenuScene");
   EXPECT_EQ(race.prefs().GetInt(PrefKeys::RATING), 4970);
   EXPECT_EQ(race.prefs().GetInt(PrefKeys::ELO_RATING), 1500 - 128);
 }
@@ -299,8 +298,7 @@ TEST(FinishSequence, FliesOntoItsStepCountsUpTheBoardAndATouchGoesToTheMenu) {
   EXPECT_EQ(G()._reward_ad_coins, 0);
   int seconds = race.prefs().GetInt(PrefKeys::SECONDS_PLAYED, 0);
   r.TouchToContinue();
-  race.run.Frames(120);
-  EXPECT_EQ(race.run.app->scenes().active_scene().name(), "MainMenuScene");
+  race.run.UntilScene("MainMenuScene");
   EXPECT_GT(race.prefs().GetInt(PrefKeys::SECONDS_PLAYED, 0), seconds);
 }
 
@@ -393,6 +391,59 @@ TEST(TimeTrial, FiveOfTheOwnedRopesBestRunsOrNoneWithGhostsOff) {
       EXPECT_LT(rope, 7) << "rope 7 is not owned";
     std::sort(ropes.begin(), ropes.end());
     EXPECT_EQ(std::unique(ropes.begin(), ropes.end()), ropes.end());
+  }
+}
+
+}  // namespace
+}  // namespace vantrel::testing
+
+namespace vantrel::testing {
+namespace {
+
+// The clock at the top runs with the race; in a time trial the gap beneath it says how far
+// behind the best run (or ahead of it) the player is at the same place.
+TEST(RaceClock, TheTimeRunsAndTheTimeTrialShowsTheGapToTheBestRun) {
+  struct Case {
+    const char* name;
+    const char* script;
+    bool best_run;
+  };
+  const Case cases[] = {
+      {"the same pace", WALK, true},
+      {"a late start", "30 -\n600 R\n", true},
+      {"no best run yet", WALK, false},
+  };
+  const ReplayData& best = PlayerRun();  // before any other game is made
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    RaceRun run(LEVEL, c.script, Mode::TimeTrial, dir.path());
+    run.Frames(1);
+    if (c.best_run) WriteRun(Replays::BestReplayPath(LEVEL, 0), best, {"Me"});
+    run.UntilStarted();
+    GameScript& race = run.race();
+    GameObject* clock = race._canvas->Find("RaceClock");
+    ASSERT_NE(clock, nullptr);
+    run.Steps(static_cast<int>(best._replay_time / 2 / Time::FIXED_DELTA_TIME));
+    ASSERT_FALSE(race._game_ended);
+    EXPECT_TRUE(clock->active_self());
+    EXPECT_EQ(clock->GetComponent<Text>()->text, GameData::TimeToText(race._race_time));
+    std::string gap = clock->FindChild("Gap")->GetComponent<Text>()->text;
+    for (int i = 0; i < 2000 && !race._reached_podium; ++i)
+      run.Frames(1);
+    ASSERT_TRUE(race._reached_podium);
+    run.Frames(1);
+    EXPECT_FALSE(clock->active_self()) << "the podium shows the final time";
+    if (!c.best_run) {
+      EXPECT_EQ(gap, "");
+      continue;
+    }
+    // The same moves, started later: half-way the gap is what it is at the finish.
+    ASSERT_GT(gap.size(), 1u);
+    bool behind = gap[0] == '+';
+    EXPECT_TRUE(behind || gap.rfind("\xE2\x88\x92", 0) == 0) << gap;
+    float value = std::stof(gap.substr(behind ? 1 : 3));
+    EXPECT_NEAR(behind ? value : -value, race._race_time - best._replay_time, 0.04f) << gap;
   }
 }
 

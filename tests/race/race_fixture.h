@@ -102,6 +102,16 @@ struct RaceRun {
   }
   // Headless frames hold exactly one fixed step each.
   void Steps(int n) { Frames(n); }
+  // Runs frames until `scene` is the active scene. Scenes load on a thread, so a busy machine
+  // may need more frames than a quiet one: the wall clock bounds the wait.
+  void UntilScene(const std::string& scene) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int i = 0; app->scenes().active_scene().name() != scene; ++i) {
+      if (i >= 120 && std::chrono::steady_clock::now() > deadline) break;
+      Frames(1);
+    }
+    ASSERT_EQ(app->scenes().active_scene().name(), scene);
+  }
 
   TempDir dir;
   std::unique_ptr<App> app;

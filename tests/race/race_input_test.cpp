@@ -8,7 +8,9 @@
 
 #include "platform/input/input.h"
 #include "platform/time.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "race/fixed_joystick.h"
 #include "race/joy_button_script.h"
 #include "race/player_audio_script.h"
@@ -140,6 +142,63 @@ TEST(RaceInput, ATapOfADirectionReachesAStep) {
     EXPECT_GT(race.SpriteFacing(), 0.0f) << "the tap turned the walker right";
     EXPECT_FALSE(race.RightPressed()) << "and is over";
   });
+}
+
+}  // namespace
+}  // namespace vantrel::testing
+
+namespace vantrel::testing {
+namespace {
+
+// The touch controls cover the level: a player at the keys or a pad does not see them, and the
+// hints name what the player presses with.
+TEST(RaceInput, TheTouchControlsShowOnlyWhileTouchIsUsed) {
+  RaceRun run(OnLevel(905));
+  StartLive(run);
+  GameScript& race = run.race();
+  Input& input = run.app->input();
+  auto shown = [&](const char* path) {
+    GameObject* o = race._canvas->Find(path);
+    auto* image = o ? o->GetComponent<UIImage>() : nullptr;
+    return image && image->color.a > 0.0f;
+  };
+  auto hint = [&] {
+    GameObject* o = race._canvas->Find("PodiumBoard/TouchToContinue");
+    auto* text = o ? o->GetComponent<Text>() : nullptr;
+    return text ? text->text : std::string();
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> press;
+    bool controls;
+    const char* hint;
+  };
+  const Step steps[] = {
+      {"Space", [&] { KeyTap(input, Key::Space, E::Source::Keyboard); }, false,
+       "Press Space to continue"},
+      {"a finger",
+       [&] {
+         FingerTap(input, {200, 200});
+       },
+       true, "Tap to continue"},
+      {"pad A", [&] { KeyTap(input, Key::Space, E::Source::Gamepad); }, false,
+       "Press A to continue"},
+      {"the mouse",
+       [&] {
+         input.Queue(E::Finger(E::Type::FingerDown, E::MOUSE_FINGER, {200, 200}));
+         input.Queue(E::Finger(E::Type::FingerUp, E::MOUSE_FINGER, {200, 200}));
+       },
+       true, "Click to continue"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.press();
+    run.Frames(2);
+    EXPECT_EQ(shown("JoyStick"), step.controls);
+    EXPECT_EQ(shown("JoyStick/Handle"), step.controls);
+    EXPECT_EQ(shown("JoyButton"), step.controls);
+    EXPECT_EQ(hint(), step.hint);
+  }
 }
 
 }  // namespace

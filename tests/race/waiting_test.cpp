@@ -8,8 +8,8 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
 #include "race/field_race.h"
+#include "race/race_touch_forwarder.h"
 #include "race/replay_object_script.h"
-#include "race/server_error_touch_script.h"
 #include "shell/preference_keys.h"
 
 namespace vantrel::testing {
@@ -114,7 +114,7 @@ TEST(Waiting, AFetchForAnotherRaceIsNotUsedAndNoUsableOneEndsInTheServerError) {
     EXPECT_FALSE(race._race_started);
     EXPECT_TRUE(run.automation->failed()) << "a scripted run ends with the reason";
     // A touch on the notice goes back to the menu (the scripted run itself has ended).
-    race._canvas->FindChild("ServerError")->GetComponent<ServerErrorTouchScript>()->OnPointerDown();
+    race._canvas->FindChild("ServerError")->GetComponent<RaceTouchForwarder>()->OnPointerDown();
     EXPECT_TRUE(G()._loading_scene);
     EXPECT_EQ(G()._scene_to_load, "MainMenuScene");
   }

@@ -1,8 +1,12 @@
 // The database under many threads: readers waiting for a free connection are served in turn,
-// and concurrent writes each apply whole in groups.
+// and concurrent writes each apply whole in groups. The tree's counts stay true to its rows
+// through any writes, and a file from before the counts gets them.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <atomic>
+#include <random>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -71,6 +75,66 @@ TEST(DatabaseTest, ManyThreadsShareFewReadersAndWritesLandWhole) {
   auto root = db.Read([](SqliteConnection& c) { return TreeTable(c).Get({}); });
   EXPECT_FALSE(root.contains("thrown"));
   EXPECT_EQ(root["after"], 2);
+}
+
+// Rows of the counts that differ from a count made afresh from the tree's rows.
+int WrongCounts(SqliteConnection& c) {
+  const char* fresh =
+      "SELECT parent, '', count(*) FROM node GROUP BY parent UNION ALL"
+      " SELECT gparent, key, count(*) FROM node WHERE kind<>5 GROUP BY gparent, key";
+  const std::string counts = "SELECT gparent, key, n FROM tally WHERE n<>0";
+  std::string sql = "SELECT (SELECT count(*) FROM (" + counts + " EXCEPT SELECT * FROM (" + fresh +
+                    "))) + (SELECT count(*) FROM (" + fresh + " EXCEPT " + counts + "))";
+  server::StatementUse st(c, sql);
+  return st->Step() ? static_cast<int>(st->Int(0)) : -1;
+}
+
+TEST(DatabaseTest, TheTreesCountsFollowEveryKindOfWrite) {
+  TempDir dir;
+  auto file = dir / "db.sqlite";
+  {
+    Database db(file, 1, Schema(), 2);
+    // Leaves, objects, replaced values, leaves turned objects, deletes that empty their parents,
+    // and the whole tree replaced, over a few keys so that paths meet often.
+    std::mt19937 rng(11);
+    const std::vector<std::string> keys = {"a", "b", "c"};
+    const std::vector<nlohmann::json> values = {
+        1,
+        "s",
+        true,
+        nullptr,
+        nullptr,
+        nlohmann::json::parse(R"({"a": 1, "b": {"c": "x"}})"),
+        nlohmann::json::parse(R"({"c": {"a": 2, "b": false}})")};
+    for (int step = 0; step < 400; ++step) {
+      server::DbPath path;
+      for (int depth = 1 + static_cast<int>(rng() % 4); depth > 0; --depth)
+        path.push_back(keys[rng() % keys.size()]);
+      if (step % 97 == 96) path.clear();
+      nlohmann::json value = values[rng() % values.size()];
+      if (path.empty() && !value.is_object()) value = values[5];
+      db.Write([&](SqliteConnection& c) {
+        TreeTable(c).Set(path, value);
+        EXPECT_EQ(WrongCounts(c), 0)
+            << "step " << step << ": " << server::JoinDbPath(path) << " = " << value.dump();
+        return true;
+      });
+    }
+  }
+  // A file made before the counts existed (layout 1) gets them when opened.
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw, "DROP TABLE tally; PRAGMA user_version=1", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(raw);
+  EXPECT_THROW(Database(file, 1, Schema(), 2), server::SqliteError);
+  Database db(file, 1, Schema(), 2, 1);
+  db.Write([&](SqliteConnection& c) {
+    EXPECT_EQ(WrongCounts(c), 0);
+    server::StatementUse st(c, "SELECT count(*) FROM tally");
+    EXPECT_TRUE(st->Step() && st->Int(0) > 0);
+    return true;
+  });
 }
 
 }  // namespace

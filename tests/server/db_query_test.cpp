@@ -94,6 +94,73 @@ TEST_F(DbQueryTest, EqualValuesAtALimitAreCutInKeyOrder) {
   }
 }
 
+// Ranges open below and ranges by key, answered from the index while no child sorts as null
+// and no key reads as an integer, and by reading every child once one does: the same answers.
+TEST_F(DbQueryTest, OpenRangesAndKeyRangesAnswerInTheSameOrderEitherWay) {
+  struct Case {
+    std::string query;
+    std::vector<std::string> keys;
+  };
+  auto check = [&](const std::string& node, const std::vector<Case>& cases) {
+    for (const auto& c : cases) {
+      auto r = Get("/db/" + node + ".json?" + c.query, Operator());
+      ASSERT_EQ(r.status, 200) << c.query << ": " << r.body;
+      EXPECT_EQ(Keys(r.body), c.keys) << node << "?" << c.query;
+    }
+  };
+  auto ranked = nlohmann::json::parse(R"({"R_b": {"r": 1}, "!x": {"r": 1}, "7": {"r": 1},
+      "R_a": {"r": 2}, "z": {"r": "s"}, "y": {"r": true}, "w": {"r": {"q": 1}}})");
+  ASSERT_EQ(Put("/db/ranked.json", ranked, Operator()).status, 200);
+  const std::string r = "orderBy=%22r%22";
+  check("ranked", {
+                      {r + "&limitToFirst=2", {"y", "7"}},
+                      {r + "&limitToFirst=3", {"y", "7", "!x"}},
+                      {r + "&endAt=1&limitToLast=2", {"!x", "R_b"}},
+                      {r + "&endAt=1&limitToLast=10", {"y", "7", "!x", "R_b"}},
+                      {r + "&limitToLast=1", {"w"}},
+                      {r + "&startAt=null&limitToFirst=1", {"y"}},
+                      {r + "&endAt=true", {"y"}},
+                      {r + "&endAt=null", {}},
+                  });
+  // A leaf child and a child without "r" both sort as null, first.
+  ASSERT_EQ(
+      Call("PATCH", "/db/ranked.json", R"({"a": 5, "b": {"other": 1}})", kOperatorToken).status,
+      200);
+  check("ranked", {
+                      {r + "&limitToFirst=3", {"a", "b", "y"}},
+                      {r + "&endAt=1&limitToLast=10", {"a", "b", "y", "7", "!x", "R_b"}},
+                      {r + "&endAt=1&limitToLast=2", {"!x", "R_b"}},
+                      {r + "&endAt=null", {"a", "b"}},
+                  });
+
+  auto named = nlohmann::json::parse(R"({"b": 1, "!x": 2, "a": 3, "c": {"d": 1}, "ab": 4})");
+  ASSERT_EQ(Put("/db/named.json", named, Operator()).status, 200);
+  const std::string k = "orderBy=%22$key%22";
+  check("named", {
+                     {k, {"!x", "a", "ab", "b", "c"}},
+                     {k + "&limitToFirst=2", {"!x", "a"}},
+                     {k + "&limitToLast=2", {"b", "c"}},
+                     {k + "&startAt=%22a%22&endAt=%22b%22", {"a", "ab", "b"}},
+                     {k + "&startAt=%22aa%22&limitToFirst=1", {"ab"}},
+                     {k + "&endAt=%22ab%22&limitToLast=2", {"a", "ab"}},
+                     {k + "&equalTo=%22c%22", {"c"}},
+                     {k + "&startAt=%225%22&limitToFirst=1", {"!x"}},
+                     {k + "&endAt=%225%22", {}},
+                     {k + "&equalTo=%225%22", {}},
+                 });
+  EXPECT_EQ(Get("/db/named.json?" + k + "&equalTo=%22c%22", Operator()).Json(),
+            nlohmann::json::parse(R"({"c": {"d": 1}})"));
+  // Keys that read as integers come first, in number order.
+  ASSERT_EQ(Call("PATCH", "/db/named.json", R"({"10": 0, "9": 0, "07": 0})", kOperatorToken).status,
+            200);
+  check("named", {
+                     {k + "&limitToFirst=3", {"9", "10", "!x"}},
+                     {k + "&limitToLast=2", {"b", "c"}},
+                     {k + "&startAt=%2210%22&limitToFirst=3", {"10", "!x", "07"}},
+                     {k + "&endAt=%225%22", {}},
+                 });
+}
+
 TEST_F(DbQueryTest, OrdersByValueAndAnswersWholeChildren) {
   auto r = Get("/db/values.json?orderBy=%22$value%22", Operator());
   ASSERT_EQ(r.status, 200);

@@ -14,8 +14,8 @@ import math
 import os
 
 import raster
-from scenery import canyon_background, cloud, periodic, wrapped
-from svg import ROOT, Random, Svg, blob, circle, ellipse, fmt, group, mix, path, poly, rect
+from scenery import cloud, periodic, wrapped
+from svg import ROOT, Random, Svg, blob, circle, ellipse, fmt, mix, path, poly, rect
 
 PPU = 48
 W = 40 * PPU
@@ -546,10 +546,109 @@ def moon_background():
                 rect(xx + 5, y - 104, 70, 8, fill="#ffffff"))
     return svg
 
+# ---- Inca Mountains: snowy Andes at dusk, terraced green peaks with a stone town, red rock ----
+
+def peaks(w, terms, step=12):
+    """A jagged skyline: a sum of |sine| waves, sharp at the peaks and whole over the tile."""
+    def f(x):
+        return -sum(a * abs(math.sin(math.pi * c * x / w + p)) for a, c, p in terms)
+    return f, list(range(0, w + step, step))
+
+
+def inca_house(x, y, s, stone="#8f8a84", dark="#5e5954", roof="#b08a4a"):
+    """A stone house with a steep thatched roof, its floor at y."""
+    wd, hg = 56 * s, 34 * s
+    parts = [rect(x - wd / 2, y - hg, wd, hg, fill=stone),
+             path(poly([(x - wd / 2 - 6 * s, y - hg), (x, y - hg - 40 * s),
+                        (x + wd / 2 + 6 * s, y - hg)]), fill=roof),
+             path(poly([(x - 7 * s, y), (x - 5 * s, y - 20 * s), (x + 5 * s, y - 20 * s),
+                        (x + 7 * s, y)]), fill=dark)]
+    for k in range(1, 3):
+        parts.append(rect(x - wd / 2, y - hg * k / 3, wd, 1.5 * s, fill=dark, opacity=0.5))
+    return "".join(parts)
+
+
+def condor(x, y, s):
+    return path(f"M{fmt(x - 30 * s)} {fmt(y - 6 * s)} Q{fmt(x - 14 * s)} {fmt(y - 14 * s)} "
+                f"{fmt(x)} {fmt(y)} Q{fmt(x + 14 * s)} {fmt(y - 14 * s)} {fmt(x + 30 * s)} "
+                f"{fmt(y - 6 * s)} Q{fmt(x + 14 * s)} {fmt(y - 6 * s)} {fmt(x)} {fmt(y + 4 * s)} "
+                f"Q{fmt(x - 14 * s)} {fmt(y - 6 * s)} {fmt(x - 30 * s)} {fmt(y - 6 * s)} Z",
+                fill="#3a1f3f", opacity=0.8)
+
+
+def inca_background():
+    h = 62 * PPU
+    svg = Svg(W, h)
+    horizon = h * 0.5
+    sky(svg, W, h, [(0, "#3a2470"), (0.35, "#7b3f8f"), (0.62, "#d8577a"), (0.85, "#ff9f5a"),
+                    (1, "#ffd38a")], 0.5)
+    stars(svg, W, h * 0.18, 18, 71, colour="#fff3d6", rmax=2.6)
+    glow(svg, W * 0.72, h * 0.38, 260, "#fff6d0", "#ffc46a")
+    rnd = Random(72)
+    for x in spread(W, 5, 73):
+        y, sc = rnd.range(h * 0.2, h * 0.33), rnd.range(0.6, 1.1)
+        add_wrapped(svg, W, x, lambda xx: condor(xx, y, sc))
+    # The far Andes, hazy violet with snow above the snow line.
+    base = horizon - 20
+    f, xs = peaks(W, [(300, 3, 0.4), (160, 7, 1.3), (70, 13, 2.2)])
+    top = [(x, base + f(x)) for x in xs]
+    svg.add(path(poly([(0, h)] + top + [(W, h)]), fill="#8d7fb0"))
+    snow_line = base - 330
+    # The snow runs thicker the higher the peak, ragged at its lower edge.
+    snow = [(x, y + max(0.0, snow_line - y) * 0.55 * (1 + 0.3 * math.sin(x / 17.0)))
+            for x, y in top]
+    svg.add(path(poly(top + snow[::-1]), fill="#f3ecff"))
+    svg.add(path(poly(top + [(x, y + 14) for x, y in top][::-1]), fill="#ffffff", opacity=0.6))
+    # The sugarloaf peak over the town, terraced to its top; the hills in front hide its foot.
+    px, peak_top, peak_h, radius = W * 0.3, horizon - 330, 560, 250
+    foot = h * 0.7
+    reach = radius * ((foot - peak_top) / peak_h) ** (1 / 1.6)
+
+    def profile(dx):
+        return peak_top + peak_h * (abs(dx) / radius) ** 1.6
+
+    def peak(xx):
+        pts = [(xx + dx, min(profile(dx), foot)) for dx in range(-round(reach), round(reach), 10)]
+        parts = [path(poly(pts + [(xx + reach, foot)]), fill="#5f7f3c")]
+        for k in range(1, 20):
+            y = peak_top + k * 36
+            half = radius * ((y - peak_top) / peak_h) ** (1 / 1.6)
+            parts.append(rect(xx - half, y, 2 * half, 5, fill="#44602c", opacity=0.7))
+        return "".join(parts)
+
+    mid_terms = [(150, 2, 2.6), (70, 5, 0.2), (24, 11, 1.7)]
+    mid = periodic(W, mid_terms)
+    # Green mountains in terraces: each step a band that follows the slope a little lower.
+    for k in range(14):
+        if k == 3:
+            add_wrapped(svg, W, px, peak)
+        c = mix("#7c9a4a", "#4f6e34", k / 13) if k % 2 else mix("#8fae58", "#5f7f3c", k / 13)
+        ridge(svg, W, h, horizon + 30 + k * 30,
+              [(150 * (1 - k * 0.05), 2, 2.6), (70, 5, 0.2), (24, 11, 1.7)], c)
+    # The town on the saddle beside it.
+    rnd = Random(74)
+    for i in range(9):
+        x = px + 400 + i * 56 + rnd.range(-8, 8)
+        y = horizon + 30 + mid(x) + rnd.range(-6, 4) + 10
+        sc = rnd.range(0.8, 1.05)
+        add_wrapped(svg, W, x, lambda xx: inca_house(xx, y, sc))
+    # The red rock the race runs on, in layers.
+    body = svg.linear(0, h * 0.6, 0, h, [(0, "#c9542c"), (0.5, "#8e3324"), (1, "#3e1733")])
+    ridge(svg, W, h, h * 0.66, [(30, 2, 0.4), (18, 6, 2.1), (6, 15, 1.0)], body)
+    rnd = Random(9)
+    for i in range(16):
+        y = h * 0.7 + i * (h * 0.3 / 16)
+        g = periodic(W, [(rnd.range(6, 14), 3, rnd.range(0, 6)), (4, 9, rnd.range(0, 6))])
+        d = "M0 " + fmt(y + g(0)) + "".join(f" L{fmt(x)} {fmt(y + g(x))}"
+                                            for x in range(16, W + 16, 16))
+        svg.add(path(d, fill="none", stroke="#2c0f24", stroke_width=rnd.range(2, 6),
+                     opacity=0.25))
+    return svg
+
 
 BACKGROUNDS = {
     "level2_bg": sands_background,
-    "level3_bg": canyon_background,
+    "level3_bg": inca_background,
     "level4_bg": atlantis_background,
     "level5_bg": pyramid_background,
     "level6_bg": bay_background,

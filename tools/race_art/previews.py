@@ -1,6 +1,6 @@
-"""The play menu's level pictures, made from the levels themselves: a 16:9 view of the level
-from its start, with its background, its walls in their theme's look, its coins and a racer
-at the start. A level whose Tiled file is not there yet gets a picture of its theme alone (the
+"""The play menu's level pictures, made from the levels themselves: a 16:9 view of a stretch
+of the level near its start, with its background, its walls in their theme's look, its coins
+and a racer flying through them. A level whose Tiled file is not there yet gets a picture of its theme alone (the
 background over a strip of its ground); run this again once the level exists.
 
     tools/race_art/previews.py [NAME...]      # e.g. level4preview; default: all of them
@@ -14,7 +14,7 @@ import math
 import os
 
 import raster
-from svg import ROOT, Svg, circle, fmt, path
+from svg import ROOT, Svg, fmt, path
 
 WIDTH, HEIGHT = 512, 288
 VIEW_UNITS = 30.0  # world units across the picture
@@ -84,38 +84,39 @@ class Level:
 def view_of(level):
     """The picture's corner in map pixels and its scale (picture pixels per map pixel).
 
-    The racer at the start stays in the picture; of the views that keep it, the one whose walls
-    fill closest to a third of it wins, with a little more for each coin in sight, so a level
-    that opens with a drop shows the ledges below rather than an empty sky."""
+    The views tried begin past the start (every level opens on the same plain run-up) and go
+    some way into the level. The one that wins has walls filling close to a third of it, the
+    most shape (ledges, gaps, slopes: changes between wall and air along its rows and columns)
+    and coins in sight, with ground along its bottom."""
     scale = WIDTH / (VIEW_UNITS * level.ppu)
     u = level.ppu
     sx, sy = level.start
     view_h = HEIGHT / scale
     best = None
-    for dx in (3, 6, 9, 12):
+    for dx in range(8, 61, 4):
         for dy in (4, 6, 8, 10, 12):
-            x0, y0 = sx - dx * u, sy + dy * u - view_h
-            if not (x0 + 1.5 * u < sx and y0 + 1.5 * u < sy):
-                continue
-            score = -abs(coverage(level, x0, y0, scale) - 0.33)
+            x0, y0 = sx + dx * u - 3 * u, sy + dy * u - view_h
+            grid = sample(level, x0, y0, scale)
+            fill = sum(map(sum, grid)) / (len(grid) * len(grid[0]))
+            changes = sum(a != b for row in grid for a, b in zip(row, row[1:]))
+            changes += sum(a != b for r0, r1 in zip(grid, grid[1:]) for a, b in zip(r0, r1))
+            ground = sum(grid[-1]) / len(grid[-1])
+            score = -2 * abs(fill - 0.33) + 0.004 * changes + 0.15 * ground
             score += 0.01 * sum(1 for cx, cy in level.coins
-                                if 0 <= (cx - x0) * scale < WIDTH and 0 <= (cy - y0) * scale < HEIGHT)
-            # The usual framing, start low on the left, wins a tie.
-            score -= 0.001 * (abs(dx - 3) + abs(dy - 6))
+                                if 0.05 * WIDTH < (cx - x0) * scale < 0.95 * WIDTH and
+                                0.15 * HEIGHT < (cy - y0) * scale < 0.85 * HEIGHT)
+            # Nearer the start wins a tie.
+            score -= 0.001 * abs(dx)
             if best is None or score > best[0]:
                 best = (score, x0, y0)
     return best[1], best[2], scale
 
 
-def coverage(level, x0, y0, scale, columns=48, rows=27):
-    """The share of the view inside walls, sampled on a coarse grid."""
-    hits = 0
-    for j in range(rows):
-        y = y0 + (j + 0.5) / rows * HEIGHT / scale
-        for i in range(columns):
-            x = x0 + (i + 0.5) / columns * WIDTH / scale
-            hits += any(inside(wall, x, y) for wall in level.walls)
-    return hits / (columns * rows)
+def sample(level, x0, y0, scale, columns=48, rows=27):
+    """Which points of a coarse grid over the view are inside walls."""
+    return [[any(inside(wall, x0 + (i + 0.5) / columns * WIDTH / scale,
+                        y0 + (j + 0.5) / rows * HEIGHT / scale) for wall in level.walls)
+             for i in range(columns)] for j in range(rows)]
 
 
 def put_background(out, level, name, view):
@@ -230,6 +231,20 @@ def sprite(name, size):
     return raster.rasterise(text, size, size)
 
 
+def racer_place(level, view):
+    """Where in the picture the racer goes: just before the first coin in sight that has air
+    there, or a third of the way across, high in the air, when no coin will do."""
+    x0, y0, scale = view
+    seen = sorted(c for c in level.coins
+                  if 0.15 * WIDTH < (c[0] - x0) * scale < WIDTH and
+                  0.2 * HEIGHT < (c[1] - y0) * scale < 0.8 * HEIGHT)
+    for cx, cy in seen:
+        x = cx - 1.5 * level.ppu
+        if not any(inside(wall, x, cy) for wall in level.walls):
+            return to_view([(x, cy)], view)[0]
+    return WIDTH / 3, HEIGHT / 3
+
+
 def make(name):
     number, background, theme = PREVIEWS[name]
     file = os.path.join(ROOT, "levels", f"level{number}.tmj")
@@ -246,9 +261,10 @@ def make(name):
     coin = sprite("coin_basic", max(4, round(unit * 0.8)))
     for c in to_view(level.coins, view):
         raster.blit(coin, out, round(c[0] - coin.contents.w / 2), round(c[1] - coin.contents.h / 2))
-    racer = sprite("character10/idle/animation1", round(unit * 1.6))
-    sx, sy = to_view([level.start], view)[0]
-    raster.blit(racer, out, round(sx - racer.contents.w / 2), round(sy - racer.contents.h / 2))
+    # The racer flies through the first coins in sight, a little before them.
+    racer = sprite("character10/fly/animation1", round(unit * 1.6))
+    rx, ry = racer_place(level, view)
+    raster.blit(racer, out, round(rx - racer.contents.w / 2), round(ry - racer.contents.h / 2))
     raster.save(out, os.path.join(ROOT, name + ".png"))
     return os.path.exists(file)
 

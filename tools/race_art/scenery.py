@@ -1,29 +1,19 @@
-"""Level scenery: the background of each level (a panorama tile that repeats sideways) and the
-walls' textures (a fill that repeats in both directions, and edge strips that repeat along the
-outline: the top of a surface and its other sides).
+"""Level scenery: the shared pieces of the backgrounds (backgrounds.py) and the meadow's and the
+canyon's wall textures (a fill that repeats in both directions, and edge strips that repeat
+along the outline: the top of a surface and its other sides; walls.py has the other themes).
 
 Every picture here repeats, so each shape near a border is drawn again one tile further on.
 Backgrounds are 48 pixels a world unit; wall textures 64.
 """
 import math
 
-from svg import Random, Svg, blob, circle, ellipse, fmt, mix, path, rect, smooth_closed, write
-
-BG_PPU = 48
+from svg import Random, Svg, blob, circle, ellipse, fmt, mix, path, rect, write
 
 
 def periodic(width, terms):
     """A function of x repeating every `width`: a sum of (amplitude, cycles, phase) sines."""
     def f(x):
         return sum(a * math.sin(2 * math.pi * c * x / width + p) for a, c, p in terms)
-    return f
-
-
-def ridge(svg, width, height, base, terms, fill, step=16):
-    f = periodic(width, terms)
-    pts = [(x, base + f(x)) for x in range(0, width + step, step)]
-    d = f"M0 {fmt(height)} " + " ".join(f"L{fmt(x)} {fmt(y)}" for x, y in pts)
-    svg.add(path(d + f" L{fmt(width)} {fmt(height)} Z", fill=fill))
     return f
 
 
@@ -46,54 +36,6 @@ def cloud(cx, cy, s, seed):
                             fill="#ffffff"))
     parts.append(rect(cx - 80 * s, cy - 6 * s, 160 * s, 26 * s, rx=13 * s, fill="#ffffff"))
     return "".join(parts)
-
-
-def canyon_background():
-    w, h = 40 * BG_PPU, 62 * BG_PPU
-    svg = Svg(w, h)
-    sky = svg.linear(0, 0, 0, h * 0.5, [(0, "#4b2a7b"), (0.45, "#d8577a"), (0.8, "#ff9f5a"),
-                                        (1, "#ffd38a")])
-    svg.add(rect(0, 0, w, h, fill=sky))
-    sun = svg.radial(w * 0.3, h * 0.36, 240, [(0, "#fff6d0"), (0.25, "#ffe08a", 0.95),
-                                              (1, "#ffb35a", 0)])
-    svg.add(circle(w * 0.3, h * 0.36, 240, fill=sun))
-    rnd = Random(5)
-    for i in range(14):
-        x, y = rnd.range(0, w), rnd.range(h * 0.04, h * 0.3)
-        for c in wrapped(w, x, lambda xx: circle(xx, y, rnd.range(1.5, 3.5), fill="#fff3d6")):
-            svg.add(f'<g opacity="0.7">{c}</g>')
-
-    def mesas(base, colour, count, seed, height_range):
-        rnd = Random(seed)
-        d = f"M0 {fmt(h)} L0 {fmt(base)}"
-        x = 0.0
-        step = w / count
-        tops = []
-        for i in range(count):
-            top = base - rnd.range(*height_range)
-            x0 = i * step + rnd.range(0.1, 0.25) * step
-            x1 = (i + 1) * step - rnd.range(0.1, 0.25) * step
-            tops.append(top)
-            d += (f" L{fmt(x0 - 30)} {fmt(base)} L{fmt(x0)} {fmt(top + 20)} L{fmt(x0 + 10)} "
-                  f"{fmt(top)} L{fmt(x1 - 10)} {fmt(top)} L{fmt(x1)} {fmt(top + 20)} "
-                  f"L{fmt(x1 + 30)} {fmt(base)}")
-            x = x1
-        d += f" L{fmt(w)} {fmt(base)} L{fmt(w)} {fmt(h)} Z"
-        svg.add(path(d, fill=colour))
-
-    mesas(h * 0.5, "#b76a8a", 4, 1, (120, 260))
-    mesas(h * 0.56, "#c8665a", 5, 2, (60, 200))
-    body = svg.linear(0, h * 0.55, 0, h, [(0, "#c9542c"), (0.5, "#8e3324"), (1, "#3e1733")])
-    ridge(svg, w, h, h * 0.6, [(30, 2, 0.4), (18, 6, 2.1), (6, 15, 1.0)], body)
-    rnd = Random(9)
-    for i in range(18):
-        y = h * 0.64 + i * (h * 0.36 / 18)
-        f = periodic(w, [(rnd.range(6, 14), 3, rnd.range(0, 6)), (4, 9, rnd.range(0, 6))])
-        d = "M0 " + fmt(y + f(0)) + "".join(f" L{fmt(x)} {fmt(y + f(x))}"
-                                            for x in range(16, w + 16, 16))
-        svg.add(path(d, fill="none", stroke="#2c0f24", stroke_width=rnd.range(2, 6),
-                     opacity=0.25))
-    return svg
 
 
 # ---- wall textures ----
@@ -177,7 +119,8 @@ def banded(svg, bands, wobble):
     tile repeats downwards; wobble(i) gives band i's waves for `periodic`."""
     y = 0
     for i, (c, hgt) in enumerate(bands):
-        f = periodic(TEX, wobble(i))
+        # The first band's top runs on from the copy at the bottom, so it is straight.
+        f = periodic(TEX, wobble(i)) if i else (lambda x: -2)
         d = "M" + " L".join(f"{fmt(x)} {fmt(y + f(x))}" for x in range(0, TEX + 8, 8))
         d += f" L{TEX} {fmt(y + hgt + 8)} L0 {fmt(y + hgt + 8)} Z"
         svg.add(path(d, fill=c))
@@ -206,7 +149,7 @@ def canyon_top():
     crust = svg.linear(0, 20, 0, 52, [(0, "#f7cf8a"), (0.6, "#e0a664"), (1, "#c9834a")])
     edge = periodic(w, [(2.5, 6, 0.2), (1.5, 17, 1.9)])
     d = "M0 24 " + " ".join(f"L{x} {fmt(24 + edge(x))}" for x in range(0, w + 8, 8))
-    d += f" L{w} 46 " + " ".join(f"L{x} {fmt(46 + 3 * abs(math.sin(x * math.pi / 20)))}"
+    d += f" L{w} 46 " + " ".join(f"L{x} {fmt(46 + 3 * abs(math.sin(x * math.pi * 13 / w)))}"
                                  for x in range(w, -8, -8)) + " Z"
     svg.add(path(d, fill=crust))
     rnd = Random(12)

@@ -27,9 +27,24 @@ def crust(svg, top_colour, mid, bottom, depth=22, wobble=((2.5, 6, 0.2), (1.5, 1
     d = f"M0 {line} " + " ".join(f"L{x} {fmt(line + 0.6 * edge(x))}"
                                  for x in range(0, TOP_W + 8, 8))
     d += f" L{TOP_W} {line + depth} " + " ".join(
-        f"L{x} {fmt(line + depth + 3 * abs(math.sin(x * math.pi / 20)))}"
+        # Thirteen scallops, so the edge meets itself where the strip repeats.
+        f"L{x} {fmt(line + depth + 3 * abs(math.sin(x * math.pi * 13 / TOP_W)))}"
         for x in range(TOP_W, -8, -8)) + " Z"
     svg.add(path(d, fill=g))
+
+
+def tufts(svg, rnd, count, lengths, fan, bend, colour, width):
+    """Tufts of five blades on the surface line: blade k leans fan[0] + k fan[1] radians from
+    upright, each `lengths` long, bowed by `bend`."""
+    for _ in range(count):
+        x = rnd.range(0, TOP_W)
+        blades = [(rnd.range(*lengths), fan[0] + k * fan[1]) for k in range(5)]
+        for xx in wrapped_x(x, TOP_W, 20):
+            for length, a in blades:
+                svg.add(path(f"M{fmt(xx)} {LINE + 1} Q{fmt(xx + length * bend * math.sin(a))} "
+                             f"{fmt(LINE - length * 0.6)} {fmt(xx + length * math.sin(a))} "
+                             f"{fmt(LINE - length * math.cos(a))}", fill="none", stroke=colour,
+                             stroke_width=width, stroke_linecap="round"))
 
 
 def bricks(svg, w, h, bw, bh, mortar, colours, seed, shade=0.12):
@@ -65,15 +80,7 @@ def sands_top():
     crust(svg, "#ffe2a6", "#f1c27a", "#d89a55")
     rnd = Random(23)
     # Dry grass tufts and pebbles on the sand.
-    for _ in range(10):
-        x = rnd.range(0, TOP_W)
-        blades = [(rnd.range(8, 16), -0.8 + k * 0.4) for k in range(5)]
-        for xx in wrapped_x(x, TOP_W, 20):
-            for L, a in blades:
-                svg.add(path(f"M{fmt(xx)} {LINE + 1} Q{fmt(xx + L * 0.3 * math.sin(a))} "
-                             f"{fmt(LINE - L * 0.6)} {fmt(xx + L * math.sin(a))} "
-                             f"{fmt(LINE - L * math.cos(a))}", fill="none", stroke="#b99a4a",
-                             stroke_width=1.8, stroke_linecap="round"))
+    tufts(svg, rnd, 10, (8, 16), (-0.8, 0.4), 0.3, "#b99a4a", 1.8)
     for _ in range(9):
         x, r = rnd.range(0, TOP_W), rnd.range(2.5, 5)
         for xx in wrapped_x(x, TOP_W, 8):
@@ -81,7 +88,7 @@ def sands_top():
     return svg
 
 
-# ---- Lost Atlantis / Deep Blue: sea-worn stone with shells, coral and weed on top ----
+# ---- Lost Atlantis: sea-worn stone with shells, coral and weed on top ----
 
 def reef_fill():
     svg = Svg(TEX, TEX)
@@ -270,6 +277,126 @@ def moon_top():
             svg.add(path(blob(xx, LINE, r, 0.3, int(x), 6), fill="#a9acb6"))
     return svg
 
+# ---- Shallow Bay: wet beach sand with shells and pebbles, dune grass and starfish on top ----
+
+def shell(x, y, r, colour, line):
+    """A scallop shell, hinge down."""
+    ribs = "".join(f"M{fmt(x)} {fmt(y)} L{fmt(x + r * math.cos(a))} {fmt(y - r * math.sin(a))} "
+                   for a in (0.5, 1.0, 1.57, 2.14, 2.64))
+    return (path(f"M{fmt(x - r)} {fmt(y)} A{fmt(r)} {fmt(r)} 0 0 1 {fmt(x + r)} {fmt(y)} Z",
+                 fill=colour, stroke=line, stroke_width=1.2) +
+            path(ribs, fill="none", stroke=line, stroke_width=0.9, opacity=0.7))
+
+
+def bay_fill():
+    svg = Svg(TEX, TEX)
+    svg.add(rect(0, 0, TEX, TEX, fill="#e3c688"))
+    speckle(svg, 101, 26, ["#d9b877", "#ecd6a2", "#d2ad6a"], 10, 24)
+    speckle(svg, 102, 60, ["#b8925a", "#fff2cf", "#9c8a76"], 1, 2.4, shape="dot")
+    speckle(svg, 103, 8, ["#a9a39a", "#c7bfb2"], 4, 7)
+    rnd = Random(104)
+    for i in range(6):
+        x, y, r = rnd.range(0, TEX), rnd.range(0, TEX), rnd.range(5, 8)
+        colour = ["#f6b8a8", "#fbe3c8", "#f2c57a"][i % 3]
+        for xx in wrapped_x(x, TEX, 10):
+            for yy in wrapped_x(y, TEX, 10):
+                svg.add(shell(xx, yy, r, colour, "#b07a5a"))
+    return svg
+
+
+def bay_top():
+    svg = Svg(TOP_W, TOP_H)
+    crust(svg, "#fbeac0", "#ecd39a", "#dcbf84")
+    rnd = Random(105)
+    tufts(svg, rnd, 7, (10, 18), (-0.5, 0.25), 0.2, "#8fae5a", 1.6)
+    for i in range(3):
+        x = rnd.range(0, TOP_W)
+        star = [(math.cos(k * math.pi / 5 - math.pi / 2) * (6 if k % 2 == 0 else 2.6),
+                 math.sin(k * math.pi / 5 - math.pi / 2) * (6 if k % 2 == 0 else 2.6))
+                for k in range(10)]
+        for xx in wrapped_x(x, TOP_W, 8):
+            svg.add(path(poly([(xx + dx, LINE - 3 + dy) for dx, dy in star]),
+                         fill=["#ff8a5c", "#f25f7a", "#ffb347"][i], stroke="#a8432e",
+                         stroke_width=1))
+    for _ in range(5):
+        x = rnd.range(0, TOP_W)
+        for xx in wrapped_x(x, TOP_W, 8):
+            svg.add(shell(xx, LINE + 1, 4, "#fbe3c8", "#b07a5a"))
+    return svg
+
+
+# ---- Deep Blue: dark basalt of the deep sea, glowing specks, anemones and tube worms ----
+
+def deep_fill():
+    svg = Svg(TEX, TEX)
+    svg.add(rect(0, 0, TEX, TEX, fill="#1c3146"))
+    speckle(svg, 111, 20, ["#17293b", "#243c54", "#142433"], 16, 34)
+    speckle(svg, 112, 14, ["#2c4a64", "#10202e"], 5, 10)
+    speckle(svg, 113, 24, ["#5fe0ff", "#8affc8", "#3fb8ff"], 1, 2.2, shape="dot")
+    rnd = Random(114)
+    for _ in range(6):
+        x, y, r = rnd.range(0, TEX), rnd.range(0, TEX), rnd.range(5, 9)
+        for xx in wrapped_x(x, TEX, 20):
+            for yy in wrapped_x(y, TEX, 20):
+                g = svg.radial(xx, yy, r * 2.2, [(0, "#8affe0", 0.55), (1, "#8affe0", 0)])
+                svg.add(circle(xx, yy, r * 2.2, fill=g))
+                svg.add(circle(xx, yy, 1.8, fill="#dffff6"))
+    return svg
+
+
+def deep_top():
+    svg = Svg(TOP_W, TOP_H)
+    crust(svg, "#3f5f6e", "#2a4656", "#1c3146")
+    rnd = Random(115)
+    for _ in range(6):
+        x, tall = rnd.range(0, TOP_W), rnd.range(10, 18)
+        for xx in wrapped_x(x, TOP_W, 10):
+            for k in (-3, 0, 3):
+                t = tall - abs(k)
+                svg.add(rect(xx + k - 1.3, LINE + 1 - t, 2.6, t, rx=1.3, fill="#f2f2ea"))
+                svg.add(ellipse(xx + k, LINE + 1 - t, 2.6, 2, fill="#e8453c"))
+    for i in range(5):
+        x, r = rnd.range(0, TOP_W), rnd.range(5, 8)
+        colour = ["#c77dff", "#ff7fb0", "#ffb45a"][i % 3]
+        for xx in wrapped_x(x, TOP_W, 16):
+            arms = "".join(f"M{fmt(xx)} {LINE} Q{fmt(xx + r * 0.8 * math.cos(a))} "
+                           f"{fmt(LINE - r)} {fmt(xx + r * 1.3 * math.cos(a))} "
+                           f"{fmt(LINE - r * 1.6 * math.sin(a) - 2)} "
+                           for a in (0.5, 0.9, 1.3, 1.57, 1.85, 2.25, 2.65))
+            svg.add(path(arms, fill="none", stroke=colour, stroke_width=2.2,
+                         stroke_linecap="round"))
+            svg.add(ellipse(xx, LINE + 1, r * 0.7, 3, fill=mix(colour, "#000000", 0.3)))
+    return svg
+
+
+# ---- Yellow Brick Road: yellow bricks, the road along the top with poppies beside it ----
+
+def brick_fill():
+    svg = Svg(TEX, TEX)
+    bricks(svg, TEX, TEX, 64, 32, "#8a6416", ["#f2c94c", "#e8b93a", "#f7d66b", "#dcae32"], 121,
+           shade=0.16)
+    speckle(svg, 122, 30, ["#c4921e", "#fff0b0"], 1, 2.2, shape="dot")
+    return svg
+
+
+def brick_top():
+    svg = Svg(TOP_W, TOP_H)
+    # The road itself: the top course of bricks seen from above, then the crust below it.
+    crust(svg, "#ffe27a", "#f2c94c", "#b8881e", depth=18)
+    for k in range(0, TOP_W, 32):
+        svg.add(rect(k + 1, LINE, 30, 6, rx=2, fill="#f7d66b", stroke="#a87a1a",
+                     stroke_width=1))
+    rnd = Random(123)
+    for _ in range(9):
+        x, tall = rnd.range(0, TOP_W), rnd.range(8, 14)
+        for xx in wrapped_x(x, TOP_W, 8):
+            svg.add(path(f"M{fmt(xx)} {LINE} Q{fmt(xx + 2)} {fmt(LINE - tall * 0.5)} "
+                         f"{fmt(xx + 1)} {fmt(LINE - tall)}", fill="none", stroke="#4f8a3a",
+                         stroke_width=1.6))
+            svg.add(circle(xx + 1, LINE - tall, 3.6, fill="#e8282b"))
+            svg.add(circle(xx + 1, LINE - tall, 1.3, fill="#2a1a10"))
+    return svg
+
 
 THEMES = {
     "sands": (sands_fill, sands_top, ("#8a5a2a", "#4e2e12")),
@@ -279,6 +406,9 @@ THEMES = {
     "sky": (sky_fill, sky_top, ("#9fb8d8", "#6f8ab0")),
     "space": (space_fill, space_top, ("#1b1d2c", "#6fffd0")),
     "moon": (moon_fill, moon_top, ("#5a5e6a", "#2e3038")),
+    "bay": (bay_fill, bay_top, ("#b8925a", "#6e5230")),
+    "deep": (deep_fill, deep_top, ("#10202e", "#3fb8ff")),
+    "brick": (brick_fill, brick_top, ("#8a6416", "#4a3208")),
 }
 
 

@@ -64,6 +64,7 @@ void Animator::Enter(const std::string& state) {
   _clip.reset();
   const auto& s = _controller->states.find(state)->second;
   if (!s.clip.empty()) _clip = app().animations().Clip(s.clip);
+  BindTracks();
 }
 
 bool Animator::TakeTransition() {
@@ -159,62 +160,103 @@ void Animator::FireEvents(float from, float to, bool inclusive_start) {
   }
 }
 
+void Animator::BindTracks() {
+  _bound.clear();
+  if (!_clip) return;
+  static const std::pair<std::string_view, Property> kTransformProperties[] = {
+      {"position", Property::Position},    {"position.x", Property::PositionX},
+      {"position.y", Property::PositionY}, {"scale", Property::Scale},
+      {"scale.x", Property::ScaleX},       {"scale.y", Property::ScaleY},
+      {"rotation", Property::Rotation},    {"active", Property::Active}};
+  for (const auto& track : _clip->tracks) {
+    BoundTrack b;
+    const std::string& p = track.property;
+    for (const auto& [name, property] : kTransformProperties) {
+      if (p == name) b.property = property;
+    }
+    if (b.property == Property::Field) {
+      std::size_t dot = p.find('.');
+      b.type =
+          dot == std::string::npos ? nullptr : ComponentRegistry::Instance().Find(p.substr(0, dot));
+      b.field = b.type ? b.type->FindField(p.substr(dot + 1)) : nullptr;
+    }
+    _bound.push_back(std::move(b));
+  }
+}
+
 void Animator::Apply(float t) {
   const AnimationClip& clip = *_clip;
+  if (_bound.size() != clip.tracks.size()) BindTracks();
   float clip_time = t;
   if (clip.loop && clip.length > 0.0f) clip_time = std::fmod(t, clip.length);
-  for (const auto& track : clip.tracks) {
-    GameObject* target = track.path.empty() ? &game_object() : game_object().Find(track.path);
+  for (std::size_t k = 0; k < clip.tracks.size(); ++k) {
+    const auto& track = clip.tracks[k];
+    BoundTrack& bound = _bound[k];
+    GameObject* target = &game_object();
+    if (!track.path.empty()) {
+      // A path is looked up again only while its object is missing (or was destroyed).
+      target = bound.target.get();
+      if (!target || target->destroyed()) {
+        target = game_object().Find(track.path);
+        bound.target = target ? target->ref() : ObjectRef();
+      }
+    }
     if (!target) continue;
     json value = AnimationClip::Sample(track, clip_time);
-    const std::string& p = track.property;
     Transform& tr = target->transform();
     auto number = [&value](std::size_t i) {
       if (value.is_number()) return value.get<float>();
       return value.is_array() && value.size() > i && value[i].is_number() ? value[i].get<float>()
                                                                           : 0.0f;
     };
-    if (p == "position") {
-      tr.local_position = {number(0), number(1),
-                           value.size() > 2 ? number(2) : tr.local_position.z};
-    } else if (p == "position.x") {
-      tr.local_position.x = number(0);
-    } else if (p == "position.y") {
-      tr.local_position.y = number(0);
-    } else if (p == "scale") {
-      tr.local_scale = value.is_number() ? Vec2{number(0), number(0)} : Vec2{number(0), number(1)};
-    } else if (p == "scale.x") {
-      tr.local_scale.x = number(0);
-    } else if (p == "scale.y") {
-      tr.local_scale.y = number(0);
-    } else if (p == "rotation") {
-      tr.local_rotation = number(0);
-    } else if (p == "active") {
-      target->SetActive(value.is_boolean() ? value.get<bool>() : number(0) >= 0.5f);
-    } else {
-      std::size_t dot = p.find('.');
-      const ComponentType* type =
-          dot == std::string::npos ? nullptr : ComponentRegistry::Instance().Find(p.substr(0, dot));
-      const FieldInfo* field = type ? type->FindField(p.substr(dot + 1)) : nullptr;
-      Component* component = type ? type->FindOn(*target) : nullptr;
-      if (!field || !component) {
-        if (_warned.insert(p).second) {
-          Log::Warn("Animation {} on {}: nothing to animate at {} {}", clip.name,
-                    game_object().Path(), track.path, p);
-        }
+    switch (bound.property) {
+      case Property::Position:
+        tr.local_position = {number(0), number(1),
+                             value.size() > 2 ? number(2) : tr.local_position.z};
         continue;
+      case Property::PositionX:
+        tr.local_position.x = number(0);
+        continue;
+      case Property::PositionY:
+        tr.local_position.y = number(0);
+        continue;
+      case Property::Scale:
+        tr.local_scale =
+            value.is_number() ? Vec2{number(0), number(0)} : Vec2{number(0), number(1)};
+        continue;
+      case Property::ScaleX:
+        tr.local_scale.x = number(0);
+        continue;
+      case Property::ScaleY:
+        tr.local_scale.y = number(0);
+        continue;
+      case Property::Rotation:
+        tr.local_rotation = number(0);
+        continue;
+      case Property::Active:
+        target->SetActive(value.is_boolean() ? value.get<bool>() : number(0) >= 0.5f);
+        continue;
+      case Property::Field:
+        break;
+    }
+    Component* component = bound.field ? bound.type->FindOn(*target) : nullptr;
+    if (!component) {
+      if (_warned.insert(track.property).second) {
+        Log::Warn("Animation {} on {}: nothing to animate at {} {}", clip.name,
+                  game_object().Path(), track.path, track.property);
       }
-      if (value.is_string()) {
-        auto it = _sprite_overrides.find(value.get<std::string>());
-        if (it != _sprite_overrides.end()) value = it->second;
-      }
-      if (value.is_number() && field->set_number) {
-        field->set_number(*component, value.get<float>());
-      } else {
-        LoadContext context;
-        context.set_app(&app());
-        field->read(*component, value, context);
-      }
+      continue;
+    }
+    if (value.is_string()) {
+      auto it = _sprite_overrides.find(value.get<std::string>());
+      if (it != _sprite_overrides.end()) value = it->second;
+    }
+    if (value.is_number() && bound.field->set_number) {
+      bound.field->set_number(*component, value.get<float>());
+    } else {
+      LoadContext context;
+      context.set_app(&app());
+      bound.field->read(*component, value, context);
     }
   }
 }

@@ -10,8 +10,12 @@
 #include "platform/animation/animation_clip.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/component.h"
+#include "platform/game_object.h"
 
 namespace vantrel {
+
+struct ComponentType;
+struct FieldInfo;
 
 // Plays the clips of a controller on its object and the objects below it. Parameters (bools and
 // triggers) drive the transitions; clip events call methods by name on the object's components.
@@ -52,6 +56,28 @@ class Animator : public Component {
   bool TakeTransition();
   void FireEvents(float from, float to, bool inclusive_start);
   void Apply(float clip_time);
+  // Resolves what each track of the current clip drives, once per clip rather than per frame.
+  void BindTracks();
+
+  // What a track writes: one of the transform's values, or a component's field.
+  enum class Property {
+    Position,
+    PositionX,
+    PositionY,
+    Scale,
+    ScaleX,
+    ScaleY,
+    Rotation,
+    Active,
+    Field
+  };
+  struct BoundTrack {
+    ObjectRef target;  // empty for the animated object itself, or until the path is found
+    Property property = Property::Field;
+    const ComponentType* type = nullptr;  // for a field
+    const FieldInfo* field = nullptr;
+  };
+  std::vector<BoundTrack> _bound;
 
   std::shared_ptr<const AnimatorController> _controller;
   std::shared_ptr<const AnimationClip> _clip;

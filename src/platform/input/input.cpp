@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vantrel {
 
@@ -118,6 +119,7 @@ void Input::ApplyFinger(const InputEvent& e) {
   if (mouse) _mouse_position = e.position;
   switch (e.type) {
     case InputEvent::Type::FingerDown:
+      _last_device = mouse ? Device::Mouse : Device::Touch;
       if (mouse) {
         _mouse_down = !_mouse_held;
         _mouse_held = true;
@@ -164,6 +166,9 @@ void Input::Apply(const InputEvent& e) {
     case InputEvent::Type::KeyUp: {
       bool held = e.type == InputEvent::Type::KeyDown;
       if (e.key >= Key::Count) break;
+      if (held) {
+        _last_device = e.source == InputEvent::Source::Gamepad ? Device::Gamepad : Device::Keyboard;
+      }
       SetKey(e.key, e.source, held);
       if (e.key == Key::Back) SetKey(Key::Escape, e.source, held);
       break;
@@ -172,6 +177,7 @@ void Input::Apply(const InputEvent& e) {
       if (_text_input) _typed += e.text;
       break;
     case InputEvent::Type::PadAxis:
+      if (std::fabs(e.value) >= STICK_THRESHOLD) _last_device = Device::Gamepad;
       ApplyAxis(e.axis, e.value);
       break;
     case InputEvent::Type::MouseMove:

@@ -105,6 +105,12 @@ class Input final : public EngineSystem {
   // Held, or pressed since the last fixed step ended.
   bool GetKeyForStep(Key key) const { return Held(key) || _pressed_for_step[Index(key)]; }
 
+  // What the player pressed with last, for showing the controls they use: a key or a pad
+  // button (or the stick leaning), a finger on the screen, or the mouse's button.
+  enum class Device { Keyboard, Gamepad, Touch, Mouse };
+  Device last_device() const { return _last_device; }
+  void set_last_device(Device device) { _last_device = device; }
+
   const std::vector<Touch>& touches() const { return _touches; }
   int touch_count() const { return static_cast<int>(_touches.size()); }
   const Touch* FindTouch(int finger_id) const;
@@ -145,6 +151,7 @@ class Input final : public EngineSystem {
   float _stick[2] = {0, 0};
   std::string _typed;
   bool _text_input = false;
+  Device _last_device = Device::Keyboard;
 };
 
 }  // namespace vantrel

@@ -118,8 +118,28 @@ std::shared_ptr<Texture> FontLibrary::Raster(const std::shared_ptr<RenderDevice>
   std::shared_ptr<Texture> texture = Texture::FromSurface(device, surface, &error);
   SDL_FreeSurface(surface);
   if (!texture) return nullptr;
-  _rasters[key] = {texture, _frame};
+  std::size_t bytes = static_cast<std::size_t>(texture->width()) * texture->height() * 4;
+  auto [added, fresh] = _rasters.insert_or_assign(std::move(key), Entry{texture, _frame, bytes});
+  _raster_bytes += bytes;
+  TrimTo(max_raster_bytes, added);
   return texture;
+}
+
+void FontLibrary::Forget(RasterMap::iterator it) {
+  _raster_bytes -= it->second.bytes;
+  _rasters.erase(it);
+}
+
+void FontLibrary::TrimTo(std::size_t bytes, RasterMap::iterator keep) {
+  while (_raster_bytes > bytes && _rasters.size() > 1) {
+    auto oldest = _rasters.end();
+    for (auto it = _rasters.begin(); it != _rasters.end(); ++it) {
+      if (it != keep &&
+          (oldest == _rasters.end() || it->second.last_used < oldest->second.last_used))
+        oldest = it;
+    }
+    Forget(oldest);
+  }
 }
 
 Vec2 FontLibrary::Measure(const std::string& text, int pixel_size, int wrap_width) {
@@ -142,6 +162,7 @@ void FontLibrary::EndFrame(std::int64_t frame) {
   _frame = frame;
   for (auto it = _rasters.begin(); it != _rasters.end();) {
     if (_frame - it->second.last_used > kKeepFrames) {
+      _raster_bytes -= it->second.bytes;
       it = _rasters.erase(it);
     } else {
       ++it;

@@ -20,7 +20,9 @@ struct Color;
 
 // The game's font (DejaVu Sans from the system) at every pixel size asked for, and rasters of
 // the texts drawn lately: a text is rasterised once at the size it is drawn, in its colours with
-// its outline, so drawing it is one plain copy. Rasters not drawn for a few seconds are dropped.
+// its outline, so drawing it is one plain copy. Rasters not drawn for a few seconds are dropped,
+// and so are the oldest once they hold more than a bound of memory (a text that grows and shrinks
+// makes a raster at each size).
 class FontLibrary {
  public:
   explicit FontLibrary(std::filesystem::path font_path);
@@ -52,17 +54,29 @@ class FontLibrary {
 
   void EndFrame(std::int64_t frame);
   // Drops every raster (they belong to a renderer that is going away).
-  void ClearRasters() { _rasters.clear(); }
+  void ClearRasters() {
+    _rasters.clear();
+    _raster_bytes = 0;
+  }
   std::size_t cached_rasters() const { return _rasters.size(); }
+  // Pixel bytes the kept rasters hold; past `max_raster_bytes` the least recently drawn go first.
+  std::size_t raster_bytes() const { return _raster_bytes; }
+  std::size_t max_raster_bytes = 16u << 20;
 
  private:
   struct Entry {
     std::shared_ptr<Texture> texture;
     std::int64_t last_used = 0;
+    std::size_t bytes = 0;
   };
+  using RasterMap = std::map<std::pair<std::string, Style>, Entry>;
+  void Forget(RasterMap::iterator it);
+  // Drops the least recently drawn rasters other than `keep` until the bound holds.
+  void TrimTo(std::size_t bytes, RasterMap::iterator keep);
   std::filesystem::path _font_path;
   std::map<int, TTF_Font*> _fonts;
-  std::map<std::pair<std::string, Style>, Entry> _rasters;
+  RasterMap _rasters;
+  std::size_t _raster_bytes = 0;
   std::int64_t _frame = 0;
   bool _warned = false;
 };

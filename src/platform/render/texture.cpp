@@ -95,6 +95,18 @@ SDL_Texture* Prepare(SDL_Texture* t) {
   return t;
 }
 
+// A texture in the screen's own format (ARGB8888, as the renderer's surface and the image path
+// use): a picture decoded as RGBA would otherwise have its channels swapped on every draw.
+SDL_Texture* TextureFromSurface(SDL_Renderer* sdl, SDL_Surface* surface) {
+  if (surface->format->format == SDL_PIXELFORMAT_ARGB8888)
+    return Prepare(SDL_CreateTextureFromSurface(sdl, surface));
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!argb) return nullptr;
+  SDL_Texture* t = Prepare(SDL_CreateTextureFromSurface(sdl, argb));
+  SDL_FreeSurface(argb);
+  return t;
+}
+
 }  // namespace
 
 Texture::Texture(std::shared_ptr<RenderDevice> device, SDL_Texture* texture, int w, int h,
@@ -146,7 +158,7 @@ std::shared_ptr<Texture> Texture::FromSurface(const std::shared_ptr<RenderDevice
                                               SDL_Surface* surface, std::string* error) {
   if (!DeviceOk(device, error)) return nullptr;
   if (!surface || !SizeOk(surface->w, surface->h, error)) return nullptr;
-  SDL_Texture* t = Prepare(SDL_CreateTextureFromSurface(device->sdl, surface));
+  SDL_Texture* t = TextureFromSurface(device->sdl, surface);
   if (!t) {
     if (error) *error = SDL_GetError();
     return nullptr;
@@ -196,7 +208,7 @@ bool Texture::Rasterise(float scale, std::string* error) {
     if (error) *error = IMG_GetError();
     return false;
   }
-  SDL_Texture* t = Prepare(SDL_CreateTextureFromSurface(_device->sdl, surface));
+  SDL_Texture* t = TextureFromSurface(_device->sdl, surface);
   _opaque = SurfaceOpaque(surface);
   SDL_FreeSurface(surface);
   if (!t) {

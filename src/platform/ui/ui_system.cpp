@@ -151,6 +151,7 @@ void UISystem::RaycastAll(Vec2 screen, std::vector<Hit>& out) {
     for (auto n = it->nodes.rbegin(); n != it->nodes.rend(); ++n) {
       if (!n->blocks || !n->object->ActiveInHierarchy()) continue;
       if (n->clip && !Inside(*n->clip, screen)) continue;
+      if (!n->object->GetComponent<Graphic>()) continue;  // remembered: most objects have none
       Graphic* graphic = nullptr;
       for (const auto& c : n->object->components()) {
         auto* g = dynamic_cast<Graphic*>(c.get());
@@ -177,7 +178,7 @@ void UISystem::DrawOverlay(Renderer& renderer) {
     // Each node carries its whole clip (masks above it intersected), so one rectangle at a time.
     std::optional<ScreenRect> current;
     for (const Node& n : layout.nodes) {
-      if (!n.draw_graphics) continue;
+      if (!n.draw_graphics || !n.object->GetComponent<Graphic>()) continue;
       bool changed = !SameClip(current, n.clip);
       for (std::size_t i = 0; i < n.object->components().size(); ++i) {
         auto* g = dynamic_cast<Graphic*>(n.object->components()[i].get());
