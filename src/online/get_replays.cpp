@@ -322,7 +322,7 @@ void GetReplays::GetReplay(const std::string& replay_name, const std::string& pa
   std::filesystem::path target(path);
   Files::CreateDirectories(target.parent_path());
   // The answer may come after this object is gone: it holds its own references.
-  std::shared_ptr<const RunCheck> check = CheckFor(_game_data._level);
+  std::shared_ptr<const RunCheck> check = CheckFor(_level);
   file.GetBytesAsync(
       MAX_REPLAY_FILE_BYTES,
       [unusable = _unusable_files, replay_name, check, target,
