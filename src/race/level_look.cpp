@@ -58,11 +58,16 @@ const LevelTheme& ThemeForLevel(int level) {
     LevelTheme theme;
   };
   // Levels that share a background but are set somewhere else of their own: the beach of the
-  // bay, the deep sea below Atlantis, the brick road through the clouds.
+  // bay, the deep sea below Atlantis, the brick road through the clouds, the marble temples
+  // above Troy, the crystal and the floating rock of the sky islands, the snail's mossy garden.
   static const Own own[] = {
       {9, Walls("bay", Color::Bytes(47, 134, 224))},
       {12, Walls("deep", Color::Bytes(14, 42, 78))},
       {13, Walls("brick", Color::Bytes(31, 95, 200))},
+      {14, Walls("marble", Color::Bytes(60, 127, 214))},
+      {15, Walls("crystal", Color::Bytes(31, 95, 200))},
+      {16, Walls("garden", Color::Bytes(47, 134, 224))},
+      {17, Walls("islands", Color::Bytes(31, 95, 200))},
   };
   for (const Own& o : own) {
     if (o.level == level) return o.theme;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -202,11 +203,13 @@ TEST(CatalogueArt, EveryLevelHasItsPreviewAndItsBackgroundsWalls) {
     fills.insert(ThemeForBackground(background).fill);
   }
   EXPECT_EQ(fills.size(), backgrounds.size()) << "each background has walls of its own";
-  // Levels that share a background but are set elsewhere have walls of their own.
-  for (int level : {9, 12, 13}) {
-    EXPECT_NE(ThemeForLevel(level).fill,
-              ThemeForBackground(GameData::LevelTextureAssetString(level)).fill)
-        << level;
+  // Levels that share a background are set somewhere else each: every rated level has walls
+  // of its own.
+  std::map<std::string, int> walls_of;
+  for (int level = 2; level <= kLevels; ++level) {
+    if (level == kRetiredLevel) continue;
+    auto [at, fresh] = walls_of.emplace(ThemeForLevel(level).fill, level);
+    EXPECT_TRUE(fresh) << "levels " << at->second << " and " << level << " share " << at->first;
   }
 }
 
