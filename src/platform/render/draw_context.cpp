@@ -226,7 +226,7 @@ void DrawContext::CopyClipped(SDL_Texture* sdl, DrawBatch::Blend blend, Vec2 p0,
   Vec2 v1{std::min(p1.x, _width), std::min(p1.y, _height)};
   if (v1.x <= v0.x || v1.y <= v0.y) return;
   bool whole = v0 == p0 && v1 == p1;
-  if (whole || !_batch.software() || !sdl) {
+  if (!_batch.software() || !sdl) {
     _batch.Copy(sdl, blend, p0, p1, uv0, uv1, color);
     return;
   }
@@ -243,6 +243,21 @@ void DrawContext::CopyClipped(SDL_Texture* sdl, DrawBatch::Blend blend, Vec2 p0,
         tx1 = texel(v1.x, p0.x, p1.x, uv0.x, uv1.x, tw);
   float ty0 = texel(v0.y, p0.y, p1.y, uv0.y, uv1.y, th),
         ty1 = texel(v1.y, p0.y, p1.y, uv0.y, uv1.y, th);
+  if (whole) {
+    // A copy takes whole texels and widens the picture to them; that is invisible while the
+    // widening stays under half a pixel. A stretched part of a texel (the middle of a sliced
+    // panel whose borders meet) would spread over its neighbours, so it goes as below instead.
+    auto spill = [](float t0, float t1, float pixels) {
+      float lo = std::min(t0, t1), hi = std::max(t0, t1);
+      if (hi - lo < 1e-4f) return 0.0f;
+      float k = pixels / (hi - lo);
+      return std::max(lo - std::floor(lo + kEps), std::ceil(hi - kEps) - hi) * k;
+    };
+    if (spill(tx0, tx1, p1.x - p0.x) < 0.5f && spill(ty0, ty1, p1.y - p0.y) < 0.5f) {
+      _batch.Copy(sdl, blend, p0, p1, uv0, uv1, color);
+      return;
+    }
+  }
   // The inner texels, rounded inwards (towards the visible side on each edge).
   auto inward = [](float from, float to) {
     return from < to ? std::pair{std::ceil(from - kEps), std::floor(to + kEps)}
@@ -260,6 +275,10 @@ void DrawContext::CopyClipped(SDL_Texture* sdl, DrawBatch::Blend blend, Vec2 p0,
   Vec2 i0{pixel(ix0, p0.x, p1.x, uv0.x, uv1.x, tw), pixel(iy0, p0.y, p1.y, uv0.y, uv1.y, th)};
   Vec2 i1{pixel(ix1, p0.x, p1.x, uv0.x, uv1.x, tw), pixel(iy1, p0.y, p1.y, uv0.y, uv1.y, th)};
   bool inner = (tx0 < tx1 ? ix1 > ix0 : ix1 < ix0) && (ty0 < ty1 ? iy1 > iy0 : iy1 < iy0);
+  // The copy lands on whole pixels; the strips around it meet it there, leaving no pixel out.
+  i0 = {std::round(i0.x), std::round(i0.y)};
+  i1 = {std::round(i1.x), std::round(i1.y)};
+  inner = inner && i1.x > i0.x && i1.y > i0.y;
   if (!inner) {
     i0 = i1 = v0;  // too small for a whole texel: all of it goes as triangles
   } else {
