@@ -104,7 +104,7 @@ class PendingData : public RuleData {
 }  // namespace
 
 DbService::Answer DbService::Read(const DbPath& path, const TreeQuery& query, const Identity& who) {
-  return _db.Read([&](SqliteConnection& c) {
+  return _db.Read([&](SqlConnection& c) {
     TreeTable table(c);
     if (!who.is_operator) {
       PendingData data(table, nullptr);
@@ -183,14 +183,14 @@ DbService::Answer DbService::Apply(const Writes& writes, const Identity& who, st
   std::uint64_t seen = 0;
   if (!who.is_operator) {
     bool allowed = _db.Read(
-        [&](SqliteConnection& c) {
+        [&](SqlConnection& c) {
           TreeTable table(c);
           return Allowed(table, writes, index, who, &reads);
         },
         &seen);
     if (!allowed) return Error(403, "permission denied");
   }
-  _db.Write([&](SqliteConnection& c) {
+  _db.Write([&](SqlConnection& c) {
     TreeTable table(c);
     if (!who.is_operator && _db.WriterVersion() != seen) {
       bool same = std::all_of(reads.begin(), reads.end(), [&](const auto& read) {

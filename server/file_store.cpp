@@ -16,6 +16,11 @@ const char* const FileStore::kSchema[] = {
     " owner TEXT NOT NULL, size INTEGER NOT NULL, PRIMARY KEY(folder, name))",
     nullptr};
 
+const char* const FileStore::kPostgresSchema[] = {
+    "CREATE TABLE IF NOT EXISTS stored_file(folder TEXT NOT NULL, name TEXT NOT NULL,"
+    " owner TEXT NOT NULL, size BIGINT NOT NULL, PRIMARY KEY(folder, name))",
+    nullptr};
+
 namespace {
 
 constexpr std::array<const char*, 4> kFolders = {"replays", "shares", "challenge_friends",
@@ -97,7 +102,7 @@ FileStore::PutResult FileStore::Put(const std::string& folder, const std::string
                                     const std::string& bytes, const Identity& who,
                                     std::string& error) {
   std::lock_guard lock(_write_mutex);
-  auto owner = _db.Read([&](SqliteConnection& c) -> std::optional<std::string> {
+  auto owner = _db.Read([&](SqlConnection& c) -> std::optional<std::string> {
     StatementUse st(c, "SELECT owner FROM stored_file WHERE folder=?1 AND name=?2");
     st->Bind(1, std::string_view(folder));
     st->Bind(2, std::string_view(name));
@@ -107,7 +112,7 @@ FileStore::PutResult FileStore::Put(const std::string& folder, const std::string
   if (owner && !who.is_operator && *owner != who.uid) return PutResult::NotOwner;
   // The owner is durable before the file appears: a crash in between leaves a claimed name
   // with no file (its owner may write it again), never a file that anyone may replace.
-  bool recorded = _db.Write([&](SqliteConnection& c) {
+  bool recorded = _db.Write([&](SqlConnection& c) {
     StatementUse st(c,
                     "INSERT INTO stored_file(folder, name, owner, size) VALUES (?1,?2,?3,?4)"
                     " ON CONFLICT(folder, name) DO UPDATE SET size=excluded.size");
@@ -130,7 +135,7 @@ FileStore::PutResult FileStore::Put(const std::string& folder, const std::string
 }
 
 void FileStore::ForgetNewFile(const std::string& folder, const std::string& name) {
-  _db.Write([&](SqliteConnection& c) {
+  _db.Write([&](SqlConnection& c) {
     StatementUse st(c, "DELETE FROM stored_file WHERE folder=?1 AND name=?2");
     st->Bind(1, std::string_view(folder));
     st->Bind(2, std::string_view(name));

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "server/auth_service.h"
-#include "server/sqlite_db.h"
+#include "server/database.h"
 
 namespace vantrel::server {
 
@@ -15,7 +15,8 @@ namespace vantrel::server {
 // who stored it first: only he or an operator may replace it.
 class FileStore {
  public:
-  static const char* const kSchema[];
+  static const char* const kSchema[];  // on SQLite
+  static const char* const kPostgresSchema[];
   static bool IsValidFolder(const std::string& folder);
   // Letters, digits, '_', '-' and '.', at most 128 characters, no "..", not starting with '.'.
   static bool IsValidName(const std::string& name);
