@@ -56,6 +56,11 @@ class BackendTest : public ::testing::Test {
   std::int64_t CountRows(const std::string& table) const;
   // Every file the stored data lives in: the data folder, and the PostgreSQL cluster's.
   std::vector<std::filesystem::path> StoreFiles() const;
+  // An honest run of a level (a seed ghost raced in the game), stored by who as folder/name,
+  // with the record the game writes for it in that folder (ReplayDB for "replays", the
+  // seconds and file of the others).
+  nlohmann::json StoreHonestRun(const std::string& folder, const std::string& name,
+                                const Player& who, int level = 2);
 
   TempDir _dir;
   server::ServerOptions _options;

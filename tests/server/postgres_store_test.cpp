@@ -82,8 +82,8 @@ TEST(PostgresStoreTest, TwoServersOnOneDatabaseServeOneWorld) {
         ++ready;
         while (ready.load() < 2 * (i + 1))
           std::this_thread::yield();
-        json record = {{"elo_rating", 1500 + i}, {"by", side}};
-        status[side][i] = Send(port, "PUT", "/db/replays/level3/R_" + std::to_string(i) + ".json",
+        json record = {{"stars", 1500 + i}, {"by", side}};
+        status[side][i] = Send(port, "PUT", "/db/feedback/" + std::to_string(10000 + i) + ".json",
                                record.dump(), tokens[side])
                               .status;
       }
@@ -91,25 +91,24 @@ TEST(PostgresStoreTest, TwoServersOnOneDatabaseServeOneWorld) {
   }
   for (auto& t : racers)
     t.join();
-  auto stored = json::parse(Send(pa, "GET", "/db/replays/level3.json", "", "op").body);
+  auto stored = json::parse(Send(pa, "GET", "/db/feedback.json", "", "op").body);
   for (int i = 0; i < kRecords; ++i) {
     int won = (status[0][i] == 200) + (status[1][i] == 200);
     EXPECT_EQ(won, 1) << "record " << i << ": " << status[0][i] << " and " << status[1][i];
     EXPECT_EQ(status[0][i] + status[1][i], 200 + 403) << "record " << i;
     int winner = status[0][i] == 200 ? 0 : 1;
-    EXPECT_EQ(stored["R_" + std::to_string(i)]["by"], winner) << "record " << i;
+    EXPECT_EQ(stored[std::to_string(10000 + i)]["by"], winner) << "record " << i;
   }
 
   // One server's query answers what the other stored, in order.
-  auto top = Send(pb, "GET",
-                  "/db/replays/level3.json?orderBy=%22elo_rating%22&startAt=1530&limitToFirst=3",
-                  "", token);
+  auto top = Send(pb, "GET", "/db/feedback.json?orderBy=%22stars%22&startAt=1530&limitToFirst=3",
+                  "", "op");
   ASSERT_EQ(top.status, 200) << top.body;
   std::vector<std::string> keys;
   json answer = json::parse(top.body);
   for (const auto& [key, value] : answer.items())
     keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"R_30", "R_31", "R_32"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"10030", "10031", "10032"}));
 }
 
 TEST(PostgresStoreTest, DatabaseOfAnotherLayoutIsRefusedUntouched) {
