@@ -15,7 +15,7 @@
 #include <random>
 
 #include "server/backend_server.h"
-#include "server/sqlite_db.h"
+#include "server/database.h"
 #include "server/tree_query.h"
 #include "server/tree_table.h"
 
@@ -57,7 +57,7 @@ void Seed(Database& db) {
   std::normal_distribution<double> rating(1500, 350);
   const int batch = 20000;
   for (int start = 0; start < kRecords; start += batch) {
-    db.Write([&](SqliteConnection& c) {
+    db.Write([&](SqlConnection& c) {
       TreeTable table(c);
       for (int i = start; i < start + batch; ++i) {
         std::string name = "R_" + std::to_string(1000000000 + i);
@@ -67,7 +67,7 @@ void Seed(Database& db) {
       return true;
     });
   }
-  db.Write([&](SqliteConnection& c) {
+  db.Write([&](SqlConnection& c) {
     TreeTable(c).Set({"bench_seeded"}, kRecords);
     return true;
   });
@@ -78,7 +78,7 @@ Database& SeededDatabase() {
     std::filesystem::create_directories(DataDir());
     auto d = std::make_unique<Database>(DataDir() / "vantrel.sqlite", 64, TreeSchema(), 2, 1);
     bool seeded =
-        d->Read([](SqliteConnection& c) { return TreeTable(c).Get({"bench_seeded"}) == kRecords; });
+        d->Read([](SqlConnection& c) { return TreeTable(c).Get({"bench_seeded"}) == kRecords; });
     if (!seeded) {
       std::cerr << "seeding " << kRecords << " records in " << DataDir() << " ...\n";
       Seed(*d);
@@ -105,7 +105,7 @@ void BM_DirectRatingQuery(benchmark::State& state) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     auto q = RatingQuery(center(rng));
-    std::string answer = db.Read([&](SqliteConnection& c) {
+    std::string answer = db.Read([&](SqlConnection& c) {
       return TreeTable(c).Query({"replays", "level7"}, q);
     });
     bytes += answer.size();
@@ -143,7 +143,7 @@ void BM_DirectOpenRangeQuery(benchmark::State& state) {
       break;
   }
   for (auto _ : state) {
-    std::string answer = db.Read([&](SqliteConnection& c) {
+    std::string answer = db.Read([&](SqlConnection& c) {
       return TreeTable(c).Query({"replays", "level7"}, q);
     });
     benchmark::DoNotOptimize(answer);
@@ -166,7 +166,7 @@ void BM_DirectFill(benchmark::State& state) {
     std::normal_distribution<double> rating(1500, 350);
     state.ResumeTiming();
     for (int start = 0; start < kTotal; start += kBatch) {
-      db->Write([&](SqliteConnection& c) {
+      db->Write([&](SqlConnection& c) {
         TreeTable table(c);
         for (int i = start; i < start + kBatch; ++i) {
           table.Set({"replays", "level7", "R_" + std::to_string(1000000000 + i)},

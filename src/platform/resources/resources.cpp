@@ -251,6 +251,7 @@ std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view name) {
 
 std::shared_ptr<AudioClip> Resources::LoadAudioClip(std::string_view name) {
   if (auto it = _clips.find(name); it != _clips.end()) return it->second;
+  if (!_audio.has_device()) return nullptr;  // nothing would play it
   std::optional<fs::path> path = Find(name, kSounds);
   if (!path) {
     ReportMissing("sound", name);
