@@ -85,7 +85,7 @@ struct RaceRun {
   void Frames(int n) { app->RunFrames(n); }
   // Runs frames until the race controller has set the race up (its placing step done).
   void Boot() {
-    for (int i = 0; i < 10 && !(GameScript::_game_script && race()._frame_count > 0); ++i) {
+    for (int i = 0; i < 10 && !(GameScript::_game_script && race().clock()._frame_count > 0); ++i) {
       Frames(1);
     }
     ASSERT_NE(GameScript::_game_script, nullptr);

@@ -188,7 +188,7 @@ TEST(GhostPlayback, TheClockKeepsStepWithTheRaceThroughPauseAndSlowMotion) {
   GameScript& r = race.race();
   Ghost& g = GhostIn(r, 0);
   race.run.Frames(90);
-  EXPECT_FLOAT_EQ(g._race_time, r._race_time) << "on the fixed clock, step for step";
+  EXPECT_FLOAT_EQ(g._race_time, r.clock()._race_time) << "on the fixed clock, step for step";
   EXPECT_NEAR(g._character_sprite->transform().position().x, 0.25f * 20.0f * g._race_time, 1e-3f);
   float before = g._race_time;
   r.PauseGame();
@@ -198,7 +198,8 @@ TEST(GhostPlayback, TheClockKeepsStepWithTheRaceThroughPauseAndSlowMotion) {
   race.run.app->time().time_scale = 0.25f;
   race.run.Frames(120);
   EXPECT_NEAR(g._race_time - before, 0.5f, 1e-3f) << "120 frames at a quarter of the speed";
-  EXPECT_NEAR(g._race_time, r._race_time, Time::FIXED_DELTA_TIME) << "still beside the player";
+  EXPECT_NEAR(g._race_time, r.clock()._race_time, Time::FIXED_DELTA_TIME)
+      << "still beside the player";
   race.run.app->time().time_scale = 1.0f;
 }
 
