@@ -90,12 +90,6 @@ TEST(HeadlessRun, ToolSetsDeletesAndRefusesBadInput) {
   EXPECT_NE(Sh(Bin("vantrel") + " --headless --frames 1 --setting nosuch=1" + d).code, 0);
 }
 
-}  // namespace
-}  // namespace vantrel::testing
-
-namespace vantrel::testing {
-namespace {
-
 TEST(HeadlessRun, TheRenderTestSceneWritesAScreenshotWithEveryKindOfDrawing) {
   TempDir dir;
   std::string shot = (dir / "out.png").string();
@@ -152,12 +146,6 @@ TEST(HeadlessRun, ABadOptionNamesItselfAndItsAllowedValues) {
   }
 }
 
-}  // namespace
-}  // namespace vantrel::testing
-
-namespace vantrel::testing {
-namespace {
-
 // The window version under a virtual X display, its sound captured by SDL's disk audio driver:
 // the picture matches the headless one's size and is as busy, and the music is really mixed.
 TEST(WindowRun, TheRenderTestSceneDrawsInAWindowAndPlaysItsMusic) {
@@ -186,12 +174,6 @@ TEST(WindowRun, TheRenderTestSceneDrawsInAWindowAndPlaysItsMusic) {
     sum += static_cast<double>(samples[i]) * samples[i];
   EXPECT_GT(std::sqrt(sum / n), 300.0) << "the music is heard, not silence";
 }
-
-}  // namespace
-}  // namespace vantrel::testing
-
-namespace vantrel::testing {
-namespace {
 
 // A scripted race of level 2, headless at 4:3: the picture is the race, not an empty screen.
 TEST(HeadlessRun, AScriptedRaceWritesAScreenshotOfTheRace) {

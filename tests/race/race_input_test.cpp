@@ -144,12 +144,6 @@ TEST(RaceInput, ATapOfADirectionReachesAStep) {
   });
 }
 
-}  // namespace
-}  // namespace vantrel::testing
-
-namespace vantrel::testing {
-namespace {
-
 // The touch controls cover the level: a player at the keys or a pad does not see them, and the
 // hints name what the player presses with.
 TEST(RaceInput, TheTouchControlsShowOnlyWhileTouchIsUsed) {
