@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/asset_paths.h"
 #include "platform/log.h"
 #include "server/access_rules.h"
 #include "server/analytics_store.h"
@@ -79,6 +80,7 @@ struct BackendServer::Parts {
   std::unique_ptr<AuthService> auth;
   std::unique_ptr<DbService> tree;
   std::unique_ptr<FileStore> files;
+  std::unique_ptr<RunRecords> runs;
   std::unique_ptr<LinkService> links;
   std::unique_ptr<AnalyticsStore> analytics;
   Metrics metrics;
@@ -215,6 +217,8 @@ void BackendServer::Parts::Install() {
             return;
           case FileStore::PutResult::NotOwner:
             return JsonError(res, 403, "the file belongs to another player");
+          case FileStore::PutResult::Replaces:
+            return JsonError(res, 409, "a stored run is never replaced");
           case FileStore::PutResult::Failed:
             Log::Error("server: storing {}/{} failed: {}", folder, name, error);
             return JsonError(res, 500, "the file could not be stored");
@@ -389,7 +393,12 @@ int BackendServer::Start(std::string* error) {
   } catch (const std::exception& e) {
     return fail(std::string("cannot open the data folder: ") + e.what());
   }
-  p.tree = std::make_unique<DbService>(*p.db, *p.rules, p.limits);
+  p.runs = std::make_unique<RunRecords>(
+      *p.files, _options.asset_roots.empty() ? DefaultAssetRoots() : _options.asset_roots);
+  if (p.runs->known_levels().empty()) {
+    Log::Error("server: no level files found; every player's run will be refused");
+  }
+  p.tree = std::make_unique<DbService>(*p.db, *p.rules, p.limits, p.runs.get());
   p.links = std::make_unique<LinkService>(*p.db);
   p.analytics = std::make_unique<AnalyticsStore>(*p.db);
   p.requests = std::make_unique<RateLimiter>(p.limits.requests_per_second, p.limits.request_burst);

@@ -92,14 +92,14 @@ FileStore::PutResult FileStore::Put(const std::string& folder, const std::string
                                     const std::string& bytes, const Identity& who,
                                     std::string& error) {
   std::lock_guard lock(_write_mutex);
-  auto owner = _db.Read([&](SqliteConnection& c) -> std::optional<std::string> {
-    StatementUse st(c, "SELECT owner FROM stored_file WHERE folder=?1 AND name=?2");
-    st->Bind(1, std::string_view(folder));
-    st->Bind(2, std::string_view(name));
-    if (!st->Step()) return std::nullopt;
-    return st->Text(0);
-  });
+  auto owner = Owner(folder, name);
   if (owner && !who.is_operator && *owner != who.uid) return PutResult::NotOwner;
+  // Every folder holds runs, and a run's record and its ghosts were checked against the bytes
+  // first stored: they are never replaced, except by the same bytes (a retried upload).
+  if (owner && !who.is_operator) {
+    std::optional<std::string> stored = Get(folder, name);
+    if (stored) return *stored == bytes ? PutResult::Stored : PutResult::Replaces;
+  }
   // The owner is durable before the file appears: a crash in between leaves a claimed name
   // with no file (its owner may write it again), never a file that anyone may replace.
   bool recorded = _db.Write([&](SqliteConnection& c) {
@@ -131,6 +131,16 @@ void FileStore::ForgetNewFile(const std::string& folder, const std::string& name
     st->Bind(2, std::string_view(name));
     st->Step();
     return true;
+  });
+}
+
+std::optional<std::string> FileStore::Owner(const std::string& folder, const std::string& name) {
+  return _db.Read([&](SqliteConnection& c) -> std::optional<std::string> {
+    StatementUse st(c, "SELECT owner FROM stored_file WHERE folder=?1 AND name=?2");
+    st->Bind(1, std::string_view(folder));
+    st->Bind(2, std::string_view(name));
+    if (!st->Step()) return std::nullopt;
+    return st->Text(0);
   });
 }
 

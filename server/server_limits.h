@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace vantrel::server {
 
@@ -37,7 +38,10 @@ struct ServerOptions {
   std::string operator_token;        // empty: nobody has operator access
   std::string public_url;            // base of short links; empty: http://bind:port
   std::filesystem::path rules_file;  // empty: the built-in access rules
-  int threads = 0;                   // threads serving every connection; 0: one per core
+  // Folders whose levels/level<n>.tmj are the levels players' runs are checked on; empty: the
+  // game's asset folders (DefaultAssetRoots).
+  std::vector<std::filesystem::path> asset_roots;
+  int threads = 0;  // threads serving every connection; 0: one per core
   ServerLimits limits;
 };
 

@@ -43,6 +43,10 @@ int main(int argc, char** argv) {
                  "file holding the operators' token (or set VANTREL_OPERATOR_TOKEN); none: no "
                  "operator access")
       ->envname("VANTREL_OPERATOR_TOKEN_FILE");
+  cli.add_option("--assets", options.asset_roots,
+                 "asset folder whose levels/ the players' runs are checked on (repeatable; "
+                 "default: the game's asset folders)")
+      ->envname("VANTREL_ASSETS");
   cli.add_option("--threads", options.threads, "threads serving all connections; 0: one per core")
       ->envname("VANTREL_THREADS")
       ->capture_default_str();

@@ -85,6 +85,8 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file, bool read_
     // WAL with a full sync on every commit: a write is on disk before it is acknowledged.
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=FULL");
+    // Checkpoints every 64 MiB of log rather than 4: a bulk fill writes each page back far less often.
+    Exec("PRAGMA wal_autocheckpoint=16384");
   }
   Exec("PRAGMA foreign_keys=OFF");
   // Readers share the file's pages through the system's page cache instead of each copying

@@ -40,6 +40,7 @@ Routine GameData::UploadReplay(GameMode game_mode) {
   record.level = _level;
   ReplayData& run = _replay_recorder->_replay_data;
   record.number_of_frames = run._number_of_frames;
+  record.uid = UserID();
   _upload_replay_challenge_name = _challenge_name;
   _upload_replay_challenge_data = ChallengeData{run._replay_time, record.file_name};
   _upload_team_battle_replay_db = TeamBattleReplay{run._replay_time, record.file_name};
@@ -91,6 +92,15 @@ Routine GameData::UploadReplay(GameMode game_mode) {
 Routine GameData::FinishedUploadingFile(GameMode game_mode) {
   while (_file_status == FileStatus::Waiting)
     co_await WaitRealSeconds(1.0);
+  // A record or a link naming a file the store does not hold would point at nothing (and such
+  // records would fill a rating window for good), so none is written.
+  if (_file_status != FileStatus::Received) {
+    Log::Line("DB upload skipped: the run's file was not stored");
+    _share_upload_success = false;
+    _uploading_state = Upload::Ready;
+    Log::Line("Uploading done");
+    co_return;
+  }
   if (game_mode == Mode::SharedRun) {
     co_await ShareUpload();
     co_return;

@@ -211,6 +211,8 @@ class GameData : public Component {
   static void StartRaceSound(float volume);
 
   // Scene flow.
+  // The main menu's music fade-out, set by the menu while it exists; every load starts it.
+  std::function<void()> _fade_out_menu_sound;
   void LoadScene(const std::string& scene_name);
   Routine ActivateScene();
   Routine WaitForSceneLoaded();

@@ -11,9 +11,9 @@
 
 #include "online/get_replays.h"
 #include "online/online_game.h"
-#include "replays/replay_bytes.h"
 #include "replays/replay_data.h"
 #include "replays/replays.h"
+#include "replays/seed_runs.h"
 #include "shell/preference_keys.h"
 #include "support/log_capture.h"
 #include "support/test_backend.h"
@@ -39,14 +39,14 @@ struct Seeded {
   enum class File { Good, Missing, Damaged, BadName } file = File::Good;
 };
 
-// A short valid run whose header names its runner and Elo rating, so a downloaded ghost tells
-// which record it came from.
+// An honest run of level 2 whose header names its runner and Elo rating, so a downloaded ghost
+// tells which record it came from.
 std::string RunFile(const std::string& name, int elo) {
-  Bytes b = Head(2);
-  b.U8({static_cast<int>(name.size())}).Raw(name);
-  b.I32(3).I32(7).I32(420).I32(elo).I32(2).I32(2).I32(3).I32(4);
-  b.Frame(0, 0, 0, FACING).Frame(1, 0, 0, FACING);
-  return b.s;
+  static const std::unique_ptr<ReplayData> raced = LoadSeedRun(2, "Zebox");
+  ReplayData run = *raced;
+  run._player_name = name;
+  run._elo_rating = elo;
+  return EncodeRun(run);
 }
 
 std::string FileName(std::size_t i) {
@@ -90,7 +90,7 @@ struct Fetched {
 Fetched Fetch(TestBackend& backend) {
   Fetched out;
   LogCapture log;
-  OnlineGame o(backend.url());
+  OnlineGame o(backend.url(), {}, 1.0 / 60.0, {}, OnlineGame::QUIET_SCENE);
   EXPECT_TRUE(o.SignedIn()) << o.g()._backend_error_string;
   PreferenceStore& prefs = o.g().app().prefs();
   prefs.SetInt(PrefKeys::LEAGUE, 0);
@@ -164,6 +164,17 @@ std::vector<SearchCase> SearchCases() {
     std::vector<Seeded> r{{100, "Ann"},  {1500, "Bea"},  {1501, "Bea"},
                           {9000, "Cid"}, {1502, PLAYER}, {3000, PLAYER}};
     cases.push_back({"too few everywhere takes what there is", r, 4, {"Ann", "Bea", "Cid"}});
+  }
+  {
+    // 20 records inside ±200, but 17 name a file the store never received (an upload that
+    // failed after its record was written): they do not count, and ±500 is asked for the rest.
+    std::vector<Seeded> r{{1400, "Ann"}, {1410, "Bea"}, {1420, "Cid"}};
+    for (int elo = 1430; elo <= 1590; elo += 10)
+      r.push_back({elo, "Gone" + std::to_string(elo), Seeded::File::Missing});
+    AddRun(r, 1100, 1190, 10, "Dov");
+    AddRun(r, 1800, 1890, 10, "Eve");
+    cases.push_back(
+        {"records without their file fill no window", r, 3, {"Ann", "Bea", "Cid", "Dov", "Eve"}});
   }
   cases.push_back({"an empty level gives no opponents", {}, 4, {}});
   return cases;

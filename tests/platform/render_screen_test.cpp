@@ -106,6 +106,10 @@ TEST(RenderScreen, SlicedPicturesWhoseBordersMeetOrOverlapKeepTheirMiddle) {
     }
     EXPECT_TRUE(!was_red && changes == 1) << "red, then blue, once";
     EXPECT_EQ(frame.pixel(9, 8)[0], 255) << "the left end keeps its colour";
+    // The stretched middle stays inside the rectangle.
+    for (int x : {0, 4, 7, 56, 60, 63}) {
+      EXPECT_EQ(frame.pixel(x, 8)[1], 255) << "the picture spills to x " << x;
+    }
   }
 }
 

@@ -257,6 +257,38 @@ TEST(GhostPlayback, AnUnreadableRunLeavesItsSlotStillAndUncountedAnUnknownSkinFa
   EXPECT_TRUE(log.Contains("Unknown Skin, using 5"));
 }
 
+// The ghost on screen wears this skin (one of its own pictures, whatever pose the run is in),
+// this rope and these hands.
+void ExpectDrawnAs(Ghost& g, Resources& res, int skin, int rope, int hand) {
+  SCOPED_TRACE("skin " + std::to_string(skin) + ", rope " + std::to_string(rope) + ", hand " +
+               std::to_string(hand));
+  ASSERT_TRUE(g._initialized);
+  EXPECT_EQ(g._skin, skin);
+  auto* drawn = g._character_animation->GetComponent<SpriteRenderer>();
+  ASSERT_TRUE(drawn && drawn->sprite);
+  bool own = false;
+  for (const char* pose : {"idle", "walk", "fly", "rope"}) {
+    for (int frame = 1; frame <= 4; ++frame) {
+      std::string name =
+          "character" + std::to_string(skin) + "/" + pose + "/animation" + std::to_string(frame);
+      auto picture = res.LoadSprite(name);
+      own = own || (picture && picture->texture == drawn->sprite->texture);
+    }
+  }
+  EXPECT_TRUE(own);
+  auto rope_picture = res.LoadTexture(RopesData::RopeTextureAsset(rope));
+  EXPECT_EQ(g._rope_texture, RopesData::RopeTextureAsset(rope));
+  EXPECT_EQ(
+      g._rope_threads_script[0]->_sprite_object->GetComponent<ManualAlphaShaderScript>()->_texture,
+      rope_picture);
+  auto hand_picture =
+      res.LoadTexture("Hands/hands" + std::to_string(DynamicHand::HandPicture(hand)));
+  for (DynamicHand* h : {g._hand1, g._hand2}) {
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->GetComponent<ManualAlphaShaderScript>()->_texture, hand_picture);
+  }
+}
+
 // Three fields of five ghosts wear every skin, rope and hand of the catalogue between them.
 TEST(GhostPlayback, EveryGhostIsDrawnInItsOwnSkinRopeAndHands) {
   constexpr int kSkins = 11;
@@ -280,35 +312,43 @@ TEST(GhostPlayback, EveryGhostIsDrawnInItsOwnSkinRopeAndHands) {
     Resources& res = race.run.app->resources();
     for (int i = 0; i < 5; ++i) {
       const Opponent& o = opponents[static_cast<std::size_t>(i)];
-      SCOPED_TRACE("skin " + std::to_string(o.skin) + ", rope " + std::to_string(o.rope) +
-                   ", hand " + std::to_string(o.hand));
+      ExpectDrawnAs(GhostIn(r, i), res, o.skin, o.rope, o.hand);
+    }
+    EXPECT_FALSE(log.Contains("Unknown Skin"));
+    EXPECT_FALSE(log.Contains("Unkown Rope"));
+  }
+}
+
+// In each league with a boss, the boss race's ghosts are the boss: its name over them, its
+// skin, hands and rope on screen, whatever the downloaded runs wore.
+TEST(GhostPlayback, EachBossRaceShowsTheBossInItsSkinHandsAndRope) {
+  struct Boss {
+    int league;
+    const char* name;
+    int skin, hand, rope;
+  };
+  for (Boss b :
+       {Boss{3, "Chief", 9, 5, 1}, Boss{6, "Khafre", 6, 2, 2}, Boss{9, "Tough Guy", 4, 3, 3}}) {
+    SCOPED_TRACE(b.name);
+    LogCapture log;
+    Opponent worn;
+    worn.name = "Runner";
+    worn.skin = 10;
+    worn.rope = 0;
+    worn.hand = 1;
+    FieldRace race(Mode::Multiplayer, {worn, worn},
+                   [&](PreferenceStore& p) { p.SetInt(PrefKeys::LEAGUE, b.league); });
+    G()._boss_level = true;
+    G()._get_replays->_boss_level = true;
+    race.run.UntilStarted();
+    race.run.Frames(30);
+    GameScript& r = race.race();
+    for (int i = 0; i < 2; ++i) {
       Ghost& g = GhostIn(r, i);
-      ASSERT_TRUE(g._initialized);
-      EXPECT_EQ(g._skin, o.skin);
-      // The picture on screen is one of the skin's own, whatever pose the run is in.
-      auto* drawn = g._character_animation->GetComponent<SpriteRenderer>();
-      ASSERT_TRUE(drawn && drawn->sprite);
-      bool own = false;
-      for (const char* pose : {"idle", "walk", "fly", "rope"}) {
-        for (int frame = 1; frame <= 4; ++frame) {
-          std::string name = "character" + std::to_string(o.skin) + "/" + pose + "/animation" +
-                             std::to_string(frame);
-          auto picture = res.LoadSprite(name);
-          own = own || (picture && picture->texture == drawn->sprite->texture);
-        }
-      }
-      EXPECT_TRUE(own);
-      auto rope = res.LoadTexture(RopesData::RopeTextureAsset(o.rope));
-      EXPECT_EQ(g._rope_texture, RopesData::RopeTextureAsset(o.rope));
-      EXPECT_EQ(g._rope_threads_script[0]
-                    ->_sprite_object->GetComponent<ManualAlphaShaderScript>()
-                    ->_texture,
-                rope);
-      auto hand = res.LoadTexture("Hands/hands" + std::to_string(DynamicHand::HandPicture(o.hand)));
-      for (DynamicHand* h : {g._hand1, g._hand2}) {
-        ASSERT_TRUE(h);
-        EXPECT_EQ(h->GetComponent<ManualAlphaShaderScript>()->_texture, hand);
-      }
+      EXPECT_EQ(g.player_name(), b.name);
+      ASSERT_TRUE(g._name_label);
+      EXPECT_EQ(g._name_label->text, b.name);
+      ExpectDrawnAs(g, race.run.app->resources(), b.skin, b.rope, b.hand);
     }
     EXPECT_FALSE(log.Contains("Unknown Skin"));
     EXPECT_FALSE(log.Contains("Unkown Rope"));

@@ -1,5 +1,7 @@
 #include "server/backend_fixture.h"
 
+#include "replays/seed_runs.h"
+
 namespace vantrel::testing {
 
 void BackendTest::SetUp() {
@@ -49,6 +51,26 @@ nlohmann::json BackendTest::Stored(const std::string& path) {
   Reply r = Call("GET", "/db/" + path + ".json", {}, kOperatorToken);
   EXPECT_EQ(r.status, 200) << path << ": " << r.body;
   return r.Json();
+}
+
+nlohmann::json BackendTest::StoreHonestRun(const std::string& folder, const std::string& name,
+                                           const Player& who, int level) {
+  std::unique_ptr<ReplayData> run = LoadSeedRun(level, "Zebox");
+  EXPECT_TRUE(run) << "no seed run of level " << level;
+  if (!run) return {};
+  Reply stored = Call("PUT", "/files/" + folder + "/" + name, EncodeRun(*run), who.token);
+  EXPECT_EQ(stored.status, 200) << stored.body;
+  if (folder != "replays") return {{"seconds", run->_replay_time}, {"replay_id", name}};
+  return {{"player_name", run->_player_name},
+          {"level", level},
+          {"rating", run->_rating},
+          {"file_name", name},
+          {"skin_number", run->_skin_number},
+          {"rope_number", run->_rope_number},
+          {"number_of_frames", run->_number_of_frames},
+          {"time", 1700000000},
+          {"elo_rating", run->_elo_rating},
+          {"uid", who.uid}};
 }
 
 }  // namespace vantrel::testing

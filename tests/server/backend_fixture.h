@@ -47,6 +47,12 @@ class BackendTest : public ::testing::Test {
   // The value at a database path as the operators see it.
   nlohmann::json Stored(const std::string& path);
 
+  // An honest run of a level (a seed ghost raced in the game), stored by who as folder/name,
+  // with the record the game writes for it in that folder (ReplayDB for "replays", the
+  // seconds and file of the others).
+  nlohmann::json StoreHonestRun(const std::string& folder, const std::string& name,
+                                const Player& who, int level = 2);
+
   TempDir _dir;
   server::ServerOptions _options;
   std::unique_ptr<server::BackendServer> _server;

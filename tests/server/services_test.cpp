@@ -116,10 +116,12 @@ TEST_F(ServicesTest, FileStoreKeepsNamedFilesInTheGamesFolders) {
   EXPECT_EQ(Call("PUT", "/files/replays/R_1", "x").status, 401);
   EXPECT_EQ(Call("GET", "/files/replays/R_missing", {}, a.token).status, 404);
 
-  // Only the first writer (or an operator) may replace a file.
+  // Nobody but an operator replaces a stored run (its record was checked against it); its
+  // owner may store the same bytes again, as a retried upload does.
   EXPECT_EQ(Call("PUT", "/files/replays/R_abcdefghij", "evil", b.token).status, 403);
   EXPECT_EQ(Call("GET", "/files/replays/R_abcdefghij", {}, a.token).body, bytes);
-  EXPECT_EQ(Call("PUT", "/files/replays/R_abcdefghij", "v2", a.token).status, 200);
+  EXPECT_EQ(Call("PUT", "/files/replays/R_abcdefghij", "v2", a.token).status, 409);
+  EXPECT_EQ(Call("PUT", "/files/replays/R_abcdefghij", bytes, a.token).status, 200);
   EXPECT_EQ(Call("PUT", "/files/replays/R_abcdefghij", "v3", kOperatorToken).status, 200);
   EXPECT_EQ(Call("GET", "/files/replays/R_abcdefghij", {}, b.token).body, "v3");
 

@@ -15,6 +15,7 @@ StorageResult ToResult(const HttpResponse& r) {
   StorageResult result;
   result.cancelled = r.cancelled();
   result.ok = r.ok();
+  result.missing = r.answered() && r.status == 404;
   if (!result.ok) result.error = BackendErrorText(r);
   return result;
 }

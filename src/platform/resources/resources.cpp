@@ -264,6 +264,7 @@ std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view name) {
 
 std::shared_ptr<AudioClip> Resources::LoadAudioClip(std::string_view name) {
   if (auto it = _clips.find(name); it != _clips.end()) return it->second;
+  if (!_audio.has_device()) return nullptr;  // nothing would play it
   // Music plays as the one stream; everything else is decoded whole.
   bool streamed = name.substr(0, 6) == "Music/";
   auto clip = ReadResource<std::shared_ptr<AudioClip>>(
