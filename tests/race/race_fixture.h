@@ -59,6 +59,10 @@ struct RaceRun {
     RegisterGameScenes(app->scenes());
     app->scenes().LoadSceneAsync("MainScene");
   }
+  // The automation of a time trial on `level`, for a test to adjust before the race is built.
+  static RaceAutomation::Options OnLevel(int level) {
+    return Choice(level, std::nullopt, GameData::GameMode::TimeTrial);
+  }
   static RaceAutomation::Options Choice(int level, std::optional<std::string> script,
                                         GameData::GameMode mode) {
     RaceAutomation::Options a;

@@ -380,13 +380,9 @@ TEST(Camera, ZoomsBackInAtRestAndShakesForAFifthOfASecond) {
 
 TEST(MapPreview, SweepsTheMapUntilReadyAndStaysPutWithoutBounds) {
   for (int level : {901, 902}) {
-    RaceRun run(level);
-    run.automation.reset();  // "Ready" waits: the preview runs on
-    RaceAutomation::Options o;
-    o.level = level;
-    o.level_file = TestLevelPath(level);
-    o.press_ready = false;
-    run.automation = std::make_unique<RaceAutomation>(*run.app, o);
+    RaceAutomation::Options o = RaceRun::OnLevel(level);
+    o.press_ready = false;  // "Ready" waits: the preview runs on
+    RaceRun run(std::move(o));
     run.Boot();
     GameScript& race = run.race();
     Vec2 first = race._main_camera->transform().position().xy();
@@ -485,13 +481,9 @@ TEST(Pause, EscapeOpensThePauseOnlyOnceTheRaceRunsAndStopsTheClock) {
 }
 
 TEST(Countdown, TheCameraGlidesToTheCharacterAndTheSignalComesOnTheClipsBeat) {
-  RaceRun run(901);
-  run.automation.reset();
-  RaceAutomation::Options o;
-  o.level = 901;
-  o.level_file = TestLevelPath(901);
+  RaceAutomation::Options o = RaceRun::OnLevel(901);
   o.press_ready = false;
-  run.automation = std::make_unique<RaceAutomation>(*run.app, o);
+  RaceRun run(std::move(o));
   run.Boot();
   GameScript& race = run.race();
   run.Frames(90);  // the preview sweeps away from the start
