@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "economy/gameplay_data.h"
 #include "online/get_replays.h"
 #include "platform/files.h"
 #include "platform/game_object.h"
@@ -234,8 +233,8 @@ TEST(FinishRewards, TheTutorialPaysItsFixedRewardsWhateverThePlace) {
   EXPECT_EQ(race._place, 3);
   EXPECT_EQ(race._rating_change, 100);
   EXPECT_EQ(prefs.GetInt(PrefKeys::RATING), 100) << "no loss was taken at the start";
-  int bonus = GameplayData::BonusCoins(1, 2, GameData::GetCoinMultiplier(prefs));
-  EXPECT_EQ(bonus, 50 * GameData::GetCoinMultiplier(prefs));
+  // The winner's bonus, whatever the place: 50 coins times the player's multiplier.
+  int bonus = 50 * GameData::GetCoinMultiplier(prefs);
   EXPECT_EQ(race._coins_bonus, bonus);
   EXPECT_EQ(prefs.GetInt(PrefKeys::MONEY) - money, bonus);
   EXPECT_EQ(prefs.GetInt(PrefKeys::FINISHED_TUTORIAL), 1);

@@ -75,8 +75,8 @@ TEST(GhostRules, ThePodiumFlightStartsWithTheRunsLastMotion) {
   for (auto [hook, sign] : std::vector<std::pair<Vec2, float>>{{above, 1.0f}, {below, -1.0f}}) {
     last.SetRopePoints(&hook, 1);
     auto s = math::PodiumStartMotion(before, last, 20.0f, 1.0f / 60.0f);
-    float w = Vec2{10.0f, -5.0f}.Length() / 60.0f;
-    EXPECT_NEAR(s.spin, sign * w * 0.05f * 10.0f * 60.0f, 1e-3f);
+    // The last motion, (10, -5) units a second, turns into a spin of 5.59.
+    EXPECT_NEAR(s.spin, sign * 5.5902f, 1e-3f);
   }
 }
 
