@@ -29,6 +29,10 @@ constexpr int LOOK_STEPS = 30;
 // Units a second assumed for the route still to go: progress counts for more than time.
 constexpr float PACE = 4.0f;
 constexpr int MAX_DEPTH = 400;
+// Seconds a unit the rank charges for straying further than OFF_ROUTE_SLACK from the route's
+// line: a pit that looks like a short cut is a dead end the beam would all fall into.
+constexpr float OFF_ROUTE_COST = 0.08f;
+constexpr float OFF_ROUTE_SLACK = 5.0f;
 // Moves without STALL_HEADWAY units of progress after which the beam doubles, up to MAX_BEAM.
 constexpr int STALL_MOVES = 8;
 constexpr float STALL_HEADWAY = 1.5f;
@@ -147,7 +151,8 @@ std::string CopyWork(AutopilotRace& race, const std::string& command) {
 
 float Estimate(const AutopilotRaceState& s) {
   if (s.ended) return s.race_time;
-  return static_cast<float>(s.steps) * FIXED_STEP + s.to_go / PACE;
+  return static_cast<float>(s.steps) * FIXED_STEP + s.to_go / PACE +
+         OFF_ROUTE_COST * std::max(0.0f, s.off_route - OFF_ROUTE_SLACK);
 }
 
 struct Line {
@@ -308,8 +313,9 @@ AutopilotResult SolveLevel(const AutopilotOptions& options) {
     if (!beam.empty()) {
       char line[160];
       std::snprintf(
-          line, sizeof line, "move %d: best estimate %.2f s, %.1f to go%s", depth + 1,
-          beam.front().score, beam.front().state.to_go,
+          line, sizeof line, "move %d: best estimate %.2f s, %.1f to go at (%.0f, %.0f)%s",
+          depth + 1, beam.front().score, beam.front().state.to_go, beam.front().state.x,
+          beam.front().state.y,
           best ? (", finished in " + std::to_string(std::get<0>(*best)) + " s").c_str() : "");
       say(line);
     }
