@@ -469,10 +469,10 @@ def level15():
                80)
     lv.box(-12, 10, -10, 28)
     lv.box(418, 30, 420, 48)
-    for cx, cy in [(124, 32), (228, 36), (330, 42), (380, 42)]:  # hanging cloud knots
+    for cx, cy in [(124, 32), (228, 38), (330, 42), (380, 42)]:  # hanging cloud knots
         lv.wall(disc(cx, cy, 2, 8))
     lv.box(120, 20, 128, 24)
-    lv.box(224, 24, 232, 28)
+    lv.box(224, 24, 232, 26)
     lv.box(350, 30, 356, 36)
     lv.point("Markers", "Start", 2, 10.6)
     finish(lv, 402, 416, 30, 48, -6)

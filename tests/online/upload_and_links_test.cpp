@@ -194,7 +194,8 @@ TEST(Seed, AFreshEmbeddedBackendGetsTheGhostRunsOnceAndTheSearchFindsFive) {
   TempDir dir;
   {
     LogCapture log;
-    OnlineGame o("embedded", {}, 1.0 / 60.0, dir.path());
+    // Away from the menu, whose own search for the next level would answer first.
+    OnlineGame o("embedded", {}, 1.0 / 60.0, dir.path(), OnlineGame::QUIET_SCENE);
     ASSERT_TRUE(o.SignedIn()) << o.g()._backend_error_string;
     std::string error;
     std::vector<server::SeedRun> seed = server::ReadSeedManifest(
