@@ -348,6 +348,9 @@ TEST(MainMenu, BackFromARaceTheLeagueBarGrowsAndTheWonChestFliesIntoItsSlot) {
   EXPECT_EQ(g._new_lootbox_index, -1) << "the chest has landed";
   EXPECT_TRUE(Object(game, "Panels/PlayPanel/LootBoxes/MenuLootBox0/Locked").active_self());
   EXPECT_FALSE(Object(game, "Panels/PlayPanel/LootBoxes/MenuLootBox0/Empty").active_self());
+  game.Frames(60);
+  EXPECT_FALSE(Object(game, "Panels/PlayPanel/LootBoxes/MenuLootBox0/Effects").active_self())
+      << "the landing's burst is over";
 }
 
 TEST(MainMenu, TheLeagueBarShowsRatingTowardsTheTarget) {
