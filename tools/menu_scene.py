@@ -165,6 +165,9 @@ def level_card(name, active=True):
             obj("Offline", [rt((0.5, 1), (0, -126), (300, 56)), image(RED, sliced=True)], [
                 obj("Text", [rt(stretch=True), text("Offline", 34, "#ffffff", outline=2)])],
                 active=False),
+            # The player's racer in the selected skin, waiting beside the button.
+            obj("Character", [rt((0, 0), (26, 14), (96, 132), pivot=(0, 0)),
+                              image("character10/idle/animation1", preserve_aspect=True)]),
             button("Play", "PLAY", (0, 72), (360, 104),
                    [call("PlayOnlineButtonClicked", PLAY, "PlayMenuScript")],
                    anchor=(0.5, 0), word_size=52),
