@@ -271,6 +271,35 @@ TEST(MainMenu, PlayGoesThroughTheRopeChoiceIntoARatedRaceOnAShippedLevel) {
   EXPECT_FALSE(g._loading_scene);
 }
 
+// Once a race is on its way, the menu takes no more: taps on its buttons and Back during the
+// scene change open nothing, and the race comes in.
+TEST(MainMenu, TapsAndBackDuringTheSceneChangeOpenNothing) {
+  HeadlessGame game;
+  Returning(game);
+  game.Frames(40);
+  Vec2 settings = CenterOf(game, "MainMenuButtons/SettingsButton");
+  Tap(game, "PLAY");
+  std::string why;
+  auto race = ui_view::FindTapTarget(game.app(), "RACE!", &why);
+  ASSERT_TRUE(race) << why;
+  game.app().input().Queue(InputEvent::Finger(InputEvent::Type::FingerDown, 1, race->center));
+  game.Frames(1);
+  game.app().input().Queue(InputEvent::Finger(InputEvent::Type::FingerUp, 1, race->center));
+  game.Frames(1);
+  for (int i = 0; i < 3; ++i) {
+    TapAt(game, settings);
+    game.app().input().Queue(InputEvent::KeyDown(Key::Escape));
+    game.Frames(1);
+    game.app().input().Queue(InputEvent::KeyUp(Key::Escape));
+    game.Frames(1);
+    if (game.app().scenes().active_scene().name() != "MainMenuScene") break;
+    EXPECT_TRUE(Popups(game).empty()) << "frame " << i;
+  }
+  ASSERT_TRUE(game.FramesUntil(
+      [&] { return game.app().scenes().active_scene().name() == "MainScene"; }, 20.0));
+  EXPECT_FALSE(game.app().quitting());
+}
+
 TEST(MainMenu, ATimeTrialWaitsForItsLeagueThenStartsOnItsLevel) {
   HeadlessGame game;
   Returning(game);
