@@ -16,6 +16,8 @@
 
 #include "server/backend_server.h"
 #include "server/database.h"
+#include "server/postgres_db.h"
+#include "server/sqlite_db.h"
 #include "server/tree_query.h"
 #include "server/tree_table.h"
 
@@ -32,11 +34,22 @@ std::filesystem::path DataDir() {
   return dir ? dir : "/tmp/vantrel-bench-server";
 }
 
-std::vector<const char*> TreeSchema() {
+std::vector<const char*> TreeSchema(SqlDialect dialect = SqlDialect::Sqlite) {
   std::vector<const char*> schema;
-  for (const char* const* sql = TreeTable::kSchema; *sql; ++sql)
+  for (const char* const* sql = dialect == SqlDialect::Postgres ? TreeTable::kPostgresSchema
+                                                                : TreeTable::kSchema;
+       *sql; ++sql)
     schema.push_back(*sql);
   return schema;
+}
+
+// VANTREL_BENCH_DATABASE=postgresql://...: the records and the direct queries on PostgreSQL
+// instead of the SQLite file (bench/server_pg.sh).
+std::unique_ptr<SqlSource> BenchStore() {
+  if (const char* url = std::getenv("VANTREL_BENCH_DATABASE"))
+    return std::make_unique<PostgresSource>(url);
+  std::filesystem::create_directories(DataDir());
+  return std::make_unique<SqliteSource>(DataDir() / "vantrel.sqlite");
 }
 
 nlohmann::json RunRecord(int i, int elo) {
@@ -75,12 +88,13 @@ void Seed(Database& db) {
 
 Database& SeededDatabase() {
   static std::unique_ptr<Database> db = [] {
-    std::filesystem::create_directories(DataDir());
-    auto d = std::make_unique<Database>(DataDir() / "vantrel.sqlite", 64, TreeSchema(), 2, 1);
+    auto source = BenchStore();
+    auto dialect = source->dialect();
+    auto d = std::make_unique<Database>(std::move(source), 64, TreeSchema(dialect), 2, 1);
     bool seeded =
         d->Read([](SqlConnection& c) { return TreeTable(c).Get({"bench_seeded"}) == kRecords; });
     if (!seeded) {
-      std::cerr << "seeding " << kRecords << " records in " << DataDir() << " ...\n";
+      std::cerr << "seeding " << kRecords << " records ...\n";
       Seed(*d);
     }
     return d;

@@ -83,7 +83,7 @@ void Database::Setup(const std::vector<const char*>& schema, int version, int up
   txn.Commit();
 }
 
-std::uint64_t Database::BeginRead(SqlConnection& c) {
+std::uint64_t Database::BeginRead(SqlConnection& c, bool versioned) {
   if (c.dialect() == SqlDialect::Sqlite) {
     // Taken before the snapshot, which starts at the first read.
     std::uint64_t seen = _committed.load(std::memory_order_acquire);
@@ -91,6 +91,7 @@ std::uint64_t Database::BeginRead(SqlConnection& c) {
     return seen;
   }
   c.Run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+  if (!versioned) return 0;
   // The snapshot starts with this statement, so the count is exactly the snapshot's.
   return OrRollBack(
       c, [&] { return static_cast<std::uint64_t>(One(c, "SELECT writes FROM store_layout")); });

@@ -44,7 +44,7 @@ class Database {
   template <typename F>
   auto Read(F&& fn, std::uint64_t* version = nullptr) {
     Lease lease(*this);
-    std::uint64_t seen = BeginRead(lease.connection());
+    std::uint64_t seen = BeginRead(lease.connection(), version != nullptr);
     if (version) *version = seen;
     Txn txn(lease.connection());
     auto result = fn(lease.connection());
@@ -76,8 +76,9 @@ class Database {
     std::exception_ptr error;
   };
   void Setup(const std::vector<const char*>& schema, int version, int upgradable_from);
-  // Starts a read transaction and answers the version its snapshot has at least.
-  std::uint64_t BeginRead(SqlConnection& c);
+  // Starts a read transaction and, when versioned, answers the version its snapshot has at
+  // least (on PostgreSQL that costs a statement).
+  std::uint64_t BeginRead(SqlConnection& c, bool versioned);
   // Starts the writer's transaction, the others' writers shut out; answers the writes kept.
   std::uint64_t BeginWrite();
   void Submit(WriteJob& job);

@@ -304,37 +304,51 @@ void TreeTable::AppendJson(const Row& row, std::string& out) {
     out += row.leaf.dump();
     return;
   }
-  // The children come in key order, the order the JSON library writes objects in. Child
-  // objects are written once the statement is free again, into the places kept for them.
-  std::vector<std::pair<std::size_t, std::int64_t>> holes;
-  out += '{';
-  {
-    StatementUse st(_c, "SELECT " + RowColumns() + " FROM node WHERE parent=?1");
-    st->Bind(1, row.id);
-    bool first = true;
+  out += ObjectsJson({row.id})[row.id];
+}
+
+std::unordered_map<std::int64_t, std::string> TreeTable::ObjectsJson(
+    const std::vector<std::int64_t>& ids) {
+  // The children come in key order, the order the JSON library writes objects in. Objects
+  // among them are written afterwards, all of one depth together, into the places kept.
+  constexpr std::size_t kPerStatement = 64;
+  std::unordered_map<std::int64_t, std::string> texts;
+  std::vector<std::pair<std::int64_t, std::size_t>> holes;  // in whose text, where
+  std::vector<std::int64_t> inner;                          // the object for each hole
+  for (std::size_t first = 0; first < ids.size(); first += kPerStatement) {
+    std::size_t n = std::min(kPerStatement, ids.size() - first);
+    std::string sql = "SELECT parent, " + RowColumns() + " FROM node WHERE parent IN (";
+    for (std::size_t i = 0; i < n; ++i)
+      sql += (i ? ",?" : "?") + std::to_string(i + 1);
+    sql += ") ORDER BY parent, key";
+    StatementUse st(_c, sql);
+    for (std::size_t i = 0; i < n; ++i)
+      st->Bind(static_cast<int>(i + 1), ids[first + i]);
     while (st->Step()) {
-      if (!first) out += ',';
-      first = false;
-      AppendQuoted(out, st->View(1));
+      std::int64_t parent = st->Int(0);
+      std::string& out = texts[parent];
+      out += out.empty() ? '{' : ',';
+      AppendQuoted(out, st->View(2));
       out += ':';
-      auto kind = static_cast<ValueKind>(st->Int(2));
+      auto kind = static_cast<ValueKind>(st->Int(3));
       if (kind == ValueKind::Object) {
-        holes.emplace_back(out.size(), st->Int(0));
+        holes.emplace_back(parent, out.size());
+        inner.push_back(st->Int(1));
       } else {
-        AppendLeaf(out, kind, *st, 3);
+        AppendLeaf(out, kind, *st, 4);
       }
     }
   }
-  out += '}';
-  // From the last place back, so the earlier places stay where they were.
-  for (auto it = holes.rbegin(); it != holes.rend(); ++it) {
-    Row child;
-    child.id = it->second;
-    child.kind = ValueKind::Object;
-    std::string inner;
-    AppendJson(child, inner);
-    out.insert(it->first, inner);
+  for (std::int64_t id : ids) {
+    std::string& out = texts[id];
+    out += out.empty() ? "{}" : "}";
   }
+  if (holes.empty()) return texts;
+  auto filled = ObjectsJson(inner);
+  // From the last place back, so the earlier places of the same text stay where they were.
+  for (std::size_t i = holes.size(); i-- > 0;)
+    texts[holes[i].first].insert(holes[i].second, filled[inner[i]]);
+  return texts;
 }
 
 nlohmann::json TreeTable::Get(const DbPath& path) {
@@ -791,12 +805,22 @@ std::string TreeTable::Query(const DbPath& path, const TreeQuery& query) {
   } else if (query.limit_last && entries.size() > *query.limit_last) {
     entries.erase(entries.begin(), entries.end() - static_cast<std::ptrdiff_t>(*query.limit_last));
   }
+  // The records' values are read together rather than one by one.
+  std::vector<std::int64_t> objects;
+  for (const auto& e : entries) {
+    if (e.row.kind == ValueKind::Object) objects.push_back(e.row.id);
+  }
+  auto texts = ObjectsJson(objects);
   std::string out = "{";
   for (const auto& e : entries) {
     if (out.size() > 1) out += ',';
     AppendQuoted(out, e.row.key);
     out += ':';
-    AppendJson(e.row, out);
+    if (e.row.kind == ValueKind::Object) {
+      out += texts[e.row.id];
+    } else {
+      out += e.row.leaf.dump();
+    }
   }
   out += '}';
   return out;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/database.h"
@@ -54,6 +55,8 @@ class TreeTable {
   nlohmann::json Value(const Row& row);
   // The same value written straight out as JSON text.
   void AppendJson(const Row& row, std::string& out);
+  // The JSON text of each of the objects, by id, their children read a few statements at a time.
+  std::unordered_map<std::int64_t, std::string> ObjectsJson(const std::vector<std::int64_t>& ids);
   std::vector<Row> Children(std::int64_t parent);
   // Where a new row goes: its parent, the parent's parent and the parent's key.
   struct Place {

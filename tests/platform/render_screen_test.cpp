@@ -197,6 +197,55 @@ TEST(RenderScreen, GrowingTextKeepsItsRastersWithinTheirMemoryBound) {
   EXPECT_LT(fonts.cached_rasters(), 40u) << "the older sizes went";
 }
 
+// While a text changes size it is drawn from a few rasters at steps of size, scaled down; held
+// still, it is drawn from a raster of its own size again, exactly as a text that never moved.
+// A text that fades (a new outline colour each frame) keeps no pile of one-frame rasters.
+TEST(RenderScreen, AnimatedTextUsesAFewRastersAndLooksTheSameOnceStill) {
+  auto draw_three = [](RenderFixture& f, int& font_size, float& alpha) {
+    f.camera->background_color = Color{0, 0, 1, 1};
+    auto& overlay = f.scene().CreateObject("ui").AddComponent<TestOverlay>();
+    overlay.draw = [&](Renderer& r) {
+      ScreenText t;
+      t.text = "3";
+      t.font_size = static_cast<float>(font_size);
+      t.color = Color::White();
+      t.outline_color = Color::Black().WithAlpha(alpha);
+      t.outline_width = 2;
+      t.rect = {0, 0, 200, 200};
+      r.DrawText(t);
+    };
+  };
+  RenderFixture moving(200, 200);
+  ASSERT_TRUE(moving.renderer().fonts().available());
+  int size = 20;
+  float alpha = 1.0f;
+  draw_three(moving, size, alpha);
+  FontLibrary& fonts = moving.renderer().fonts();
+  auto white = [](const std::uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
+  for (; size < 150; size += 2) {
+    Image frame = moving.Frame();
+    ASSERT_GT(CountWhere(frame, 0, 0, 200, 200, white), size) << "at " << size;
+  }
+  EXPECT_LE(fonts.cached_rasters(), 12u) << "steps of size, not one raster a frame";
+  for (int i = 0; i < 12; ++i)
+    moving.Frame();
+  Image still = moving.Frame();
+
+  RenderFixture fresh(200, 200);
+  int same_size = size;
+  float same_alpha = alpha;
+  draw_three(fresh, same_size, same_alpha);
+  Image never_moved = fresh.Frame();
+  EXPECT_EQ(still.rgba, never_moved.rgba);
+
+  const std::size_t before_fading = fonts.cached_rasters();
+  for (int i = 0; i < 60; ++i) {
+    alpha = 1.0f - static_cast<float>(i) / 60.0f;
+    moving.Frame();
+  }
+  EXPECT_LE(fonts.cached_rasters(), before_fading + 3) << "one-frame rasters go soon";
+}
+
 TEST(RenderScreen, WorldTextAndTrailsDrawWhereTheirObjectsAre) {
   RenderFixture f;  // 9 pixels a unit
   GameObject& name = f.scene().CreateObject("name");

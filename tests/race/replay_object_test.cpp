@@ -75,8 +75,8 @@ TEST(GhostRules, ThePodiumFlightStartsWithTheRunsLastMotion) {
   for (auto [hook, sign] : std::vector<std::pair<Vec2, float>>{{above, 1.0f}, {below, -1.0f}}) {
     last.SetRopePoints(&hook, 1);
     auto s = math::PodiumStartMotion(before, last, 20.0f, 1.0f / 60.0f);
-    float w = Vec2{10.0f, -5.0f}.Length() / 60.0f;
-    EXPECT_NEAR(s.spin, sign * w * 0.05f * 10.0f * 60.0f, 1e-3f);
+    // The last motion, (10, -5) units a second, turns into a spin of 5.59.
+    EXPECT_NEAR(s.spin, sign * 5.5902f, 1e-3f);
   }
 }
 
@@ -188,7 +188,7 @@ TEST(GhostPlayback, TheClockKeepsStepWithTheRaceThroughPauseAndSlowMotion) {
   GameScript& r = race.race();
   Ghost& g = GhostIn(r, 0);
   race.run.Frames(90);
-  EXPECT_FLOAT_EQ(g._race_time, r._race_time) << "on the fixed clock, step for step";
+  EXPECT_FLOAT_EQ(g._race_time, r.clock()._race_time) << "on the fixed clock, step for step";
   EXPECT_NEAR(g._character_sprite->transform().position().x, 0.25f * 20.0f * g._race_time, 1e-3f);
   float before = g._race_time;
   r.PauseGame();
@@ -198,7 +198,8 @@ TEST(GhostPlayback, TheClockKeepsStepWithTheRaceThroughPauseAndSlowMotion) {
   race.run.app->time().time_scale = 0.25f;
   race.run.Frames(120);
   EXPECT_NEAR(g._race_time - before, 0.5f, 1e-3f) << "120 frames at a quarter of the speed";
-  EXPECT_NEAR(g._race_time, r._race_time, Time::FIXED_DELTA_TIME) << "still beside the player";
+  EXPECT_NEAR(g._race_time, r.clock()._race_time, Time::FIXED_DELTA_TIME)
+      << "still beside the player";
   race.run.app->time().time_scale = 1.0f;
 }
 

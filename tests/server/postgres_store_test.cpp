@@ -111,6 +111,42 @@ TEST(PostgresStoreTest, TwoServersOnOneDatabaseServeOneWorld) {
   EXPECT_EQ(keys, (std::vector<std::string>{"10030", "10031", "10032"}));
 }
 
+// PostgreSQL restarted under a running server: the requests that meet the cut connections
+// fail, and the server connects again and goes on without losing what was written.
+TEST(PostgresStoreTest, AServerOutlivesARestartOfPostgres) {
+  PostgresCluster* cluster = PostgresCluster::Shared();
+  if (!cluster) GTEST_SKIP() << "PostgreSQL store not tested: " << PostgresCluster::why();
+  std::string database = cluster->NewDatabase();
+  ASSERT_FALSE(database.empty());
+  TempDir dir;
+  server::BackendServer s(OnDatabase(database, dir / "files"));
+  int port = s.Start();
+  ASSERT_GT(port, 0);
+  auto player = json::parse(Send(port, "POST", "/auth/anonymous", "", "").body);
+  std::string token = player["token"];
+  std::string node = "/db/users/" + player["uid"].get<std::string>() + "/user_data/n.json";
+  ASSERT_EQ(Send(port, "PUT", node, "1", token).status, 200);
+
+  ASSERT_TRUE(cluster->Restart());
+  // At most one failure for each connection the server held (a reader per thread, the writer).
+  int failed = 0, value = 1;
+  for (int i = 0; i < 40; ++i) {
+    Answer r = i % 2 ? Send(port, "GET", node, "", token)
+                     : Send(port, "PUT", node, std::to_string(value + 1), token);
+    if (r.status != 200) {
+      ++failed;
+      continue;
+    }
+    if (i % 2 == 0) {
+      ++value;
+    } else {
+      EXPECT_EQ(r.body, std::to_string(value)) << "request " << i;
+    }
+  }
+  EXPECT_LE(failed, 4 + 1);
+  EXPECT_EQ(Send(port, "GET", node, "", token).body, std::to_string(value));
+}
+
 TEST(PostgresStoreTest, DatabaseOfAnotherLayoutIsRefusedUntouched) {
   PostgresCluster* cluster = PostgresCluster::Shared();
   if (!cluster) GTEST_SKIP() << "PostgreSQL store not tested: " << PostgresCluster::why();

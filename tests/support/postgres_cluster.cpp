@@ -118,17 +118,25 @@ bool PostgresCluster::Start(std::string& why) {
     why = "initdb failed (see " + log.string() + ")";
     return false;
   }
-  std::string options = "-k " + _folder.string() +
-                        " -c listen_addresses='' -c fsync=off -c full_page_writes=off"
-                        " -c max_connections=300 -c shared_buffers=32MB";
-  if (!Run({(_bin / "pg_ctl").string(), "-D", data.string(), "-o", options, "-l",
-            (_folder / "server.log").string(), "-w", "-t", "60", "start"},
-           _user, log)) {
+  if (!Control("start")) {
     why = "the PostgreSQL server did not start (see " + (_folder / "server.log").string() + ")";
     return false;
   }
   _running = true;
   return true;
+}
+
+bool PostgresCluster::Control(const char* action) {
+  std::string options = "-k " + _folder.string() +
+                        " -c listen_addresses='' -c fsync=off -c full_page_writes=off"
+                        " -c max_connections=300 -c shared_buffers=32MB";
+  return Run({(_bin / "pg_ctl").string(), "-D", (_folder / "data").string(), "-o", options, "-l",
+              (_folder / "server.log").string(), "-m", "fast", "-w", "-t", "60", action},
+             _user, _folder / "setup.log");
+}
+
+bool PostgresCluster::Restart() {
+  return Control("restart");
 }
 
 PostgresCluster::~PostgresCluster() {

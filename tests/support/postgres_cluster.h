@@ -23,12 +23,15 @@ class PostgresCluster {
   std::string NewDatabase();
   // The address of an existing database.
   std::string Address(const std::string& database) const;
+  // Stops the server (every connection to it is cut) and starts it again.
+  bool Restart();
   // Where the server keeps its files.
   const std::filesystem::path& folder() const { return _folder; }
 
  private:
   PostgresCluster() = default;
   bool Start(std::string& why);
+  bool Control(const char* action);  // pg_ctl start, restart, ...
 
   std::filesystem::path _folder;
   std::filesystem::path _bin;
