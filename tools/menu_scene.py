@@ -383,7 +383,9 @@ def sub_menus():
         ]),
         label("Version", "VERSION-", 24, (0.5, 0), (0, 40), (900, 36), "#8f9bbd", outline=0),
     ], trigger="PopupDrop", close="CloseSettingsMenuClicked")
-    quality = popup("QualityMenu", (1000, 620), [
+    # The size of the settings dialog it opens over: its ribbon and close button cover the
+    # other's.
+    quality = popup("QualityMenu", (1120, 700), [
         title("QUALITY", 54, 560),
         switch_button("RecordGifButton", "ChangedRecordGifCheckbox", 0, 150),
         switch_button("TransparencyButton", "ChangedTransparencyCheckbox", 0, 45),
