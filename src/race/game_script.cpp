@@ -100,7 +100,7 @@ void GameScript::ShowCanvasChild(const char* path, bool shown) const {
 void GameScript::Awake() {
   _game_script = this;
   if (RaceAutomation* automation = RaceAutomation::Active(); automation && GameData::game_data) {
-    automation->ApplyChoice(*GameData::game_data);
+    automation->RaceCreated(*GameData::game_data);
   }
   _race_finish_happy_cheer = true;
   _coins_bonus = 0;
