@@ -281,12 +281,10 @@ void GameScript::Start() {
                   mode == Mode::TimeTrial || mode == Mode::InfinityRun);
   _character_radius = _circle_collider->radius();
   _wall_mask = LayerBit(World().layers().NameToLayer("Walls"));
-  // The recorder: kept on the game-wide state, as its saves may outlive the race.
+  // A recorder of this race's own: a save of the last race's run may still hold that one.
   if (game_data) {
     game_data->_last_round_win = false;
-    if (!game_data->_is_saving_file || !game_data->_replay_recorder) {
-      game_data->_replay_recorder = std::make_unique<ReplayRecorder>();
-    }
+    game_data->_replay_recorder = std::make_shared<ReplayRecorder>();
     game_data->_replay_recorder->_replay_data._frame_rate = REPLAY_FRAME_RATE;
   }
   RaceAutomation* automation = RaceAutomation::Active();

@@ -166,7 +166,8 @@ void GameScript::SaveBestRun() {
     return;
   }
   std::string path = Replays::BestReplayPath(CurrentLevel(), run->_rope_number);
-  _best_run_save = game_data->StartRoutine(run->Save(path), "SaveBestRun");
+  _best_run_save = game_data->StartRoutine(
+      ReplayRecorder::SaveRun(game_data->_replay_recorder, std::move(path)), "SaveBestRun");
 }
 
 void GameScript::EndLevelAnalytics() {

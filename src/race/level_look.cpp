@@ -36,7 +36,7 @@ const LevelTheme& ThemeForBackground(std::string_view background) {
   };
   // Levels that share a background share its walls; the first entry is the fallback.
   static const Named themes[] = {
-      {"Backgrounds/level6_bg", Walls("meadow", Color::Bytes(47, 134, 224))},
+      {"Backgrounds/level6_bg", Walls("cliffs", Color::Bytes(47, 134, 224))},
       {"Backgrounds/level2_bg", Walls("sands", Color::Bytes(59, 155, 232))},
       {"Backgrounds/level3_bg", Walls("canyon", Color::Bytes(75, 42, 123))},
       {"Backgrounds/level4_bg", Walls("reef", Color::Bytes(95, 211, 232))},

@@ -122,9 +122,10 @@ class GameData : public Component {
   bool _upload_replay = false;
   bool _share_upload_success = false;
   std::string _share_upload_link;
-  // The current race's recorder, created by the race. Saves of its buffer may outlive the race
-  // scene, so it is held here; replace it only while no save is running (_is_saving_file).
-  std::unique_ptr<ReplayRecorder> _replay_recorder;
+  // The current race's recorder: every race scene makes its own. A save or an upload of its run
+  // holds it from the moment it is asked for until it ends, so a new race never records into,
+  // or frees, a buffer that is still being read.
+  std::shared_ptr<ReplayRecorder> _replay_recorder;
   bool _is_saving_file = false;
   std::string _saving_file_path;
   bool _saving_file_result = false;
@@ -249,7 +250,8 @@ class GameData : public Component {
   // run on this object. UploadReplay publishes the race's recorded run for the mode (nothing
   // while one runs, on level 1 or without a backend); FinishedUploadingFile writes its record
   // once the file store answered; ShareUpload makes the shared-run link.
-  Routine UploadReplay(GameMode game_mode);
+  Routine UploadReplay(GameMode game_mode) { return UploadReplay(game_mode, _replay_recorder); }
+  Routine UploadReplay(GameMode game_mode, std::shared_ptr<ReplayRecorder> recorder);
   Routine FinishedUploadingFile(GameMode game_mode);
   Routine ShareUpload();
   // A link that opened the game: a shared run, an invitation or a friendship request.

@@ -21,8 +21,11 @@
 #include "race/character_look.h"
 #include "race/dynamic_hand.h"
 #include "race/level_look.h"
+#include "race/manual_alpha_shader_script.h"
+#include "race/rope_thread_script.h"
 #include "race_fixture.h"
 #include "shell/game_data.h"
+#include "shell/preference_keys.h"
 
 namespace vantrel::testing {
 namespace {
@@ -244,6 +247,56 @@ TEST(CatalogueArt, EverySkinHandAndRopeIsDrawnAsItself) {
     EXPECT_GE(texture->height(), 1024) << rope;
     EXPECT_TRUE(res.LoadSprite(RopesData::RopeEndAsset(rope))) << rope;
     EXPECT_TRUE(res.LoadSprite(RopesData::RopeDisplayAsset(rope))) << rope;
+  }
+}
+
+// The player races in the rope, skin and hands chosen in the menus: the rope's own texture on
+// its segments and its own hook at the end, one of the skin's own pictures on the body and the
+// hand's own material on both arms, for every rope and every skin and hand number.
+TEST(CatalogueArt, ThePlayerRacesInTheChosenRopeSkinAndHands) {
+  for (int k = 0; k < kRopes; ++k) {
+    int rope = k, skin = k % kSkins, hand = (k + 5) % kSkins;
+    SCOPED_TRACE("rope " + std::to_string(rope) + ", skin " + std::to_string(skin) + ", hand " +
+                 std::to_string(hand));
+    RaceRun run(2);
+    run.app->prefs().SetInt(PrefKeys::RopeLevel(rope), 1);  // owned: it could be chosen
+    run.app->prefs().SetInt(PrefKeys::CURRENT_ROPE, rope);
+    run.app->prefs().SetInt(PrefKeys::CURRENT_SKIN, skin);
+    run.app->prefs().SetInt(PrefKeys::CURRENT_HAND, hand);
+    run.Boot();
+    GameScript& race = run.race();
+    Resources& res = run.app->resources();
+    auto rope_picture = res.LoadTexture(RopesData::RopeTextureAsset(rope));
+    ASSERT_FALSE(race._rope_threads_script.empty());
+    EXPECT_EQ(race._rope_threads_script[0]
+                  ->_sprite_object->GetComponent<ManualAlphaShaderScript>()
+                  ->_texture,
+              rope_picture);
+    ASSERT_TRUE(race._rope_end);
+    auto* hook = race._rope_end->GetComponent<SpriteRenderer>();
+    auto hook_picture = res.LoadSprite(RopesData::RopeEndAsset(rope));
+    ASSERT_TRUE(hook && hook->sprite && hook_picture);
+    EXPECT_EQ(hook->sprite->texture, hook_picture->texture);
+    auto* body = race._character_animation_object->GetComponent<SpriteRenderer>();
+    ASSERT_TRUE(body && body->sprite);
+    // One of the skin's own pictures, whatever pose the character is in by now.
+    bool own = false;
+    for (const char* pose : {"idle", "walk", "fly", "rope"}) {
+      for (int frame = 1; frame <= 8; ++frame) {
+        auto p = res.LoadSprite("character" + std::to_string(skin) + "/" + pose + "/animation" +
+                                std::to_string(frame));
+        own = own || (p && p->texture == body->sprite->texture);
+      }
+    }
+    EXPECT_TRUE(own) << "the body wears skin " << skin;
+    auto arm = res.LoadMaterial("Hands/Hand" + std::to_string(DynamicHand::HandPicture(hand)) +
+                                "MaterialUnlit");
+    for (GameObject* h : {race._hand1, race._hand2}) {
+      ASSERT_TRUE(h);
+      auto* mesh = h->GetComponent<DynamicHand>()->mesh_renderer();
+      ASSERT_TRUE(mesh);
+      EXPECT_EQ(mesh->material, arm);
+    }
   }
 }
 

@@ -3,8 +3,10 @@
 // board, on real races of the small finishing level 906.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "online/get_replays.h"
@@ -359,6 +361,58 @@ TEST(TimeTrial, ABestRunIsReplacedOnlyByAFasterRunWithTheSameRope) {
   ASSERT_TRUE(replaced);
   EXPECT_FLOAT_EQ(replaced->_replay_time, first);
   EXPECT_EQ(replaced->_rope_number, 3);
+}
+
+// Asks for a new race in the frame the race ends, after the race's own updates, and notes the
+// run as it was raced and the save the finish started.
+class NewRaceAtTheFinish : public Component {
+ public:
+  void Update() override {
+    GameScript* race = GameScript::_game_script;
+    if (raced || !race || !race->_game_ended) return;
+    raced = G()._replay_recorder->_replay_data;
+    recorder = G()._replay_recorder.get();
+    save = race->_best_run_save;
+    app().scenes().LoadSceneAsync("MainScene");
+  }
+
+  std::optional<ReplayData> raced;
+  const ReplayRecorder* recorder = nullptr;
+  std::uint64_t save = 0;
+};
+
+// A new race is built in the frame the finish starts saving the best run, before the save has
+// taken its turn. The save keeps the run it was given, and the new race records into a buffer
+// of its own.
+TEST(TimeTrial, ARaceBuiltWhileTheBestRunIsSavedLeavesTheSaveItsRun) {
+  TempDir dir;
+  RaceRun run(LEVEL, WALK, Mode::TimeTrial, dir.path());
+  run.UntilStarted();
+  // On an object that outlives the race scene.
+  GameObject& watcher = run.app->scenes().active_scene().CreateObject("NewRaceAtTheFinish");
+  run.app->scenes().DontDestroyOnLoad(watcher);
+  auto& spy = watcher.AddComponent<NewRaceAtTheFinish>();
+  for (int i = 0; i < 2000 && !spy.raced; ++i)
+    run.Steps(1);
+  ASSERT_TRUE(spy.raced);
+  const ReplayData raced = *spy.raced;
+  const std::uint64_t save = spy.save;
+  ASSERT_TRUE(G().IsRoutineRunning(save));
+  // The file is written on a worker: wait by the wall clock.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (G().IsRoutineRunning(save) && std::chrono::steady_clock::now() < deadline)
+    run.Frames(1);
+  ASSERT_FALSE(G().IsRoutineRunning(save));
+  EXPECT_NE(G()._replay_recorder.get(), spy.recorder) << "the new race records on its own";
+
+  auto saved = ReplayData::LoadNow(dir.path() / "replays" / "BestV2906_0.dat");
+  ASSERT_TRUE(saved);
+  ASSERT_EQ(saved->_number_of_frames, raced._number_of_frames);
+  EXPECT_EQ(saved->_replay_time, raced._replay_time);
+  for (int i = 0; i < raced._number_of_frames; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    ASSERT_EQ(saved->_replay_frames[k].position(), raced._replay_frames[k].position()) << i;
+  }
 }
 
 TEST(TimeTrial, FiveOfTheOwnedRopesBestRunsOrNoneWithGhostsOff) {

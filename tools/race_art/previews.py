@@ -26,7 +26,7 @@ PREVIEWS = {
     "level4preview": (4, "level4_bg", "reef"),
     "level5preview": (5, "level5_bg", "pyramid"),
     "level7preview": (7, "level7_bg", "troy"),
-    "level16preview": (16, "level6_bg", "meadow"),
+    "level16preview": (16, "level6_bg", "garden"),
     "level_earth_preview": (8, "endlesssky", "sky"),
     "level_space_preview": (10, "space01", "space"),
     "level_moon_preview": (11, "space02", "moon"),
