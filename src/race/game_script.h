@@ -351,6 +351,7 @@ class GameScript : public Component {
   void UpdateBonus();
   void CrowdSound();
   void InitFinishRace();
+  // The finish's state machine, a step a frame: the flight, the landing, the count-up, the wait.
   void HandleFinishRace();
   void ReachedPodium();
   void TouchToContinue();
@@ -486,6 +487,11 @@ class GameScript : public Component {
   GameObject* PodiumChild(const char* path) const;
   void SetPodiumText(const char* path, const std::string& text) const;
   void SetControlsAlpha(float alpha);
+  // The finish's states, `a` game-clock seconds into each.
+  void FinishFlightStep(float a);
+  void LandOnPodium();
+  void CountUpStep(float a);
+  void ShowFinishName(float alpha);
   // Shows the touch controls only while the player uses touch, and names in the boards' hints
   // what they press with.
   void UpdateControlsLook();
