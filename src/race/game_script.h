@@ -431,6 +431,8 @@ class GameScript : public Component {
   void CheckCoinsCollected();
   void CollectCoin(Vec2 fly_source, int coin_number, int coin_value, bool is_coin);
   void FlyCoins(Vec2 fly_source, int total_coins);
+  // The same burst from a point already in the flying icons' space (an interface element's).
+  void FlyCoinsFromIconSpace(Vec2 source, int total_coins);
   void AddMoney(int value, bool update_money);
   void AddGems(int value);
   // Interface units from the screen's centre on the icons' layer, from screen pixels and from

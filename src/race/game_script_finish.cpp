@@ -14,6 +14,7 @@
 #include "platform/render/text_label.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "race/camera_script.h"
 #include "race/finish_math.h"
@@ -470,8 +471,10 @@ void GameScript::CountUpStep(float a) {
     if (!_podium_coins_fly) {
       _podium_coins_fly = true;
       if (game_data && game_data->_audio_script) game_data->_audio_script->Purchase();
+      // The coins burst from the board's coin where the layout put it on screen.
       GameObject* icon = PodiumChild("PlaceBoard/Rating/CoinIcon");
-      FlyCoins(icon ? icon->transform().position().xy() : Vec2{}, _coins_bonus);
+      auto* rect = icon ? icon->GetComponent<RectTransform>() : nullptr;
+      FlyCoinsFromIconSpace(rect ? IconSpace(rect->ScreenCenter()) : Vec2{}, _coins_bonus);
     }
   } else {
     SetPodiumText(

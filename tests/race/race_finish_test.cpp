@@ -16,9 +16,11 @@
 #include "platform/render/text_label.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "race/camera_script.h"
 #include "race/field_race.h"
+#include "race/flying_gem_script.h"
 #include "race/popup_text_script.h"
 #include "race/race_fixture.h"
 #include "race/replay_object_script.h"
@@ -495,6 +497,29 @@ TEST(RaceClock, TheTimeRunsAndTheTimeTrialShowsTheGapToTheBestRun) {
     float value = std::stof(gap.substr(behind ? 1 : 3));
     EXPECT_NEAR(behind ? value : -value, race.clock()._race_time - best._replay_time, 0.04f) << gap;
   }
+}
+
+TEST(FinishSequence, TheBoardsCoinsBurstFromTheBoardsCoinOnScreen) {
+  const float t = PlayerRun()._replay_time;
+  FieldRace race(Mode::Multiplayer, {{t + 3.0f}});
+  race.UntilFinished();
+  GameScript& r = race.race();
+  for (int i = 0; i < 2000 && !r._podium_coins_fly; ++i)
+    race.run.Frames(1);
+  ASSERT_TRUE(r._podium_coins_fly);
+  ASSERT_GT(r._coins_bonus, 0);
+  auto* icon = r._canvas->Find("PodiumBoard/PodiumBoard/PlaceBoard/Rating/CoinIcon");
+  ASSERT_NE(icon, nullptr);
+  Vec2 from = r.IconSpace(icon->GetComponent<RectTransform>()->ScreenCenter());
+  int flying = 0;
+  for (GameObject* coin : r._flying_coins) {
+    auto* burst = coin->GetComponent<FlyingGemScript>();
+    if (!coin->active_self() || !burst) continue;
+    ++flying;
+    // One frame of flight at most away from where it started.
+    EXPECT_LT(Vec2::Distance(burst->_position, from), 80.0f);
+  }
+  EXPECT_GT(flying, 0);
 }
 
 }  // namespace
