@@ -6,10 +6,6 @@
 
 namespace vantrel {
 
-namespace {
-constexpr std::size_t BUFFER_BYTES = 64 * 1024;
-}
-
 bool BinaryFileInput::Open(const std::filesystem::path& path, std::string* error) {
   Close();
   _file.reset(std::fopen(path.c_str(), "rb"));
@@ -24,6 +20,23 @@ bool BinaryFileInput::Open(const std::filesystem::path& path, std::string* error
     if (error) *error = "cannot read " + path.string() + ": " + ec.message();
     return false;
   }
+  _buffer.resize(BUFFER_BYTES);
+  return true;
+}
+
+bool BinaryFileInput::OpenBytes(std::string_view bytes, std::string* error) {
+  Close();
+  if (bytes.empty()) {
+    if (error) *error = "file ends early";
+    return false;
+  }
+  // fmemopen only reads through the pointer in "rb" mode.
+  _file.reset(::fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb"));
+  if (!_file) {
+    if (error) *error = std::string("cannot read the bytes: ") + std::strerror(errno);
+    return false;
+  }
+  _size = bytes.size();
   _buffer.resize(BUFFER_BYTES);
   return true;
 }
@@ -57,6 +70,12 @@ bool BinaryFileInput::Read(void* out, std::size_t count) {
     count -= n;
   }
   return true;
+}
+
+std::size_t BinaryFileInput::AvailableAfterRefill(std::size_t count) {
+  while (_end - _begin < count && Refill()) {
+  }
+  return std::min(count, _end - _begin);
 }
 
 bool BinaryFileInput::ReadI32(std::int32_t& value) {

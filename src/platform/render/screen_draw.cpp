@@ -57,15 +57,13 @@ void Sliced(const ScreenImage& im, const UvMap& m, std::vector<WorldVertex>& out
   float th = s.texture ? static_cast<float>(s.texture->height()) : 1.0f;
   float xs[4] = {r.x, r.x + bl, r.x + r.w - br, r.x + r.w};
   float ys[4] = {r.y, r.y + bb, r.y + r.h - bt, r.y + r.h};
-  // Borders that meet or overlap on the picture leave it no middle to stretch: they shrink to
-  // whole texels that leave one texel between them, which the middle repeats (overlapping ones
-  // would otherwise run the middle backwards). Whole texels, because a copy widens a part that
-  // starts or ends inside a texel to the whole texel: two parts meeting inside one would both
-  // cover the pixels there, and a see-through picture would show a darker line.
+  // Borders that meet or overlap on the picture leave it no middle to stretch: they give up
+  // one whole texel between them, so the middle repeats the line where they meet (overlapping
+  // ones would otherwise run the middle backwards), and a whole texel is copied fast.
   auto picture_borders = [](float first, float second, float size) {
     float wanted = std::max(size - 1.0f, 0.0f);
     if (first + second > wanted && first + second > 0) {
-      first = std::min(std::floor(first * wanted / (first + second) + 0.5f), wanted);
+      first = std::floor(first * wanted / (first + second));
       second = wanted - first;
     }
     return std::pair{first, second};
