@@ -208,7 +208,20 @@ def modes_board():
         button("BonusButton", "COINS!", (0, 186), (300, 84), [call("BonusRaceClicked")],
                anchor=(0.5, 0), word_size=38),
         obj("Rope", [rt((0.5, 0), (0, 76), (320, 100))], [
-            label("Label", "Rope", 30, (0, 0.5), (70, 0), (140, 40), LIGHT, "Left"),
+            label("Label", "Rope", 30, (0, 0.5), (90, 24), (180, 40), LIGHT, "Left"),
+            # The rope's tokens towards its next upgrade.
+            obj("TokenBar", [rt((0, 0.5), (95, -22), (170, 40)), {"type": "TokenBarScript"}], [
+                obj("TokenRegularButton", [rt(stretch=True), image("UI/Menu/bar_back",
+                                                                   sliced=True)], [
+                    obj("Mask", [rt((0, 0.5), (0, 0), (170, 40), pivot=(0, 0.5)),
+                                 {"type": "Mask", "show_mask_graphic": False},
+                                 image(color="#ffffff")], [
+                        obj("Fill", [rt((0, 0.5), (0, 0), (170, 40), pivot=(0, 0.5)),
+                                     image("UI/Menu/bar_fill")])])]),
+                obj("TokenUpgradeButton", [rt(stretch=True), image(GREEN, sliced=True)],
+                    active=False),
+                obj("TokensText", [rt(stretch=True), text("1/5", 26, "#ffffff", outline=2)]),
+            ]),
             obj("RopeContainer", [rt((1, 0.5), (-70, 0), (100, 100))], [
                 obj("RopeDisplay", [rt(stretch=True), image("Rope0/rope0display",
                                                             preserve_aspect=True)])])]),

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "economy/loot_box_data.h"
+#include "economy/ropes_data.h"
 #include "menus/main_menu_script.h"
 #include "menus/menu_navigation.h"
+#include "menus/token_bar_script.h"
 #include "menus/ui_script.h"
 #include "platform/game_object.h"
 #include "platform/input/input.h"
@@ -188,6 +190,36 @@ TEST(MainMenu, ThePlayTabShowsTheRacerInTheSelectedSkin) {
       Object(game, "Panels/PlayPanel/NextLevel/PlayLevel/Character").GetComponent<UIImage>();
   EXPECT_EQ(racer->sprite, "character1/idle/animation1");
   EXPECT_NE(racer->current_sprite(), nullptr) << "the skin's picture is there";
+}
+
+// The selected rope's tokens towards its next level: a partly filled bar while more are needed,
+// the upgrade look once there are enough.
+TEST(MainMenu, TheTokenBarShowsTheRopesWayToItsNextLevel) {
+  HeadlessGame game;
+  Returning(game);
+  PreferenceStore& prefs = game.app().prefs();
+  RopesData::SetRopeTokens(prefs, 0, 3);
+  game.Frames(40);
+  int need = RopesData::RopeTokensNextLevel(0, RopesData::RopeLevel(prefs, 0));
+  ASSERT_GT(need, 3);
+  const char* bar = "Panels/PlayPanel/Modes/Rope/TokenBar";
+  auto* script = Object(game, bar).GetComponent<TokenBarScript>();
+  ASSERT_NE(script, nullptr);
+  EXPECT_TRUE(ui_view::IsShown(game.app(), "3/" + std::to_string(need)));
+  EXPECT_TRUE(
+      Object(game, "Panels/PlayPanel/Modes/Rope/TokenBar/TokenRegularButton").active_self());
+  auto* mask = Object(game, "Panels/PlayPanel/Modes/Rope/TokenBar/TokenRegularButton/Mask")
+                   .GetComponent<RectTransform>();
+  EXPECT_NEAR(mask->size_delta.x, script->_mask_width * 3.0f / static_cast<float>(need), 1e-3f);
+
+  RopesData::SetRopeTokens(prefs, 0, need);
+  Tap(game, "SkinsButton");
+  Tap(game, "ArenaButton");
+  EXPECT_FALSE(
+      Object(game, "Panels/PlayPanel/Modes/Rope/TokenBar/TokenRegularButton").active_self());
+  EXPECT_TRUE(
+      Object(game, "Panels/PlayPanel/Modes/Rope/TokenBar/TokenUpgradeButton").active_self());
+  EXPECT_TRUE(ui_view::IsShown(game.app(), std::to_string(need) + "/" + std::to_string(need)));
 }
 
 TEST(MainMenu, TheVersionLineNamesThePlayerOnceSignedIn) {
