@@ -222,6 +222,35 @@ TEST(MainMenu, TheTokenBarShowsTheRopesWayToItsNextLevel) {
   EXPECT_TRUE(ui_view::IsShown(game.app(), std::to_string(need) + "/" + std::to_string(need)));
 }
 
+// Prestige costs coins: with too few the purchase changes nothing and the wallet's coin shakes.
+TEST(MainMenu, BuyingPrestigeWithoutTheCoinsShakesTheWallet) {
+  HeadlessGame game;
+  Returning(game);
+  game.Frames(40);
+  PreferenceStore& prefs = game.app().prefs();
+  ASSERT_GT(GameData::PrestigeValue(prefs), prefs.GetInt(PrefKeys::MONEY, 0));
+  Tap(game, "PrestigeButton");
+  EXPECT_EQ(Popups(game), Names{"PrestigeMenu"});
+  auto before = prefs.ToJson();
+  GameObject& coin = Object(game, "MainMenuButtons/Money/buy_more_image1");
+  std::string why;
+  auto buy = ui_view::FindTapTarget(game.app(), "BuyButton", &why);
+  ASSERT_TRUE(buy) << why;
+  game.app().input().Queue(InputEvent::Finger(InputEvent::Type::FingerDown, 1, buy->center));
+  game.Frames(1);
+  game.app().input().Queue(InputEvent::Finger(InputEvent::Type::FingerUp, 1, buy->center));
+  float largest = 0.0f;
+  for (int i = 0; i < 20; ++i) {
+    game.Frames(1);
+    largest = std::max(largest, coin.transform().local_scale.x);
+  }
+  EXPECT_GT(largest, 1.1f) << "the coin pops";
+  auto* picture = coin.GetComponent<UIImage>();
+  EXPECT_TRUE(picture && picture->current_sprite()) << "what pops is the coin the player sees";
+  EXPECT_EQ(prefs.ToJson(), before) << "nothing bought";
+  EXPECT_EQ(Popups(game), Names{"PrestigeMenu"});
+}
+
 TEST(MainMenu, TheVersionLineNamesThePlayerOnceSignedIn) {
   HeadlessGame::Options options;
   options.backend = "embedded";
