@@ -236,9 +236,7 @@ TEST(MainMenu, BuyingPrestigeWithoutTheCoinsShakesTheWallet) {
   std::string why;
   auto buy = ui_view::FindTapTarget(game.app(), "BuyButton", &why);
   ASSERT_TRUE(buy) << why;
-  game.app().input().Queue(InputEvent::Finger(InputEvent::Type::FingerDown, 1, buy->center));
-  game.Frames(1);
-  game.app().input().Queue(InputEvent::Finger(InputEvent::Type::FingerUp, 1, buy->center));
+  TapAt(game, buy->center);
   float largest = 0.0f;
   for (int i = 0; i < 20; ++i) {
     game.Frames(1);
@@ -343,10 +341,7 @@ TEST(MainMenu, TapsAndBackDuringTheSceneChangeOpenNothing) {
   std::string why;
   auto race = ui_view::FindTapTarget(game.app(), "RACE!", &why);
   ASSERT_TRUE(race) << why;
-  game.app().input().Queue(InputEvent::Finger(InputEvent::Type::FingerDown, 1, race->center));
-  game.Frames(1);
-  game.app().input().Queue(InputEvent::Finger(InputEvent::Type::FingerUp, 1, race->center));
-  game.Frames(1);
+  TapAt(game, race->center);
   for (int i = 0; i < 3; ++i) {
     TapAt(game, settings);
     game.app().input().Queue(InputEvent::KeyDown(Key::Escape));
