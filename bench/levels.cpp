@@ -8,6 +8,7 @@
 
 #include "app/autopilot.h"
 #include "app/scene_catalogue.h"
+#include "bench_folder.h"
 #include "platform/app.h"
 #include "platform/scene_manager.h"
 #include "race/game_script.h"
@@ -21,13 +22,12 @@ using namespace vantrel;
 // Argument: the level. An iteration makes the game, loads the race scene of the level and runs
 // frames until the race has set itself up and played its first step.
 void BM_LevelToFirstStep(benchmark::State& state) {
-  std::filesystem::path data = std::filesystem::temp_directory_path() / "vantrel_bench_levels";
-  std::filesystem::create_directories(data);
+  BenchFolder data("vantrel_bench_levels");
   for (auto _ : state) {
     AppOptions o;
     o.headless = true;
     o.draw_headless_frames = false;
-    o.data_dir = data;
+    o.data_dir = data.path();
     auto app = std::make_unique<App>(o);
     GameSettings::Define(app->settings());
     app->settings().Set("backend", "offline");
@@ -37,8 +37,9 @@ void BM_LevelToFirstStep(benchmark::State& state) {
     auto automation = std::make_unique<RaceAutomation>(*app, std::move(a));
     RegisterGameScenes(app->scenes());
     app->scenes().LoadSceneAsync("MainScene");
-    for (int i = 0;
-         i < 60 && !(GameScript::_game_script && GameScript::_game_script->clock()._frame_count > 0); ++i) {
+    for (int i = 0; i < 60 && !(GameScript::_game_script &&
+                                GameScript::_game_script->clock()._frame_count > 0);
+         ++i) {
       app->RunFrame();
     }
     if (!GameScript::_game_script || GameScript::_game_script->clock()._frame_count == 0) {
@@ -49,7 +50,6 @@ void BM_LevelToFirstStep(benchmark::State& state) {
     automation.reset();
     state.ResumeTiming();
   }
-  std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_LevelToFirstStep)->DenseRange(2, 5)->DenseRange(7, 17)->Unit(benchmark::kMillisecond);
 
