@@ -1,5 +1,6 @@
 #include "server/backend_server.h"
 
+#include <array>
 #include <chrono>
 #include <ctime>
 #include <fstream>
@@ -10,11 +11,13 @@
 #include "server/access_rules.h"
 #include "server/analytics_store.h"
 #include "server/auth_service.h"
+#include "server/database.h"
 #include "server/db_service.h"
 #include "server/file_store.h"
 #include "server/http_front.h"
 #include "server/link_service.h"
 #include "server/metrics.h"
+#include "server/postgres_db.h"
 #include "server/rate_limiter.h"
 #include "server/sqlite_db.h"
 #include "server/tree_table.h"
@@ -30,10 +33,15 @@ constexpr const char* kText = "text/plain; charset=utf-8";
 constexpr int kLayoutVersion = 2;
 constexpr int kUpgradableFrom = 1;
 
-std::vector<const char*> Schema() {
+std::vector<const char*> Schema(SqlDialect dialect) {
+  using Parts = std::array<const char* const*, 5>;
+  const Parts sqlite{TreeTable::kSchema, AuthService::kSchema, FileStore::kSchema,
+                     LinkService::kSchema, AnalyticsStore::kSchema};
+  const Parts postgres{TreeTable::kPostgresSchema, AuthService::kPostgresSchema,
+                       FileStore::kPostgresSchema, LinkService::kPostgresSchema,
+                       AnalyticsStore::kPostgresSchema};
   std::vector<const char*> all;
-  for (const char* const* part : {TreeTable::kSchema, AuthService::kSchema, FileStore::kSchema,
-                                  LinkService::kSchema, AnalyticsStore::kSchema}) {
+  for (const char* const* part : dialect == SqlDialect::Postgres ? postgres : sqlite) {
     for (const char* const* sql = part; *sql; ++sql)
       all.push_back(*sql);
   }
@@ -386,12 +394,21 @@ int BackendServer::Start(std::string* error) {
     // One reader per worker: a query never waits for a connection (measured: fewer readers
     // than workers lowered throughput without steadying the slowest answers).
     int readers = threads;
-    p.db = std::make_unique<vantrel::server::Database>(
-        _options.data_dir / "vantrel.sqlite", readers, Schema(), kLayoutVersion, kUpgradableFrom);
+    std::unique_ptr<SqlSource> source;
+    if (_options.database.empty()) {
+      source = std::make_unique<SqliteSource>(_options.data_dir / "vantrel.sqlite");
+    } else {
+      source = std::make_unique<PostgresSource>(_options.database);
+    }
+    SqlDialect dialect = source->dialect();
+    p.db = std::make_unique<vantrel::server::Database>(std::move(source), readers, Schema(dialect),
+                                                       kLayoutVersion, kUpgradableFrom);
     p.auth = std::make_unique<AuthService>(*p.db, _options.operator_token);
     p.files = std::make_unique<FileStore>(_options.data_dir / "files", *p.db);
   } catch (const std::exception& e) {
-    return fail(std::string("cannot open the data folder: ") + e.what());
+    return fail(std::string(_options.database.empty() ? "cannot open the data folder: "
+                                                      : "cannot open the database: ") +
+                e.what());
   }
   p.runs = std::make_unique<RunRecords>(
       *p.files, _options.asset_roots.empty() ? DefaultAssetRoots() : _options.asset_roots);

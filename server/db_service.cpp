@@ -104,7 +104,7 @@ class PendingData : public RuleData {
 }  // namespace
 
 DbService::Answer DbService::Read(const DbPath& path, const TreeQuery& query, const Identity& who) {
-  return _db.Read([&](SqliteConnection& c) {
+  return _db.Read([&](SqlConnection& c) {
     TreeTable table(c);
     if (!who.is_operator) {
       PendingData data(table, nullptr);
@@ -203,7 +203,7 @@ DbService::Answer DbService::Apply(const Writes& writes, const Identity& who, st
   if (!who.is_operator) {
     std::optional<Answer> refused;
     bool allowed = _db.Read(
-        [&](SqliteConnection& c) {
+        [&](SqlConnection& c) {
           TreeTable table(c);
           if (!Allowed(table, writes, index, who, &reads)) return false;
           refused = refuse_run(table, &run_reads);
@@ -213,7 +213,7 @@ DbService::Answer DbService::Apply(const Writes& writes, const Identity& who, st
     if (!allowed) return Error(403, "permission denied");
     if (refused) return *refused;
   }
-  _db.Write([&](SqliteConnection& c) {
+  _db.Write([&](SqlConnection& c) {
     TreeTable table(c);
     if (!who.is_operator && _db.WriterVersion() != seen) {
       bool same = std::all_of(reads.begin(), reads.end(), [&](const auto& read) {

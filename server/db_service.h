@@ -8,10 +8,10 @@
 
 #include "server/access_rules.h"
 #include "server/auth_service.h"
+#include "server/database.h"
 #include "server/db_path.h"
 #include "server/run_records.h"
 #include "server/server_limits.h"
-#include "server/sqlite_db.h"
 #include "server/tree_query.h"
 
 namespace vantrel::server {

@@ -9,11 +9,18 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/net/stored_file_name.h"
+
 namespace vantrel::server {
 
 const char* const FileStore::kSchema[] = {
     "CREATE TABLE IF NOT EXISTS stored_file(folder TEXT NOT NULL, name TEXT NOT NULL,"
     " owner TEXT NOT NULL, size INTEGER NOT NULL, PRIMARY KEY(folder, name))",
+    nullptr};
+
+const char* const FileStore::kPostgresSchema[] = {
+    "CREATE TABLE IF NOT EXISTS stored_file(folder TEXT NOT NULL, name TEXT NOT NULL,"
+    " owner TEXT NOT NULL, size BIGINT NOT NULL, PRIMARY KEY(folder, name))",
     nullptr};
 
 namespace {
@@ -70,14 +77,7 @@ bool FileStore::IsValidFolder(const std::string& folder) {
 }
 
 bool FileStore::IsValidName(const std::string& name) {
-  if (name.empty() || name.size() > 128 || name[0] == '.') return false;
-  if (name.find("..") != std::string::npos) return false;
-  for (char c : name) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-              c == '_' || c == '-' || c == '.';
-    if (!ok) return false;
-  }
-  return true;
+  return IsStoredFileName(name);
 }
 
 FileStore::FileStore(std::filesystem::path root, Database& db) : _root(std::move(root)), _db(db) {
@@ -107,17 +107,24 @@ FileStore::PutResult FileStore::Put(const std::string& folder, const std::string
   }
   // The owner is durable before the file appears: a crash in between leaves a claimed name
   // with no file (its owner may write it again), never a file that anyone may replace.
-  bool recorded = _db.Write([&](SqliteConnection& c) {
+  // Another server sharing the database may have claimed the name since: the owner is
+  // compared again by the write itself.
+  bool taken = false;
+  bool recorded = _db.Write([&](SqlConnection& c) {
     StatementUse st(c,
                     "INSERT INTO stored_file(folder, name, owner, size) VALUES (?1,?2,?3,?4)"
-                    " ON CONFLICT(folder, name) DO UPDATE SET size=excluded.size");
+                    " ON CONFLICT(folder, name) DO UPDATE SET size=excluded.size"
+                    " WHERE stored_file.owner=excluded.owner OR ?5=1");
     st->Bind(1, std::string_view(folder));
     st->Bind(2, std::string_view(name));
     st->Bind(3, std::string_view(who.is_operator ? std::string("operator") : who.uid));
     st->Bind(4, static_cast<std::int64_t>(bytes.size()));
+    st->Bind(5, std::int64_t{who.is_operator ? 1 : 0});
     st->Step();
-    return true;
+    taken = c.Changes() == 0;
+    return !taken;
   });
+  if (taken) return PutResult::NotOwner;
   if (!recorded) {
     error = "cannot record the file's owner";
     return PutResult::Failed;
@@ -130,7 +137,7 @@ FileStore::PutResult FileStore::Put(const std::string& folder, const std::string
 }
 
 void FileStore::ForgetNewFile(const std::string& folder, const std::string& name) {
-  _db.Write([&](SqliteConnection& c) {
+  _db.Write([&](SqlConnection& c) {
     StatementUse st(c, "DELETE FROM stored_file WHERE folder=?1 AND name=?2");
     st->Bind(1, std::string_view(folder));
     st->Bind(2, std::string_view(name));
@@ -140,7 +147,7 @@ void FileStore::ForgetNewFile(const std::string& folder, const std::string& name
 }
 
 std::optional<std::string> FileStore::Owner(const std::string& folder, const std::string& name) {
-  return _db.Read([&](SqliteConnection& c) -> std::optional<std::string> {
+  return _db.Read([&](SqlConnection& c) -> std::optional<std::string> {
     StatementUse st(c, "SELECT owner FROM stored_file WHERE folder=?1 AND name=?2");
     st->Bind(1, std::string_view(folder));
     st->Bind(2, std::string_view(name));

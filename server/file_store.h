@@ -6,7 +6,7 @@
 #include <string>
 
 #include "server/auth_service.h"
-#include "server/sqlite_db.h"
+#include "server/database.h"
 
 namespace vantrel::server {
 
@@ -16,7 +16,8 @@ namespace vantrel::server {
 // bytes again (a retried upload).
 class FileStore {
  public:
-  static const char* const kSchema[];
+  static const char* const kSchema[];  // on SQLite
+  static const char* const kPostgresSchema[];
   static bool IsValidFolder(const std::string& folder);
   // Letters, digits, '_', '-' and '.', at most 128 characters, no "..", not starting with '.'.
   static bool IsValidName(const std::string& name);

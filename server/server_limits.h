@@ -33,6 +33,9 @@ struct ServerLimits {
 // process keep apart as long as their data folders differ.
 struct ServerOptions {
   std::filesystem::path data_dir;  // database, files; created when missing
+  // A PostgreSQL database (postgresql://...) holding the data instead of data_dir's SQLite
+  // file; files stay in data_dir, which servers sharing the database share too.
+  std::string database;
   std::string bind_address = "127.0.0.1";
   int port = 0;                      // 0: any free port; Start() tells which
   std::string operator_token;        // empty: nobody has operator access

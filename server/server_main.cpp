@@ -10,6 +10,7 @@
 
 #include "server/access_rules.h"
 #include "server/backend_server.h"
+#include "server/postgres_db.h"
 #include "version.h"
 
 int main(int argc, char** argv) {
@@ -30,6 +31,10 @@ int main(int argc, char** argv) {
   cli.add_option("--data", data, "folder of the database and the stored files")
       ->envname("VANTREL_DATA")
       ->capture_default_str();
+  cli.add_option("--database", options.database,
+                 "PostgreSQL database holding the data (postgresql://...); default: a SQLite "
+                 "file in the data folder")
+      ->envname("VANTREL_DATABASE");
   cli.add_option("--bind", options.bind_address, "address to listen on")
       ->envname("VANTREL_BIND")
       ->capture_default_str();
@@ -80,6 +85,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   options.data_dir = data;
+  if (!options.database.empty() && !vantrel::server::PostgresSource::IsAddress(options.database)) {
+    std::cerr << "vantrel-server: --database takes a postgresql:// address\n";
+    return 1;
+  }
   options.rules_file = rules;
   if (const char* token = std::getenv("VANTREL_OPERATOR_TOKEN")) options.operator_token = token;
   if (!token_file.empty()) {

@@ -232,8 +232,8 @@ def level7():
     lv.box(-12, base, -10, 22)
     lv.box(278, base, 280, 22)
     lv.box(40, 17, 46, 22)  # a tower's foot over the street
-    lv.wall([(70, base), (80, base), (80, 12), (77, 12), (77, 13), (73, 13), (73, 12),
-             (70, 12)])  # the gate wall with a merlon
+    lv.wall([(70, base), (80, base), (80, 9), (77, 9), (77, 10), (73, 10), (73, 9),
+             (70, 9)])  # the gate wall with a merlon
     lv.box(100, 17, 106, 22)
     for x in range(128, 196, 12):  # battlement teeth under the high roof
         lv.box(x, 21, x + 3, 26)
@@ -247,7 +247,7 @@ def level7():
                (190, 15), (216, 13), (234, 12), (252, 12), (268, 9)])
     lv.coin_line(6, 5, 14, 5, 4, 0)
     lv.coin_arc(58, 22, 10, -140, -40, 6, 1)
-    lv.coin(75, 15, 2)
+    lv.coin(75, 13, 2)
     lv.coin_arc(140, 26, 13, -130, -50, 6, 2)
     lv.coin(166, 18, 3, gem=True)
     lv.coin_arc(210, 22, 10, -140, -40, 6, 2)
@@ -381,8 +381,8 @@ def level12():
                 (290, 62), (340, 62)], 80)
     lv.box(-12, 48, -10, 66)
     lv.box(338, 44, 340, 62)
-    lv.wall([(140, 12), (142, 12), (143, 20), (150, 22), (157, 20), (158, 12), (160, 12),
-             (160, 24), (140, 24)])  # a coral arch
+    lv.wall([(140, 12), (142, 12), (143, 17), (150, 19), (157, 17), (158, 12), (160, 12),
+             (160, 21), (140, 21)])  # a coral arch
     lv.wall([(170, 12), (186, 12), (184, 17), (172, 17)])  # the wreck's hull
     lv.box(177, 17, 178, 23)  # its mast
     for cx, cy in [(70, 50), (104, 38), (218, 44), (248, 52), (276, 58)]:  # hanging coral
@@ -393,7 +393,7 @@ def level12():
                (222, 32), (252, 42), (282, 50), (310, 50), (329, 48)])
     lv.coin_line(6, 49, 18, 49, 4, 0)
     lv.coin_line(40, 48, 80, 36, 6, 1)
-    lv.coin(150, 16, 3, gem=True)  # under the arch
+    lv.coin(150, 14.5, 3, gem=True)  # under the arch
     lv.coin_line(122, 16, 136, 16, 4, 2)
     lv.coin_arc(178, 34, 10, -150, -30, 6, 2)
     lv.coin_line(232, 30, 282, 50, 8, 3)

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <system_error>
 
 #include "app/scene_catalogue.h"
@@ -25,6 +26,16 @@ constexpr int MAX_BOOT_FRAMES = 4000;
 std::atomic<int> g_races{0};
 
 }  // namespace
+
+std::string PackState(const AutopilotRaceState& s) {
+  return std::string(reinterpret_cast<const char*>(&s), sizeof s);
+}
+
+AutopilotRaceState UnpackState(const std::string& bytes, std::size_t at) {
+  AutopilotRaceState s;
+  if (bytes.size() >= at + sizeof s) std::memcpy(&s, bytes.data() + at, sizeof s);
+  return s;
+}
 
 AutopilotRace::AutopilotRace() = default;
 
@@ -50,6 +61,7 @@ bool AutopilotRace::Boot(const AutopilotOptions& options, std::string* error) {
   AppOptions o;
   o.headless = true;
   o.draw_headless_frames = false;
+  o.forkable = true;
   o.data_dir = _data;
   _app = std::make_unique<App>(o);
   GameSettings::Define(_app->settings());
@@ -90,7 +102,7 @@ AutopilotRaceState AutopilotRace::State() const {
     s.to_go =
         Vec2::Distance(race->_end_level_collider->game_object().transform().position().xy(), p);
   }
-  s.race_time = race->_race_time;
+  s.race_time = race->clock()._race_time;
   s.coins = race->_total_coins_collected;
   s.ended = race->_game_ended;
   s.throwing = race->_throwing_rope;

@@ -28,6 +28,10 @@ struct AutopilotRaceState {
   std::uint8_t in_step = 1;   // every frame held exactly one racing step
 };
 
+// The state as bytes and back (the answer of a copy); a short answer reads as the defaults.
+std::string PackState(const AutopilotRaceState& s);
+AutopilotRaceState UnpackState(const std::string& bytes, std::size_t at = 0);
+
 // One race of a level for the autopilot: the game headless (no drawing, no backend) in the time
 // trial, booted to its start signal, then played a stretch of keys at a time. The keys played so
 // far are the script (the --input format) that repeats the race.

@@ -1,9 +1,11 @@
 // The game: parse the command line, wire the engine to the game's scenes, run.
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/game_options.h"
 #include "app/scene_catalogue.h"
+#include "menus/ui_script.h"
 #include "platform/app.h"
 #include "platform/render/render_test_scene.h"
 #include "platform/render/renderer.h"
@@ -63,6 +65,17 @@ int main(int argc, char** argv) {
   GameOptions options;
   if (auto code = ParseGameOptions(argc, argv, options)) return *code;
 
+  // A script is read whole before anything starts, so a malformed line stops nothing half-done.
+  std::optional<UiScript> ui_script;
+  if (!options.ui_script.empty()) {
+    std::string error;
+    ui_script = UiScript::Load(options.ui_script, &error);
+    if (!ui_script) {
+      std::cerr << "vantrel: bad ui script: " << error << "\n";
+      return 2;
+    }
+  }
+
   App::InstallSignalHandlers();
   App app(options.app);
   GameSettings::Define(app.settings());
@@ -101,6 +114,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!options.screenshot.empty()) app.renderer().RequestScreenshot(options.screenshot);
+  if (ui_script) {
+    app.AddSystem(std::make_unique<UiScriptRunner>(std::move(*ui_script), options.ui_script));
+  }
   app.scenes().LoadSceneAsync(first_scene);
   int code = app.Run();
   if (automation) {

@@ -133,9 +133,7 @@ Routine GameData::FinishedUploadingFile(GameMode game_mode) {
     Log::Line(std::string("DB upload Error=") + e.what() + ", text=");
   }
   if (put) {
-    // Named, as routine.h asks of waits that hold a lambda.
-    RoutineWaitAwaiter answer = WaitUntil([put] { return put->done; });
-    co_await answer;
+    co_await WaitUntilTrue(put->done);
     const HttpResponse& r = put->response;
     if (!r.ok()) {
       Log::Line("DB upload Error=" + r.error + ", text=" + r.body);
@@ -161,9 +159,7 @@ Routine GameData::ShareUpload() {
     _server_data->Links().GetShortLinkAsync(link, options,
                                             [result](ShortLinkResult r) { *result = r; });
   }
-  // Named, as routine.h asks of waits that hold a lambda.
-  RoutineWaitAwaiter answer = WaitUntil([result] { return result->has_value(); });
-  co_await answer;
+  co_await WaitUntilHasValue(*result);
   const ShortLinkResult& r = **result;
   if (!r.ok) {
     Log::Line("GetShortLinkAsync encountered an error: " + r.error);

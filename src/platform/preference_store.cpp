@@ -9,10 +9,10 @@
 
 namespace vantrel {
 
-PreferenceStore::PreferenceStore(std::filesystem::path folder)
+PreferenceStore::PreferenceStore(std::filesystem::path folder, bool writer_thread)
     : _path(folder / FILE_NAME), _backup_path(folder / (std::string(FILE_NAME) + ".bak")) {
   Load();
-  _writer = std::thread([this] { WriterLoop(); });
+  if (writer_thread) _writer = std::thread([this] { WriterLoop(); });
 }
 
 PreferenceStore::~PreferenceStore() {
@@ -22,7 +22,7 @@ PreferenceStore::~PreferenceStore() {
     _stop = true;
   }
   _wake.notify_all();
-  _writer.join();
+  if (_writer.joinable()) _writer.join();
 }
 
 void PreferenceStore::Load() {
@@ -187,6 +187,10 @@ void PreferenceStore::Tick(double realtime_seconds) {
   if (!_dirty) return;
   if (!_dirty_since) _dirty_since = realtime_seconds;
   if (realtime_seconds - *_dirty_since < AUTOSAVE_DELAY) return;
+  if (!_writer.joinable()) {
+    Save();
+    return;
+  }
   {
     std::lock_guard lock(_mutex);
     _pending.emplace(++_generation, Serialize());

@@ -28,8 +28,9 @@ class PreferenceStore {
  public:
   using Value = std::variant<std::int32_t, float, std::string>;
 
-  // Loads the store from folder/prefs.json (empty when there is none).
-  explicit PreferenceStore(std::filesystem::path folder);
+  // Loads the store from folder/prefs.json (empty when there is none). Without a writer thread
+  // every write happens on the caller's thread (a process that copies itself with fork()).
+  explicit PreferenceStore(std::filesystem::path folder, bool writer_thread = true);
   ~PreferenceStore();
   PreferenceStore(const PreferenceStore&) = delete;
   PreferenceStore& operator=(const PreferenceStore&) = delete;

@@ -180,21 +180,25 @@ class GameData : public Component {
   // The low-latency pool: a sound id and a loaded flag for each of its seven sounds.
   static constexpr int SOUND_POOL_STREAMS = 16;
   static constexpr std::string_view SOUND_POOL_FOLDER = "Sounds/Pool";
+  enum class PoolSound {
+    ThrowRope,
+    ReleaseRope,
+    RopeHit,
+    CharacterHit,
+    CharacterRopeHit,
+    CoinCollected,
+    StartRace,
+  };
+  static constexpr std::size_t POOL_SOUNDS = 7;
+  struct PooledSound {
+    int id = 0;  // the pool's id, given at once whether or not the file loads
+    bool loaded = false;
+  };
   std::unique_ptr<SoundPool> _sound_pool;
-  int _android_throw_rope_audio = 0;
-  bool _android_throw_rope_audio_success = false;
-  int _android_release_rope_audio = 0;
-  bool _android_release_rope_audio_success = false;
-  int _android_rope_hit_audio = 0;
-  bool _android_rope_hit_audio_success = false;
-  int _android_character_hit_audio = 0;
-  bool _android_character_hit_audio_success = false;
-  int _android_character_rope_hit_audio = 0;
-  bool _android_character_rope_hit_audio_success = false;
-  int _android_coin_collected_audio = 0;
-  bool _android_coin_collected_audio_success = false;
-  int _android_start_race_audio = 0;
-  bool _android_start_race_audio_success = false;
+  std::array<PooledSound, POOL_SOUNDS> _pool_sounds{};
+  const PooledSound& pool_sound(PoolSound sound) const {
+    return _pool_sounds[static_cast<std::size_t>(sound)];
+  }
 
   // The pool's load completion: status 0 marks the sound with this id loaded.
   void AndroidThrowRopeAudioReady(int fd, int status);
@@ -208,6 +212,8 @@ class GameData : public Component {
   static void StartRaceSound(float volume);
 
   // Scene flow.
+  // The main menu's music fade-out, set by the menu while it exists; every load starts it.
+  std::function<void()> _fade_out_menu_sound;
   void LoadScene(const std::string& scene_name);
   Routine ActivateScene();
   Routine WaitForSceneLoaded();
@@ -365,7 +371,7 @@ class GameData : public Component {
 
  private:
   void LogDeviceFacts() const;
-  void PlayPoolSound(int sound_id, bool loaded, float volume);
+  static void PlayPoolSound(PoolSound sound, float volume);
   void FirstRunDefaults();
 };
 

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "app/autopilot_checks.h"
 #include "maps/level_map.h"
 #include "race/race_fixture.h"
+#include "support/command.h"
 
 namespace vantrel::testing {
 namespace {
@@ -119,6 +121,41 @@ TEST(Autopilot, FilesItCannotReadAreToldApartFromLevelsItCannotFinish) {
     EXPECT_EQ(r.unreadable, unreadable) << r.reason;
     EXPECT_NE(r.reason.find(reason), std::string::npos) << r.reason;
   }
+}
+
+// The tool as level makers run it: one JSON object, the input file, and the exit code; the
+// game plays the file to the same finish.
+TEST(Autopilot, LevelCheckWritesAnInputFileThatTheGameFinishesWith) {
+  TempDir dir;
+  std::string input = (dir / "run.txt").string();
+  CommandResult check =
+      RunCommand("{ " + ProgramPath("vantrel-tool") + " level check " + TestLevelPath(902) +
+                 " --seconds 120 --out " + input + " 2>/dev/null; }");
+  ASSERT_EQ(check.code, 0) << check.output;
+  nlohmann::json out = nlohmann::json::parse(check.output, nullptr, false);
+  ASSERT_TRUE(out.is_object()) << check.output;
+  EXPECT_EQ(out["finishable"], true);
+  EXPECT_EQ(out["input"], input);
+  for (const char* key : {"level", "best_time", "coins", "tries"})
+    EXPECT_TRUE(out.contains(key)) << key;
+
+  std::string state = (dir / "state.json").string();
+  CommandResult race = RunCommand(
+      ProgramPath("vantrel") + " --headless --size 320x180 --backend offline --data-dir " +
+      (dir / "data").string() + " --mode TimeTrial --level-file " + TestLevelPath(902) +
+      " --input " + input + " --state-out " + state);
+  ASSERT_EQ(race.code, 0) << race.output;
+  std::ifstream in(state);
+  nlohmann::json end = nlohmann::json::parse(in, nullptr, false);
+  EXPECT_EQ(end["game_ended"], true) << end.dump();
+  EXPECT_FLOAT_EQ(end["race_time"].get<float>(), out["best_time"].get<float>());
+
+  // A file that is not a level is told apart (2) from a level that cannot be finished (1).
+  std::ofstream(dir / "junk.tmj") << "{";
+  CommandResult junk = RunCommand("{ " + ProgramPath("vantrel-tool") + " level check " +
+                                  (dir / "junk.tmj").string() + " 2>/dev/null; }");
+  EXPECT_EQ(junk.code, 2) << junk.output;
+  EXPECT_NE(junk.output.find("\"finishable\":false"), std::string::npos) << junk.output;
 }
 
 }  // namespace

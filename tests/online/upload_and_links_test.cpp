@@ -190,7 +190,8 @@ TEST(Seed, AFreshEmbeddedBackendGetsTheGhostRunsOnceAndTheSearchFindsFive) {
   TempDir dir;
   {
     LogCapture log;
-    OnlineGame o("embedded", {}, 1.0 / 60.0, dir.path());
+    // Away from the menu, whose own search for the next level would answer first.
+    OnlineGame o("embedded", {}, 1.0 / 60.0, dir.path(), OnlineGame::QUIET_SCENE);
     ASSERT_TRUE(o.SignedIn()) << o.g()._backend_error_string;
     EXPECT_TRUE(log.Contains("Stored the seed of 16 ghost runs"));
     GetReplays& fetch = *o.g()._get_replays;

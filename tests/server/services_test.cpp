@@ -1,6 +1,4 @@
 // Sign-in, the file store, the clock, short links, analytics, health, metrics and floods.
-#include <sqlite3.h>
-
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -18,18 +16,6 @@ class ServicesTest : public BackendTest {
   std::string ReadAll(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  int CountRows(const char* table) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2((_options.data_dir / "vantrel.sqlite").c_str(), &db, SQLITE_OPEN_READONLY,
-                    nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, (std::string("SELECT count(*) FROM ") + table).c_str(), -1, &st,
-                       nullptr);
-    int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return n;
   }
 };
 
@@ -50,9 +36,8 @@ TEST_F(ServicesTest, SignInGivesEachPlayerATokenStoredOnlyAsItsHash) {
 
   _server->Stop();
   std::string files;
-  for (const auto& entry : std::filesystem::directory_iterator(_options.data_dir)) {
-    if (entry.is_regular_file()) files += ReadAll(entry.path());
-  }
+  for (const auto& file : StoreFiles())
+    files += ReadAll(file);
   EXPECT_EQ(files.find(a.token), std::string::npos) << "a token is stored in the clear";
   EXPECT_EQ(files.find(kOperatorToken), std::string::npos);
   _server->Start();

@@ -151,13 +151,17 @@ void UISystem::RaycastAll(Vec2 screen, std::vector<Hit>& out) {
     for (auto n = it->nodes.rbegin(); n != it->nodes.rend(); ++n) {
       if (!n->blocks || !n->object->ActiveInHierarchy()) continue;
       if (n->clip && !Inside(*n->clip, screen)) continue;
-      if (!n->object->GetComponent<Graphic>()) continue;  // remembered: most objects have none
-      Graphic* graphic = nullptr;
-      for (const auto& c : n->object->components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
-        if (g && g->raycast_target && g->IsActiveAndEnabled()) {
-          graphic = g;
-          break;
+      // Remembered: most objects have none, and most that have one have only that one.
+      Graphic* graphic = n->object->GetComponent<Graphic>();
+      if (!graphic) continue;
+      if (!graphic->raycast_target || !graphic->IsActiveAndEnabled()) {
+        graphic = nullptr;
+        for (const auto& c : n->object->components()) {
+          auto* g = dynamic_cast<Graphic*>(c.get());
+          if (g && g->raycast_target && g->IsActiveAndEnabled()) {
+            graphic = g;
+            break;
+          }
         }
       }
       if (!graphic) continue;
@@ -165,6 +169,16 @@ void UISystem::RaycastAll(Vec2 screen, std::vector<Hit>& out) {
         out.push_back({n->object, graphic});
     }
   }
+}
+
+std::vector<UISystem::Element> UISystem::Elements() const {
+  std::vector<Element> out;
+  for (const CanvasLayout& layout : _layouts) {
+    if (!layout.canvas) continue;
+    for (const Node& n : layout.nodes)
+      out.push_back({n.object, n.rect, n.to_screen, n.alpha, n.blocks, n.clip});
+  }
+  return out;
 }
 
 GameObject* UISystem::TopmostAt(Vec2 screen) {
