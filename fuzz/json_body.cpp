@@ -21,8 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view text = fuzz::Bytes(data, size);
   if (text.size() > limits.max_body_bytes) return 0;
 
-  // The server: a PUT and a PATCH of this body at replays/level2.
-  nlohmann::json body = nlohmann::json::parse(text, nullptr, false);
+  // The server: a PUT and a PATCH of this body at replays/level2, refused unparsed when it nests
+  // deeper than the tree.
+  nlohmann::json body = JsonNestsDeeperThan(text, limits.max_depth)
+                            ? nlohmann::json(nlohmann::json::value_t::discarded)
+                            : nlohmann::json::parse(text, nullptr, false);
   if (!body.is_discarded()) {
     const DbPath at = {"replays", "level2"};
     std::vector<std::pair<DbPath, nlohmann::json>> writes;
