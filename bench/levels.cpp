@@ -1,6 +1,7 @@
 // The catalogue levels: loading each one to its first racing step (target: under 50 ms), and
 // the autopilot finding a run that finishes level 2 (target: under 10 s on one core; the search
-// is one process at a time, its copies taking turns).
+// is one process at a time, its copies taking turns), and storing the seed of ghost runs on a
+// fresh server (target: under 100 ms).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -8,10 +9,13 @@
 
 #include "app/autopilot.h"
 #include "app/scene_catalogue.h"
+#include "build_paths.h"
 #include "platform/app.h"
 #include "platform/scene_manager.h"
 #include "race/game_script.h"
 #include "race/race_automation.h"
+#include "server/backend_server.h"
+#include "server/ghost_seed.h"
 #include "shell/game_settings.h"
 
 namespace {
@@ -67,5 +71,35 @@ void BM_AutopilotFinishesLevel2(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AutopilotFinishesLevel2)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A fresh server given the game's seed of ghost runs, as the embedded backend is at a first
+// start (target: under 100 ms). The seed is the one built into build/assets/seed.
+void BM_SeedGhostRuns(benchmark::State& state) {
+  std::filesystem::path manifest =
+      std::filesystem::path(VANTREL_BUILD_ASSETS_DIR) / "seed" / "seed_runs.json";
+  std::filesystem::path data = std::filesystem::temp_directory_path() / "vantrel_bench_seed";
+  int runs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove_all(data);
+    server::ServerOptions o;
+    o.data_dir = data;
+    o.bind_address = "127.0.0.1";
+    o.port = 0;
+    o.threads = 1;
+    server::BackendServer backend(o);
+    std::string error;
+    if (backend.Start(&error) < 0) state.SkipWithError(error.c_str());
+    state.ResumeTiming();
+    runs = server::SeedGhostRuns(backend, manifest, &error);
+    if (runs <= 0) state.SkipWithError(error.c_str());
+    state.PauseTiming();
+    backend.Stop();
+    state.ResumeTiming();
+  }
+  state.counters["runs"] = runs;
+  std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_SeedGhostRuns)->Unit(benchmark::kMillisecond);
 
 }  // namespace

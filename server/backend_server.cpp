@@ -496,4 +496,41 @@ std::string BackendServer::url() const {
   return "http://" + host + ":" + std::to_string(_port);
 }
 
+int BackendServer::SeedIfEmpty(const std::string& under, const nlohmann::json& children,
+                               const std::string& folder, const std::vector<SeedFile>& files,
+                               std::string* error) {
+  std::lock_guard lock(_mutex);
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return -1;
+  };
+  if (!_parts) return fail("the server is not running");
+  DbPath path;
+  std::string path_error;
+  if (!ParseDbPath(under, _parts->limits.max_key_bytes, _parts->limits.max_depth, path,
+                   path_error)) {
+    return fail("invalid path " + under + ": " + path_error);
+  }
+  const Identity operator_identity{"operator", true};
+  TreeQuery shallow;
+  shallow.shallow = true;
+  DbService::Answer held = _parts->tree->Read(path, shallow, operator_identity);
+  if (held.status != 200) return fail("cannot read " + under + ": " + held.body);
+  if (held.body != "null") return 0;
+  if (!FileStore::IsValidFolder(folder)) return fail("no file folder " + folder);
+  std::vector<FileStore::NewFile> batch;
+  for (const SeedFile& file : files) {
+    if (!FileStore::IsValidName(file.name)) return fail("invalid file name " + file.name);
+    batch.push_back({file.name, file.bytes});
+  }
+  std::string put_error;
+  if (_parts->files->PutMany(folder, batch, operator_identity, put_error) !=
+      FileStore::PutResult::Stored) {
+    return fail("cannot store the files: " + put_error);
+  }
+  DbService::Answer written = _parts->tree->Patch(path, children, operator_identity);
+  if (written.status != 200) return fail("cannot write below " + under + ": " + written.body);
+  return static_cast<int>(files.size());
+}
+
 }  // namespace vantrel::server

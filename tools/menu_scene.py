@@ -165,6 +165,9 @@ def level_card(name, active=True):
             obj("Offline", [rt((0.5, 1), (0, -126), (300, 56)), image(RED, sliced=True)], [
                 obj("Text", [rt(stretch=True), text("Offline", 34, "#ffffff", outline=2)])],
                 active=False),
+            # The player's racer in the selected skin, waiting beside the button.
+            obj("Character", [rt((0, 0), (26, 14), (96, 132), pivot=(0, 0)),
+                              image("character10/idle/animation1", preserve_aspect=True)]),
             button("Play", "PLAY", (0, 72), (360, 104),
                    [call("PlayOnlineButtonClicked", PLAY, "PlayMenuScript")],
                    anchor=(0.5, 0), word_size=52),
@@ -380,7 +383,9 @@ def sub_menus():
         ]),
         label("Version", "VERSION-", 24, (0.5, 0), (0, 40), (900, 36), "#8f9bbd", outline=0),
     ], trigger="PopupDrop", close="CloseSettingsMenuClicked")
-    quality = popup("QualityMenu", (1000, 620), [
+    # The size of the settings dialog it opens over: its ribbon and close button cover the
+    # other's.
+    quality = popup("QualityMenu", (1120, 700), [
         title("QUALITY", 54, 560),
         switch_button("RecordGifButton", "ChangedRecordGifCheckbox", 0, 150),
         switch_button("TransparencyButton", "ChangedTransparencyCheckbox", 0, 45),

@@ -102,7 +102,7 @@ void PlayMenuScript::Run() {
            LevelCardName(g->_level, g->_boss_level));
   // The player's look and rope.
   SkinData skin = SkinData::GetSkinData(prefs);
-  SetSprite(game_object().Find("Character"),
+  SetSprite(game_object().Find("NextLevel/PlayLevel/Character"),
             "character" + std::to_string(skin.skin) + "/idle/animation1");
   int rope = prefs.GetInt(PrefKeys::CURRENT_ROPE, 0);
   // The rope's card picture; the rope's own texture is a thin strip made for tiling.

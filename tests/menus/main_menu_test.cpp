@@ -179,6 +179,17 @@ TEST(MainMenu, SettingsSwitchesFlipTheirPreferenceAndShowIt) {
             1 - PrefDefaults::TRANSPARENCY);
 }
 
+TEST(MainMenu, ThePlayTabShowsTheRacerInTheSelectedSkin) {
+  HeadlessGame game;
+  Returning(game);
+  game.app().prefs().SetInt(PrefKeys::CURRENT_SKIN, 1);
+  game.Frames(40);
+  auto* racer =
+      Object(game, "Panels/PlayPanel/NextLevel/PlayLevel/Character").GetComponent<UIImage>();
+  EXPECT_EQ(racer->sprite, "character1/idle/animation1");
+  EXPECT_NE(racer->current_sprite(), nullptr) << "the skin's picture is there";
+}
+
 TEST(MainMenu, TheVersionLineNamesThePlayerOnceSignedIn) {
   HeadlessGame::Options options;
   options.backend = "embedded";
@@ -258,6 +269,35 @@ TEST(MainMenu, PlayGoesThroughTheRopeChoiceIntoARatedRaceOnAShippedLevel) {
   EXPECT_FALSE(mask->active_self());
   EXPECT_FALSE(wedge->active_self());
   EXPECT_FALSE(g._loading_scene);
+}
+
+// Once a race is on its way, the menu takes no more: taps on its buttons and Back during the
+// scene change open nothing, and the race comes in.
+TEST(MainMenu, TapsAndBackDuringTheSceneChangeOpenNothing) {
+  HeadlessGame game;
+  Returning(game);
+  game.Frames(40);
+  Vec2 settings = CenterOf(game, "MainMenuButtons/SettingsButton");
+  Tap(game, "PLAY");
+  std::string why;
+  auto race = ui_view::FindTapTarget(game.app(), "RACE!", &why);
+  ASSERT_TRUE(race) << why;
+  game.app().input().Queue(InputEvent::Finger(InputEvent::Type::FingerDown, 1, race->center));
+  game.Frames(1);
+  game.app().input().Queue(InputEvent::Finger(InputEvent::Type::FingerUp, 1, race->center));
+  game.Frames(1);
+  for (int i = 0; i < 3; ++i) {
+    TapAt(game, settings);
+    game.app().input().Queue(InputEvent::KeyDown(Key::Escape));
+    game.Frames(1);
+    game.app().input().Queue(InputEvent::KeyUp(Key::Escape));
+    game.Frames(1);
+    if (game.app().scenes().active_scene().name() != "MainMenuScene") break;
+    EXPECT_TRUE(Popups(game).empty()) << "frame " << i;
+  }
+  ASSERT_TRUE(game.FramesUntil(
+      [&] { return game.app().scenes().active_scene().name() == "MainScene"; }, 20.0));
+  EXPECT_FALSE(game.app().quitting());
 }
 
 TEST(MainMenu, ATimeTrialWaitsForItsLeagueThenStartsOnItsLevel) {
@@ -348,6 +388,9 @@ TEST(MainMenu, BackFromARaceTheLeagueBarGrowsAndTheWonChestFliesIntoItsSlot) {
   EXPECT_EQ(g._new_lootbox_index, -1) << "the chest has landed";
   EXPECT_TRUE(Object(game, "Panels/PlayPanel/LootBoxes/MenuLootBox0/Locked").active_self());
   EXPECT_FALSE(Object(game, "Panels/PlayPanel/LootBoxes/MenuLootBox0/Empty").active_self());
+  game.Frames(60);
+  EXPECT_FALSE(Object(game, "Panels/PlayPanel/LootBoxes/MenuLootBox0/Effects").active_self())
+      << "the landing's burst is over";
 }
 
 TEST(MainMenu, TheLeagueBarShowsRatingTowardsTheTarget) {

@@ -52,7 +52,7 @@ struct Seeded {
 // An honest run of level 2 whose header names its runner and Elo rating, so a downloaded ghost
 // tells which record it came from.
 std::string RunFile(const std::string& name, int elo, Seeded::File kind = Seeded::File::Good) {
-  static const std::unique_ptr<ReplayData> raced = LoadSeedRun(2, "Zebox");
+  static const std::unique_ptr<ReplayData> raced = LoadSeedRun(2);
   ReplayData run = *raced;
   run._player_name = name;
   run._elo_rating = elo;

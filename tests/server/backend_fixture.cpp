@@ -89,7 +89,7 @@ nlohmann::json BackendTest::Stored(const std::string& path) {
 
 nlohmann::json BackendTest::StoreHonestRun(const std::string& folder, const std::string& name,
                                            const Player& who, int level) {
-  std::unique_ptr<ReplayData> run = LoadSeedRun(level, "Zebox");
+  std::unique_ptr<ReplayData> run = LoadSeedRun(level);
   EXPECT_TRUE(run) << "no seed run of level " << level;
   if (!run) return {};
   Reply stored = Call("PUT", "/files/" + folder + "/" + name, EncodeRun(*run), who.token);
