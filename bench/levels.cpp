@@ -23,11 +23,13 @@ namespace {
 
 using namespace vantrel;
 
-// Argument: the level. An iteration makes the game, loads the race scene of the level and runs
-// frames until the race has set itself up and played its first step.
+// Argument: the level. An iteration makes the game (untimed), loads the race scene of the level
+// and runs frames until the race has set itself up and played its first step.
 void BM_LevelToFirstStep(benchmark::State& state) {
   BenchFolder data("vantrel_bench_levels");
   for (auto _ : state) {
+    // The game itself is made before the clock runs: what is timed is the level's load.
+    state.PauseTiming();
     AppOptions o;
     o.headless = true;
     o.draw_headless_frames = false;
@@ -40,6 +42,7 @@ void BM_LevelToFirstStep(benchmark::State& state) {
     a.level = static_cast<int>(state.range(0));
     auto automation = std::make_unique<RaceAutomation>(*app, std::move(a));
     RegisterGameScenes(app->scenes());
+    state.ResumeTiming();
     app->scenes().LoadSceneAsync("MainScene");
     for (int i = 0; i < 60 && !(GameScript::_game_script &&
                                 GameScript::_game_script->clock()._frame_count > 0);
