@@ -15,6 +15,8 @@
 #include <random>
 
 #include "server/backend_server.h"
+#include "server/database.h"
+#include "server/postgres_db.h"
 #include "server/sqlite_db.h"
 #include "server/tree_query.h"
 #include "server/tree_table.h"
@@ -32,11 +34,22 @@ std::filesystem::path DataDir() {
   return dir ? dir : "/tmp/vantrel-bench-server";
 }
 
-std::vector<const char*> TreeSchema() {
+std::vector<const char*> TreeSchema(SqlDialect dialect = SqlDialect::Sqlite) {
   std::vector<const char*> schema;
-  for (const char* const* sql = TreeTable::kSchema; *sql; ++sql)
+  for (const char* const* sql = dialect == SqlDialect::Postgres ? TreeTable::kPostgresSchema
+                                                                : TreeTable::kSchema;
+       *sql; ++sql)
     schema.push_back(*sql);
   return schema;
+}
+
+// VANTREL_BENCH_DATABASE=postgresql://...: the records and the direct queries on PostgreSQL
+// instead of the SQLite file (bench/server_pg.sh).
+std::unique_ptr<SqlSource> BenchStore() {
+  if (const char* url = std::getenv("VANTREL_BENCH_DATABASE"))
+    return std::make_unique<PostgresSource>(url);
+  std::filesystem::create_directories(DataDir());
+  return std::make_unique<SqliteSource>(DataDir() / "vantrel.sqlite");
 }
 
 nlohmann::json RunRecord(int i, int elo) {
@@ -57,7 +70,7 @@ void Seed(Database& db) {
   std::normal_distribution<double> rating(1500, 350);
   const int batch = 20000;
   for (int start = 0; start < kRecords; start += batch) {
-    db.Write([&](SqliteConnection& c) {
+    db.Write([&](SqlConnection& c) {
       TreeTable table(c);
       for (int i = start; i < start + batch; ++i) {
         std::string name = "R_" + std::to_string(1000000000 + i);
@@ -67,7 +80,7 @@ void Seed(Database& db) {
       return true;
     });
   }
-  db.Write([&](SqliteConnection& c) {
+  db.Write([&](SqlConnection& c) {
     TreeTable(c).Set({"bench_seeded"}, kRecords);
     return true;
   });
@@ -75,12 +88,13 @@ void Seed(Database& db) {
 
 Database& SeededDatabase() {
   static std::unique_ptr<Database> db = [] {
-    std::filesystem::create_directories(DataDir());
-    auto d = std::make_unique<Database>(DataDir() / "vantrel.sqlite", 64, TreeSchema(), 2, 1);
+    auto source = BenchStore();
+    auto dialect = source->dialect();
+    auto d = std::make_unique<Database>(std::move(source), 64, TreeSchema(dialect), 2, 1);
     bool seeded =
-        d->Read([](SqliteConnection& c) { return TreeTable(c).Get({"bench_seeded"}) == kRecords; });
+        d->Read([](SqlConnection& c) { return TreeTable(c).Get({"bench_seeded"}) == kRecords; });
     if (!seeded) {
-      std::cerr << "seeding " << kRecords << " records in " << DataDir() << " ...\n";
+      std::cerr << "seeding " << kRecords << " records ...\n";
       Seed(*d);
     }
     return d;
@@ -105,7 +119,7 @@ void BM_DirectRatingQuery(benchmark::State& state) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     auto q = RatingQuery(center(rng));
-    std::string answer = db.Read([&](SqliteConnection& c) {
+    std::string answer = db.Read([&](SqlConnection& c) {
       return TreeTable(c).Query({"replays", "level7"}, q);
     });
     bytes += answer.size();
@@ -143,7 +157,7 @@ void BM_DirectOpenRangeQuery(benchmark::State& state) {
       break;
   }
   for (auto _ : state) {
-    std::string answer = db.Read([&](SqliteConnection& c) {
+    std::string answer = db.Read([&](SqlConnection& c) {
       return TreeTable(c).Query({"replays", "level7"}, q);
     });
     benchmark::DoNotOptimize(answer);
@@ -166,7 +180,7 @@ void BM_DirectFill(benchmark::State& state) {
     std::normal_distribution<double> rating(1500, 350);
     state.ResumeTiming();
     for (int start = 0; start < kTotal; start += kBatch) {
-      db->Write([&](SqliteConnection& c) {
+      db->Write([&](SqlConnection& c) {
         TreeTable table(c);
         for (int i = start; i < start + kBatch; ++i) {
           table.Set({"replays", "level7", "R_" + std::to_string(1000000000 + i)},

@@ -9,6 +9,11 @@ const char* const AnalyticsStore::kSchema[] = {
     " name TEXT NOT NULL, parameter TEXT, value INTEGER, time INTEGER, received INTEGER NOT NULL)",
     nullptr};
 
+const char* const AnalyticsStore::kPostgresSchema[] = {
+    "CREATE TABLE IF NOT EXISTS analytics_event(id BIGSERIAL PRIMARY KEY, uid TEXT NOT NULL,"
+    " name TEXT NOT NULL, parameter TEXT, value BIGINT, time BIGINT, received BIGINT NOT NULL)",
+    nullptr};
+
 bool AnalyticsStore::IsValidParameterName(const std::string& name) {
   if (name.empty() || name.size() > 64) return false;
   for (char c : name) {
@@ -56,7 +61,7 @@ int AnalyticsStore::Store(const nlohmann::json& batch, const std::string& uid,
     }
   }
   auto now = static_cast<std::int64_t>(std::time(nullptr));
-  _db.Write([&](SqliteConnection& c) {
+  _db.Write([&](SqlConnection& c) {
     for (const auto& e : batch) {
       StatementUse st(c,
                       "INSERT INTO analytics_event(uid, name, parameter, value, time, received)"

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "server/sqlite_db.h"
+#include "server/database.h"
 
 namespace vantrel::server {
 
@@ -11,7 +11,8 @@ namespace vantrel::server {
 // signed-in user and the device's time. Kept in the database for the operators.
 class AnalyticsStore {
  public:
-  static const char* const kSchema[];
+  static const char* const kSchema[];  // on SQLite
+  static const char* const kPostgresSchema[];
   // Event and parameter names: a letter, then letters, digits and '_', 64 at most.
   // Event names start with a letter; parameter names may also be numbers (a league, a level).
   static bool IsValidName(const std::string& name);

@@ -14,6 +14,11 @@ const char* const AuthService::kSchema[] = {
     " created INTEGER NOT NULL)",
     nullptr};
 
+const char* const AuthService::kPostgresSchema[] = {
+    "CREATE TABLE IF NOT EXISTS account(uid TEXT PRIMARY KEY, token_sha256 TEXT NOT NULL UNIQUE,"
+    " created BIGINT NOT NULL)",
+    nullptr};
+
 namespace {
 
 constexpr std::size_t kUidLength = 28;
@@ -70,12 +75,13 @@ AuthService::Account AuthService::SignUpAnonymous() {
   SecureRandom(bytes, sizeof bytes);
   account.token = Hex(bytes, sizeof bytes);
   std::string hash = Sha256Hex(account.token);
-  _db.Write([&](SqliteConnection& c) {
+  _db.Write([&](SqlConnection& c) {
     // A clash of 28 random characters will not happen, but a retry costs nothing.
     for (int attempt = 0; attempt < 4; ++attempt) {
       account.uid = RandomText(kUidLength);
-      StatementUse st(
-          c, "INSERT OR IGNORE INTO account(uid, token_sha256, created) VALUES (?1,?2,?3)");
+      StatementUse st(c,
+                      "INSERT INTO account(uid, token_sha256, created) VALUES (?1,?2,?3)"
+                      " ON CONFLICT DO NOTHING");
       st->Bind(1, std::string_view(account.uid));
       st->Bind(2, std::string_view(hash));
       st->Bind(3, static_cast<std::int64_t>(std::time(nullptr)));
@@ -99,7 +105,7 @@ std::optional<Identity> AuthService::Check(const std::string& token) {
     auto it = _uid_by_hash.find(hash);
     if (it != _uid_by_hash.end()) return Identity{it->second, false};
   }
-  auto uid = _db.Read([&](SqliteConnection& c) -> std::optional<std::string> {
+  auto uid = _db.Read([&](SqlConnection& c) -> std::optional<std::string> {
     StatementUse st(c, "SELECT uid FROM account WHERE token_sha256=?1");
     st->Bind(1, std::string_view(hash));
     if (!st->Step()) return std::nullopt;

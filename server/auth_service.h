@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "server/sqlite_db.h"
+#include "server/database.h"
 
 namespace vantrel::server {
 
@@ -19,7 +19,8 @@ struct Identity {
 // file gives nobody a way in. The operators' token is a setting and is compared the same way.
 class AuthService {
  public:
-  static const char* const kSchema[];
+  static const char* const kSchema[];  // on SQLite
+  static const char* const kPostgresSchema[];
 
   AuthService(Database& db, const std::string& operator_token);
 

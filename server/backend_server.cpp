@@ -1,19 +1,23 @@
 #include "server/backend_server.h"
 
+#include <array>
 #include <chrono>
 #include <ctime>
 #include <fstream>
 #include <iterator>
 
+#include "platform/asset_paths.h"
 #include "platform/log.h"
 #include "server/access_rules.h"
 #include "server/analytics_store.h"
 #include "server/auth_service.h"
+#include "server/database.h"
 #include "server/db_service.h"
 #include "server/file_store.h"
 #include "server/http_front.h"
 #include "server/link_service.h"
 #include "server/metrics.h"
+#include "server/postgres_db.h"
 #include "server/rate_limiter.h"
 #include "server/sqlite_db.h"
 #include "server/tree_table.h"
@@ -29,10 +33,15 @@ constexpr const char* kText = "text/plain; charset=utf-8";
 constexpr int kLayoutVersion = 2;
 constexpr int kUpgradableFrom = 1;
 
-std::vector<const char*> Schema() {
+std::vector<const char*> Schema(SqlDialect dialect) {
+  using Parts = std::array<const char* const*, 5>;
+  const Parts sqlite{TreeTable::kSchema, AuthService::kSchema, FileStore::kSchema,
+                     LinkService::kSchema, AnalyticsStore::kSchema};
+  const Parts postgres{TreeTable::kPostgresSchema, AuthService::kPostgresSchema,
+                       FileStore::kPostgresSchema, LinkService::kPostgresSchema,
+                       AnalyticsStore::kPostgresSchema};
   std::vector<const char*> all;
-  for (const char* const* part : {TreeTable::kSchema, AuthService::kSchema, FileStore::kSchema,
-                                  LinkService::kSchema, AnalyticsStore::kSchema}) {
+  for (const char* const* part : dialect == SqlDialect::Postgres ? postgres : sqlite) {
     for (const char* const* sql = part; *sql; ++sql)
       all.push_back(*sql);
   }
@@ -79,6 +88,7 @@ struct BackendServer::Parts {
   std::unique_ptr<AuthService> auth;
   std::unique_ptr<DbService> tree;
   std::unique_ptr<FileStore> files;
+  std::unique_ptr<RunRecords> runs;
   std::unique_ptr<LinkService> links;
   std::unique_ptr<AnalyticsStore> analytics;
   Metrics metrics;
@@ -215,6 +225,8 @@ void BackendServer::Parts::Install() {
             return;
           case FileStore::PutResult::NotOwner:
             return JsonError(res, 403, "the file belongs to another player");
+          case FileStore::PutResult::Replaces:
+            return JsonError(res, 409, "a stored run is never replaced");
           case FileStore::PutResult::Failed:
             Log::Error("server: storing {}/{} failed: {}", folder, name, error);
             return JsonError(res, 500, "the file could not be stored");
@@ -382,14 +394,28 @@ int BackendServer::Start(std::string* error) {
     // One reader per worker: a query never waits for a connection (measured: fewer readers
     // than workers lowered throughput without steadying the slowest answers).
     int readers = threads;
-    p.db = std::make_unique<vantrel::server::Database>(
-        _options.data_dir / "vantrel.sqlite", readers, Schema(), kLayoutVersion, kUpgradableFrom);
+    std::unique_ptr<SqlSource> source;
+    if (_options.database.empty()) {
+      source = std::make_unique<SqliteSource>(_options.data_dir / "vantrel.sqlite");
+    } else {
+      source = std::make_unique<PostgresSource>(_options.database);
+    }
+    SqlDialect dialect = source->dialect();
+    p.db = std::make_unique<vantrel::server::Database>(std::move(source), readers, Schema(dialect),
+                                                       kLayoutVersion, kUpgradableFrom);
     p.auth = std::make_unique<AuthService>(*p.db, _options.operator_token);
     p.files = std::make_unique<FileStore>(_options.data_dir / "files", *p.db);
   } catch (const std::exception& e) {
-    return fail(std::string("cannot open the data folder: ") + e.what());
+    return fail(std::string(_options.database.empty() ? "cannot open the data folder: "
+                                                      : "cannot open the database: ") +
+                e.what());
   }
-  p.tree = std::make_unique<DbService>(*p.db, *p.rules, p.limits);
+  p.runs = std::make_unique<RunRecords>(
+      *p.files, _options.asset_roots.empty() ? DefaultAssetRoots() : _options.asset_roots);
+  if (p.runs->known_levels().empty()) {
+    Log::Error("server: no level files found; every player's run will be refused");
+  }
+  p.tree = std::make_unique<DbService>(*p.db, *p.rules, p.limits, p.runs.get());
   p.links = std::make_unique<LinkService>(*p.db);
   p.analytics = std::make_unique<AnalyticsStore>(*p.db);
   p.requests = std::make_unique<RateLimiter>(p.limits.requests_per_second, p.limits.request_burst);
@@ -453,6 +479,43 @@ std::string BackendServer::url() const {
   std::string host = _options.bind_address == "0.0.0.0" ? "127.0.0.1" : _options.bind_address;
   if (host.find(':') != std::string::npos) host = "[" + host + "]";
   return "http://" + host + ":" + std::to_string(_port);
+}
+
+int BackendServer::SeedIfEmpty(const std::string& under, const nlohmann::json& children,
+                               const std::string& folder, const std::vector<SeedFile>& files,
+                               std::string* error) {
+  std::lock_guard lock(_mutex);
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return -1;
+  };
+  if (!_parts) return fail("the server is not running");
+  DbPath path;
+  std::string path_error;
+  if (!ParseDbPath(under, _parts->limits.max_key_bytes, _parts->limits.max_depth, path,
+                   path_error)) {
+    return fail("invalid path " + under + ": " + path_error);
+  }
+  const Identity operator_identity{"operator", true};
+  TreeQuery shallow;
+  shallow.shallow = true;
+  DbService::Answer held = _parts->tree->Read(path, shallow, operator_identity);
+  if (held.status != 200) return fail("cannot read " + under + ": " + held.body);
+  if (held.body != "null") return 0;
+  if (!FileStore::IsValidFolder(folder)) return fail("no file folder " + folder);
+  std::vector<FileStore::NewFile> batch;
+  for (const SeedFile& file : files) {
+    if (!FileStore::IsValidName(file.name)) return fail("invalid file name " + file.name);
+    batch.push_back({file.name, file.bytes});
+  }
+  std::string put_error;
+  if (_parts->files->PutMany(folder, batch, operator_identity, put_error) !=
+      FileStore::PutResult::Stored) {
+    return fail("cannot store the files: " + put_error);
+  }
+  DbService::Answer written = _parts->tree->Patch(path, children, operator_identity);
+  if (written.status != 200) return fail("cannot write below " + under + ": " + written.body);
+  return static_cast<int>(files.size());
 }
 
 }  // namespace vantrel::server

@@ -104,7 +104,7 @@ class PendingData : public RuleData {
 }  // namespace
 
 DbService::Answer DbService::Read(const DbPath& path, const TreeQuery& query, const Identity& who) {
-  return _db.Read([&](SqliteConnection& c) {
+  return _db.Read([&](SqlConnection& c) {
     TreeTable table(c);
     if (!who.is_operator) {
       PendingData data(table, nullptr);
@@ -181,16 +181,39 @@ DbService::Answer DbService::Apply(const Writes& writes, const Identity& who, st
   // or the same values read again), and checks again itself when it is not.
   std::map<DbPath, nlohmann::json> reads;
   std::uint64_t seen = 0;
+  // Records of raced runs are checked the same way, on the values the write would leave; their
+  // files are read and checked on the snapshot too.
+  std::vector<DbPath> runs;
+  if (_runs && !who.is_operator) runs = RunRecords::Touched(writes);
+  std::map<DbPath, nlohmann::json> run_reads;
+  auto refuse_run = [&](TreeTable& table,
+                        std::map<DbPath, nlohmann::json>* log) -> std::optional<Answer> {
+    RunRecords::Reader after = [&](const DbPath& path) {
+      nlohmann::json value = index.After(table.Get(path), path);
+      if (log) (*log)[path] = value;
+      return value;
+    };
+    for (const DbPath& path : runs) {
+      if (auto refusal = _runs->Check(path, who, after)) {
+        return Error(refusal->status, refusal->reason);
+      }
+    }
+    return std::nullopt;
+  };
   if (!who.is_operator) {
+    std::optional<Answer> refused;
     bool allowed = _db.Read(
-        [&](SqliteConnection& c) {
+        [&](SqlConnection& c) {
           TreeTable table(c);
-          return Allowed(table, writes, index, who, &reads);
+          if (!Allowed(table, writes, index, who, &reads)) return false;
+          refused = refuse_run(table, &run_reads);
+          return true;
         },
         &seen);
     if (!allowed) return Error(403, "permission denied");
+    if (refused) return *refused;
   }
-  _db.Write([&](SqliteConnection& c) {
+  _db.Write([&](SqlConnection& c) {
     TreeTable table(c);
     if (!who.is_operator && _db.WriterVersion() != seen) {
       bool same = std::all_of(reads.begin(), reads.end(), [&](const auto& read) {
@@ -199,6 +222,15 @@ DbService::Answer DbService::Apply(const Writes& writes, const Identity& who, st
       if (!same && !Allowed(table, writes, index, who, nullptr)) {
         answer = Error(403, "permission denied");
         return false;
+      }
+      bool same_runs = std::all_of(run_reads.begin(), run_reads.end(), [&](const auto& read) {
+        return index.After(table.Get(read.first), read.first) == read.second;
+      });
+      if (!same_runs) {
+        if (auto refused = refuse_run(table, nullptr)) {
+          answer = *refused;
+          return false;
+        }
       }
     }
     for (const auto& [path, value] : writes)

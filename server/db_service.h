@@ -8,9 +8,10 @@
 
 #include "server/access_rules.h"
 #include "server/auth_service.h"
+#include "server/database.h"
 #include "server/db_path.h"
+#include "server/run_records.h"
 #include "server/server_limits.h"
-#include "server/sqlite_db.h"
 #include "server/tree_query.h"
 
 namespace vantrel::server {
@@ -28,8 +29,10 @@ class DbService {
     std::string body;  // JSON text
   };
 
-  DbService(Database& db, const AccessRules& rules, const ServerLimits& limits)
-      : _db(db), _rules(rules), _limits(limits) {}
+  // runs, when given, checks every record of a raced run a player writes.
+  DbService(Database& db, const AccessRules& rules, const ServerLimits& limits,
+            RunRecords* runs = nullptr)
+      : _db(db), _rules(rules), _limits(limits), _runs(runs) {}
 
   Answer Read(const DbPath& path, const TreeQuery& query, const Identity& who);
   // value: the request body, not yet normalized. Null deletes.
@@ -48,6 +51,7 @@ class DbService {
   Database& _db;
   const AccessRules& _rules;
   const ServerLimits& _limits;
+  RunRecords* _runs;
 };
 
 }  // namespace vantrel::server

@@ -12,6 +12,11 @@ const char* const LinkService::kSchema[] = {
     " owner TEXT NOT NULL, created INTEGER NOT NULL)",
     nullptr};
 
+const char* const LinkService::kPostgresSchema[] = {
+    "CREATE TABLE IF NOT EXISTS short_link(code TEXT PRIMARY KEY, long_link TEXT NOT NULL,"
+    " owner TEXT NOT NULL, created BIGINT NOT NULL)",
+    nullptr};
+
 namespace {
 constexpr std::size_t kCodeLength = 10;
 }
@@ -74,12 +79,12 @@ std::optional<std::string> LinkService::Create(const std::string& long_link, std
     return std::nullopt;
   }
   std::string code;
-  _db.Write([&](SqliteConnection& c) {
+  _db.Write([&](SqlConnection& c) {
     for (int attempt = 0; attempt < 8; ++attempt) {
       code = AuthService::RandomText(kCodeLength);
       StatementUse st(c,
-                      "INSERT OR IGNORE INTO short_link(code, long_link, owner, created)"
-                      " VALUES (?1,?2,?3,?4)");
+                      "INSERT INTO short_link(code, long_link, owner, created)"
+                      " VALUES (?1,?2,?3,?4) ON CONFLICT DO NOTHING");
       st->Bind(1, std::string_view(code));
       st->Bind(2, std::string_view(long_link));
       st->Bind(3, std::string_view(owner));
@@ -98,7 +103,7 @@ std::optional<std::string> LinkService::Create(const std::string& long_link, std
 }
 
 std::optional<std::string> LinkService::LongLink(const std::string& code) {
-  return _db.Read([&](SqliteConnection& c) -> std::optional<std::string> {
+  return _db.Read([&](SqlConnection& c) -> std::optional<std::string> {
     StatementUse st(c, "SELECT long_link FROM short_link WHERE code=?1");
     st->Bind(1, std::string_view(code));
     if (!st->Step()) return std::nullopt;

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "server/sqlite_db.h"
+#include "server/database.h"
 
 namespace vantrel::server {
 
@@ -11,7 +11,8 @@ namespace vantrel::server {
 // that names the game and offers the long link and the same link opened in the game.
 class LinkService {
  public:
-  static const char* const kSchema[];
+  static const char* const kSchema[];  // on SQLite
+  static const char* const kPostgresSchema[];
 
   explicit LinkService(Database& db) : _db(db) {}
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace vantrel::server {
 
@@ -32,12 +33,18 @@ struct ServerLimits {
 // process keep apart as long as their data folders differ.
 struct ServerOptions {
   std::filesystem::path data_dir;  // database, files; created when missing
+  // A PostgreSQL database (postgresql://...) holding the data instead of data_dir's SQLite
+  // file; files stay in data_dir, which servers sharing the database share too.
+  std::string database;
   std::string bind_address = "127.0.0.1";
   int port = 0;                      // 0: any free port; Start() tells which
   std::string operator_token;        // empty: nobody has operator access
   std::string public_url;            // base of short links; empty: http://bind:port
   std::filesystem::path rules_file;  // empty: the built-in access rules
-  int threads = 0;                   // threads serving every connection; 0: one per core
+  // Folders whose levels/level<n>.tmj are the levels players' runs are checked on; empty: the
+  // game's asset folders (DefaultAssetRoots).
+  std::vector<std::filesystem::path> asset_roots;
+  int threads = 0;  // threads serving every connection; 0: one per core
   ServerLimits limits;
 };
 

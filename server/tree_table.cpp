@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <exception>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -28,21 +30,47 @@ const char* const TreeTable::kSchema[] = {
     " WHERE NOT EXISTS (SELECT 1 FROM tally)",
     nullptr};
 
+// The same tree on PostgreSQL, which types its columns: a value is its kind, its number and its
+// bytes (a string's, or empty), in that order. Only the first kStringIndexed bytes of a string
+// are indexed (an index entry has a size limit); the rest of a longer one is kept in tail.
+const char* const TreeTable::kPostgresSchema[] = {
+    "CREATE TABLE IF NOT EXISTS node(parent BIGINT NOT NULL, key TEXT COLLATE \"C\" NOT NULL,"
+    " id BIGINT NOT NULL, gparent BIGINT NOT NULL, pkey TEXT COLLATE \"C\" NOT NULL,"
+    " kind SMALLINT NOT NULL, num NUMERIC NOT NULL, str BYTEA NOT NULL, tail BYTEA NOT NULL,"
+    " PRIMARY KEY(parent, key))",
+    "CREATE UNIQUE INDEX IF NOT EXISTS node_id ON node(id)",
+    "CREATE INDEX IF NOT EXISTS node_by_child_value ON node(gparent, key, kind, num, str, pkey)",
+    "CREATE TABLE IF NOT EXISTS tally(gparent BIGINT NOT NULL, key TEXT COLLATE \"C\" NOT NULL,"
+    " n BIGINT NOT NULL, PRIMARY KEY(gparent, key))",
+    nullptr};
+
 namespace {
 
 constexpr std::int64_t kRoot = 0;
 constexpr int kBeyondAll = 6;  // a kind above every stored one: an open upper bound
 
-const char* const kRowColumns = "id, key, kind, val";
+constexpr std::int64_t kNoLimit = std::numeric_limits<std::int64_t>::max();
+constexpr std::size_t kStringIndexed = 1024;
 
-nlohmann::json DecodeLeaf(ValueKind kind, const SqliteStatement& st, int col) {
+// A number as PostgreSQL's NUMERIC reads it, exactly: a decimal keeps a point, so that it is
+// told from an integer when read back.
+std::string NumericText(const SortValue& v) {
+  if (v.is_int) return std::to_string(v.i);
+  char buffer[400];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v.d, std::chars_format::fixed);
+  std::string text = ec == std::errc() ? std::string(buffer, end) : nlohmann::json(v.d).dump();
+  if (text.find('.') == std::string::npos) text += ".0";
+  return text;
+}
+
+nlohmann::json DecodeLeaf(ValueKind kind, const SqlStatement& st, int col) {
   switch (kind) {
     case ValueKind::False:
       return false;
     case ValueKind::True:
       return true;
     case ValueKind::Number:
-      if (st.ColumnType(col) == SQLITE_INTEGER) return st.Int(col);
+      if (st.IsInteger(col)) return st.Int(col);
       return st.Double(col);
     case ValueKind::String:
       return st.Text(col);
@@ -51,7 +79,7 @@ nlohmann::json DecodeLeaf(ValueKind kind, const SqliteStatement& st, int col) {
   }
 }
 
-SortValue DecodeSort(ValueKind kind, const SqliteStatement& st, int col) {
+SortValue DecodeSort(ValueKind kind, const SqlStatement& st, int col) {
   if (kind == ValueKind::Object) {
     SortValue v;
     v.kind = ValueKind::Object;
@@ -61,7 +89,7 @@ SortValue DecodeSort(ValueKind kind, const SqliteStatement& st, int col) {
 }
 
 // Binds a value as (kind, val) at two parameter positions.
-void BindSort(SqliteStatement& st, int kind_index, const SortValue& v) {
+void BindSqliteSort(SqlStatement& st, int kind_index, const SortValue& v) {
   st.Bind(kind_index, static_cast<std::int64_t>(v.kind));
   switch (v.kind) {
     case ValueKind::Number:
@@ -123,7 +151,7 @@ void AppendQuoted(std::string& out, std::string_view text) {
 }
 
 // JSON text of the leaf in the current row of st (kind and value at columns kind_col, +1).
-void AppendLeaf(std::string& out, ValueKind kind, const SqliteStatement& st, int col) {
+void AppendLeaf(std::string& out, ValueKind kind, const SqlStatement& st, int col) {
   switch (kind) {
     case ValueKind::False:
       out += "false";
@@ -132,7 +160,7 @@ void AppendLeaf(std::string& out, ValueKind kind, const SqliteStatement& st, int
       out += "true";
       break;
     case ValueKind::Number:
-      if (st.ColumnType(col) == SQLITE_INTEGER) {
+      if (st.IsInteger(col)) {
         char buffer[24];
         auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, st.Int(col));
         out.append(buffer, end);
@@ -140,11 +168,9 @@ void AppendLeaf(std::string& out, ValueKind kind, const SqliteStatement& st, int
         out += nlohmann::json(st.Double(col)).dump();
       }
       break;
-    case ValueKind::String: {
-      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st.handle(), col));
-      AppendQuoted(out, std::string_view(p ? p : "", static_cast<std::size_t>(st.Bytes(col))));
+    case ValueKind::String:
+      AppendQuoted(out, st.View(col));
       break;
-    }
     default:
       out += "null";
   }
@@ -161,8 +187,48 @@ int CompareEntries(TreeQuery::Order order, const std::string& ka, const SortValu
 
 }  // namespace
 
+TreeTable::TreeTable(SqlConnection& connection)
+    : _c(connection),
+      _pg(connection.dialect() == SqlDialect::Postgres),
+      _uncaught(std::uncaught_exceptions()) {}
+
+std::string TreeTable::RowColumns() const {
+  return _pg ? "id, key, kind, CASE WHEN kind=4 THEN str || tail"
+               " ELSE convert_to(num::text, 'UTF8') END"
+             : "id, key, kind, val";
+}
+
+const char* TreeTable::SortColumns() const {
+  return _pg ? "kind, num, str" : "kind, val";
+}
+
+std::string TreeTable::SortValueColumn() const {
+  return _pg ? "CASE WHEN kind=4 THEN str ELSE convert_to(num::text, 'UTF8') END" : "val";
+}
+
+std::string TreeTable::SortParams(int first) const {
+  std::string out;
+  for (int i = 0; i < (_pg ? 3 : 2); ++i)
+    out += (i ? ", ?" : "?") + std::to_string(first + i);
+  return out;
+}
+
+int TreeTable::BindSort(SqlStatement& st, int first, const SortValue& v) const {
+  if (!_pg) {
+    BindSqliteSort(st, first, v);
+    return first + 2;
+  }
+  st.Bind(first, static_cast<std::int64_t>(v.kind));
+  st.Bind(first + 1,
+          v.kind == ValueKind::Number ? std::string_view(NumericText(v)) : std::string_view("0"));
+  std::string_view bytes;
+  if (v.kind == ValueKind::String) bytes = std::string_view(v.s).substr(0, kStringIndexed);
+  st.BindBlob(first + 2, bytes);
+  return first + 3;
+}
+
 std::optional<TreeTable::Row> TreeTable::Child(std::int64_t parent, const std::string& key) {
-  StatementUse st(_c, "SELECT id, key, kind, val FROM node WHERE parent=?1 AND key=?2");
+  StatementUse st(_c, "SELECT " + RowColumns() + " FROM node WHERE parent=?1 AND key=?2");
   st->Bind(1, parent);
   st->Bind(2, std::string_view(key));
   if (!st->Step()) return std::nullopt;
@@ -190,7 +256,7 @@ std::optional<TreeTable::Row> TreeTable::Find(const DbPath& path) {
 
 std::vector<TreeTable::Row> TreeTable::Children(std::int64_t parent) {
   std::vector<Row> rows;
-  StatementUse st(_c, std::string("SELECT ") + kRowColumns + " FROM node WHERE parent=?1");
+  StatementUse st(_c, "SELECT " + RowColumns() + " FROM node WHERE parent=?1");
   st->Bind(1, parent);
   while (st->Step()) {
     Row row;
@@ -217,7 +283,7 @@ nlohmann::json TreeTable::Value(const Row& row) {
   while (!pending.empty()) {
     auto [id, target] = pending.back();
     pending.pop_back();
-    StatementUse st(_c, std::string("SELECT ") + kRowColumns + " FROM node WHERE parent=?1");
+    StatementUse st(_c, "SELECT " + RowColumns() + " FROM node WHERE parent=?1");
     st->Bind(1, id);
     while (st->Step()) {
       auto kind = static_cast<ValueKind>(st->Int(2));
@@ -238,38 +304,51 @@ void TreeTable::AppendJson(const Row& row, std::string& out) {
     out += row.leaf.dump();
     return;
   }
-  // The children come in key order, the order the JSON library writes objects in. Child
-  // objects are written once the statement is free again, into the places kept for them.
-  std::vector<std::pair<std::size_t, std::int64_t>> holes;
-  out += '{';
-  {
-    StatementUse st(_c, std::string("SELECT ") + kRowColumns + " FROM node WHERE parent=?1");
-    st->Bind(1, row.id);
-    bool first = true;
+  out += ObjectsJson({row.id})[row.id];
+}
+
+std::unordered_map<std::int64_t, std::string> TreeTable::ObjectsJson(
+    const std::vector<std::int64_t>& ids) {
+  // The children come in key order, the order the JSON library writes objects in. Objects
+  // among them are written afterwards, all of one depth together, into the places kept.
+  constexpr std::size_t kPerStatement = 64;
+  std::unordered_map<std::int64_t, std::string> texts;
+  std::vector<std::pair<std::int64_t, std::size_t>> holes;  // in whose text, where
+  std::vector<std::int64_t> inner;                          // the object for each hole
+  for (std::size_t first = 0; first < ids.size(); first += kPerStatement) {
+    std::size_t n = std::min(kPerStatement, ids.size() - first);
+    std::string sql = "SELECT parent, " + RowColumns() + " FROM node WHERE parent IN (";
+    for (std::size_t i = 0; i < n; ++i)
+      sql += (i ? ",?" : "?") + std::to_string(i + 1);
+    sql += ") ORDER BY parent, key";
+    StatementUse st(_c, sql);
+    for (std::size_t i = 0; i < n; ++i)
+      st->Bind(static_cast<int>(i + 1), ids[first + i]);
     while (st->Step()) {
-      if (!first) out += ',';
-      first = false;
-      const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st->handle(), 1));
-      AppendQuoted(out, std::string_view(key ? key : "", static_cast<std::size_t>(st->Bytes(1))));
+      std::int64_t parent = st->Int(0);
+      std::string& out = texts[parent];
+      out += out.empty() ? '{' : ',';
+      AppendQuoted(out, st->View(2));
       out += ':';
-      auto kind = static_cast<ValueKind>(st->Int(2));
+      auto kind = static_cast<ValueKind>(st->Int(3));
       if (kind == ValueKind::Object) {
-        holes.emplace_back(out.size(), st->Int(0));
+        holes.emplace_back(parent, out.size());
+        inner.push_back(st->Int(1));
       } else {
-        AppendLeaf(out, kind, *st, 3);
+        AppendLeaf(out, kind, *st, 4);
       }
     }
   }
-  out += '}';
-  // From the last place back, so the earlier places stay where they were.
-  for (auto it = holes.rbegin(); it != holes.rend(); ++it) {
-    Row child;
-    child.id = it->second;
-    child.kind = ValueKind::Object;
-    std::string inner;
-    AppendJson(child, inner);
-    out.insert(it->first, inner);
+  for (std::int64_t id : ids) {
+    std::string& out = texts[id];
+    out += out.empty() ? "{}" : "}";
   }
+  if (holes.empty()) return texts;
+  auto filled = ObjectsJson(inner);
+  // From the last place back, so the earlier places of the same text stay where they were.
+  for (std::size_t i = holes.size(); i-- > 0;)
+    texts[holes[i].first].insert(holes[i].second, filled[inner[i]]);
+  return texts;
 }
 
 nlohmann::json TreeTable::Get(const DbPath& path) {
@@ -287,52 +366,113 @@ std::int64_t TreeTable::Insert(const Place& at, const std::string& key, const nl
     v = SortValueOf(value);
     if (v.kind == ValueKind::Null) return 0;
   }
-  std::int64_t id = 0;
-  {
-    StatementUse st(_c,
-                    "INSERT INTO node(parent, gparent, key, kind, val, pkey, id)"
-                    " VALUES (?1,?2,?3,?4,?5,?6,?7)");
-    st->Bind(1, at.parent);
-    st->Bind(2, at.gparent);
-    st->Bind(3, std::string_view(key));
-    BindSort(*st, 4, v);
-    st->Bind(6, std::string_view(at.parent_key));
-    id = NextId();
-    st->Bind(7, id);
-    st->Step();
-  }
-  // The statement is reset before the children reuse it.
+  std::int64_t id = NextId();
+  std::vector<NewRow> rows;
+  rows.push_back({at, key, std::move(v), id});
   if (counted) AddToTally(at.parent, "", 1);
-  if (value.is_object()) {
-    std::int64_t children = 0;
-    for (const auto& [child_key, child] : value.items()) {
-      // The children's own count goes in once for all of them.
-      if (Insert(Place{id, at.parent, key}, child_key, child, false)) ++children;
-    }
-    if (children) AddToTally(id, "", children);
-  } else {
+  if (!value.is_object()) {
     AddToTally(at.gparent, key, 1);
+    InsertRows(rows);
+    return id;
   }
+  // The leaves among its children go in with it, in one statement; objects after it.
+  Place inside{id, at.parent, key};
+  std::int64_t children = 0;
+  std::vector<std::pair<std::string, const nlohmann::json*>> objects;
+  for (const auto& [child_key, child] : value.items()) {
+    if (child.is_object()) {
+      objects.emplace_back(child_key, &child);
+      continue;
+    }
+    SortValue cv = SortValueOf(child);
+    if (cv.kind == ValueKind::Null) continue;
+    rows.push_back({inside, child_key, std::move(cv), NextId()});
+    AddToTally(at.parent, child_key, 1);
+    ++children;
+  }
+  InsertRows(rows);
+  for (const auto& [child_key, child] : objects) {
+    // The children's own count goes in once for all of them.
+    if (Insert(inside, child_key, *child, false)) ++children;
+  }
+  if (children) AddToTally(id, "", children);
   return id;
 }
 
+void TreeTable::InsertRows(const std::vector<NewRow>& rows) {
+  constexpr std::size_t kRowsPerStatement = 64;
+  const int columns = _pg ? 9 : 7;
+  for (std::size_t first = 0; first < rows.size(); first += kRowsPerStatement) {
+    std::size_t n = std::min(kRowsPerStatement, rows.size() - first);
+    std::string sql = _pg ? "INSERT INTO node(parent, gparent, key, kind, num, str, pkey, id, tail)"
+                            " VALUES "
+                          : "INSERT INTO node(parent, gparent, key, kind, val, pkey, id) VALUES ";
+    for (std::size_t r = 0; r < n; ++r) {
+      sql += r ? ",(" : "(";
+      for (int c = 1; c <= columns; ++c) {
+        sql += (c > 1 ? ",?" : "?") + std::to_string(static_cast<int>(r) * columns + c);
+      }
+      sql += ')';
+    }
+    StatementUse st(_c, sql);
+    for (std::size_t r = 0; r < n; ++r) {
+      const NewRow& row = rows[first + r];
+      int at = static_cast<int>(r) * columns + 1;
+      st->Bind(at, row.at.parent);
+      st->Bind(at + 1, row.at.gparent);
+      st->Bind(at + 2, std::string_view(row.key));
+      int next = BindSort(*st, at + 3, row.value);
+      st->Bind(next, std::string_view(row.at.parent_key));
+      st->Bind(next + 1, row.id);
+      if (_pg) {
+        std::string_view tail;
+        if (row.value.kind == ValueKind::String && row.value.s.size() > kStringIndexed)
+          tail = std::string_view(row.value.s).substr(kStringIndexed);
+        st->BindBlob(next + 2, tail);
+      }
+    }
+    st->Step();
+  }
+}
+
 std::int64_t TreeTable::NextId() {
-  StatementUse st(_c, "SELECT coalesce(max(id), 0) + 1 FROM node");
-  st->Step();
-  return st->Int(0);
+  // Asked once per table: within the one write it serves, only it inserts.
+  if (_next_id == 0) {
+    StatementUse st(_c, "SELECT coalesce(max(id), 0) + 1 FROM node");
+    st->Step();
+    _next_id = st->Int(0);
+  }
+  return _next_id++;
 }
 
 void TreeTable::AddToTally(std::int64_t gparent, std::string_view key, std::int64_t n) {
-  StatementUse st(_c,
-                  "INSERT INTO tally(gparent, key, n) VALUES (?1,?2,?3)"
-                  " ON CONFLICT(gparent, key) DO UPDATE SET n=n+excluded.n");
-  st->Bind(1, gparent);
-  st->Bind(2, key);
-  st->Bind(3, n);
-  st->Step();
+  // Kept until the write ends (or a statement reads the counts): a PATCH of many records adds
+  // to the same few counts thousands of times, and PostgreSQL makes each update of a row within
+  // one transaction slower than the last.
+  _pending_tally[{gparent, std::string(key)}] += n;
+}
+
+void TreeTable::FlushTally() {
+  for (const auto& [at, n] : _pending_tally) {
+    if (n == 0) continue;
+    StatementUse st(_c,
+                    "INSERT INTO tally(gparent, key, n) VALUES (?1,?2,?3)"
+                    " ON CONFLICT(gparent, key) DO UPDATE SET n=tally.n+excluded.n");
+    st->Bind(1, at.first);
+    st->Bind(2, std::string_view(at.second));
+    st->Bind(3, n);
+    st->Step();
+  }
+  _pending_tally.clear();
+}
+
+TreeTable::~TreeTable() noexcept(false) {
+  // A write that fails is undone whole, counts and all; one that ends keeps its counts.
+  if (std::uncaught_exceptions() == _uncaught) FlushTally();
 }
 
 void TreeTable::DeleteSubtree(std::int64_t id) {
+  _objects.clear();
   std::int64_t parent = 0, gparent = 0;
   std::string key;
   bool leaf = false;
@@ -351,6 +491,7 @@ void TreeTable::DeleteSubtree(std::int64_t id) {
   } else {
     // The leaves among its children were counted under its parent; what was counted under the
     // rows that go goes with them.
+    FlushTally();
     {
       StatementUse st(_c,
                       "UPDATE tally SET n=n-1 WHERE gparent=?1 AND key IN"
@@ -360,16 +501,16 @@ void TreeTable::DeleteSubtree(std::int64_t id) {
       st->Step();
     }
     StatementUse st(_c,
-                    "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL"
+                    "WITH RECURSIVE sub(id) AS (SELECT CAST(?1 AS BIGINT) UNION ALL"
                     " SELECT n.id FROM node n JOIN sub ON n.parent=sub.id AND n.kind=5)"
-                    " DELETE FROM tally WHERE gparent IN sub");
+                    " DELETE FROM tally WHERE gparent IN (SELECT id FROM sub)");
     st->Bind(1, id);
     st->Step();
   }
   StatementUse st(_c,
-                  "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL"
+                  "WITH RECURSIVE sub(id) AS (SELECT CAST(?1 AS BIGINT) UNION ALL"
                   " SELECT n.id FROM node n JOIN sub ON n.parent=sub.id)"
-                  " DELETE FROM node WHERE id IN sub");
+                  " DELETE FROM node WHERE id IN (SELECT id FROM sub)");
   st->Bind(1, id);
   st->Step();
 }
@@ -377,7 +518,9 @@ void TreeTable::DeleteSubtree(std::int64_t id) {
 void TreeTable::Set(const DbPath& path, const nlohmann::json& value) {
   bool remove = value.is_null();
   if (path.empty()) {
+    _objects.clear();
     _c.Exec("DELETE FROM node");
+    _pending_tally.clear();
     _c.Exec("DELETE FROM tally");
     if (value.is_object()) {
       for (const auto& [key, child] : value.items())
@@ -387,7 +530,15 @@ void TreeTable::Set(const DbPath& path, const nlohmann::json& value) {
   }
   std::vector<std::int64_t> chain{kRoot};
   Place at{kRoot, -1, ""};
+  DbPath prefix;
   for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+    prefix.push_back(path[i]);
+    // The objects on the way of the writes before (a PATCH's records share their parents).
+    if (auto known = _objects.find(prefix); known != _objects.end()) {
+      at = Place{known->second, chain.back(), path[i]};
+      chain.push_back(known->second);
+      continue;
+    }
     auto row = Child(chain.back(), path[i]);
     if (!row) {
       if (remove) return;
@@ -398,7 +549,8 @@ void TreeTable::Set(const DbPath& path, const nlohmann::json& value) {
     } else if (row->kind != ValueKind::Object) {
       if (remove) return;
       {
-        StatementUse st(_c, "UPDATE node SET kind=?2, val=0 WHERE id=?1");
+        StatementUse st(_c, _pg ? "UPDATE node SET kind=?2, num=0, str='', tail='' WHERE id=?1"
+                                : "UPDATE node SET kind=?2, val=0 WHERE id=?1");
         st->Bind(1, row->id);
         st->Bind(2, static_cast<std::int64_t>(ValueKind::Object));
         st->Step();
@@ -407,6 +559,7 @@ void TreeTable::Set(const DbPath& path, const nlohmann::json& value) {
     }
     at = Place{row->id, chain.back(), path[i]};
     chain.push_back(row->id);
+    _objects.emplace(prefix, row->id);
   }
   if (auto existing = Child(chain.back(), path.back())) DeleteSubtree(existing->id);
   if (!remove) {
@@ -504,18 +657,21 @@ std::optional<std::vector<TreeTable::Entry>> TreeTable::IndexedRange(const Row& 
   {
     // The index lists equal values by key bytes, which is the answer's order but for keys that
     // read as integers; those are sorted below.
-    StatementUse st(_c, from_end
-                            ? "SELECT parent, kind, val, pkey FROM node WHERE gparent=?1"
-                              " AND key=?2 AND (kind, val) >= (?3, ?4) AND (kind, val) <= (?5, ?6)"
-                              " ORDER BY kind DESC, val DESC, pkey DESC LIMIT ?7"
-                            : "SELECT parent, kind, val, pkey FROM node WHERE gparent=?1"
-                              " AND key=?2 AND (kind, val) >= (?3, ?4) AND (kind, val) <= (?5, ?6)"
-                              " ORDER BY kind, val, pkey LIMIT ?7");
+    std::string columns = SortColumns();
+    std::string order = from_end ? (_pg ? "kind DESC, num DESC, str DESC, pkey DESC"
+                                        : "kind DESC, val DESC, pkey DESC")
+                                 : columns + ", pkey";
+    int high_at = _pg ? 6 : 5, limit_at = _pg ? 9 : 7;
+    StatementUse st(_c, "SELECT parent, kind, " + SortValueColumn() +
+                            ", pkey FROM node WHERE gparent=?1 AND key=?2 AND (" + columns +
+                            ") >= (" + SortParams(3) + ") AND (" + columns + ") <= (" +
+                            SortParams(high_at) + ") ORDER BY " + order + " LIMIT ?" +
+                            std::to_string(limit_at));
     st->Bind(1, node.id);
     st->Bind(2, std::string_view(query.child[0]));
     BindSort(*st, 3, low);
-    BindSort(*st, 5, high);
-    st->Bind(7, limit ? static_cast<std::int64_t>(limit) : std::int64_t{-1});
+    BindSort(*st, high_at, high);
+    st->Bind(limit_at, limit ? static_cast<std::int64_t>(limit) : kNoLimit);
     while (st->Step()) {
       auto kind = static_cast<ValueKind>(st->Int(1));
       hits.push_back({st->Int(0), DecodeSort(kind, *st, 2), st->Text(3)});
@@ -529,9 +685,10 @@ std::optional<std::vector<TreeTable::Entry>> TreeTable::IndexedRange(const Row& 
     std::unordered_set<std::int64_t> seen;
     for (const auto& h : hits)
       seen.insert(h.parent);
-    StatementUse st(_c,
-                    "SELECT parent, pkey FROM node WHERE gparent=?1 AND key=?2 AND kind=?3"
-                    " AND val=?4 AND pkey < ':'");
+    StatementUse st(_c, _pg ? "SELECT parent, pkey FROM node WHERE gparent=?1 AND key=?2"
+                              " AND kind=?3 AND num=?4 AND str=?5 AND pkey < ':'"
+                            : "SELECT parent, pkey FROM node WHERE gparent=?1 AND key=?2"
+                              " AND kind=?3 AND val=?4 AND pkey < ':'");
     st->Bind(1, node.id);
     st->Bind(2, std::string_view(query.child[0]));
     BindSort(*st, 3, edge);
@@ -563,6 +720,7 @@ std::optional<std::vector<TreeTable::Entry>> TreeTable::IndexedRange(const Row& 
 bool TreeTable::HasChildrenWithout(const Row& node, const std::string& child) {
   // The children, against those whose child is a leaf (counted) or an object (rare, so few
   // index entries).
+  FlushTally();
   StatementUse st(_c,
                   "SELECT coalesce((SELECT n FROM tally WHERE gparent=?1 AND key=''), 0) >"
                   " coalesce((SELECT n FROM tally WHERE gparent=?1 AND key=?2), 0) +"
@@ -594,15 +752,23 @@ std::optional<std::vector<TreeTable::Entry>> TreeTable::KeyRange(const Row& node
   }
   bool from_end = query.limit_last.has_value();
   std::size_t limit = query.limit_first ? *query.limit_first : (from_end ? *query.limit_last : 0);
-  std::string sql = std::string("SELECT ") + kRowColumns + " FROM node WHERE parent=?1";
-  if (low) sql += " AND key >= ?2";
-  if (high) sql += " AND key <= ?3";
-  sql += from_end ? " ORDER BY key DESC LIMIT ?4" : " ORDER BY key LIMIT ?4";
+  std::string sql = "SELECT " + RowColumns() + " FROM node WHERE parent=?1";
+  // Parameters are numbered as they come: every one must appear in the statement.
+  int next = 2, low_at = 0, high_at = 0;
+  if (low) {
+    low_at = next++;
+    sql += " AND key >= ?" + std::to_string(low_at);
+  }
+  if (high) {
+    high_at = next++;
+    sql += " AND key <= ?" + std::to_string(high_at);
+  }
+  sql += (from_end ? " ORDER BY key DESC LIMIT ?" : " ORDER BY key LIMIT ?") + std::to_string(next);
   StatementUse st(_c, sql);
   st->Bind(1, node.id);
-  if (low) st->Bind(2, std::string_view(*low));
-  if (high) st->Bind(3, std::string_view(*high));
-  st->Bind(4, limit ? static_cast<std::int64_t>(limit) : std::int64_t{-1});
+  if (low) st->Bind(low_at, std::string_view(*low));
+  if (high) st->Bind(high_at, std::string_view(*high));
+  st->Bind(next, limit ? static_cast<std::int64_t>(limit) : kNoLimit);
   while (st->Step()) {
     Entry e;
     e.row.id = st->Int(0);
@@ -639,12 +805,22 @@ std::string TreeTable::Query(const DbPath& path, const TreeQuery& query) {
   } else if (query.limit_last && entries.size() > *query.limit_last) {
     entries.erase(entries.begin(), entries.end() - static_cast<std::ptrdiff_t>(*query.limit_last));
   }
+  // The records' values are read together rather than one by one.
+  std::vector<std::int64_t> objects;
+  for (const auto& e : entries) {
+    if (e.row.kind == ValueKind::Object) objects.push_back(e.row.id);
+  }
+  auto texts = ObjectsJson(objects);
   std::string out = "{";
   for (const auto& e : entries) {
     if (out.size() > 1) out += ',';
     AppendQuoted(out, e.row.key);
     out += ':';
-    AppendJson(e.row, out);
+    if (e.row.kind == ValueKind::Object) {
+      out += texts[e.row.id];
+    } else {
+      out += e.row.leaf.dump();
+    }
   }
   out += '}';
   return out;

@@ -29,7 +29,19 @@ constexpr int LOOK_STEPS = 30;
 // Units a second assumed for the route still to go: progress counts for more than time.
 constexpr float PACE = 4.0f;
 constexpr int MAX_DEPTH = 400;
+// Seconds a unit the rank charges for straying further than OFF_ROUTE_SLACK from the route's
+// line: a pit that looks like a short cut is a dead end the beam would all fall into.
+constexpr float OFF_ROUTE_COST = 0.08f;
+constexpr float OFF_ROUTE_SLACK = 5.0f;
+// Moves without STALL_HEADWAY units of progress after which the beam doubles, up to MAX_BEAM.
+constexpr int STALL_MOVES = 8;
+constexpr float STALL_HEADWAY = 1.5f;
+constexpr int MAX_BEAM = 48;
 constexpr float FIXED_STEP = 1.0f / 60.0f;
+// Seconds slower than the best finish a line may be and still go on, when more runs are wanted.
+constexpr float RUNS_SLACK = 6.0f;
+// A copy plays a few hundred steps for an answer: one that takes this long is stuck.
+constexpr auto COPY_TIMEOUT = std::chrono::seconds(20);
 
 RaceKeys Keys(const std::string& text) {
   RaceKeys k;
@@ -43,19 +55,20 @@ RaceKeys Keys(const std::string& text) {
   return k;
 }
 
-const RaceKeys ROPE_BUTTON = Keys("X");
-
-std::string Pack(const AutopilotRaceState& s) {
-  return std::string(reinterpret_cast<const char*>(&s), sizeof s);
+// A move's keys: "HOLD", or "HOLD/PRESS" when the rope button is pressed with more keys than
+// itself (up with it throws straight up from the ground).
+std::string Held(const std::string& move) {
+  return move.substr(0, move.find('/'));
 }
 
-AutopilotRaceState Unpack(const std::string& bytes, std::size_t at = 0) {
-  AutopilotRaceState s;
-  if (bytes.size() >= at + sizeof s) std::memcpy(&s, bytes.data() + at, sizeof s);
-  return s;
+std::string Pressed(const std::string& move) {
+  std::size_t slash = move.find('/');
+  return slash == std::string::npos ? "X" : move.substr(slash + 1);
 }
 
 // The moves tried from a state: keys held, and for how many steps, before the rope button.
+// From the ground a throw goes up and ahead, or straight up (under a roof too high to reach at
+// a slant).
 struct MoveSet {
   std::string keys;
   std::vector<int> counts;
@@ -80,7 +93,7 @@ std::vector<MoveSet> MovesFrom(const AutopilotRaceState& s, std::mt19937* jitter
       out.push_back({keys, shifted(swing)});
     return out;
   }
-  if (state == State::Walking) return {{"R", shifted(walk)}, {"L", {2}}};
+  if (state == State::Walking) return {{"R", shifted(walk)}, {"R/UX", shifted(walk)}, {"L", {2}}};
   // Flying, or a rope on its way: wait, then press.
   return {{"-", shifted(flight)}};
 }
@@ -99,19 +112,29 @@ struct Tried {
   AutopilotRaceState ahead;
 };
 
-// The work of a copy: "E KEYS C1 C2 ..." tries each count of holding KEYS then the button (each
-// in a throwaway copy), "M KEYS C" plays KEYS for C steps and the button, and stays.
+// The work of a copy: "E MOVE C1 C2 ..." tries each count of holding the move's keys then the
+// button (each in a throwaway copy), "M MOVE C" plays the keys for C steps and the button, and
+// stays.
 std::string CopyWork(AutopilotRace& race, const std::string& command) {
   std::istringstream in(command);
-  std::string verb, keys_text;
-  in >> verb >> keys_text;
-  RaceKeys keys = keys_text == "-" ? RaceKeys{} : Keys(keys_text);
+  std::string verb, move;
+  in >> verb;
+  if (verb == "S") {  // "S COUNT KEYS COUNT KEYS ...": a script's lines, then stays
+    std::int64_t count = 0;
+    std::string keys;
+    while (in >> count >> keys)
+      race.Play(count, Keys(keys));
+    return PackState(race.State());
+  }
+  in >> move;
+  RaceKeys keys = Keys(Held(move));
+  RaceKeys button = Keys(Pressed(move));
   if (verb == "M") {
     int count = 0;
     in >> count;
     race.Play(count, keys);
-    race.Play(1, ROPE_BUTTON);
-    return Pack(race.State());
+    race.Play(1, button);
+    return PackState(race.State());
   }
   std::string answer;
   int held = 0;
@@ -119,17 +142,17 @@ std::string CopyWork(AutopilotRace& race, const std::string& command) {
   while (in >> count) {
     race.Play(count - held, keys);
     held = count;
-    std::optional<std::string> tried = ForkSnapshots::Peek([&race] {
-      race.Play(1, ROPE_BUTTON);
-      std::string out = Pack(race.State());
+    std::optional<std::string> tried = ForkSnapshots::Peek([&race, &button] {
+      race.Play(1, button);
+      std::string out = PackState(race.State());
       race.Play(LOOK_STEPS, RaceKeys{});
-      return out + Pack(race.State());
+      return out + PackState(race.State());
     });
     if (!tried || tried->size() != 2 * sizeof(AutopilotRaceState)) {
       AutopilotRaceState lost;
       lost.ended = 0;
       lost.to_go = 1e9f;
-      tried = Pack(lost) + Pack(lost);
+      tried = PackState(lost) + PackState(lost);
     }
     answer += *tried;
   }
@@ -138,13 +161,31 @@ std::string CopyWork(AutopilotRace& race, const std::string& command) {
 
 float Estimate(const AutopilotRaceState& s) {
   if (s.ended) return s.race_time;
-  return static_cast<float>(s.steps) * FIXED_STEP + s.to_go / PACE;
+  return static_cast<float>(s.steps) * FIXED_STEP + s.to_go / PACE +
+         OFF_ROUTE_COST * std::max(0.0f, s.off_route - OFF_ROUTE_SLACK);
 }
 
 struct Line {
   int count;
   std::string keys;
 };
+
+// How many of the finishes are at least MIN_RUN_GAP apart from each other.
+int ApartTimes(const std::vector<std::tuple<float, std::vector<Line>, int>>& finishes) {
+  std::vector<float> times;
+  for (const auto& f : finishes)
+    times.push_back(std::get<0>(f));
+  std::sort(times.begin(), times.end());
+  int apart = 0;
+  float last = -1e9f;
+  for (float t : times) {
+    if (t - last >= MIN_RUN_GAP) {
+      ++apart;
+      last = t;
+    }
+  }
+  return apart;
+}
 
 struct Kept {
   int node = ForkSnapshots::ROOT;
@@ -156,13 +197,13 @@ struct Kept {
 InputScript ScriptOf(const std::vector<Line>& lines) {
   InputScript script;
   for (const Line& l : lines)
-    script.Append(l.count, l.keys == "-" ? RaceKeys{} : Keys(l.keys));
+    script.Append(l.count, Keys(l.keys));
   return script;
 }
 
-std::vector<Line> WithMove(std::vector<Line> lines, const std::string& keys, int count) {
-  lines.push_back({count, keys});
-  lines.push_back({1, "X"});
+std::vector<Line> WithMove(std::vector<Line> lines, const std::string& move, int count) {
+  lines.push_back({count, Held(move)});
+  lines.push_back({1, Pressed(move)});
   return lines;
 }
 
@@ -187,14 +228,41 @@ AutopilotResult SolveLevel(const AutopilotOptions& options) {
     result.unreadable = true;
     return result;
   }
-  ForkSnapshots tree([&race](const std::string& command) { return CopyWork(race, command); });
+  ForkSnapshots tree([&race](const std::string& command) { return CopyWork(race, command); },
+                     COPY_TIMEOUT);
+  int lost = 0;  // copies that crashed or hung: a search that lost many says so
   std::mt19937 noise(options.seed);
   std::mt19937* jitter = options.clumsiness > 0.0 ? &noise : nullptr;
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
 
   std::vector<Kept> beam{{ForkSnapshots::ROOT, {}, race.State(), Estimate(race.State())}};
-  std::optional<std::tuple<float, std::vector<Line>, int>> best;  // time, script, coins
+  if (!options.start.lines().empty()) {
+    // The given first moves, played in a copy of the fresh race, which stays as it was for the
+    // check from the start below.
+    std::string command = "S";
+    std::vector<Line> first;
+    for (const InputScript::Line& line : options.start.lines()) {
+      std::string keys = InputScript::KeysText(line.keys);
+      command += " " + std::to_string(line.count) + " " + keys;
+      first.push_back({static_cast<int>(line.count), keys});
+    }
+    auto made = tree.Branch(ForkSnapshots::ROOT, command, &error);
+    AutopilotRaceState s = made ? UnpackState(made->answer) : AutopilotRaceState{};
+    if (!made || s.ended) {
+      result.reason = made ? "the first moves given already finish the race"
+                           : "the first moves given could not be played: " + error;
+      return result;
+    }
+    beam = {{made->node, std::move(first), s, Estimate(s)}};
+  }
+  std::optional<std::tuple<float, std::vector<Line>, int>> best;    // time, script, coins
+  std::vector<std::tuple<float, std::vector<Line>, int>> finishes;  // every one, for `runs`
   bool out_of_time = false;
+  // A beam that makes no headway (a wall to get over, a pit to climb out of) widens until one
+  // of its lines gets past, and narrows again after.
+  int width = options.beam;
+  float closest = beam.front().state.to_go;
+  int stalled = 0;
   for (int depth = 0; depth < MAX_DEPTH && !beam.empty(); ++depth) {
     struct Candidate {
       std::size_t from;
@@ -211,15 +279,24 @@ AutopilotResult SolveLevel(const AutopilotOptions& options) {
           break;
         }
         auto made = tree.Branch(beam[b].node, "E " + set.keys + CountsText(set.counts), &error);
-        if (!made) continue;
+        if (!made) {
+          ++lost;
+          say("a copy of the race was lost: " + error);
+          continue;
+        }
         tree.Release(made->node);
         for (std::size_t i = 0; i < set.counts.size(); ++i) {
           std::size_t at = i * 2 * sizeof(AutopilotRaceState);
-          Tried t{Unpack(made->answer, at), Unpack(made->answer, at + sizeof(AutopilotRaceState))};
+          Tried t{UnpackState(made->answer, at),
+                  UnpackState(made->answer, at + sizeof(AutopilotRaceState))};
           ++result.tries;
           float rank = std::min(Estimate(t.pressed), Estimate(t.ahead));
           if (t.pressed.ended || t.ahead.ended) {
             const AutopilotRaceState& end = t.pressed.ended ? t.pressed : t.ahead;
+            if (options.runs > 1) {
+              finishes.emplace_back(end.race_time, WithMove(beam[b].lines, set.keys, set.counts[i]),
+                                    end.coins);
+            }
             if (!best || end.race_time < std::get<0>(*best)) {
               best.emplace(end.race_time, WithMove(beam[b].lines, set.keys, set.counts[i]),
                            end.coins);
@@ -231,32 +308,62 @@ AutopilotResult SolveLevel(const AutopilotOptions& options) {
         }
       }
     }
-    if (out_of_time) break;
+    if (out_of_time || (options.first_finish && best)) break;
+    if (options.runs > 1 && ApartTimes(finishes) >= options.runs) break;
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate& a, const Candidate& b) { return a.rank < b.rank; });
+    // The best tries go on, but first only a few from each line, so that one line's many
+    // near-copies do not crowd out the others (a line that is stuck takes the beam with it).
     std::vector<Kept> next;
     std::set<std::tuple<int, int, int>> seen;
-    for (const Candidate& c : candidates) {
-      if (static_cast<int>(next.size()) >= options.beam) break;
-      if (best && c.rank >= std::get<0>(*best)) break;
-      auto key =
-          std::make_tuple(static_cast<int>(std::lround(c.tried.pressed.x)),
-                          static_cast<int>(std::lround(c.tried.pressed.y)), c.tried.pressed.state);
-      if (!seen.insert(key).second) continue;
-      const Kept& from = beam[c.from];
-      auto made = tree.Branch(from.node, "M " + c.keys + " " + std::to_string(c.count), &error);
-      if (!made) continue;
-      AutopilotRaceState s = Unpack(made->answer);
-      next.push_back({made->node, WithMove(from.lines, c.keys, c.count), s, c.rank});
+    std::vector<int> taken(beam.size(), 0);
+    std::vector<bool> used(candidates.size(), false);
+    int per_line = std::max(1, width / 3);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const Candidate& c = candidates[i];
+        if (static_cast<int>(next.size()) >= width) break;
+        // Lines that cannot beat the best finish stop, unless slower runs are wanted too.
+        if (best && c.rank >= std::get<0>(*best) + (options.runs > 1 ? RUNS_SLACK : 0.0f)) break;
+        if (used[i] || (pass == 0 && taken[c.from] >= per_line)) continue;
+        used[i] = true;
+        auto key = std::make_tuple(static_cast<int>(std::lround(c.tried.pressed.x)),
+                                   static_cast<int>(std::lround(c.tried.pressed.y)),
+                                   c.tried.pressed.state);
+        if (!seen.insert(key).second) continue;
+        const Kept& from = beam[c.from];
+        auto made = tree.Branch(from.node, "M " + c.keys + " " + std::to_string(c.count), &error);
+        if (!made) {
+          ++lost;
+          say("a copy of the race was lost: " + error);
+          continue;
+        }
+        ++taken[c.from];
+        AutopilotRaceState s = UnpackState(made->answer);
+        next.push_back({made->node, WithMove(from.lines, c.keys, c.count), s, c.rank});
+      }
     }
     for (const Kept& k : beam)
       tree.Release(k.node);
     beam = std::move(next);
+    float nearest = closest;
+    for (const Kept& k : beam)
+      nearest = std::min(nearest, k.state.to_go);
+    if (nearest < closest - STALL_HEADWAY) {
+      closest = nearest;
+      stalled = 0;
+      width = options.beam;
+    } else if (++stalled >= STALL_MOVES && width < MAX_BEAM) {
+      stalled = 0;
+      width = std::min(MAX_BEAM, width * 2);
+      say("no headway: the beam widens to " + std::to_string(width));
+    }
     if (!beam.empty()) {
       char line[160];
       std::snprintf(
-          line, sizeof line, "move %d: best estimate %.2f s, %.1f to go%s", depth + 1,
-          beam.front().score, beam.front().state.to_go,
+          line, sizeof line, "move %d: best estimate %.2f s, %.1f to go at (%.0f, %.0f)%s",
+          depth + 1, beam.front().score, beam.front().state.to_go, beam.front().state.x,
+          beam.front().state.y,
           best ? (", finished in " + std::to_string(std::get<0>(*best)) + " s").c_str() : "");
       say(line);
     }
@@ -268,25 +375,45 @@ AutopilotResult SolveLevel(const AutopilotOptions& options) {
                         ? "no finishing run found in " +
                               std::to_string(static_cast<int>(options.seconds)) + " s of search"
                         : "no move reaches the finish";
+    if (lost > 0) result.reason += " (" + std::to_string(lost) + " copies of the race were lost)";
     return result;
   }
   // The script as a file plays it: checked from the start signal in a copy of the fresh race.
+  auto replay = [&race](const InputScript& script) {
+    std::optional<std::string> replayed = ForkSnapshots::Peek([&race, &script] {
+      for (const InputScript::Line& line : script.lines())
+        race.Play(line.count, line.keys);
+      race.Play(LOOK_STEPS + 2, RaceKeys{});
+      return PackState(race.State());
+    });
+    AutopilotRaceState end = replayed ? UnpackState(*replayed) : AutopilotRaceState{};
+    return end.ended && end.in_step ? std::optional(end) : std::nullopt;
+  };
   InputScript script = ScriptOf(std::get<1>(*best));
-  std::optional<std::string> replayed = ForkSnapshots::Peek([&race, &script] {
-    for (const InputScript::Line& line : script.lines())
-      race.Play(line.count, line.keys);
-    race.Play(LOOK_STEPS + 2, RaceKeys{});
-    return Pack(race.State());
-  });
-  AutopilotRaceState end = replayed ? Unpack(*replayed) : AutopilotRaceState{};
-  if (!end.ended || !end.in_step) {
+  std::optional<AutopilotRaceState> end = replay(script);
+  if (!end) {
     result.reason = "the finishing run did not repeat from the start";
     return result;
   }
   result.finishable = true;
-  result.best_time = end.race_time;
-  result.coins = end.coins;
+  result.best_time = end->race_time;
+  result.coins = end->coins;
   result.input = std::move(script);
+  result.runs.push_back({result.input, result.best_time, result.coins});
+  // The other finishes, slower ones, each at a time of its own.
+  std::sort(finishes.begin(), finishes.end(),
+            [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+  for (const auto& [time, lines, coins] : finishes) {
+    if (static_cast<int>(result.runs.size()) >= options.runs) break;
+    bool apart = std::all_of(result.runs.begin(), result.runs.end(), [&](const FinishingRun& r) {
+      return std::fabs(r.race_time - time) >= MIN_RUN_GAP;
+    });
+    if (!apart) continue;
+    InputScript other = ScriptOf(lines);
+    if (std::optional<AutopilotRaceState> e = replay(other)) {
+      result.runs.push_back({std::move(other), e->race_time, e->coins});
+    }
+  }
   return result;
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "race/input_script.h"
 
@@ -32,7 +33,26 @@ struct AutopilotOptions {
   // own line and a larger clumsiness a slower, less tidy one. 0: the plain search.
   double clumsiness = 0.0;
   std::uint32_t seed = 1;
+  // Stops at the first move that finishes (with the best finish of that move) instead of
+  // searching on for a faster one: a recorded ghost's run, not a record.
+  bool first_finish = false;
+  // Finishing runs wanted: more than one also keeps the slower finishes the search comes
+  // across on other lines (for a field of ghosts), each at least MIN_RUN_GAP from the others.
+  int runs = 1;
+  // Moves played from the start signal before the search begins (the first part of another
+  // run, with the same player): every run found goes on from where they end, a new line for
+  // the rest of the level. Empty: the search starts at the start signal.
+  InputScript start;
   std::function<void(const std::string&)> progress;  // a line now and then; may be empty
+};
+
+// Race seconds between the times of any two runs one search gives (`runs` above one).
+constexpr float MIN_RUN_GAP = 0.25f;
+
+struct FinishingRun {
+  InputScript input;
+  float race_time = 0.0f;
+  int coins = 0;
 };
 
 struct AutopilotResult {
@@ -43,6 +63,8 @@ struct AutopilotResult {
   int tries = 0;            // moves tried
   std::string reason;       // why the level is not finishable, or could not be raced
   bool unreadable = false;  // the level file could not be read or raced at all
+  // The finishing runs found, fastest first (the one above, then slower ones), up to `runs`.
+  std::vector<FinishingRun> runs;
 };
 
 AutopilotResult SolveLevel(const AutopilotOptions& options);

@@ -20,13 +20,18 @@ struct AutopilotRaceState {
   int state = 2;           // GameScript::State
   float x = 0.0f;
   float y = 0.0f;
-  float to_go = 0.0f;  // remaining route length (or straight to the finish without a route)
+  float to_go = 0.0f;      // remaining route length (or straight to the finish without a route)
+  float off_route = 0.0f;  // distance to the nearest stretch of the route (0 without one)
   float race_time = 0.0f;
   int coins = 0;
   std::uint8_t ended = 0;     // the finish was crossed
   std::uint8_t throwing = 0;  // a rope is in flight
   std::uint8_t in_step = 1;   // every frame held exactly one racing step
 };
+
+// The state as bytes and back (the answer of a copy); a short answer reads as the defaults.
+std::string PackState(const AutopilotRaceState& s);
+AutopilotRaceState UnpackState(const std::string& bytes, std::size_t at = 0);
 
 // One race of a level for the autopilot: the game headless (no drawing, no backend) in the time
 // trial, booted to its start signal, then played a stretch of keys at a time. The keys played so

@@ -87,6 +87,9 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& options)
                  "Start in this scene (MainMenuScene, MainScene, CreateMapScene, RenderTest)");
   cli.add_option("--screenshot", options.screenshot,
                  "Write the last frame drawn to this PNG file (with --frames: that frame)");
+  cli.add_option("--ui-script", options.ui_script,
+                 "Drive the interface by a script (tap, drag, key, wait, wait-for, screenshot, "
+                 "dump, prefs, quit; see the README)");
   cli.add_option("--mode", options.race_mode,
                  "Start straight into a race of this mode (TimeTrial, Multiplayer, ...)");
   cli.add_option("--level", options.race_level, "Start straight into a race on this level")

@@ -18,7 +18,8 @@ struct GameOptions {
   std::string scene = "MainMenuScene";  // the first scene
   std::string screenshot;               // a PNG of the last frame drawn, when set
   std::string picture;                  // a picture handed to the game: a map is raced
-  std::string link;  // a link that opens the game (--link, or a vantrel:// address given)
+  std::string link;       // a link that opens the game (--link, or a vantrel:// address given)
+  std::string ui_script;  // interface automation: a script of taps, keys, waits and dumps
 
   // Straight into a race (automation); empty mode and level -1: the menus as usual.
   std::string race_mode;

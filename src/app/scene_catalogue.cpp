@@ -1,6 +1,9 @@
 #include "app/scene_catalogue.h"
 
-#include "menus/race_select_menu.h"
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
 #include "platform/app.h"
 #include "platform/scene.h"
 #include "platform/scene_file/scene_files.h"
@@ -11,16 +14,21 @@
 namespace vantrel {
 
 void RegisterGameScenes(SceneManager& scenes) {
-  // Scene files win; a scene without one yet is built here.
-  SceneFiles(scenes.app().asset_roots()).RegisterScenes(scenes);
-  if (!scenes.HasScene("MainScene")) scenes.RegisterScene("MainScene", BuildMainScene);
-  if (!scenes.HasScene("MainMenuScene")) {
-    scenes.RegisterScene("MainMenuScene", [](Scene& scene) {
+  SceneFiles files(scenes.app().asset_roots());
+  // The main menu is its scene file with the game-wide state's object in front of it, so the
+  // game can start on the menu.
+  for (const auto& root : files.roots()) {
+    std::filesystem::path menu = root / "scenes" / "MainMenuScene.json";
+    if (scenes.HasScene("MainMenuScene") || !std::filesystem::exists(menu)) continue;
+    scenes.RegisterScene("MainMenuScene", [files, menu](Scene& scene) {
       CreateGameDataObject(scene);
-      RaceSelectMenu::Create(scene.CreateObject("Menu"));
-      CreateMainCanvas(scene);
+      std::string error;
+      if (!files.LoadScene(scene, menu, &error)) throw std::runtime_error(error);
     });
   }
+  // Other scene files win; a scene without one yet is built here.
+  files.RegisterScenes(scenes);
+  if (!scenes.HasScene("MainScene")) scenes.RegisterScene("MainScene", BuildMainScene);
   for (const char* name : {"MainMenuScene", "MainScene", "CreateMapScene"}) {
     if (scenes.HasScene(name)) continue;
     scenes.RegisterScene(name, [](Scene& scene) {

@@ -1,9 +1,11 @@
 // The game: parse the command line, wire the engine to the game's scenes, run.
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/game_options.h"
 #include "app/scene_catalogue.h"
+#include "menus/ui_script.h"
 #include "platform/app.h"
 #include "platform/render/render_test_scene.h"
 #include "platform/render/renderer.h"
@@ -46,7 +48,9 @@ std::unique_ptr<vantrel::RaceAutomation> MakeAutomation(vantrel::App& app,
     }
   }
   a.race_steps = options.race_steps;
-  if (a.input && a.race_steps < 0 && options.app.max_frames < 0) {
+  a.interface_script = !options.ui_script.empty();
+  a.choose_race = !a.interface_script || options.IntoRace();
+  if (a.input && a.race_steps < 0 && options.app.max_frames < 0 && !a.interface_script) {
     // A script alone ends at the finish, or a while after its last line.
     a.stop_at_finish = true;
     a.race_steps = a.input->total_steps() + SCRIPT_TAIL_STEPS;
@@ -62,6 +66,17 @@ int main(int argc, char** argv) {
   using namespace vantrel;
   GameOptions options;
   if (auto code = ParseGameOptions(argc, argv, options)) return *code;
+
+  // A script is read whole before anything starts, so a malformed line stops nothing half-done.
+  std::optional<UiScript> ui_script;
+  if (!options.ui_script.empty()) {
+    std::string error;
+    ui_script = UiScript::Load(options.ui_script, &error);
+    if (!ui_script) {
+      std::cerr << "vantrel: bad ui script: " << error << "\n";
+      return 2;
+    }
+  }
 
   App::InstallSignalHandlers();
   App app(options.app);
@@ -94,13 +109,18 @@ int main(int argc, char** argv) {
 
   RegisterGameScenes(app.scenes());
   RegisterRenderTestScene(app.scenes());
-  std::string first_scene = automation ? std::string("MainScene") : options.scene;
+  // With an interface script and no race named, the script starts the races from the menus.
+  bool into_race = automation && automation->options().choose_race;
+  std::string first_scene = into_race ? std::string("MainScene") : options.scene;
   if (!app.scenes().HasScene(first_scene)) {
     std::cerr << "vantrel: there is no scene '" << first_scene
               << "' (MainMenuScene, MainScene, CreateMapScene, RenderTest).\n";
     return 2;
   }
   if (!options.screenshot.empty()) app.renderer().RequestScreenshot(options.screenshot);
+  if (ui_script) {
+    app.AddSystem(std::make_unique<UiScriptRunner>(std::move(*ui_script), options.ui_script));
+  }
   app.scenes().LoadSceneAsync(first_scene);
   int code = app.Run();
   if (automation) {

@@ -13,8 +13,7 @@ using nlohmann::json;
 
 namespace {
 
-// Anything farther out is a typing error, not a level.
-constexpr float MAX_COORDINATE = 1.0e6f;
+constexpr float MAX_COORDINATE = MAX_LEVEL_COORDINATE;
 
 struct LevelError {
   std::string message;

@@ -11,6 +11,10 @@
 
 namespace vantrel {
 
+// No level or map reaches farther from its origin, in world units: anything beyond is a typing
+// error or a hostile file, and would take the physics and the grids past what floats resolve.
+inline constexpr float MAX_LEVEL_COORDINATE = 1.0e6f;
+
 // A catalogue level as stored: a Tiled JSON map (.tmj), so level makers open and edit it in the
 // Tiled editor. World units are map pixels / the map property "pixels_per_unit" (default: the
 // tile width), with y turned upwards and the origin at the map's bottom-left corner.

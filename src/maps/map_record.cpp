@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "maps/level_map.h"
 #include "maps/quarlet_file.h"
 
 namespace vantrel {
@@ -92,6 +93,12 @@ bool MapRecordReader::ReadPoint(Vec2& value, const char* name, std::string& erro
   // A NaN or infinite point would reach the physics world, which cannot take it.
   if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
     error = std::string("the ") + name + " is not a finite number";
+    return false;
+  }
+  // Maps come from other players; farther out, the physics queries lose all precision.
+  if (std::fabs(p.x) > MAX_LEVEL_COORDINATE || std::fabs(p.y) > MAX_LEVEL_COORDINATE) {
+    error = std::string("the ") + name + " lies outside the map's range (" +
+            std::to_string(static_cast<int>(MAX_LEVEL_COORDINATE)) + " units from its centre)";
     return false;
   }
   value = p;

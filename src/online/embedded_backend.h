@@ -23,7 +23,7 @@ class EmbeddedBackend {
   static constexpr int THREADS = 6;
   using Done = std::function<void(const std::string& url, const std::string& error)>;
 
-  // seed_manifest: the ghost runs stored when the server holds no run yet (ghost_run_seed.h);
+  // seed_manifest: the ghost runs stored when the server holds no run yet (server/ghost_seed.h);
   // empty for none.
   explicit EmbeddedBackend(std::filesystem::path data_dir,
                            std::filesystem::path seed_manifest = {});
@@ -43,7 +43,6 @@ class EmbeddedBackend {
  private:
   std::filesystem::path _data_dir;
   std::filesystem::path _seed_manifest;
-  std::string _token;
   std::unique_ptr<server::BackendServer> _server;
   std::thread _starter;
   std::shared_ptr<bool> _alive;  // main thread only: drops a late report after Stop

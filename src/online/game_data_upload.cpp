@@ -23,9 +23,9 @@ using Upload = GameData::UploadState;
 using FileStatus = GameData::GetFileStatus;
 }  // namespace
 
-Routine GameData::UploadReplay(GameMode game_mode) {
+Routine GameData::UploadReplay(GameMode game_mode, std::shared_ptr<ReplayRecorder> recorder) {
   if (_uploading_state == Upload::Uploading || _level == 1 ||
-      _backend_state != BackendState::Ready || !_replay_recorder) {
+      _backend_state != BackendState::Ready || !recorder) {
     co_return;
   }
   // The run's facts as they are now.
@@ -38,8 +38,9 @@ Routine GameData::UploadReplay(GameMode game_mode) {
   record.rating = prefs.GetInt(PrefKeys::RATING, 0);
   record.player_name = prefs.GetString(PrefKeys::PLAYER_NAME);
   record.level = _level;
-  ReplayData& run = _replay_recorder->_replay_data;
+  ReplayData& run = recorder->_replay_data;
   record.number_of_frames = run._number_of_frames;
+  record.uid = UserID();
   _upload_replay_challenge_name = _challenge_name;
   _upload_replay_challenge_data = ChallengeData{run._replay_time, record.file_name};
   _upload_team_battle_replay_db = TeamBattleReplay{run._replay_time, record.file_name};
@@ -91,6 +92,15 @@ Routine GameData::UploadReplay(GameMode game_mode) {
 Routine GameData::FinishedUploadingFile(GameMode game_mode) {
   while (_file_status == FileStatus::Waiting)
     co_await WaitRealSeconds(1.0);
+  // A record or a link naming a file the store does not hold would point at nothing (and such
+  // records would fill a rating window for good), so none is written.
+  if (_file_status != FileStatus::Received) {
+    Log::Line("DB upload skipped: the run's file was not stored");
+    _share_upload_success = false;
+    _uploading_state = Upload::Ready;
+    Log::Line("Uploading done");
+    co_return;
+  }
   if (game_mode == Mode::SharedRun) {
     co_await ShareUpload();
     co_return;
@@ -123,9 +133,7 @@ Routine GameData::FinishedUploadingFile(GameMode game_mode) {
     Log::Line(std::string("DB upload Error=") + e.what() + ", text=");
   }
   if (put) {
-    // Named, as routine.h asks of waits that hold a lambda.
-    RoutineWaitAwaiter answer = WaitUntil([put] { return put->done; });
-    co_await answer;
+    co_await WaitUntilTrue(put->done);
     const HttpResponse& r = put->response;
     if (!r.ok()) {
       Log::Line("DB upload Error=" + r.error + ", text=" + r.body);
@@ -151,9 +159,7 @@ Routine GameData::ShareUpload() {
     _server_data->Links().GetShortLinkAsync(link, options,
                                             [result](ShortLinkResult r) { *result = r; });
   }
-  // Named, as routine.h asks of waits that hold a lambda.
-  RoutineWaitAwaiter answer = WaitUntil([result] { return result->has_value(); });
-  co_await answer;
+  co_await WaitUntilHasValue(*result);
   const ShortLinkResult& r = **result;
   if (!r.ok) {
     Log::Line("GetShortLinkAsync encountered an error: " + r.error);

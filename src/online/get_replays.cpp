@@ -3,18 +3,19 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <stdexcept>
 
 #include "economy/gameplay_data.h"
 #include "online/server_data.h"
 #include "platform/app.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/net/json_answer.h"
 #include "platform/random.h"
 #include "platform/resources/resources.h"
 #include "replays/player_name_filter.h"
 #include "replays/replay_file_format.h"
 #include "replays/replays.h"
+#include "replays/run_check.h"
 #include "shell/preference_keys.h"
 
 namespace vantrel {
@@ -149,20 +150,12 @@ Routine GetReplays::RunGetReplays(GameMode game_mode) {
 Routine GetReplays::GetSharedRun() {
   auto result = std::make_shared<std::pair<bool, std::string>>();
   auto done = std::make_shared<bool>(false);
-  try {
-    GetReplay(_shared_run_name, Replays::OpponentPath(0),
-              [result, done](bool ok, const std::string& error) {
-                *result = {ok, error};
-                *done = true;
-              });
-  } catch (const std::exception& e) {
-    Log::Error("SharedRun File download failed. exception={}", e.what());
-    _state = State::Error;
-    co_return;
-  }
-  // Named, as routine.h asks of waits that hold a lambda.
-  RoutineWaitAwaiter answer = WaitUntil([done] { return *done; });
-  co_await answer;
+  GetReplay(_shared_run_name, Replays::OpponentPath(0),
+            [result, done](bool ok, const std::string& error) {
+              *result = {ok, error};
+              *done = true;
+            });
+  co_await WaitUntilTrue(*done);
   if (!result->first) {
     Log::Line("SharedRun File download failed. exception=" + result->second);
     _state = State::Error;
@@ -188,6 +181,7 @@ Routine GetReplays::GetDBData() {
   int target = SearchTarget(_elo_rating, _league, _boss_level, played) + Random::Range(-100, 100);
   // The rating window widens until enough records are found.
   const auto& widths = _game_data.RATING_DIFF;
+  _received_names.clear();
   for (std::size_t k = 0;; ++k) {
     bool success = false;
     co_await GetDBReplays(_level, records_wanted, target - widths[k], target + widths[k], &success);
@@ -196,17 +190,25 @@ Routine GetReplays::GetDBData() {
       _state = State::Error;
       co_return;
     }
-    if (_replay_db_size >= records_wanted || k + 1 >= widths.size()) break;
+    if (_replay_db_size < records_wanted && k + 1 < widths.size()) continue;
+    Log::Line("GetReplayFiles");
+    GameData::ShuffleArray(_replay_db_array, _replay_db_size);
+    std::vector<Candidate> candidates;
+    for (int i = 0; i < _replay_db_size; ++i) {
+      const ReplayDB& r = _replay_db_array[static_cast<std::size_t>(i)];
+      bool received = std::find(_received_names.begin(), _received_names.end(), r.player_name) !=
+                      _received_names.end();
+      if (!received) candidates.push_back({r.player_name, r.file_name});
+    }
+    std::size_t unusable = _unusable_files->size();
+    co_await DownloadOpponents(std::move(candidates), opponents_wanted - _opponents, true,
+                               "Multiplayer File download failed. exception=");
+    if (_state == State::Error) co_return;
+    // Records of runs that cannot be raced filled the window: the rest come from a wider one.
+    bool short_of_runs = _opponents < opponents_wanted;
+    if (!short_of_runs || _unusable_files->size() == unusable || k + 1 >= widths.size()) break;
   }
-  Log::Line("GetReplayFiles");
-  GameData::ShuffleArray(_replay_db_array, _replay_db_size);
-  std::vector<Candidate> candidates;
-  for (int i = 0; i < _replay_db_size; ++i) {
-    const ReplayDB& r = _replay_db_array[static_cast<std::size_t>(i)];
-    candidates.push_back({r.player_name, r.file_name});
-  }
-  co_await DownloadOpponents(std::move(candidates), opponents_wanted, true,
-                             "Multiplayer File download failed. exception=");
+  _state = State::Done;
 }
 
 Routine GetReplays::GetChallengeFriendsReplays() {
@@ -220,6 +222,7 @@ Routine GetReplays::GetChallengeFriendsReplays() {
   }
   co_await DownloadOpponents(std::move(candidates), CHALLENGE_OPPONENTS, false,
                              "ChallengeFriend File download failed. exception=");
+  if (_state != State::Error) _state = State::Done;
 }
 
 Routine GetReplays::DownloadOpponents(std::vector<Candidate> candidates, int opponents_wanted,
@@ -236,6 +239,8 @@ Routine GetReplays::DownloadOpponents(std::vector<Candidate> candidates, int opp
   _replay_index = 0;
   int tries = 0;
   double started = server.DeviceTime();
+  // A second download of the same search adds to the runs the first one received.
+  const int base = _opponents;
   for (;;) {
     // Free slots take the next candidates.
     for (std::size_t slot = 0; slot < slots; ++slot) {
@@ -248,30 +253,31 @@ Routine GetReplays::DownloadOpponents(std::vector<Candidate> candidates, int opp
       session->states[slot] = Slot::Downloading;
       co_await NextFrame();
       int index = _replay_index;
-      int opponent = static_cast<int>(slot);
+      int opponent = base + static_cast<int>(slot);
       auto failed = [session, slot, failure_log](const std::string& error) {
         Log::Line(failure_log + error);
         session->states[slot] = Slot::None;
         session->names[slot].clear();
       };
-      try {
-        GetReplay(candidates[next].file_name, Replays::OpponentPath(opponent),
-                  [session, slot, index, opponent, failed](bool ok, const std::string& error) {
-                    if (session->abandoned) return;
-                    if (!ok) return failed(error);
-                    Log::Line("File downloaded, replay_index=" + std::to_string(index) +
-                              ", opponent=" + std::to_string(opponent));
-                    session->states[slot] = Slot::Ready;
-                    session->received += 1;
-                  });
-      } catch (const std::exception& e) {
-        failed(e.what());
-      }
+      GetReplay(candidates[next].file_name, Replays::OpponentPath(opponent),
+                [session, slot, index, opponent, failed](bool ok, const std::string& error) {
+                  if (session->abandoned) return;
+                  if (!ok) return failed(error);
+                  Log::Line("File downloaded, replay_index=" + std::to_string(index) +
+                            ", opponent=" + std::to_string(opponent));
+                  session->states[slot] = Slot::Ready;
+                  session->received += 1;
+                });
       _replay_index += 1;
     }
     bool downloading = std::find(session->states.begin(), session->states.end(),
                                  Slot::Downloading) != session->states.end();
-    if (!downloading) break;
+    // A download that failed at once (a name the store refuses) freed its slot already: it
+    // takes the next candidate before the search may end.
+    bool slot_free = std::find(session->states.begin(), session->states.end(), Slot::None) !=
+                     session->states.end();
+    bool candidates_left = static_cast<std::size_t>(_replay_index) < candidates.size();
+    if (!downloading && !(slot_free && candidates_left)) break;
     tries += 1;
     if (server.DeviceTime() - started > DOWNLOAD_GIVE_UP_SECONDS) {
       Log::Line("File download failed for unknown reason aborting. try_frames=" +
@@ -285,41 +291,67 @@ Routine GetReplays::DownloadOpponents(std::vector<Candidate> candidates, int opp
   int placed = 0;
   for (std::size_t slot = 0; slot < slots; ++slot) {
     if (session->states[slot] != Slot::Ready) continue;
-    std::string from = Replays::OpponentPath(static_cast<int>(slot));
-    std::string to = Replays::OpponentPath(placed);
+    std::string from = Replays::OpponentPath(base + static_cast<int>(slot));
+    std::string to = Replays::OpponentPath(base + placed);
     std::string error;
     if (from != to && !Files::Copy(from, to, &error)) {
       Log::Error("Cannot renumber {}: {}", from, error);
       continue;
     }
+    _received_names.push_back(session->names[slot]);
     placed += 1;
   }
   _opponents += placed;
-  _state = State::Done;
   Log::Line("Replays downloaded");
 }
 
 void GetReplays::GetReplay(const std::string& replay_name, const std::string& path,
                            FileReceived file_received_task) {
   Log::Line("Getting replay " + replay_name);
+  // The name comes from another player's record: one the store could not hold is no run.
+  if (!StorageReference::IsValidName(replay_name)) {
+    return file_received_task(false, "invalid file name '" + replay_name + "'");
+  }
+  std::filesystem::path target(path);
+  std::string folder_error;
+  if (!Files::CreateDirectories(target.parent_path(), &folder_error)) {
+    return file_received_task(false, folder_error);
+  }
   StorageReference file =
       _game_data._server_data->_storage_reference.Child(GameData::StorageFolder(_mode))
           .Child(replay_name);
-  std::filesystem::path target(path);
-  Files::CreateDirectories(target.parent_path());
+  // The answer may come after this object is gone: it holds its own references.
+  std::shared_ptr<const RunCheck> check = CheckFor(_level);
   file.GetBytesAsync(
       MAX_REPLAY_FILE_BYTES,
-      [target, task = std::move(file_received_task)](StorageResult r) {
+      [unusable = _unusable_files, replay_name, check, target,
+       task = std::move(file_received_task)](StorageResult r) {
         if (!r.ok) {
           Log::Line("File download error " + r.error);
+          if (r.missing) unusable->insert(replay_name);
           return task(false, "File Download Error Exception");
         }
-        if (!LooksLikeReplay(r.bytes)) return task(false, "not a replay file");
+        std::string refusal = !LooksLikeReplay(r.bytes) ? std::string("not a replay file")
+                              : check                   ? check->CheckFile(r.bytes)
+                                                        : std::string();
+        if (!refusal.empty()) {
+          unusable->insert(replay_name);
+          return task(false, "the run cannot be raced: " + refusal);
+        }
         std::string error;
         if (!Files::WriteAllBytes(target, r.bytes, &error)) return task(false, error);
         task(true, {});
       },
       {}, DOWNLOAD_TIMEOUT_SECONDS);
+}
+
+std::shared_ptr<const RunCheck> GetReplays::CheckFor(int level) {
+  if (_run_check_level == level) return _run_check;
+  _run_check_level = level;
+  std::string error;
+  _run_check = RunCheck::ForLevel(_game_data.app().asset_roots(), level, &error);
+  if (!error.empty()) Log::Error("No check of downloaded runs: {}", error);
+  return _run_check;
 }
 
 bool GetReplays::StoreRecord(const nlohmann::ordered_json& record) {
@@ -334,42 +366,42 @@ bool GetReplays::StoreRecord(const nlohmann::ordered_json& record) {
     Log::Line("DB Error parsing " + record.dump());
     return true;
   }
+  if (_unusable_files->count(parsed->file_name)) return true;
   parsed->player_name = std::string(PlayerNameFilter::ShownName(parsed->player_name));
   _replay_db_array[static_cast<std::size_t>(_replay_db_size)] = std::move(*parsed);
   _replay_db_size += 1;
   return true;
 }
 
-void GetReplays::ParseDatabaseResult(std::string_view database_result) {
+bool GetReplays::ParseDatabaseResult(std::string_view database_result) {
   _replay_db_size = 0;
-  auto j = nlohmann::ordered_json::parse(database_result, nullptr, false);
+  auto j = ParseAnswer<nlohmann::ordered_json>(database_result);
   // A level without records answers null.
-  if (j.is_null()) return;
-  if (j.is_discarded() || !j.is_object()) throw std::runtime_error("not a JSON object");
+  if (j.is_null()) return true;
+  if (j.is_discarded() || !j.is_object()) return false;
   for (auto it = j.begin(); it != j.end(); ++it) {
     if (!StoreRecord(it.value())) break;
   }
+  return true;
 }
 
 Routine GetReplays::GetDBReplays(int level, int db_replays, int start_at_rating, int end_at_rating,
                                  bool* success) {
   *success = false;
   ServerData& server = *_game_data._server_data;
-  DatabaseQuery query;
-  try {
-    query = server._database_reference.Child("replays")
-                .Child("level" + std::to_string(level))
-                .OrderByChild("elo_rating")
-                .LimitToFirst(std::clamp(db_replays, 1, MAX_DB_REPLAYS))
-                .StartAt(start_at_rating)
-                .EndAt(end_at_rating);
-  } catch (const std::exception& e) {
-    Log::Line(std::string("DB Request exception=") + e.what());
-    co_return;
-  }
+  // Records of runs known to be unusable are passed over, so they must not take the places of
+  // usable ones in the answer.
+  int skipped =
+      static_cast<int>(std::min<std::size_t>(_unusable_files->size(), MAX_SKIPPED_RECORDS));
+  // Built from our own numbers only, so every key and limit is one the database takes.
+  DatabaseQuery query = server._database_reference.Child("replays")
+                            .Child("level" + std::to_string(level))
+                            .OrderByChild("elo_rating")
+                            .LimitToFirst(std::clamp(db_replays, 1, MAX_DB_REPLAYS) + skipped)
+                            .StartAt(start_at_rating)
+                            .EndAt(end_at_rating);
   QueryParameters level_parameter{{"level", std::to_string(level)}};
   Log::Line("Query url=" + query.RestUrl(level_parameter));
-  // 2 to 5.
   bool read = false;
   // Named, as routine.h asks of lambdas handed to an awaited routine.
   ServerData::SnapshotTaker take = [this](const DataSnapshot& snapshot) {
@@ -387,18 +419,15 @@ Routine GetReplays::GetDBReplays(int level, int db_replays, int start_at_rating,
   // The REST interface, when the database client failed.
   Log::Line("HTTP Querying");
   std::shared_ptr<PendingHttp> get = server.RestGet(query, level_parameter);
-  // Named, as routine.h asks of waits that hold a lambda.
-  RoutineWaitAwaiter answer = WaitUntil([get] { return get->done; });
-  co_await answer;
+  co_await WaitUntilTrue(get->done);
   const HttpResponse& r = get->response;
   if (!r.ok()) {
     Log::Line("DB Query Error=" + r.error + ", text=" + r.body);
     co_return;
   }
-  try {
-    ParseDatabaseResult(r.body);
+  if (ParseDatabaseResult(r.body)) {
     *success = true;
-  } catch (const std::exception&) {
+  } else {
     Log::Line("Error parsing " + r.body);
   }
 }
@@ -414,9 +443,9 @@ void GetReplays::SetupFake(int level, int total_opponents) {
       continue;
     }
     std::filesystem::path path = Replays::OpponentPath(i);
-    Files::CreateDirectories(path.parent_path());
     std::string error;
-    if (!Files::WriteAllBytes(path, *bytes, &error)) {
+    if (!Files::CreateDirectories(path.parent_path(), &error) ||
+        !Files::WriteAllBytes(path, *bytes, &error)) {
       Log::Error("SetupFake: {}", error);
       continue;
     }

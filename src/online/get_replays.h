@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "shell/game_data.h"
 
 namespace vantrel {
+
+class RunCheck;
 
 // Opponent selection and download for the next race. It is owned by the game-wide state
 // (_get_replays) and runs its work as routines there, so a download started from the play menu
@@ -43,6 +47,8 @@ class GetReplays {
   using GameMode = GameData::GameMode;
 
   static constexpr int MAX_DB_REPLAYS = 30;
+  // At most this many more records are asked for in place of known unusable ones.
+  static constexpr std::size_t MAX_SKIPPED_RECORDS = 100;
   static constexpr std::size_t MAX_REPLAY_FILE_BYTES = 10485760;  // 10 MiB
   static constexpr int RECORDS_WANTED = 20;
   static constexpr int OPPONENTS_WANTED = 5;
@@ -75,6 +81,11 @@ class GetReplays {
   int _replay_db_size = 0;
   int _replay_index = 0;
   std::string _shared_run_name;  // set by the deep-link handling
+  // Runs that cannot be raced: the store holds no such file, or it holds no replay, or one that
+  // cannot have been raced on its level (RunCheck). Their records are passed over by later
+  // searches and fill no rating window.
+  std::shared_ptr<std::set<std::string>> _unusable_files =
+      std::make_shared<std::set<std::string>>();
 
   // Starts RunGetReplays on the game-wide state's object.
   void StartGetReplays(GameMode game_mode);
@@ -89,11 +100,12 @@ class GetReplays {
   Routine GetDBReplays(int level, int db_replays, int start_at_rating, int end_at_rating,
                        bool* success);
   // Reads a REST answer (one JSON object whose members are the records, in order) into
-  // _replay_db_array. Throws std::runtime_error when the text is not such an object.
-  void ParseDatabaseResult(std::string_view database_result);
-  // Downloads one run file from the file store folder of _mode into path; the continuation
-  // receives whether it worked and, if not, the error. Throws (std::invalid_argument,
-  // std::logic_error) when the download cannot start: a bad name, no backend.
+  // _replay_db_array; false when the text is not such an object.
+  bool ParseDatabaseResult(std::string_view database_result);
+  // Downloads one run file from the file store folder of _mode into path, checked against the
+  // game-wide level as the server checks it (a hostile server cannot make a ghost fly through
+  // walls); the continuation receives whether it worked and, if not, the error (a name the
+  // store refuses is an error too). The backend must be connected.
   using FileReceived = std::function<void(bool ok, const std::string& error)>;
   void GetReplay(const std::string& replay_name, const std::string& path,
                  FileReceived file_received_task);
@@ -120,15 +132,21 @@ class GetReplays {
     std::string file_name;
   };
   // The search's last part: downloads into free slots until the wanted number arrived or
-  // the candidates ran out, replacing failed downloads, then renumbers the received runs.
+  // the candidates ran out, replacing failed downloads, then renumbers the received runs after
+  // those received before. Sets the state only on failure (Error); the caller ends the search.
   Routine DownloadOpponents(std::vector<Candidate> candidates, int opponents_wanted,
                             bool one_per_name, std::string failure_log);
   Routine GetSharedRun();
+  // The check of runs for the game-wide level; null when the level has no level file here.
+  std::shared_ptr<const RunCheck> CheckFor(int level);
   bool StoreRecord(const nlohmann::ordered_json& record);
   void Start(Routine routine, const char* name);
 
   GameData& _game_data;
   std::vector<std::uint64_t> _routines;
+  std::shared_ptr<const RunCheck> _run_check;
+  int _run_check_level = 0;  // the level _run_check was made for (null: no level file)
+  std::vector<std::string> _received_names;  // runners of the runs the last download received
 };
 
 }  // namespace vantrel

@@ -31,12 +31,12 @@ App::App(AppOptions options)
   if (_options.log) Log::ForceOn();
   _asset_roots = _options.asset_roots.empty() ? DefaultAssetRoots() : _options.asset_roots;
   _animations = std::make_unique<AnimationLibrary>(_asset_roots);
-  _prefs = std::make_unique<PreferenceStore>(_files.persistent_data_path());
+  _prefs = std::make_unique<PreferenceStore>(_files.persistent_data_path(), !_options.forkable);
   _scenes = std::make_unique<SceneManager>(*this);
   // Input first: its BeginFrame starts the frame's state before the window adds events.
   _input = &AddSystem(std::make_unique<Input>());
   _renderer = &AddSystem(std::make_unique<Renderer>(_options.window_width, _options.window_height));
-  _audio = &AddSystem(std::make_unique<Audio>(_options.headless));
+  _audio = &AddSystem(std::make_unique<Audio>(_options.headless, !_options.forkable));
   _resources =
       std::make_unique<Resources>(_renderer->device(), *_audio, _main_thread, _asset_roots);
   _start_wall = WallSeconds();

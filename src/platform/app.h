@@ -37,6 +37,9 @@ struct AppOptions {
   // drawing.
   bool draw_headless_frames = true;
   bool log = false;  // keep the diagnostic log on in release builds
+  // No threads of the engine's own (no audio device, preferences written on the main thread),
+  // so the process can copy itself with fork() and go on in the copy.
+  bool forkable = false;
   std::string title = "Vantrel";
   int window_width = 1280;
   int window_height = 720;

@@ -1,5 +1,6 @@
 #include "platform/preference_store.h"
 
+#include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -8,10 +9,10 @@
 
 namespace vantrel {
 
-PreferenceStore::PreferenceStore(std::filesystem::path folder)
+PreferenceStore::PreferenceStore(std::filesystem::path folder, bool writer_thread)
     : _path(folder / FILE_NAME), _backup_path(folder / (std::string(FILE_NAME) + ".bak")) {
   Load();
-  _writer = std::thread([this] { WriterLoop(); });
+  if (writer_thread) _writer = std::thread([this] { WriterLoop(); });
 }
 
 PreferenceStore::~PreferenceStore() {
@@ -21,10 +22,13 @@ PreferenceStore::~PreferenceStore() {
     _stop = true;
   }
   _wake.notify_all();
-  _writer.join();
+  if (_writer.joinable()) _writer.join();
 }
 
 void PreferenceStore::Load() {
+  // Saves cut off by a kill leave their temporary files; nothing else ever removes them.
+  int stale = Files::RemoveStaleTemporaries(_path) + Files::RemoveStaleTemporaries(_backup_path);
+  if (stale > 0) Log::Info("Preferences: removed {} unfinished save(s)", stale);
   std::string error;
   if (!Files::Exists(_path)) {
     if (Files::Exists(_backup_path)) {
@@ -126,6 +130,12 @@ void PreferenceStore::SetInt(std::string_view key, std::int32_t value) {
 }
 
 void PreferenceStore::SetFloat(std::string_view key, float value) {
+  // JSON has no infinity or NaN: such a value would be saved as null and lost on the next start,
+  // so it is refused at once and the key keeps what it held.
+  if (!std::isfinite(value)) {
+    Log::Error("Preferences: {} cannot hold {}; kept as it was", key, value);
+    return;
+  }
   _values.insert_or_assign(std::string(key), value);
   Changed();
 }
@@ -176,6 +186,10 @@ void PreferenceStore::Tick(double realtime_seconds) {
   if (!_dirty) return;
   if (!_dirty_since) _dirty_since = realtime_seconds;
   if (realtime_seconds - *_dirty_since < AUTOSAVE_DELAY) return;
+  if (!_writer.joinable()) {
+    Save();
+    return;
+  }
   {
     std::lock_guard lock(_mutex);
     _pending.emplace(++_generation, Serialize());

@@ -28,8 +28,9 @@ class PreferenceStore {
  public:
   using Value = std::variant<std::int32_t, float, std::string>;
 
-  // Loads the store from folder/prefs.json (empty when there is none).
-  explicit PreferenceStore(std::filesystem::path folder);
+  // Loads the store from folder/prefs.json (empty when there is none). Without a writer thread
+  // every write happens on the caller's thread (a process that copies itself with fork()).
+  explicit PreferenceStore(std::filesystem::path folder, bool writer_thread = true);
   ~PreferenceStore();
   PreferenceStore(const PreferenceStore&) = delete;
   PreferenceStore& operator=(const PreferenceStore&) = delete;
@@ -37,6 +38,7 @@ class PreferenceStore {
   std::int32_t GetInt(std::string_view key, std::int32_t default_value = 0) const;
   void SetInt(std::string_view key, std::int32_t value);
   float GetFloat(std::string_view key, float default_value = 0.0f) const;
+  // An infinite or NaN value is refused (logged): the key keeps what it held.
   void SetFloat(std::string_view key, float value);
   std::string GetString(std::string_view key) const { return GetString(key, ""); }
   void SetString(std::string_view key, std::string value);

@@ -13,8 +13,10 @@
 #include "platform/ui/ui_system.h"
 #include "platform/vec2.h"
 #include "race/best_run_pace.h"
+#include "race/character_math.h"
 #include "race/draw_orders.h"
 #include "race/polynomial_lerp.h"
+#include "race/race_clock.h"
 #include "race/race_keys.h"
 #include "shell/game_data.h"
 
@@ -72,8 +74,9 @@ class GameScript : public Component {
   static constexpr int PLAYER_LAYER = 12000;
   static constexpr int REPLAY_FRAME_RATE = 20;
   static constexpr int PREVIEW_MAP_SECONDS = 6;
-  const int POPUP_TEXTS = 9;
-  const std::array<int, 14> TRACK_PROGRESS_GAMES{1, 2, 3, 4, 5, 6, 8, 10, 15, 20, 30, 50, 100, 200};
+  static constexpr int POPUP_TEXTS = 9;
+  static constexpr std::array<int, 14> TRACK_PROGRESS_GAMES{1,  2,  3,  4,  5,  6,   8,
+                                                            10, 15, 20, 30, 50, 100, 200};
 
   // Rope constants.
   static constexpr float MIN_ROPE_DISTANCE = 0.7f;
@@ -84,18 +87,19 @@ class GameScript : public Component {
   static constexpr float MIN_CHARACTER_ROPE_HIT_MAGNITUDE = 2.5f;
   static constexpr float MAX_CHARACTER_ROPE_HIT_MAGNITUDE = 5.0f;
 
-  // Character constants; the last two are scene settings.
+  // Character constants (the hits and the squash are the character rules' own); the last two
+  // are scene settings.
   static constexpr float FLYING_STOP_SPEED = 5.0f;
-  static constexpr float MIN_CHARACTER_HIT_MAGNITUDE = 7.0f;
-  static constexpr float MAX_CHARACTER_HIT_MAGNITUDE = 20.0f;
-  const float SQUASH_MIN_POWER = 8.0f;
-  const float SQUASH_MAX_POWER = 30.0f;
-  const float SQUASH_MAX_X_SCALE = 1.1f;
-  const float SQUASH_MAX_Y_SCALE = 0.9f;
+  static constexpr float MIN_CHARACTER_HIT_MAGNITUDE = character_math::MIN_CHARACTER_HIT_MAGNITUDE;
+  static constexpr float MAX_CHARACTER_HIT_MAGNITUDE = character_math::MAX_CHARACTER_HIT_MAGNITUDE;
+  static constexpr float SQUASH_MIN_POWER = character_math::SQUASH_MIN_POWER;
+  static constexpr float SQUASH_MAX_POWER = character_math::SQUASH_MAX_POWER;
+  static constexpr float SQUASH_MAX_X_SCALE = character_math::SQUASH_MAX_X_SCALE;
+  static constexpr float SQUASH_MAX_Y_SCALE = character_math::SQUASH_MAX_Y_SCALE;
   float WALK_LEFT_RIGHT_SPEED = 6.0f;
   float FLYING_BOUNCINESS = 0.3f;
 
-  const float COINS_RADIUS = 0.95859f;
+  static constexpr float COINS_RADIUS = 0.95859f;
 
   // Finish constants (game-clock seconds: they run at the time scale).
   static constexpr float SECONDS_UNTIL_PODIUM = 1.5f;
@@ -152,9 +156,9 @@ class GameScript : public Component {
   bool _preview_map = true;
   bool _tutorial = false;
   bool _tutorial_kinematic = false;
-  float _race_time = 0.0f;
-  int _race_time_frames = 0;
-  int _frame_count = 0;
+  // The race's steps and time, advanced by the fixed step; others read it through clock().
+  RaceClock _clock;
+  const RaceClock& clock() const { return _clock; }
   double _race_fixed_start_time = 0.0;
   double _race_start_time = 0.0;
   int _opponents = 0;
@@ -170,6 +174,11 @@ class GameScript : public Component {
   int _loot_box_index = -1;
   int _team_battle_score = 0;
   float _timescale_before_pause = 1.0f;
+  // The pause menu's switches, on and off.
+  std::string _sound_on_image = "UI/Race/sound_on";
+  std::string _sound_off_image = "UI/Race/sound_off";
+  std::string _music_on_image = "UI/Race/music_on";
+  std::string _music_off_image = "UI/Race/music_off";
   GameObject* _level_object = nullptr;
   float _character_radius = 0.5f;
   std::uint32_t _wall_mask = 0;
@@ -314,12 +323,21 @@ class GameScript : public Component {
   void ReadyClicked();
   void GoFinished();
   void FadeInEnd() {}
-  // The pause menu's spine: Escape or "Pause" stops the race clock; the menu's buttons go on.
+  // The pause menu (race/game_script_pause.cpp): "Pause", Escape, a pad's Start or the window
+  // losing focus stop the race clock; Escape again, Return or "Resume" go on.
   void PauseGame();
   void ClosePauseMenu();
-  // The minimal pause board's other two buttons, until the pause menu comes: the race again
-  // from the start, and back to the main menu (ExitToMenu, with the finish's).
+  // "Exit" asks first ("AreYouSure", with the trophies a rated race would lose).
+  void ExitPauseMenu();
+  void ExitPauseMenuConfirm();
+  void ExitPauseMenuCancel();
+  // "Retry" (time trial, endless run): the race again from the start.
+  void RetryTimetrialButton();
   void RetryRace();
+  void ChangeSound();
+  void ChangeMusic();
+  void UpdateSoundButtons();
+  bool IsPaused() const;
   bool IsSavingReplay() const;
   bool IsDarkMap() const;
   // Ends the race: the clock stops and the character's physics with it. The finish sequence
@@ -333,6 +351,7 @@ class GameScript : public Component {
   void UpdateBonus();
   void CrowdSound();
   void InitFinishRace();
+  // The finish's state machine, a step a frame: the flight, the landing, the count-up, the wait.
   void HandleFinishRace();
   void ReachedPodium();
   void TouchToContinue();
@@ -412,6 +431,8 @@ class GameScript : public Component {
   void CheckCoinsCollected();
   void CollectCoin(Vec2 fly_source, int coin_number, int coin_value, bool is_coin);
   void FlyCoins(Vec2 fly_source, int total_coins);
+  // The same burst from a point already in the flying icons' space (an interface element's).
+  void FlyCoinsFromIconSpace(Vec2 source, int total_coins);
   void AddMoney(int value, bool update_money);
   void AddGems(int value);
   // Interface units from the screen's centre on the icons' layer, from screen pixels and from
@@ -429,9 +450,15 @@ class GameScript : public Component {
   void Update() override;
   void LateUpdate() override;
   void OnDestroy() override;
+  void OnAppPause(bool paused) override;
 
  private:
   friend class RaceAutomation;
+  // Whether the pause menu may open now: the race runs and its "Pause" button shows.
+  bool CanPause() const;
+  // Escape and the window's focus, read each frame while the race is on screen.
+  void HandlePauseKeys();
+  void PopupSound() const;
   // The physics world, looked up once: the step asks for it many times, and the engine's
   // systems live as long as the app.
   PhysicsWorld& World() const;
@@ -462,6 +489,11 @@ class GameScript : public Component {
   GameObject* PodiumChild(const char* path) const;
   void SetPodiumText(const char* path, const std::string& text) const;
   void SetControlsAlpha(float alpha);
+  // The finish's states, `a` game-clock seconds into each.
+  void FinishFlightStep(float a);
+  void LandOnPodium();
+  void CountUpStep(float a);
+  void ShowFinishName(float alpha);
   // Shows the touch controls only while the player uses touch, and names in the boards' hints
   // what they press with.
   void UpdateControlsLook();

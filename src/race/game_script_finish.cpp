@@ -14,6 +14,7 @@
 #include "platform/render/text_label.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "race/camera_script.h"
 #include "race/finish_math.h"
@@ -99,9 +100,9 @@ void GameScript::EndLevel() {
   if (_game_ended) return;
   ShowCanvasChild("Pause", false);
   _game_ended = true;
-  _place = FinishedRace(game_data ? game_data->_player_name : std::string(), _race_time);
-  Log::Info("Finished level {} in {} ({} steps), place {}", level, _race_time, _race_time_frames,
-            _place);
+  _place = FinishedRace(game_data ? game_data->_player_name : std::string(), _clock._race_time);
+  Log::Info("Finished level {} in {} ({} steps), place {}", level, _clock._race_time,
+            _clock._race_time_frames, _place);
   // The result picture comes with the capture.
   if (_route_script) {
     GameObject* label = CanvasChild("CurrentPlace");
@@ -139,7 +140,7 @@ void GameScript::EndLevel() {
   UpdateBonus();
   bool team_battle = mode == Mode::TeamBattle;
   if (team_battle && game_data) {
-    _team_battle_score = GameplayData::TimeToScore(level, _race_time);
+    _team_battle_score = GameplayData::TimeToScore(level, _clock._race_time);
     game_data->_team_battle_total_score += _team_battle_score;
   }
   if (GameObject* board = CanvasChild("PodiumBoard/PodiumBoard")) {
@@ -160,13 +161,14 @@ void GameScript::SaveBestRun() {
   GameData* game_data = GameData::game_data;
   ReplayData* run = RecordedRun();
   if (!run) return;
-  run->_replay_time = _race_time;
-  if (!ReplayRecorder::BeatsBestTime(_race_time, _rope_best_time) || !IsSavingReplay() ||
+  run->_replay_time = _clock._race_time;
+  if (!ReplayRecorder::BeatsBestTime(_clock._race_time, _rope_best_time) || !IsSavingReplay() ||
       game_data->_fake_play) {
     return;
   }
   std::string path = Replays::BestReplayPath(CurrentLevel(), run->_rope_number);
-  _best_run_save = game_data->StartRoutine(run->Save(path), "SaveBestRun");
+  _best_run_save = game_data->StartRoutine(
+      ReplayRecorder::SaveRun(game_data->_replay_recorder, std::move(path)), "SaveBestRun");
 }
 
 void GameScript::EndLevelAnalytics() {
@@ -176,7 +178,7 @@ void GameScript::EndLevelAnalytics() {
   using Type = GameData::AnalyticsType;
   Mode mode = CurrentMode();
   int level = CurrentLevel();
-  int score = static_cast<int>(_race_time * 1000.0f);
+  int score = static_cast<int>(_clock._race_time * 1000.0f);
   if (level == 1) {
     prefs.SetInt(PrefKeys::FINISHED_TUTORIAL, 1);
     if (prefs.HasKey(PrefKeys::INVITED_BY_ID)) prefs.SetInt(PrefKeys::INVITED_FINISHED_TUTORIAL, 1);
@@ -336,148 +338,166 @@ void GameScript::InitFinishRace() {
 
 // *Finish sequence*, each drawn frame.
 void GameScript::HandleFinishRace() {
-  Time& time = app().time();
-  float a = static_cast<float>(time.time - _state_start_time);
-  GameData* game_data = GameData::game_data;
-  GameObject* name_object =
-      _player_name_label_object ? _player_name_label_object->FindChild("Name") : nullptr;
-  // The player's name over the character is world text.
-  TextLabel* name = name_object ? name_object->GetComponent<TextLabel>() : nullptr;
-  // The name follows the character onto the podium and fades in.
-  auto show_name = [&](float alpha) {
-    if (_player_name_label_object) {
-      _player_name_label_object->transform().set_position(
-          _character_sprite->transform().position().xy());
-    }
-    _finish_name_alpha = alpha;
-    if (name) {
-      if (game_data) name->text = game_data->_player_name;
-      name->color.a = alpha;
-      name->outline_color.a = alpha;
-    }
-  };
+  float a = static_cast<float>(app().time().time - _state_start_time);
   if (_finished_race_state == FinishState::Flight) {
     if (a < SECONDS_UNTIL_PODIUM) {
-      _tutorial_kinematic = true;
-      _character_sprite->transform().set_position(_lerp_3d.Position(a));
-      _character_sprite->transform().set_rotation(_lerp_3d.Rotation(a));
-      float zoom = 0.0f;
-      Vec2 camera;
-      float controls_alpha = 0.0f;
-      float name_alpha = 0.0f;
-      const float held = ZOOM_SECONDS + ZOOM_STILL_SECONDS;
-      if (!_race_finish_happy_cheer) {
-        // A poor finish skips the close-up.
-        zoom = _lerp_camera_zoom_3.Position(a);
-        camera = _lerp_camera_3d_3.Position(a);
-        time.time_scale = 1.0f;
-        name_alpha = std::min(a / SECONDS_UNTIL_PODIUM, 1.0f);
-      } else if (a < ZOOM_SECONDS) {
-        zoom = _lerp_camera_zoom.Position(a);
-        float span = ZOOM_DEST - _finish_race_start_zoom;
-        float f = span != 0.0f ? (zoom - _finish_race_start_zoom) / span : 1.0f;
-        camera = _finish_race_camera_source +
-                 (_finish_race_camera_destination - _finish_race_camera_source) * f;
-        time.time_scale = ZOOM_TIME_SCALE;
-        controls_alpha = (ZOOM_SECONDS - a) / ZOOM_SECONDS;
-      } else {
-        float d = std::max(a - held, 0.0f);
-        zoom = _lerp_camera_zoom_2.Position(d);
-        camera = _lerp_camera_3d_2.Position(d);
-        time.time_scale =
-            finish_math::FlightTimeScale(a, ZOOM_SECONDS, ZOOM_STILL_SECONDS, SECONDS_UNTIL_PODIUM,
-                                         ZOOM_TIME_SCALE, ZOOM_AFTER_STILL_TIME_SCALE);
-        name_alpha = d / (SECONDS_UNTIL_PODIUM - held);
-      }
-      if (_camera_script) {
-        _camera_script->_orthographic_size = zoom;
-        _camera_script->MoveTo(camera);
-        _camera_script->UpdateBackgroundPosition();
-      }
-      SetControlsAlpha(controls_alpha);
-      show_name(name_alpha);
-      _override_state = true;
-      _overrided_state = State::Flying;
-      return;
+      FinishFlightStep(a);
+    } else {
+      LandOnPodium();
     }
-    // On the podium.
-    Vec2 landing = _lerp_3d.Position(SECONDS_UNTIL_PODIUM);
-    float upright = _lerp_3d.Rotation(SECONDS_UNTIL_PODIUM);
-    SetCharacterPosition(landing);
-    _character_physics->transform().set_rotation(upright);
-    _character_sprite->transform().set_position(landing);
-    _character_sprite->transform().set_rotation(upright);
-    _override_state = true;
-    _overrided_state = State::Walking;
-    rigid_body->set_velocity({});
-    rigid_body->set_angular_velocity(0.0f);
-    time.time_scale = 1.0f;
-    if (_camera_script) {
-      _camera_script->_orthographic_size = PODIUM_ZOOM;
-      _camera_script->MoveTo(_podium ? _podium->transform().position().xy() : landing);
-      _camera_script->UpdateBackgroundPosition();
-    }
-    SetControlsAlpha(0.0f);
-    show_name(1.0f);
-    ReachedPodium();
-    _finished_race_state = FinishState::CountUp;
-    _state_start_time = time.time;
-    _podium_coins_fly = false;
     return;
   }
+  // Off the flight the character stays where the finish put it.
   _tutorial_kinematic = true;
   if (_finished_race_state == FinishState::CountUp) {
-    // The time.
-    if (a > TIME_COUNT_UP_SECONDS) {
-      SetPodiumText("TimeBoard/TimeInput", GameData::TimeToText(_race_time));
-      GameObject* record = PodiumChild("TimeBoard/NewRecord");
-      if (record && !record->active_self() &&
-          ReplayRecorder::BeatsBestTime(_race_time, _best_time)) {
-        record->SetActive(true);
-        GameData::RopeHitSound(1.0f);
-      }
-    } else {
-      SetPodiumText("TimeBoard/TimeInput",
-                    GameData::TimeToText(std::min(a / TIME_COUNT_UP_SECONDS, 1.0f) * _race_time));
-    }
-    // The coins, then their burst to the money bar.
-    GameObject* rating = PodiumChild("PlaceBoard/Rating");
-    bool rating_shown = rating && rating->active_self();
-    if (a > COINS_COUNT_UP_SECONDS && rating_shown) {
-      SetPodiumText("PlaceBoard/Rating/BonusInput", "+" + std::to_string(_coins_bonus));
-      if (!_podium_coins_fly) {
-        _podium_coins_fly = true;
-        if (game_data && game_data->_audio_script) game_data->_audio_script->Purchase();
-        GameObject* icon = PodiumChild("PlaceBoard/Rating/CoinIcon");
-        FlyCoins(icon ? icon->transform().position().xy() : Vec2{}, _coins_bonus);
-      }
-    } else {
-      SetPodiumText(
-          "PlaceBoard/Rating/BonusInput",
-          "+" + std::to_string(finish_math::CountUp(a, COINS_COUNT_UP_SECONDS, _coins_bonus)));
-    }
-    // The team battle's score.
-    int b = finish_math::CountUp(a, COINS_COUNT_UP_SECONDS, _team_battle_score);
-    int total = game_data ? game_data->_team_battle_total_score : 0;
-    SetPodiumText("TeamBattlePlaceBoard/ScoreInput", "+" + std::to_string(b));
-    SetPodiumText("TeamBattlePlaceBoard/TotalScoreInput",
-                  std::to_string(b + total - _team_battle_score));
-    if (a > TOUCH_TO_CONTINUE_AFTER_SECONDS) {
-      GameObject* touch = CanvasChild("PodiumBoard/TouchToContinue");
-      if (touch) {
-        touch->SetActive(true);
-        SetAlpha(touch, 0.0f);
-      }
-      _finished_race_state = FinishState::Waiting;
-      _state_start_time = time.time;
-      if (RaceAutomation* automation = RaceAutomation::Active()) {
-        automation->TouchToContinueShown(*this);
-      }
-    }
-    return;
-  }
-  if (_finished_race_state == FinishState::Waiting) {
+    CountUpStep(a);
+  } else if (_finished_race_state == FinishState::Waiting) {
     SetAlpha(CanvasChild("PodiumBoard/TouchToContinue"), std::min(a, 1.0f));
+  }
+}
+
+// The player's name over the character is world text: it follows the character onto the podium
+// and fades in.
+void GameScript::ShowFinishName(float alpha) {
+  GameObject* name_object =
+      _player_name_label_object ? _player_name_label_object->FindChild("Name") : nullptr;
+  TextLabel* name = name_object ? name_object->GetComponent<TextLabel>() : nullptr;
+  if (_player_name_label_object) {
+    _player_name_label_object->transform().set_position(
+        _character_sprite->transform().position().xy());
+  }
+  _finish_name_alpha = alpha;
+  if (name) {
+    if (GameData* game_data = GameData::game_data) name->text = game_data->_player_name;
+    name->color.a = alpha;
+    name->outline_color.a = alpha;
+  }
+}
+
+// `a` seconds of the game clock into the flight onto the podium.
+void GameScript::FinishFlightStep(float a) {
+  Time& time = app().time();
+  _tutorial_kinematic = true;
+  _character_sprite->transform().set_position(_lerp_3d.Position(a));
+  _character_sprite->transform().set_rotation(_lerp_3d.Rotation(a));
+  float zoom = 0.0f;
+  Vec2 camera;
+  float controls_alpha = 0.0f;
+  float name_alpha = 0.0f;
+  const float held = ZOOM_SECONDS + ZOOM_STILL_SECONDS;
+  if (!_race_finish_happy_cheer) {
+    // A poor finish skips the close-up.
+    zoom = _lerp_camera_zoom_3.Position(a);
+    camera = _lerp_camera_3d_3.Position(a);
+    time.time_scale = 1.0f;
+    name_alpha = std::min(a / SECONDS_UNTIL_PODIUM, 1.0f);
+  } else if (a < ZOOM_SECONDS) {
+    zoom = _lerp_camera_zoom.Position(a);
+    float span = ZOOM_DEST - _finish_race_start_zoom;
+    float f = span != 0.0f ? (zoom - _finish_race_start_zoom) / span : 1.0f;
+    camera = _finish_race_camera_source +
+             (_finish_race_camera_destination - _finish_race_camera_source) * f;
+    time.time_scale = ZOOM_TIME_SCALE;
+    controls_alpha = (ZOOM_SECONDS - a) / ZOOM_SECONDS;
+  } else {
+    float d = std::max(a - held, 0.0f);
+    zoom = _lerp_camera_zoom_2.Position(d);
+    camera = _lerp_camera_3d_2.Position(d);
+    time.time_scale =
+        finish_math::FlightTimeScale(a, ZOOM_SECONDS, ZOOM_STILL_SECONDS, SECONDS_UNTIL_PODIUM,
+                                     ZOOM_TIME_SCALE, ZOOM_AFTER_STILL_TIME_SCALE);
+    name_alpha = d / (SECONDS_UNTIL_PODIUM - held);
+  }
+  if (_camera_script) {
+    _camera_script->_orthographic_size = zoom;
+    _camera_script->MoveTo(camera);
+    _camera_script->UpdateBackgroundPosition();
+  }
+  SetControlsAlpha(controls_alpha);
+  ShowFinishName(name_alpha);
+  _override_state = true;
+  _overrided_state = State::Flying;
+}
+
+void GameScript::LandOnPodium() {
+  Time& time = app().time();
+  Vec2 landing = _lerp_3d.Position(SECONDS_UNTIL_PODIUM);
+  float upright = _lerp_3d.Rotation(SECONDS_UNTIL_PODIUM);
+  SetCharacterPosition(landing);
+  _character_physics->transform().set_rotation(upright);
+  _character_sprite->transform().set_position(landing);
+  _character_sprite->transform().set_rotation(upright);
+  _override_state = true;
+  _overrided_state = State::Walking;
+  rigid_body->set_velocity({});
+  rigid_body->set_angular_velocity(0.0f);
+  time.time_scale = 1.0f;
+  if (_camera_script) {
+    _camera_script->_orthographic_size = PODIUM_ZOOM;
+    _camera_script->MoveTo(_podium ? _podium->transform().position().xy() : landing);
+    _camera_script->UpdateBackgroundPosition();
+  }
+  SetControlsAlpha(0.0f);
+  ShowFinishName(1.0f);
+  ReachedPodium();
+  _finished_race_state = FinishState::CountUp;
+  _state_start_time = time.time;
+  _podium_coins_fly = false;
+}
+
+// `a` seconds of the game clock into the result board's count-up.
+void GameScript::CountUpStep(float a) {
+  Time& time = app().time();
+  GameData* game_data = GameData::game_data;
+  // The time.
+  if (a > TIME_COUNT_UP_SECONDS) {
+    SetPodiumText("TimeBoard/TimeInput", GameData::TimeToText(_clock._race_time));
+    GameObject* record = PodiumChild("TimeBoard/NewRecord");
+    if (record && !record->active_self() &&
+        ReplayRecorder::BeatsBestTime(_clock._race_time, _best_time)) {
+      record->SetActive(true);
+      GameData::RopeHitSound(1.0f);
+    }
+  } else {
+    SetPodiumText(
+        "TimeBoard/TimeInput",
+        GameData::TimeToText(std::min(a / TIME_COUNT_UP_SECONDS, 1.0f) * _clock._race_time));
+  }
+  // The coins, then their burst to the money bar.
+  GameObject* rating = PodiumChild("PlaceBoard/Rating");
+  bool rating_shown = rating && rating->active_self();
+  if (a > COINS_COUNT_UP_SECONDS && rating_shown) {
+    SetPodiumText("PlaceBoard/Rating/BonusInput", "+" + std::to_string(_coins_bonus));
+    if (!_podium_coins_fly) {
+      _podium_coins_fly = true;
+      if (game_data && game_data->_audio_script) game_data->_audio_script->Purchase();
+      // The coins burst from the board's coin where the layout put it on screen.
+      GameObject* icon = PodiumChild("PlaceBoard/Rating/CoinIcon");
+      auto* rect = icon ? icon->GetComponent<RectTransform>() : nullptr;
+      FlyCoinsFromIconSpace(rect ? IconSpace(rect->ScreenCenter()) : Vec2{}, _coins_bonus);
+    }
+  } else {
+    SetPodiumText(
+        "PlaceBoard/Rating/BonusInput",
+        "+" + std::to_string(finish_math::CountUp(a, COINS_COUNT_UP_SECONDS, _coins_bonus)));
+  }
+  // The team battle's score.
+  int b = finish_math::CountUp(a, COINS_COUNT_UP_SECONDS, _team_battle_score);
+  int total = game_data ? game_data->_team_battle_total_score : 0;
+  SetPodiumText("TeamBattlePlaceBoard/ScoreInput", "+" + std::to_string(b));
+  SetPodiumText("TeamBattlePlaceBoard/TotalScoreInput",
+                std::to_string(b + total - _team_battle_score));
+  if (a > TOUCH_TO_CONTINUE_AFTER_SECONDS) {
+    GameObject* touch = CanvasChild("PodiumBoard/TouchToContinue");
+    if (touch) {
+      touch->SetActive(true);
+      SetAlpha(touch, 0.0f);
+    }
+    _finished_race_state = FinishState::Waiting;
+    _state_start_time = time.time;
+    if (RaceAutomation* automation = RaceAutomation::Active()) {
+      automation->TouchToContinueShown(*this);
+    }
   }
 }
 
@@ -489,13 +509,13 @@ void GameScript::ReachedPodium() {
   ShowCanvasChild("PodiumBoard/TouchToContinue", false);
   ShowCanvasChild("PodiumBoard", true);
   SetPodiumText("PlaceBoard/PlaceInput", PlaceText(std::clamp(_place, 1, 9)));
-  SetPodiumText("TimeBoard/TimeInput", GameData::TimeToText(_race_time));
+  SetPodiumText("TimeBoard/TimeInput", GameData::TimeToText(_clock._race_time));
   // The result picture comes with the capture.
   if (GameObject* share = PodiumChild("TimeBoard/ShareButton")) {
     share->SetActive(CurrentLevel() != 1);
   }
   SetPodiumText("TimeBoard/BestInput",
-                GameData::TimeToText(_best_time > 0.0f ? _best_time : _race_time));
+                GameData::TimeToText(_best_time > 0.0f ? _best_time : _clock._race_time));
   ShowCanvasChild("PodiumBoard/PodiumBoard/PrestigeBoost", _coins_bonus > 0);
   ShowCanvasChild("PodiumBoard/PodiumBoard/PrestigeBoost/Panel", false);
   // Uploads.
@@ -505,10 +525,10 @@ void GameScript::ReachedPodium() {
     upload = !game_data->_fake_play && PlayerNameOK();
   } else if (mode == Mode::ChallengeFriends) {
     float mine = game_data->_challenge_friend_current_score;
-    upload = mine == 0.0f || _race_time < mine;
+    upload = mine == 0.0f || _clock._race_time < mine;
   } else if (mode == Mode::TeamBattle) {
     float mine = game_data->_team_battle_my_record_seconds;
-    upload = game_data->_team_battle_has_my_record && (mine == 0.0f || mine > _race_time);
+    upload = game_data->_team_battle_has_my_record && (mine == 0.0f || mine > _clock._race_time);
   }
   if (upload) UploadReplay();
 }
@@ -582,7 +602,7 @@ void GameScript::ExitToMenu() {
 void GameScript::UpdateSecondsPlayed() {
   PreferenceStore& prefs = app().prefs();
   int seconds = prefs.GetInt(PrefKeys::SECONDS_PLAYED, 0) +
-                static_cast<int>(DeltaTime() * static_cast<float>(_frame_count));
+                static_cast<int>(DeltaTime() * static_cast<float>(_clock._frame_count));
   prefs.SetInt(PrefKeys::SECONDS_PLAYED, seconds);
   Log::Info("Total time played={}", seconds);
 }

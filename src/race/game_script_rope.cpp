@@ -56,23 +56,24 @@ void GameScript::SetRopePictures(int rope) {
   }
   std::shared_ptr<Texture> texture = resources.LoadTexture(named(drawn, "rope"));
   if (_rope_thread_script) {
-    _rope_thread_script->SetLayer(PLAYER_LAYER + 199);
+    _rope_thread_script->SetLayer(PLAYER_LAYER + draw_orders::PLAYER_ROPE_THREAD);
     _rope_thread_script->SetTexture(texture);
   }
   for (std::size_t i = 0; i < _rope_threads_script.size(); ++i) {
-    _rope_threads_script[i]->SetLayer(PLAYER_LAYER + 198 - static_cast<int>(i));
+    _rope_threads_script[i]->SetLayer(PLAYER_LAYER + draw_orders::PLAYER_TOP_ROPE_SEGMENT -
+                                      static_cast<int>(i));
     _rope_threads_script[i]->SetTexture(texture);
     _rope_threads_script[i]->SetEnabled(false);
   }
   if (auto* end = _rope_end ? _rope_end->GetComponent<SpriteRenderer>() : nullptr) {
     end->sprite = resources.LoadSprite(named(drawn, "rope_end"));
-    end->sorting_order = PLAYER_LAYER + 200;
+    end->sorting_order = PLAYER_LAYER + draw_orders::PLAYER_ROPE_END;
   }
   if (_character_animation_object) {
     int skin = SkinData::GetSkinData(app().prefs()).skin;
     character_look::ApplySkin(*_character_animation_object, _trail, skin, resources);
     if (auto* sprite = _character_animation_object->GetComponent<SpriteRenderer>()) {
-      sprite->sorting_order = PLAYER_LAYER + 201;
+      sprite->sorting_order = PLAYER_LAYER + draw_orders::PLAYER_BODY;
     }
   }
 }
@@ -130,34 +131,22 @@ void GameScript::HandleRopeState() {
   float& omega = _rope_angular_velocity;
   const float theta0 = theta;
   const float r0 = r;
-  // Gravity along the arc.
-  Vec2 g = World().gravity() * (-dt * dt);
-  Vec2 t{std::sin(theta), -std::cos(theta)};
-  if (r != 0.0f) {
-    omega += Vec2::Dot(g, t) / r;
-    HandleMaxRopeVelocity();
-  }
-  // Drive.
-  if (r != 0.0f) {
-    if (LeftPressed()) omega -= _rope_left_right_speed * dt * dt / r;
-    if (RightPressed()) omega += _rope_left_right_speed * dt * dt / r;
-  }
-  // Damping.
-  omega *= 1.0f - 0.1f * dt;
-  // Reel.
-  float length = r;
-  bool changed_distance_up = false;
-  if (UpPressed()) {
-    length = r - _rope_up_down_speed * dt;
-    changed_distance_up = true;
-  }
-  if (DownPressed()) length += _rope_up_down_speed * dt;
-  float L =
-      std::max(MIN_ROPE_DISTANCE, std::min(length, MAX_ROPE_DISTANCE - _rope_threads_distance));
-  // The arc speed is kept.
-  omega = omega * r / L;
-  theta += omega;
-  r = L;
+  // The free swing; then the walls have their say.
+  rope_math::Swing swing{theta, r, omega};
+  rope_math::SwingControls controls;
+  controls.left = LeftPressed();
+  controls.right = RightPressed();
+  controls.up = UpPressed();
+  controls.down = DownPressed();
+  controls.left_right_speed = _rope_left_right_speed;
+  controls.up_down_speed = _rope_up_down_speed;
+  controls.min_distance = MIN_ROPE_DISTANCE;
+  controls.max_distance = MAX_ROPE_DISTANCE - _rope_threads_distance;
+  bool changed_distance_up = rope_math::SwingStep(swing, World().gravity(), dt, controls);
+  theta = swing.rotation;
+  r = swing.distance;
+  omega = swing.angular_velocity;
+  const float L = r;
   Vec2 candidate = _rope_joint + Vec2{std::cos(theta), std::sin(theta)} * r;
   float volume = 0.0f;
   if (WallOverlapsCircle(candidate, _character_radius)) {
@@ -207,8 +196,8 @@ void GameScript::HandleRopeState() {
       if (_player_audio_script) _player_audio_script->CharacterRopeHitSound(volume);
       omega = -_rope_wall_kick * omega;
       HandleMaxRopeVelocity();
-      if (static_cast<float>(_frame_count - _last_hit_frame) < 0.04f / dt) omega *= 0.8f;
-      _last_hit_frame = _frame_count;
+      if (static_cast<float>(_clock._frame_count - _last_hit_frame) < 0.04f / dt) omega *= 0.8f;
+      _last_hit_frame = _clock._frame_count;
       if (v > MIN_CHARACTER_ROPE_HIT_MAGNITUDE)
         Wobble(theta * 180.0f / PI, v > MAX_CHARACTER_ROPE_HIT_MAGNITUDE);
     }

@@ -24,6 +24,23 @@ bool BinaryFileInput::Open(const std::filesystem::path& path, std::string* error
   return true;
 }
 
+bool BinaryFileInput::OpenBytes(std::string_view bytes, std::string* error) {
+  Close();
+  if (bytes.empty()) {
+    if (error) *error = "file ends early";
+    return false;
+  }
+  // fmemopen only reads through the pointer in "rb" mode.
+  _file.reset(::fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb"));
+  if (!_file) {
+    if (error) *error = std::string("cannot read the bytes: ") + std::strerror(errno);
+    return false;
+  }
+  _size = bytes.size();
+  _buffer.resize(BUFFER_BYTES);
+  return true;
+}
+
 void BinaryFileInput::Close() {
   _file.reset();
   _begin = _end = 0;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vantrel {
@@ -29,6 +30,9 @@ class BinaryFileInput {
 
   // False when the file cannot be opened; error says why.
   bool Open(const std::filesystem::path& path, std::string* error);
+  // Reads bytes held in memory instead (a run received over the network); they must outlive
+  // the reader.
+  bool OpenBytes(std::string_view bytes, std::string* error);
   void Close();
   bool is_open() const { return static_cast<bool>(_file); }
   // The file's size when it was opened.

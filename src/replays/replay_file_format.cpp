@@ -77,6 +77,15 @@ char* PutF32(char* p, float v) {
 
 }  // namespace
 
+std::string ReplayFileEncoder::Encode(const ReplayData& run) {
+  std::string bytes;
+  ReplayFileEncoder encoder(bytes);
+  encoder.WriteHeader(run, run._number_of_frames, run._player_name);
+  for (int i = 0; i < run._number_of_frames; ++i)
+    encoder.WriteFrame(run._replay_frames[static_cast<std::size_t>(i)]);
+  return bytes;
+}
+
 void ReplayFileEncoder::WriteHeader(const ReplayData& data, std::int32_t number_of_frames,
                                     std::string_view player_name) {
   _prev_rope_points_count = 0;
@@ -156,10 +165,9 @@ bool ReplayFileReader::Fail(std::string reason) {
   return false;
 }
 
-std::unique_ptr<ReplayData> ReplayFileReader::ReadAll(const std::filesystem::path& path,
-                                                      std::string* error) {
-  ReplayFileReader reader;
-  bool ok = reader.Open(path) && reader.ReadHeader();
+std::unique_ptr<ReplayData> ReplayFileReader::ReadRest(ReplayFileReader& reader, bool opened,
+                                                       std::string* error) {
+  bool ok = opened && reader.ReadHeader();
   while (ok && !reader.finished())
     ok = reader.ReadFrame();
   if (!ok) {
@@ -170,12 +178,33 @@ std::unique_ptr<ReplayData> ReplayFileReader::ReadAll(const std::filesystem::pat
   return reader.TakeData();
 }
 
+std::unique_ptr<ReplayData> ReplayFileReader::ReadAll(const std::filesystem::path& path,
+                                                      std::string* error) {
+  ReplayFileReader reader;
+  bool opened = reader.Open(path);
+  return ReadRest(reader, opened, error);
+}
+
+std::unique_ptr<ReplayData> ReplayFileReader::ReadAllBytes(std::string_view bytes,
+                                                           std::string* error) {
+  ReplayFileReader reader;
+  bool opened = reader.OpenBytes(bytes);
+  return ReadRest(reader, opened, error);
+}
+
 bool ReplayFileReader::Open(const std::filesystem::path& path) {
+  return Start(_in.Open(path, &_error));
+}
+
+bool ReplayFileReader::OpenBytes(std::string_view bytes) {
+  return Start(_in.OpenBytes(bytes, &_error));
+}
+
+bool ReplayFileReader::Start(bool opened) {
   _data.reset();
   _next_frame = 0;
+  if (!opened) return Fail(std::move(_error));
   _error.clear();
-  std::string error;
-  if (!_in.Open(path, &error)) return Fail(error);
   if (_in.size() > Format::MAX_FILE_BYTES) {
     return Fail("file of " + std::to_string(_in.size()) + " bytes is larger than any replay");
   }

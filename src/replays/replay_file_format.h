@@ -48,6 +48,8 @@ struct ReplayFileFormat {
 class ReplayFileEncoder {
  public:
   explicit ReplayFileEncoder(std::string& out) : _out(out) {}
+  // A whole run in one go, under its own _player_name (for tools and tests).
+  static std::string Encode(const ReplayData& run);
   // The header of data with number_of_frames frames, under player_name (see NameForFile).
   void WriteHeader(const ReplayData& data, std::int32_t number_of_frames,
                    std::string_view player_name);
@@ -70,8 +72,12 @@ class ReplayFileReader {
   // The whole file in one go, the name as stored: null with the reason in error.
   static std::unique_ptr<ReplayData> ReadAll(const std::filesystem::path& path,
                                              std::string* error = nullptr);
+  // The same from bytes in memory (a received file).
+  static std::unique_ptr<ReplayData> ReadAllBytes(std::string_view bytes,
+                                                  std::string* error = nullptr);
 
   bool Open(const std::filesystem::path& path);
+  bool OpenBytes(std::string_view bytes);
   bool ReadHeader();
   bool ReadFrame();
   bool finished() const { return _data && _next_frame >= _data->_number_of_frames; }
@@ -81,6 +87,10 @@ class ReplayFileReader {
 
  private:
   bool Fail(std::string reason);
+  // After the input was opened (or failed to): a fresh read, or the reason it cannot be.
+  bool Start(bool opened);
+  static std::unique_ptr<ReplayData> ReadRest(ReplayFileReader& reader, bool opened,
+                                              std::string* error);
   bool ReadName(std::string& name);
   bool ReadFinite(float& value, const char* what);
 

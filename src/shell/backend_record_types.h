@@ -177,13 +177,15 @@ struct ReplayDB {
   int number_of_frames = 0;
   int time = 0;  // upload time, Unix seconds
   int elo_rating = 0;
+  // The signed-in player who raced it; the server refuses a record naming anybody else.
+  std::string uid;
   static constexpr auto Fields() {
-    return std::make_tuple(F("player_name", &ReplayDB::player_name), F("level", &ReplayDB::level),
-                           F("rating", &ReplayDB::rating), F("file_name", &ReplayDB::file_name),
-                           F("skin_number", &ReplayDB::skin_number),
-                           F("rope_number", &ReplayDB::rope_number),
-                           F("number_of_frames", &ReplayDB::number_of_frames),
-                           F("time", &ReplayDB::time), F("elo_rating", &ReplayDB::elo_rating));
+    return std::make_tuple(
+        F("player_name", &ReplayDB::player_name), F("level", &ReplayDB::level),
+        F("rating", &ReplayDB::rating), F("file_name", &ReplayDB::file_name),
+        F("skin_number", &ReplayDB::skin_number), F("rope_number", &ReplayDB::rope_number),
+        F("number_of_frames", &ReplayDB::number_of_frames), F("time", &ReplayDB::time),
+        F("elo_rating", &ReplayDB::elo_rating), F("uid", &ReplayDB::uid));
   }
 };
 

@@ -4,15 +4,41 @@
 #include "platform/app.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
+#include "platform/preference_store.h"
 #include "platform/reflection/component_registry.h"
+#include "platform/render/sprite.h"
 #include "platform/resources/resources.h"
 #include "platform/ui/graphic.h"
 #include "shell/game_data.h"
+#include "shell/preference_keys.h"
 
 namespace vantrel {
 
+namespace {
+
+GameObject* Sibling(GameObject& fade, std::string_view name) {
+  return fade.parent() ? fade.parent()->FindChild(name) : nullptr;
+}
+
+void SetFill(GameObject* o, float fill) {
+  if (auto* image = o ? o->GetComponent<UIImage>() : nullptr) image->fill_amount = fill;
+}
+
+}  // namespace
+
 void FadeScript::Awake() {
   if (!fade_in_end_event) fade_in_end_event = [] {};
+  // Entering with the swipe: the frozen picture of the old screen covers the new one at once.
+  GameData* game_data = GameData::game_data;
+  GameObject* mask = Sibling(game_object(), "ScreenMask");
+  if (!game_data || !game_data->_swipe_scene || !game_data->_screen_shot_texture || !mask) return;
+  GameObject* screen = mask->FindChild("Screen");
+  auto* picture = screen ? screen->GetComponent<UIImage>() : nullptr;
+  if (!picture) return;
+  picture->SetSprite(Sprite::Create(game_data->_screen_shot_texture));
+  mask->SetActive(true);
+  SetFill(mask, 1.0f);
+  SetFill(screen, 1.0f);
 }
 
 void FadeScript::Start() {
@@ -98,6 +124,12 @@ Routine FadeScript::FadeInRoutine() {
   if (swipe) {
     Log::Line("Swiping screen");
     if (image) image->set_enabled(false);
+    GameObject* mask = Sibling(game_object(), "ScreenMask");
+    GameObject* wedge = Sibling(game_object(), "RopeTransition");
+    if (mask && mask->active_self() && wedge) {
+      co_await Swipe(*mask, *wedge);
+      co_return;
+    }
   }
   double length = swipe ? SWIPE_SECONDS : FADE_IN_SECONDS;
   double start = app().time().unscaled_time;
@@ -107,6 +139,40 @@ Routine FadeScript::FadeInRoutine() {
     co_await NextFrame();
   }
   _alpha = 0.0f;
+  FadeInEnd();
+}
+
+Routine FadeScript::Swipe(GameObject& mask, GameObject& wedge) {
+  // The player's character and rope ride the wedge that wipes the old screen away.
+  PreferenceStore& prefs = app().prefs();
+  std::string rope = std::to_string(prefs.GetInt(PrefKeys::CURRENT_ROPE, 0));
+  std::string skin = std::to_string(prefs.GetInt(PrefKeys::CURRENT_SKIN, 10));
+  auto show = [this](GameObject* o, const std::string& sprite, const std::string& fallback) {
+    auto* picture = o ? o->GetComponent<UIImage>() : nullptr;
+    if (!picture) return;
+    picture->sprite = app().resources().LoadSprite(sprite) ? sprite : fallback;
+  };
+  show(wedge.FindChild("Character"), "character" + skin + "/idle/animation1",
+       "character10/idle/animation1");
+  show(wedge.FindChild("Rope"), "Rope" + rope + "/rope" + rope, "Rope0/rope0");
+  GameObject* screen = mask.FindChild("Screen");
+  constexpr float START = 0.5f + SWIPE_HALF_WIDTH;
+  auto place = [&](float fill) {
+    SetFill(&mask, fill);
+    SetFill(screen, fill);
+    wedge.transform().local_rotation = fill * -360.0f + 180.0f;
+  };
+  place(START);
+  wedge.SetActive(true);
+  double start = app().time().unscaled_time;
+  while (true) {
+    double t = (app().time().unscaled_time - start) / SWIPE_SECONDS;
+    if (t >= 1.0) break;
+    place(START - 2.0f * SWIPE_HALF_WIDTH * static_cast<float>(t));
+    co_await NextFrame();
+  }
+  wedge.SetActive(false);
+  mask.SetActive(false);
   FadeInEnd();
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/component.h"
+#include "platform/routine.h"
 
 namespace vantrel {
 
@@ -16,6 +17,8 @@ class FadeScript : public Component {
   static constexpr double FADE_OUT_SECONDS = 0.35;
   static constexpr double FADE_IN_SECONDS = 0.35;
   static constexpr double SWIPE_SECONDS = 1.0;
+  // Half the wedge, as a share of the full turn of the mask's radial fill.
+  static constexpr float SWIPE_HALF_WIDTH = 0.15f;
 
   // Invoked when the fade-in ends; the scene binds its own handler.
   std::function<void()> fade_in_end_event;
@@ -40,6 +43,8 @@ class FadeScript : public Component {
  private:
   Routine FadeOutAnimation();
   Routine FadeInRoutine();
+  // The frozen old screen ("ScreenMask") shrinks behind a turning wedge ("RopeTransition").
+  Routine Swipe(GameObject& mask, GameObject& wedge);
 
   bool _animation_enabled = true;
   float _alpha = 0.0f;

@@ -80,10 +80,52 @@ GameObject& CreateGameDataObject(Scene& scene) {
   return root;
 }
 
+namespace {
+
+// The swipe into a race: the frozen old screen, cut by a radial fill, and the wedge carrying the
+// player's character on their rope. Both hidden until a scene enters with the swipe.
+void CreateSwipe(GameObject& canvas) {
+  GameObject& mask = canvas.CreateChild("ScreenMask");
+  Stretched(mask);
+  auto& cut = mask.AddComponent<UIImage>();
+  cut.color = Color::White().WithAlpha(0.0f);  // the cut shows through the picture below
+  cut.type = UIImage::Type::Filled;
+  cut.fill_method = UIImage::FillMethod::Radial360;
+  GameObject& screen = mask.CreateChild("Screen");
+  Stretched(screen);
+  auto& picture = screen.AddComponent<UIImage>();
+  picture.raycast_target = false;
+  picture.type = UIImage::Type::Filled;
+  picture.fill_method = UIImage::FillMethod::Radial360;
+  mask.SetActive(false);
+
+  GameObject& wedge = canvas.CreateChild("RopeTransition");
+  RectTransform& centre = Rect(wedge);
+  centre.size_delta = {10, 10};
+  GameObject& rope = wedge.CreateChild("Rope");
+  RectTransform& line = Rect(rope);
+  line.anchor_min = line.anchor_max = {0.5f, 0.0f};
+  line.pivot = {0.5f, 0.0f};
+  line.size_delta = {40, 1400};
+  rope.AddComponent<UIImage>().raycast_target = false;
+  GameObject& character = wedge.CreateChild("Character");
+  RectTransform& body = Rect(character);
+  body.anchor_min = body.anchor_max = {0.5f, 0.0f};
+  body.anchored_position = {0, 700};
+  body.size_delta = {200, 260};
+  auto& look = character.AddComponent<UIImage>();
+  look.raycast_target = false;
+  look.preserve_aspect = true;
+  wedge.SetActive(false);
+}
+
+}  // namespace
+
 GameObject& CreateMainCanvas(Scene& scene) {
   GameObject& canvas = scene.CreateObject("Canvas");
   canvas.set_tag("MainCanvas");
   canvas.AddComponent<Canvas>().sort_order = 100;
+  CreateSwipe(canvas);
   GameObject& fade = canvas.CreateChild("Fade");
   Stretched(fade);
   fade.AddComponent<UIImage>().color = {0.05f, 0.06f, 0.1f, 1.0f};

@@ -26,7 +26,8 @@ void GameData::LoadScene(const std::string& scene_name) {
     Log::Info("Error, already trying to load scene {}", _scene_to_load);
     _is_fading = true;
   }
-  // The main menu fades its own music out; that arrives with the menu scene.
+  // The main menu fades its own music out.
+  if (_fade_out_menu_sound) _fade_out_menu_sound();
   StartRoutine(FadeOutSound(), "FadeOutSound");
 
   // The load waits at 0.9 until ActivateScene lets it through.

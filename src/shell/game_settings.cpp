@@ -19,6 +19,8 @@ void GameSettings::Define(Settings& s) {
   def(PRIVACY_POLICY_URL, "https://vantrel.example/privacy", "privacy policy page");
   def(TERMS_URL, "https://vantrel.example/terms", "terms of service page");
   def(CHAT_URL, "https://vantrel.example/chat", "the players' chat");
+  def(STORE_URL, "https://vantrel.example/store", "the game's store page (the rate prompt)");
+  def(SOCIAL_URL, "https://vantrel.example/news", "the game's social page");
   def(ANDROID_PACKAGE, "com.vantrel.game", "store identifier of the Android app");
   def(IOS_BUNDLE_ID, "com.vantrel.game", "store identifier of the iOS app");
   def(ADS_APP_ID, "", "advertising app id (no ads when empty)");

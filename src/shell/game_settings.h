@@ -14,6 +14,8 @@ struct GameSettings {
   static constexpr std::string_view PRIVACY_POLICY_URL = "privacy_policy_url";
   static constexpr std::string_view TERMS_URL = "terms_url";
   static constexpr std::string_view CHAT_URL = "chat_url";
+  static constexpr std::string_view STORE_URL = "store_url";
+  static constexpr std::string_view SOCIAL_URL = "social_url";
   static constexpr std::string_view ANDROID_PACKAGE = "android_package";
   static constexpr std::string_view IOS_BUNDLE_ID = "ios_bundle_id";
   static constexpr std::string_view ADS_APP_ID = "ads_app_id";

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "app/autopilot_checks.h"
 #include "maps/level_map.h"
 #include "race/race_fixture.h"
+#include "support/command.h"
 
 namespace vantrel::testing {
 namespace {
@@ -36,6 +38,41 @@ TEST(Autopilot, FindsAFinishingRunThatTheRaceRepeats) {
   ScriptReplay idle = ReplayScript(o, InputScript{});
   EXPECT_TRUE(idle.raced);
   EXPECT_FALSE(idle.finished);
+}
+
+// What ghosts are recorded from: several finishing runs of one search, each at a time of its
+// own and each repeated by the race; and runs that take another run's first part, then a line
+// of their own.
+TEST(Autopilot, GivesGhostsRunsOfTheirOwnThatTheRaceRepeats) {
+  AutopilotOptions o;
+  o.level_file = TestLevelPath(902);
+  o.seconds = 120;
+  o.runs = 3;
+  o.clumsiness = 0.5;
+  AutopilotResult found = SolveLevel(o);
+  ASSERT_TRUE(found.finishable) << found.reason;
+  ASSERT_GE(found.runs.size(), 2u);
+  EXPECT_FLOAT_EQ(found.runs.front().race_time, found.best_time);
+  for (std::size_t i = 0; i < found.runs.size(); ++i) {
+    SCOPED_TRACE(i);
+    const FinishingRun& run = found.runs[i];
+    if (i > 0) {
+      EXPECT_GE(run.race_time - found.runs[i - 1].race_time, MIN_RUN_GAP);
+    }
+    ScriptReplay again = ReplayScript(o, run.input);
+    EXPECT_TRUE(again.finished);
+    EXPECT_FLOAT_EQ(again.race_time, run.race_time);
+  }
+
+  AutopilotOptions from = o;
+  from.runs = 1;
+  from.seed = 9;
+  for (std::size_t i = 0; i < found.input.lines().size() / 2; ++i)
+    from.start.Append(found.input.lines()[i].count, found.input.lines()[i].keys);
+  AutopilotResult second = SolveLevel(from);
+  ASSERT_TRUE(second.finishable) << second.reason;
+  EXPECT_EQ(second.input.Text().rfind(from.start.Text(), 0), 0u) << second.input.Text();
+  EXPECT_TRUE(ReplayScript(o, second.input).finished);
 }
 
 // A small closed level: floor, roof, end walls, start and finish; each case breaks it one way.
@@ -119,6 +156,41 @@ TEST(Autopilot, FilesItCannotReadAreToldApartFromLevelsItCannotFinish) {
     EXPECT_EQ(r.unreadable, unreadable) << r.reason;
     EXPECT_NE(r.reason.find(reason), std::string::npos) << r.reason;
   }
+}
+
+// The tool as level makers run it: one JSON object, the input file, and the exit code; the
+// game plays the file to the same finish.
+TEST(Autopilot, LevelCheckWritesAnInputFileThatTheGameFinishesWith) {
+  TempDir dir;
+  std::string input = (dir / "run.txt").string();
+  CommandResult check =
+      RunCommand("{ " + ProgramPath("vantrel-tool") + " level check " + TestLevelPath(902) +
+                 " --seconds 120 --out " + input + " 2>/dev/null; }");
+  ASSERT_EQ(check.code, 0) << check.output;
+  nlohmann::json out = nlohmann::json::parse(check.output, nullptr, false);
+  ASSERT_TRUE(out.is_object()) << check.output;
+  EXPECT_EQ(out["finishable"], true);
+  EXPECT_EQ(out["input"], input);
+  for (const char* key : {"level", "best_time", "coins", "tries"})
+    EXPECT_TRUE(out.contains(key)) << key;
+
+  std::string state = (dir / "state.json").string();
+  CommandResult race = RunCommand(
+      ProgramPath("vantrel") + " --headless --size 320x180 --backend offline --data-dir " +
+      (dir / "data").string() + " --mode TimeTrial --level-file " + TestLevelPath(902) +
+      " --input " + input + " --state-out " + state);
+  ASSERT_EQ(race.code, 0) << race.output;
+  std::ifstream in(state);
+  nlohmann::json end = nlohmann::json::parse(in, nullptr, false);
+  EXPECT_EQ(end["game_ended"], true) << end.dump();
+  EXPECT_FLOAT_EQ(end["race_time"].get<float>(), out["best_time"].get<float>());
+
+  // A file that is not a level is told apart (2) from a level that cannot be finished (1).
+  std::ofstream(dir / "junk.tmj") << "{";
+  CommandResult junk = RunCommand("{ " + ProgramPath("vantrel-tool") + " level check " +
+                                  (dir / "junk.tmj").string() + " 2>/dev/null; }");
+  EXPECT_EQ(junk.code, 2) << junk.output;
+  EXPECT_NE(junk.output.find("\"finishable\":false"), std::string::npos) << junk.output;
 }
 
 }  // namespace

@@ -351,6 +351,19 @@ TEST_F(MapFiles, BadPngMapsAreRefusedWithTheirLogLine) {
          return as_png(r);
        },
        "LoadQuarletFile error = the path point is not a finite number"},
+      // Finite but past any map: a wall at the float range's end, a start far away.
+      {"a wall point at the end of the float range",
+       [&](std::string r) {
+         SetFloat(r, 65, 3e38f);
+         return as_png(r);
+       },
+       "LoadQuarletFile error = the path point lies outside the map's range"},
+      {"a start point far away",
+       [&](std::string r) {
+         SetFloat(r, 8, 1e10f);
+         return as_png(r);
+       },
+       "LoadQuarletFile error = the player start lies outside the map's range"},
       {"chunk damaged",
        [&](std::string r) {
          std::string f = as_png(r);

@@ -61,7 +61,7 @@ TEST(BackendStart, TheEmbeddedBackendKeepsItsPlayerAcrossStartsAndStopsWithTheGa
   std::string first_uid;
   int port = 0;
   {
-    OnlineGame o("embedded", {}, 1.0 / 60.0, dir.path());
+    OnlineGame o("embedded", {}, 1.0 / 60.0, dir.path(), OnlineGame::QUIET_SCENE);
     ASSERT_TRUE(o.SignedIn()) << o.g()._backend_error_string;
     first_uid = o.g().UserID();
     EXPECT_EQ(o.g()._db_query_status, Gate::Ready);

@@ -13,11 +13,15 @@ namespace vantrel::testing {
 
 // The whole game, headless, on a backend: "embedded", "offline" or a server's address.
 struct OnlineGame {
+  // A scene with the game-wide state and nothing of its own, for tests of requests the main
+  // menu would also make (it starts the opponent search and asks for the server's clock).
+  static constexpr const char* QUIET_SCENE = "CreateMapScene";
   HeadlessGame game;
 
   explicit OnlineGame(std::string backend, std::vector<std::string> settings = {},
-                      double frame_time = 1.0 / 60.0, std::filesystem::path data_dir = {})
-      : game(HeadlessGame::Options{std::move(data_dir), "MainMenuScene", std::move(backend),
+                      double frame_time = 1.0 / 60.0, std::filesystem::path data_dir = {},
+                      std::string first_scene = "MainMenuScene")
+      : game(HeadlessGame::Options{std::move(data_dir), std::move(first_scene), std::move(backend),
                                    std::move(settings), frame_time}) {
     game.Frames(1);
   }

@@ -11,9 +11,9 @@
 
 #include "online/get_replays.h"
 #include "online/online_game.h"
-#include "replays/replay_bytes.h"
 #include "replays/replay_data.h"
 #include "replays/replays.h"
+#include "replays/seed_runs.h"
 #include "shell/preference_keys.h"
 #include "support/log_capture.h"
 #include "support/test_backend.h"
@@ -35,17 +35,18 @@ constexpr int WIDTHS[] = {50, 200, 500, 9999999};
 struct Seeded {
   int elo;
   std::string name;
-  enum class File { Good, Missing, Damaged } file = File::Good;
+  // BadName: the record names a file the store could not hold (it would leave its folder).
+  enum class File { Good, Missing, Damaged, BadName } file = File::Good;
 };
 
-// A short valid run whose header names its runner and Elo rating, so a downloaded ghost tells
-// which record it came from.
+// An honest run of level 2 whose header names its runner and Elo rating, so a downloaded ghost
+// tells which record it came from.
 std::string RunFile(const std::string& name, int elo) {
-  Bytes b = Head(2);
-  b.U8({static_cast<int>(name.size())}).Raw(name);
-  b.I32(3).I32(7).I32(420).I32(elo).I32(2).I32(2).I32(3).I32(4);
-  b.Frame(0, 0, 0, FACING).Frame(1, 0, 0, FACING);
-  return b.s;
+  static const std::unique_ptr<ReplayData> raced = LoadSeedRun(2);
+  ReplayData run = *raced;
+  run._player_name = name;
+  run._elo_rating = elo;
+  return EncodeRun(run);
 }
 
 std::string FileName(std::size_t i) {
@@ -61,6 +62,7 @@ void Seed(TestBackend& backend, const std::vector<Seeded>& records) {
     level[file] = {{"player_name", r.name}, {"level", 2},         {"rating", 400},
                    {"file_name", file},     {"skin_number", 1},   {"rope_number", 0},
                    {"number_of_frames", 2}, {"time", 1700000000}, {"elo_rating", r.elo}};
+    if (r.file == Seeded::File::BadName) level[file]["file_name"] = "../" + file;
     if (r.file == Seeded::File::Good) {
       ASSERT_EQ(backend.PutFile("replays", file, RunFile(r.name, r.elo)), 200);
     } else if (r.file == Seeded::File::Damaged) {
@@ -88,7 +90,7 @@ struct Fetched {
 Fetched Fetch(TestBackend& backend) {
   Fetched out;
   LogCapture log;
-  OnlineGame o(backend.url());
+  OnlineGame o(backend.url(), {}, 1.0 / 60.0, {}, OnlineGame::QUIET_SCENE);
   EXPECT_TRUE(o.SignedIn()) << o.g()._backend_error_string;
   PreferenceStore& prefs = o.g().app().prefs();
   prefs.SetInt(PrefKeys::LEAGUE, 0);
@@ -163,6 +165,17 @@ std::vector<SearchCase> SearchCases() {
                           {9000, "Cid"}, {1502, PLAYER}, {3000, PLAYER}};
     cases.push_back({"too few everywhere takes what there is", r, 4, {"Ann", "Bea", "Cid"}});
   }
+  {
+    // 20 records inside ±200, but 17 name a file the store never received (an upload that
+    // failed after its record was written): they do not count, and ±500 is asked for the rest.
+    std::vector<Seeded> r{{1400, "Ann"}, {1410, "Bea"}, {1420, "Cid"}};
+    for (int elo = 1430; elo <= 1590; elo += 10)
+      r.push_back({elo, "Gone" + std::to_string(elo), Seeded::File::Missing});
+    AddRun(r, 1100, 1190, 10, "Dov");
+    AddRun(r, 1800, 1890, 10, "Eve");
+    cases.push_back(
+        {"records without their file fill no window", r, 3, {"Ann", "Bea", "Cid", "Dov", "Eve"}});
+  }
   cases.push_back({"an empty level gives no opponents", {}, 4, {}});
   return cases;
 }
@@ -200,15 +213,16 @@ TEST(OpponentSearch, TheWindowWidensUntilItHoldsEnoughAndEachRunnerIsOneGhost) {
 }
 
 TEST(OpponentSearch, AFailedDownloadIsReplacedByTheNextRecordAndTheGhostsAreNumberedWithoutGaps) {
-  // 20 records inside ±200: five runners whose runs arrive, two whose files are missing in the
-  // store and one whose file is no run. One of Dup's files is missing too; his others stand in.
+  // 20 records inside ±200: five runners whose runs arrive, one whose file is missing in the
+  // store, one whose record names a file outside the store and one whose file is no run. One of
+  // Dup's files is missing too; his others stand in.
   std::vector<Seeded> r{
       {1400, "Ann"},
       {1410, "Bea"},
       {1420, "Cid"},
       {1430, "Dov"},
       {1440, "Gone", Seeded::File::Missing},
-      {1450, "Lost", Seeded::File::Missing},
+      {1450, "Lost", Seeded::File::BadName},
       {1460, "Junk", Seeded::File::Damaged},
       {1470, "Dup", Seeded::File::Missing},
   };

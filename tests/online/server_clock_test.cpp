@@ -53,7 +53,7 @@ TEST(ServerClock, TheGameFollowsTheServersClockAndAsksAgainWhenItsAnswerAges) {
   auto real_start = std::chrono::steady_clock::now();
   TestBackend backend;
   LogCapture log;
-  OnlineGame o(backend.url());
+  OnlineGame o(backend.url(), {}, 1.0 / 60.0, {}, OnlineGame::QUIET_SCENE);
   ASSERT_TRUE(o.SignedIn()) << o.g()._backend_error_string;
   ServerData& server = o.server();
   start = server.DeviceTime();

@@ -3,7 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+
+#include "platform/app.h"
+#include "platform/audio/audio.h"
+#include "platform/files.h"
+#include "platform/preference_store.h"
+#include "support/temp_dir.h"
 
 namespace vantrel::testing {
 namespace {
@@ -75,6 +82,35 @@ TEST(ForkSnapshots, PeekRunsInAThrowawayCopy) {
   EXPECT_EQ(*seen, "42");
   EXPECT_EQ(value, 1);
   EXPECT_FALSE(ForkSnapshots::Peek([]() -> std::string { std::abort(); }));
+}
+
+std::size_t Threads() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    ++n;
+  return n;
+}
+
+// A copy holds only the thread that forked: an engine thread's lock taken at that moment would
+// never be given back in the copy. A forkable app has none, and still saves what it is told.
+TEST(ForkSnapshots, AForkableAppRunsOnTheMainThreadAlone) {
+  TempDir dir;
+  std::size_t before = Threads();
+  AppOptions o;
+  o.headless = true;
+  o.data_dir = dir.path();
+  o.forkable = true;
+  App app(o);
+  app.RunFrames(10);
+  app.prefs().Tick(100.0);
+  app.prefs().SetInt("Money", 5);
+  app.prefs().Tick(100.0 + PreferenceStore::AUTOSAVE_DELAY);  // written here and now
+  EXPECT_FALSE(app.audio().EnsureOpen());
+  EXPECT_EQ(Threads(), before);
+  std::string error;
+  auto saved = Files::ReadAllBytes(dir / PreferenceStore::FILE_NAME, &error);
+  ASSERT_TRUE(saved) << error;
+  EXPECT_NE(saved->find("\"Money\": 5"), std::string::npos) << *saved;
 }
 
 }  // namespace

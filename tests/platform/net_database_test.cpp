@@ -4,6 +4,7 @@
 #include "platform/net/file_storage.h"
 #include "platform/net/url.h"
 #include "platform/net_backend.h"
+#include "support/local_http_server.h"
 #include "support/test_backend.h"
 
 namespace vantrel::testing {
@@ -57,6 +58,39 @@ TEST(NetDatabase, KeysThatCouldLeaveTheirNodeAreRefused) {
   EXPECT_THROW(root.LimitToFirst(0), std::invalid_argument);
   EXPECT_THROW(root.Child("server_data").GetValueAsync([](DatabaseReadResult) {}), std::logic_error)
       << "a reference of no backend cannot read";
+}
+
+// A hostile server nests a record far deeper than any database holds: copying the answer walked
+// it recursively and overflowed the stack. It is refused as an error; 32 levels still read.
+TEST(NetDatabase, AnswersNestedDeeperThanTheDatabaseAreRefused) {
+  auto nested = [](int depth) {
+    return std::string(static_cast<std::size_t>(depth), '[') + "1" +
+           std::string(static_cast<std::size_t>(depth), ']');
+  };
+  std::string answer;
+  LocalHttpServer server(LocalHttpServer::Backend([&](const LocalHttpServer::Request&) {
+    return LocalHttpServer::Reply{200, answer};
+  }));
+  NetClient c(server.url());
+  ASSERT_TRUE(c.SignIn().ok);
+  auto read = [&] {
+    DatabaseQuery q = DatabaseReference(c.client).Child("replays");
+    return c.Await<DatabaseReadResult>([&](auto done) { q.GetValueAsync(done); });
+  };
+  for (const std::string& deep :
+       {nested(100000), nested(33), "{\"a\":" + nested(32) + "}", "[\"]\"," + nested(33) + "]"}) {
+    answer = deep;
+    DatabaseReadResult r = read();
+    EXPECT_FALSE(r.ok) << deep.substr(0, 40);
+    EXPECT_NE(r.error.find("deeper than 32"), std::string::npos) << r.error;
+  }
+  for (const std::string& fine :
+       {nested(32), std::string("{\"a\":\"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"}")}) {
+    answer = fine;
+    DatabaseReadResult r = read();
+    EXPECT_TRUE(r.ok) << fine.substr(0, 40) << " " << r.error;
+    EXPECT_EQ(r.snapshot.GetRawJsonValue(), nlohmann::ordered_json::parse(fine).dump());
+  }
 }
 
 class NetBackend : public ::testing::Test {

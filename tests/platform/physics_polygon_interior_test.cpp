@@ -103,6 +103,41 @@ TEST(PolygonInterior, NoPathsNoSolid) {
   EXPECT_TRUE(PolygonInterior(degenerate).empty());
 }
 
+// Points at the float range's ends made the grid's sizes NaN and its arrays endless.
+TEST(PolygonInterior, AnyFiniteOutlineBuildsAndAnswers) {
+  const float big = 3e38f;
+  Paths cases[] = {
+      {{{-big, -big}, {big, -big}, {big, big}, {-big, big}}},
+      {{{0, 0}, {big, 0}, {0, 1}}},
+      {{{0, 0}, {1, 0}, {1, 1}}, {{-big, big}, {-big, big * 0.5f}, {-big * 0.5f, big}}},
+      {{{1e-30f, 0}, {2e-30f, 0}, {1e-30f, 1e-30f}}},
+  };
+  for (const Paths& paths : cases) {
+    PolygonInterior interior(paths);
+    EXPECT_FALSE(interior.empty());
+    for (Vec2 p : {Vec2{0, 0}, Vec2{big, big}, Vec2{-big, 0}, Vec2{0.5f, 0.25f}, Vec2{1e10f, 1}}) {
+      (void)interior.Contains(p);
+      (void)interior.OverlapsCircle(p, 1.0f);
+      (void)interior.OverlapsCircle(p, big);
+      (void)interior.CrossesOutline(p, -p);
+    }
+  }
+  // The wide square still holds its middle and not what lies past it.
+  PolygonInterior square(cases[0]);
+  EXPECT_TRUE(square.Contains({0, 0}));
+  EXPECT_TRUE(square.Contains({1e37f, -1e37f}));
+}
+
+TEST(PolygonInterior, SegmentsThatCrossTheOutline) {
+  Paths paths = UWithHoles(true, false);
+  PolygonInterior interior(paths);
+  EXPECT_TRUE(interior.CrossesOutline({5, 12}, {5, 3}));           // down onto the floor of the gap
+  EXPECT_TRUE(interior.CrossesOutline({12, 3}, {-2, 3}));          // through the bar
+  EXPECT_FALSE(interior.CrossesOutline({5, 12}, {5, 6}));          // into the gap only
+  EXPECT_FALSE(interior.CrossesOutline({12, 5}, {12, -5}));        // beside everything
+  EXPECT_FALSE(interior.CrossesOutline({5, 1.5f}, {5.2f, 1.6f}));  // inside the bar's hole
+}
+
 TEST(CleanPath, MakesAnyOutlineFitForBox2D) {
   const float nan = std::nanf("");
   struct Case {

@@ -85,6 +85,21 @@ TEST(PhysicsRaycast, MeetsTheOutlineAtTheRightPointWithTheOutwardNormal) {
   }
 }
 
+// Far from the origin a short ray ends where it starts in float; Box2D aborts on such a ray.
+TEST(PhysicsRaycast, ARayTooShortForItsPlaceSeesNothingInsteadOfAborting) {
+  PhysicsScene s;
+  s.Walls(UWithHoles(true, true));
+  std::array<RaycastHit, 2> hits;
+  for (Vec2 origin : {Vec2{1e10f, 1e10f}, Vec2{-3e38f, 5.0f}, Vec2{5.0f, 3e38f}}) {
+    for (float distance : {1e-3f, 1.0f, 1e8f}) {
+      EXPECT_EQ(s.world.Raycast(origin, {1, 0}, distance, s.walls, hits), 0)
+          << origin.x << " " << origin.y << " " << distance;
+    }
+  }
+  // Near the walls, the same query still meets them.
+  EXPECT_EQ(s.world.Raycast({12, 2}, {-1, 0}, 20, s.walls, hits), 1);
+}
+
 TEST(PhysicsRaycast, FillsTheCallersBufferNearestFirstOneHitPerCollider) {
   PhysicsScene s;
   // The far wall is made first, so world order alone would put it first.

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "platform/render/geometry.h"
 #include "platform/render/screen_draw.h"
@@ -16,6 +18,16 @@ float Area(const std::vector<WorldVertex>& tris) {
     a += 0.5f * std::fabs(Vec2::Cross(tris[i + 1].position - tris[i].position,
                                       tris[i + 2].position - tris[i].position));
   return a;
+}
+
+// Colours become bytes at the last moment; a ghost at the float range's end fades by NaN.
+TEST(ColorBytes, AnyFloatBecomesAByte) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::pair<float, int> cases[] = {{0.0f, 0},  {1.0f, 255},     {0.5f, 128},
+                                         {-2.0f, 0}, {7.0f, 255},     {nan, 0},
+                                         {-nan, 0},  {INFINITY, 255}, {-INFINITY, 0}};
+  for (auto [v, byte] : cases)
+    EXPECT_EQ(Color::ToByte(v), byte) << v;
 }
 
 TEST(RenderGeometry, ImageTypesCoverTheRightArea) {

@@ -106,7 +106,36 @@ TEST(RenderScreen, SlicedPicturesWhoseBordersMeetOrOverlapKeepTheirMiddle) {
     }
     EXPECT_TRUE(!was_red && changes == 1) << "red, then blue, once";
     EXPECT_EQ(frame.pixel(9, 8)[0], 255) << "the left end keeps its colour";
+    // The stretched middle stays inside the rectangle.
+    for (int x : {0, 4, 7, 56, 60, 63}) {
+      EXPECT_EQ(frame.pixel(x, 8)[1], 255) << "the picture spills to x " << x;
+    }
   }
+}
+
+TEST(RenderScreen, APictureOfPartOfATexelStaysInsideItsRectangle) {
+  // A region from the middle of texel 3 to the middle of texel 4 of a red-and-blue picture,
+  // stretched 32 pixels wide on a green screen: copying whole texels would spread it 16 pixels
+  // further on each side.
+  RenderFixture f(64, 16);
+  f.camera->background_color = Color{0, 1, 0, 1};
+  auto sprite = Sprite::Create(f.Bands(8, 8, {Color{1, 0, 0, 1}, Color{0, 0, 1, 1}}),
+                               PixelRect{3.5f, 0, 1, 8}, {0.5f, 0.5f}, 100);
+  auto& overlay = f.scene().CreateObject("ui").AddComponent<TestOverlay>();
+  overlay.draw = [&](Renderer& r) {
+    ScreenImage part;
+    part.sprite = sprite.get();
+    part.rect = {16, 4, 32, 8};
+    r.DrawImage(part);
+  };
+  Image frame = f.Frame();
+  for (int x = 0; x < 64; ++x) {
+    bool inside = x >= 16 && x < 48;
+    const std::uint8_t* p = frame.pixel(x, 8);
+    EXPECT_EQ(p[1] == 255, !inside) << "x " << x;
+  }
+  EXPECT_EQ(frame.pixel(16, 8)[0] + frame.pixel(16, 8)[2], 255) << "red or blue at the left end";
+  EXPECT_EQ(frame.pixel(47, 8)[0] + frame.pixel(47, 8)[2], 255) << "red or blue at the right end";
 }
 
 TEST(RenderScreen, TextHasItsColourInsideAndItsOutlineAround) {

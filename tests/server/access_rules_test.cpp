@@ -18,6 +18,19 @@ TEST_F(AccessRulesTest, EveryRuleAllowsTheGamesFlowsAndNothingWider) {
                                 {'O', Operator()}, {'N', {"", ""}}, {'X', {"", "not-a-token"}}};
   std::map<std::string, std::string> id = {
       {"A", who['A'].uid}, {"B", who['B'].uid}, {"C", who['C'].uid}};
+  // Run records name files their writer stored, of honest runs; B stores a file of his own and
+  // A one he never makes a record of.
+  for (const char* name : {"R_new", "R_p1", "R_p2", "R_p3", "R_mine"})
+    id[std::string("run ") + name] = StoreHonestRun("replays", name, who['A']).dump();
+  id["run R_b"] = StoreHonestRun("replays", "R_b", who['B']).dump();
+  nlohmann::json taken = StoreHonestRun("replays", "R_b2", who['B']);
+  taken["uid"] = who['A'].uid;  // B's file, in A's name
+  id["run R_b2 as A"] = taken.dump();
+  nlohmann::json stolen = nlohmann::json::parse(id["run R_mine"]);
+  stolen["uid"] = who['B'].uid;  // A's file, in B's name
+  id["run R_mine as B"] = stolen.dump();
+  id["run R_1"] = StoreHonestRun("challenge_friends", "R_1", who['A']).dump();
+  id["run R_a"] = StoreHonestRun("replays_team_battles", "R_a", who['A'], 3).dump();
   auto subst = [&](std::string text) {
     for (const auto& [name, uid] : id) {
       for (std::size_t at; (at = text.find("{" + name + "}")) != std::string::npos;) {
@@ -30,7 +43,7 @@ TEST_F(AccessRulesTest, EveryRuleAllowsTheGamesFlowsAndNothingWider) {
     "users": {"{A}": {"user_data": {"name": "a"}, "friends": {"{B}": {"time": 1}}},
               "{B}": {"user_data": {"name": "b"}, "daily_challenge_5": {"seconds": 30.5}}},
     "users_stats": {"{A}": {"games_played": 1}},
-    "replays": {"level7": {"R_old": {"elo_rating": 1500}}},
+    "replays": {"level2": {"R_old": {"elo_rating": 1500}}},
     "teams": {"T1": {"team_name": "one", "team_leader": "{A}", "members": {"{A}": {"is_co_leader": true}}},
               "T2": {"team_name": "two", "team_leader": "{C}",
                      "members": {"{C}": {"is_co_leader": true}, "{B}": {"is_co_leader": false}}}},
@@ -51,31 +64,32 @@ TEST_F(AccessRulesTest, EveryRuleAllowsTheGamesFlowsAndNothingWider) {
       {'A', "PUT", "users/{B}/user_data", R"({"name": "x"})", 403},
       {'A', "PUT", "users/{B}/friends/{A}", R"({"time": 2})", 200},
       {'A', "PUT", "users/{B}/friends/{C}", R"({"time": 2})", 403},
-      {'A', "PUT", "users/{A}/daily_challenge_5", R"({"seconds": 12.5, "replay_id": "R_1"})", 200},
+      {'A', "PUT", "users/{A}/daily_challenge_5", "{run R_1}", 200},
       {'A', "GET", "users/{A}", nullptr, 200},
       {'A', "GET", "users/{B}/daily_challenge_5", nullptr, 200},
       {'C', "GET", "users/{B}/daily_challenge_5", nullptr, 403},
       {'C', "GET", "users/{B}/user_data", nullptr, 200},
       {'C', "GET", "users/{A}/friends", nullptr, 403},
       {'A', "DELETE", "users/{B}", nullptr, 403},
-      {'A', "PATCH", "users/{A}",
-       R"({"user_data/league": 4, "weekly_challenge_1": {"seconds": 9}})", 200},
+      {'A', "PATCH", "users/{A}", R"({"user_data/league": 4, "weekly_challenge_1": {run R_1}})",
+       200},
       // Stats: written by the player, read by operators only.
       {'A', "PUT", "users_stats/{A}", R"({"games_played": 2, "coins": 10})", 200},
       {'A', "GET", "users_stats/{A}", nullptr, 403},
       {'B', "PUT", "users_stats/{A}", R"({"games_played": 0})", 403},
       {'O', "GET", "users_stats/{A}", nullptr, 200},
-      // Run records: created by anybody, never overwritten or removed.
-      {'A', "PUT", "replays/level7/R_new", R"({"player_name": "a", "elo_rating": 1510})", 200},
-      {'B', "PUT", "replays/level7/R_new", R"({"player_name": "b", "elo_rating": 1})", 403},
-      {'A', "PUT", "replays/level7/R_new", R"({"player_name": "a", "elo_rating": 9999})", 403},
-      {'A', "DELETE", "replays/level7/R_old", nullptr, 403},
-      {'A', "PUT", "replays/level7", R"({"R_all": {"elo_rating": 1}})", 403},
-      {'A', "PATCH", "replays/level7", R"({"R_p1": {"elo_rating": 1}, "R_p2": {"elo_rating": 2}})",
-       200},
-      {'A', "PATCH", "replays/level7", R"({"R_p3": {"elo_rating": 3}, "R_old": {"elo_rating": 4}})",
-       403},
-      {'B', "GET", "replays/level7", nullptr, 200},
+      // Run records: created by the runner in his own name, for a file he stored, never
+      // overwritten or removed.
+      {'A', "PUT", "replays/level2/R_new", "{run R_new}", 200},
+      {'B', "PUT", "replays/level2/R_new", "{run R_b}", 403},
+      {'A', "PUT", "replays/level2/R_new", "{run R_p3}", 403},
+      {'B', "PUT", "replays/level2/R_b2", "{run R_b2 as A}", 403},
+      {'B', "PUT", "replays/level2/R_mine", "{run R_mine as B}", 403},
+      {'A', "DELETE", "replays/level2/R_old", nullptr, 403},
+      {'A', "PUT", "replays/level2", R"({"R_all": {run R_new}})", 403},
+      {'A', "PATCH", "replays/level2", R"({"R_p1": {run R_p1}, "R_p2": {run R_p2}})", 200},
+      {'A', "PATCH", "replays/level2", R"({"R_p3": {run R_p3}, "R_old": {run R_p3}})", 403},
+      {'B', "GET", "replays/level2", nullptr, 200},
       // Operators' settings.
       {'A', "GET", "server_data", nullptr, 200},
       {'A', "PUT", "server_data/battle_version", "2", 403},
@@ -128,8 +142,7 @@ TEST_F(AccessRulesTest, EveryRuleAllowsTheGamesFlowsAndNothingWider) {
       {'A', "PUT", "team_battles/battles/X1/scores/{B}", R"({"score": 1, "team_id": "T2"})", 403},
       {'A', "PUT", "team_battles/battles/X1/scores/{A}", R"({"score": 2500, "team_id": "T1"})",
        200},
-      {'A', "PUT", "team_battles/battles/X1/replays/level3/T1/{A}",
-       R"({"seconds": 20.5, "replay_id": "R_a"})", 200},
+      {'A', "PUT", "team_battles/battles/X1/replays/level3/T1/{A}", "{run R_a}", 200},
       {'A', "PUT", "team_battles/battles/X1/replays/level3/T2/{A}",
        R"({"seconds": 1, "replay_id": "R_a"})", 403},
       {'A', "PUT", "team_battles/battles/X9/replays/level3/T1/{A}",
@@ -143,8 +156,8 @@ TEST_F(AccessRulesTest, EveryRuleAllowsTheGamesFlowsAndNothingWider) {
       {'A', "GET", "", nullptr, 403},
       {'A', "PUT", "elsewhere/x", "1", 403},
       {'A', "GET", "elsewhere", nullptr, 403},
-      {'N', "GET", "replays/level7", nullptr, 401},
-      {'X', "GET", "replays/level7", nullptr, 401},
+      {'N', "GET", "replays/level2", nullptr, 401},
+      {'X', "GET", "replays/level2", nullptr, 401},
       {'X', "PUT", "users/{A}/user_data", R"({"name": "x"})", 401},
   };
   for (const auto& c : cases) {

@@ -1,5 +1,10 @@
 #include "server/backend_fixture.h"
 
+#include "server/postgres_db.h"
+#include "server/sqlite_db.h"
+#include "support/postgres_cluster.h"
+#include "replays/seed_runs.h"
+
 namespace vantrel::testing {
 
 void BackendTest::SetUp() {
@@ -8,7 +13,38 @@ void BackendTest::SetUp() {
   _options.threads = 8;
   _options.limits.signup_burst = 1000;
   _options.limits.request_burst = 100000;
+  if (TestsUsePostgres()) {
+    PostgresCluster* cluster = PostgresCluster::Shared();
+    if (!cluster) GTEST_SKIP() << "PostgreSQL store not tested: " << PostgresCluster::why();
+    _options.database = cluster->NewDatabase();
+    ASSERT_FALSE(_options.database.empty()) << "cannot make a test database";
+  }
   Restart();
+}
+
+std::unique_ptr<server::SqlConnection> BackendTest::OpenStore() const {
+  if (!_options.database.empty()) return server::PostgresSource(_options.database).Open(false);
+  return server::SqliteSource(_options.data_dir / "vantrel.sqlite").Open(false);
+}
+
+std::int64_t BackendTest::CountRows(const std::string& table) const {
+  auto c = OpenStore();
+  server::StatementUse st(*c, "SELECT count(*) FROM " + table);
+  return st->Step() ? st->Int(0) : -1;
+}
+
+std::vector<std::filesystem::path> BackendTest::StoreFiles() const {
+  std::vector<std::filesystem::path> files;
+  std::filesystem::path root = _options.data_dir;
+  if (!_options.database.empty()) root = PostgresCluster::Shared()->folder();
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  }
+  return files;
+}
+
+void BackendTest::TearDown() {
+  if (_server) _server->Stop();
 }
 
 void BackendTest::Restart() {
@@ -49,6 +85,26 @@ nlohmann::json BackendTest::Stored(const std::string& path) {
   Reply r = Call("GET", "/db/" + path + ".json", {}, kOperatorToken);
   EXPECT_EQ(r.status, 200) << path << ": " << r.body;
   return r.Json();
+}
+
+nlohmann::json BackendTest::StoreHonestRun(const std::string& folder, const std::string& name,
+                                           const Player& who, int level) {
+  std::unique_ptr<ReplayData> run = LoadSeedRun(level);
+  EXPECT_TRUE(run) << "no seed run of level " << level;
+  if (!run) return {};
+  Reply stored = Call("PUT", "/files/" + folder + "/" + name, EncodeRun(*run), who.token);
+  EXPECT_EQ(stored.status, 200) << stored.body;
+  if (folder != "replays") return {{"seconds", run->_replay_time}, {"replay_id", name}};
+  return {{"player_name", run->_player_name},
+          {"level", level},
+          {"rating", run->_rating},
+          {"file_name", name},
+          {"skin_number", run->_skin_number},
+          {"rope_number", run->_rope_number},
+          {"number_of_frames", run->_number_of_frames},
+          {"time", 1700000000},
+          {"elo_rating", run->_elo_rating},
+          {"uid", who.uid}};
 }
 
 }  // namespace vantrel::testing

@@ -2,7 +2,6 @@
 // acknowledged, and its database and files come back whole.
 #include <fcntl.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +13,10 @@
 #include <vector>
 
 #include "server/backend_fixture.h"
+#include "server/postgres_db.h"
+#include "server/sqlite_db.h"
 #include "support/command.h"
+#include "support/postgres_cluster.h"
 
 namespace vantrel::testing {
 namespace {
@@ -23,10 +25,30 @@ using nlohmann::json;
 
 constexpr const char* kToken = "crash-test-operator";
 
+// The store the programs of a test use: "" for the SQLite file in the data folder, or a fresh
+// PostgreSQL database when the tests run on PostgreSQL; why tells when there is none.
+std::string StoreForTest(std::string& why) {
+  if (!TestsUsePostgres()) return "";
+  PostgresCluster* cluster = PostgresCluster::Shared();
+  if (!cluster) {
+    why = "PostgreSQL store not tested: " + PostgresCluster::why();
+    return "";
+  }
+  std::string database = cluster->NewDatabase();
+  if (database.empty()) why = "cannot make a test database";
+  return database;
+}
+
+std::unique_ptr<server::SqlConnection> OpenStore(const std::filesystem::path& data,
+                                                 const std::string& database, bool writer) {
+  if (!database.empty()) return server::PostgresSource(database).Open(writer);
+  return server::SqliteSource(data / "vantrel.sqlite").Open(writer);
+}
+
 // One vantrel-server program on a free port.
 class ServerProcess {
  public:
-  explicit ServerProcess(const std::filesystem::path& data) {
+  explicit ServerProcess(const std::filesystem::path& data, const std::string& database) {
     int out[2];
     if (::pipe(out) != 0) return;
     _pid = ::fork();
@@ -35,6 +57,7 @@ class ServerProcess {
       ::close(out[0]);
       ::setenv("VANTREL_OPERATOR_TOKEN", kToken, 1);
       std::string program = ProgramPath("vantrel-server");
+      if (!database.empty()) ::setenv("VANTREL_DATABASE", database.c_str(), 1);
       ::execl(program.c_str(), program.c_str(), "--port", "0", "--data", data.c_str(), "--threads",
               "16", static_cast<char*>(nullptr));
       ::_exit(127);
@@ -80,7 +103,10 @@ struct Client {
 
 TEST(CrashTest, KilledDuringAWriteStormLosesNoAcknowledgedWrite) {
   TempDir dir;
-  auto server = std::make_unique<ServerProcess>(dir / "data");
+  std::string why;
+  std::string database = StoreForTest(why);
+  if (!why.empty()) GTEST_SKIP() << why;
+  auto server = std::make_unique<ServerProcess>(dir / "data", database);
   ASSERT_GT(server->port(), 0);
   int port = server->port();
 
@@ -147,17 +173,13 @@ TEST(CrashTest, KilledDuringAWriteStormLosesNoAcknowledgedWrite) {
   ASSERT_GE(acked_records.size(), 150u);
 
   // The file is consistent and every acknowledged write is there.
-  {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((dir / "data/vantrel.sqlite").c_str(), &db), SQLITE_OK);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
-    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok");
-    sqlite3_finalize(st);
-    sqlite3_close(db);
+  if (database.empty()) {
+    auto c = OpenStore(dir / "data", database, false);
+    server::StatementUse st(*c, "PRAGMA integrity_check");
+    ASSERT_TRUE(st->Step());
+    EXPECT_EQ(st->Text(0), "ok");
   }
-  server = std::make_unique<ServerProcess>(dir / "data");
+  server = std::make_unique<ServerProcess>(dir / "data", database);
   ASSERT_GT(server->port(), 0);
   auto c = std::make_unique<Client>(server->port());
   httplib::Headers op = {{"Authorization", std::string("Bearer ") + kToken}};
@@ -198,39 +220,35 @@ std::pair<std::string, std::string> SignIn(int port) {  // uid, token
 }
 
 // Every file in the folder has its owner recorded, and it is uid.
-void ExpectEveryFileOwnedBy(const std::filesystem::path& data, const std::string& uid) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open((data / "vantrel.sqlite").c_str(), &db), SQLITE_OK);
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "SELECT owner FROM stored_file WHERE folder='replays' AND name=?1", -1,
-                     &st, nullptr);
+void ExpectEveryFileOwnedBy(const std::filesystem::path& data, const std::string& database,
+                            const std::string& uid) {
+  auto c = OpenStore(data, database, false);
   for (const auto& entry : std::filesystem::directory_iterator(data / "files/replays")) {
     std::string name = entry.path().filename().string();
     if (name[0] == '.') continue;  // a write that was never renamed into place
-    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-    EXPECT_EQ(sqlite3_step(st), SQLITE_ROW) << name << " has no owner";
-    if (sqlite3_column_type(st, 0) == SQLITE_TEXT) {
-      EXPECT_EQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), uid);
-    }
-    sqlite3_reset(st);
+    server::StatementUse st(*c, "SELECT owner FROM stored_file WHERE folder='replays' AND name=?1");
+    st->Bind(1, std::string_view(name));
+    ASSERT_TRUE(st->Step()) << name << " has no owner";
+    EXPECT_EQ(st->Text(0), uid);
   }
-  sqlite3_finalize(st);
-  sqlite3_close(db);
 }
 
 // The moment between recording the owner and storing the file, made long: another process holds
 // the database's write lock while an upload is under way, and the server is killed then.
 TEST(CrashTest, KilledBetweenOwnerAndFileLeavesNoFileWithoutItsOwner) {
   TempDir dir;
+  std::string why;
+  std::string database = StoreForTest(why);
+  if (!why.empty()) GTEST_SKIP() << why;
   auto data = dir / "data";
-  auto server = std::make_unique<ServerProcess>(data);
+  auto server = std::make_unique<ServerProcess>(data, database);
   ASSERT_GT(server->port(), 0);
   auto uploader = SignIn(server->port());
   ASSERT_FALSE(uploader.first.empty());
 
-  sqlite3* lock = nullptr;
-  ASSERT_EQ(sqlite3_open((data / "vantrel.sqlite").c_str(), &lock), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(lock, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  // SQLite's write lock, or the lock every PostgreSQL writer of the world takes in turn.
+  auto lock = OpenStore(data, database, true);
+  lock->Exec(database.empty() ? "BEGIN IMMEDIATE" : "SELECT pg_advisory_lock(7261746)");
   std::thread upload([&] {
     Client c(server->port());
     httplib::Headers auth = {{"Authorization", "Bearer " + uploader.second}};
@@ -242,11 +260,10 @@ TEST(CrashTest, KilledBetweenOwnerAndFileLeavesNoFileWithoutItsOwner) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(server->Stop(SIGKILL), -SIGKILL);
   upload.join();
-  sqlite3_exec(lock, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(lock);
+  lock.reset();
 
   EXPECT_FALSE(std::filesystem::exists(file)) << "the file was stored before its owner";
-  ExpectEveryFileOwnedBy(data, uploader.first);
+  ExpectEveryFileOwnedBy(data, database, uploader.first);
 }
 
 // Files uploaded while the server is killed again and again: a file that is there always has
@@ -254,12 +271,15 @@ TEST(CrashTest, KilledBetweenOwnerAndFileLeavesNoFileWithoutItsOwner) {
 // the temporary files of cut-off writes are cleared when the server starts.
 TEST(CrashTest, KilledDuringUploadsKeepsEveryAcknowledgedFileAndItsOwner) {
   TempDir dir;
+  std::string why;
+  std::string database = StoreForTest(why);
+  if (!why.empty()) GTEST_SKIP() << why;
   auto data = dir / "data";
   std::pair<std::string, std::string> uploader, other;  // uid, token
   std::map<std::string, std::string> acked;             // name -> bytes
   constexpr int kRounds = 4, kUploaders = 4;
   for (int round = 0; round < kRounds; ++round) {
-    ServerProcess server(data);
+    ServerProcess server(data, database);
     ASSERT_GT(server.port(), 0);
     if (round == 0) {
       uploader = SignIn(server.port());
@@ -293,12 +313,12 @@ TEST(CrashTest, KilledDuringUploadsKeepsEveryAcknowledgedFileAndItsOwner) {
     EXPECT_EQ(server.Stop(SIGKILL), -SIGKILL);
     for (auto& t : threads)
       t.join();
-    ExpectEveryFileOwnedBy(data, uploader.first);
+    ExpectEveryFileOwnedBy(data, database, uploader.first);
   }
 
   // A write cut off at any point before its rename.
   { std::ofstream(data / "files/replays/.R_cut.tmp") << "half a fi"; }
-  ServerProcess server(data);
+  ServerProcess server(data, database);
   ASSERT_GT(server.port(), 0);
   Client c(server.port());
   httplib::Headers mine = {{"Authorization", "Bearer " + uploader.second}};

@@ -223,7 +223,7 @@ TEST_F(DbQueryTest, RatingWindowQueryOfTheGame) {
                    {"elo_rating", 1300 + 10 * ((i * 7) % 40)}};
   }
   ASSERT_EQ(Put("/db/replays/level7.json", level, Operator()).status, 200);
-  ASSERT_EQ(Put("/db/replays/level8/R_x.json", {{"elo_rating", 1450}}, runner).status, 200);
+  ASSERT_EQ(Put("/db/replays/level8/R_x.json", {{"elo_rating", 1450}}, Operator()).status, 200);
 
   // The game's own address, with its extra "level" parameter.
   auto r =

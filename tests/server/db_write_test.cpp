@@ -104,13 +104,12 @@ TEST_F(DbWriteTest, PatchAppliesWhollyOrNotAtAll) {
   }
   EXPECT_EQ(Stored("users"), before);
 
-  auto r = Call(
-      "PATCH", "/db/users/" + a.uid + ".json",
-      R"({"user_data/name": "new", "user_data/skin": 4, "weekly_challenge_3": {"seconds": 1.5}})",
-      a.token);
+  auto r =
+      Call("PATCH", "/db/users/" + a.uid + ".json",
+           R"({"user_data/name": "new", "user_data/skin": 4, "friends/x": {"time": 3}})", a.token);
   ASSERT_EQ(r.status, 200) << r.body;
   EXPECT_EQ(Stored("users/" + a.uid), json::parse(R"({"user_data": {"name": "new", "skin": 4},
-                            "weekly_challenge_3": {"seconds": 1.5}})"));
+                            "friends": {"x": {"time": 3}}})"));
 }
 
 TEST_F(DbWriteTest, CreateOnlyRecordsCannotBeRaced) {
@@ -121,7 +120,7 @@ TEST_F(DbWriteTest, CreateOnlyRecordsCannotBeRaced) {
   std::vector<std::thread> threads;
   for (int i = 0; i < 12; ++i) {
     threads.emplace_back([&, i] {
-      auto r = Put("/db/replays/level9/R_same.json", {{"player_name", "p" + std::to_string(i)}},
+      auto r = Put("/db/feedback/feedback_same.json", {{"text", "p" + std::to_string(i)}},
                    players[static_cast<std::size_t>(i)]);
       (r.status == 200 ? created : refused)++;
     });

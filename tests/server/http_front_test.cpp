@@ -226,11 +226,11 @@ TEST_F(HttpFrontTest, AHugePatchDoesNotStallOtherPlayersWrites) {
   Restart();
   Player a = SignIn(), b = SignIn();
 
-  // 60,000 new run records in one PATCH, each checked against the create-only rule.
+  // 60,000 new invitation claims in one PATCH, each checked against the create-only rule.
   constexpr int kRecords = 60000;
   json body = json::object();
   for (int i = 0; i < kRecords; ++i) {
-    body["R_" + std::to_string(i)] = {{"elo_rating", 1000 + i % 977}, {"user_id", a.uid}};
+    body["dev" + std::to_string(i)] = {{"time", 1000 + i % 977}, {"user_id", a.uid}};
   }
   std::string text = body.dump();
   std::atomic<bool> patched = false;
@@ -238,7 +238,7 @@ TEST_F(HttpFrontTest, AHugePatchDoesNotStallOtherPlayersWrites) {
   std::thread big([&] {
     httplib::Client client("127.0.0.1", _port);
     client.set_read_timeout(60, 0);
-    auto r = client.Patch("/db/replays/level9.json", {{"Authorization", "Bearer " + a.token}}, text,
+    auto r = client.Patch("/db/rewards/PLID_9.json", {{"Authorization", "Bearer " + a.token}}, text,
                           "application/json");
     patch_status = r ? r->status : -1;
     patched = true;
@@ -254,14 +254,14 @@ TEST_F(HttpFrontTest, AHugePatchDoesNotStallOtherPlayersWrites) {
   big.join();
   ASSERT_EQ(patch_status, 200);
   EXPECT_GE(during, 10) << "writes of others waited for the whole PATCH";
-  auto count = Call("GET", "/db/replays/level9.json?shallow=true", {}, kOperatorToken).Json();
+  auto count = Call("GET", "/db/rewards/PLID_9.json?shallow=true", {}, kOperatorToken).Json();
   EXPECT_EQ(count.size(), static_cast<std::size_t>(kRecords));
 
   // The same PATCH again is refused whole (every record exists), and overlapping paths are
   // found among many.
-  body["R_new"] = {{"elo_rating", 1}};
-  EXPECT_EQ(Call("PATCH", "/db/replays/level9.json", body.dump(), a.token).status, 403);
-  EXPECT_TRUE(Stored("replays/level9/R_new").is_null());
+  body["dev_new"] = {{"time", 1}};
+  EXPECT_EQ(Call("PATCH", "/db/rewards/PLID_9.json", body.dump(), a.token).status, 403);
+  EXPECT_TRUE(Stored("rewards/PLID_9/dev_new").is_null());
   json overlapping = json::object();
   for (int i = 0; i < kRecords; ++i)
     overlapping["x/" + std::to_string(i)] = i;

@@ -1,6 +1,4 @@
 // Sign-in, the file store, the clock, short links, analytics, health, metrics and floods.
-#include <sqlite3.h>
-
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -18,18 +16,6 @@ class ServicesTest : public BackendTest {
   std::string ReadAll(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  int CountRows(const char* table) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2((_options.data_dir / "vantrel.sqlite").c_str(), &db, SQLITE_OPEN_READONLY,
-                    nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, (std::string("SELECT count(*) FROM ") + table).c_str(), -1, &st,
-                       nullptr);
-    int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return n;
   }
 };
 
@@ -50,9 +36,8 @@ TEST_F(ServicesTest, SignInGivesEachPlayerATokenStoredOnlyAsItsHash) {
 
   _server->Stop();
   std::string files;
-  for (const auto& entry : std::filesystem::directory_iterator(_options.data_dir)) {
-    if (entry.is_regular_file()) files += ReadAll(entry.path());
-  }
+  for (const auto& file : StoreFiles())
+    files += ReadAll(file);
   EXPECT_EQ(files.find(a.token), std::string::npos) << "a token is stored in the clear";
   EXPECT_EQ(files.find(kOperatorToken), std::string::npos);
   _server->Start();
@@ -116,10 +101,12 @@ TEST_F(ServicesTest, FileStoreKeepsNamedFilesInTheGamesFolders) {
   EXPECT_EQ(Call("PUT", "/files/replays/R_1", "x").status, 401);
   EXPECT_EQ(Call("GET", "/files/replays/R_missing", {}, a.token).status, 404);
 
-  // Only the first writer (or an operator) may replace a file.
+  // Nobody but an operator replaces a stored run (its record was checked against it); its
+  // owner may store the same bytes again, as a retried upload does.
   EXPECT_EQ(Call("PUT", "/files/replays/R_abcdefghij", "evil", b.token).status, 403);
   EXPECT_EQ(Call("GET", "/files/replays/R_abcdefghij", {}, a.token).body, bytes);
-  EXPECT_EQ(Call("PUT", "/files/replays/R_abcdefghij", "v2", a.token).status, 200);
+  EXPECT_EQ(Call("PUT", "/files/replays/R_abcdefghij", "v2", a.token).status, 409);
+  EXPECT_EQ(Call("PUT", "/files/replays/R_abcdefghij", bytes, a.token).status, 200);
   EXPECT_EQ(Call("PUT", "/files/replays/R_abcdefghij", "v3", kOperatorToken).status, 200);
   EXPECT_EQ(Call("GET", "/files/replays/R_abcdefghij", {}, b.token).body, "v3");
 

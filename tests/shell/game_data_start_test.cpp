@@ -51,7 +51,7 @@ TEST(GameDataStart, AFreshInstallGetsTheFirstRunValues) {
   EXPECT_EQ(g._backend_state, GameData::BackendState::Error);
   EXPECT_EQ(g.UserID(), "");
   EXPECT_EQ(g._new_lootbox_index, -1);
-  EXPECT_EQ(g._previous_mission_state, -1);
+  EXPECT_EQ(g._previous_mission_state, 0) << "-1 at start; the main menu takes MissionState";
   EXPECT_EQ(g.RATING_DIFF, (std::array<int, 4>{50, 200, 500, 9999999}));
   EXPECT_EQ(game.app().target_frame_rate(), 60);
 }

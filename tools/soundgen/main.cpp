@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
       {{"Music/track1.wav"}, [] { return MusicTrack(1); }, true},
       {{"Music/track2.wav"}, [] { return MusicTrack(2); }, true},
       {{"Music/track3.wav"}, [] { return MusicTrack(3); }, true},
+      {{"Music/menu.wav"}, [] { return MusicTrack(4); }, true},
   };
   for (const Job& job : jobs) {
     Buffer b = job.make();

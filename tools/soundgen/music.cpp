@@ -192,6 +192,36 @@ Buffer TrackTwo() {
   return b;
 }
 
+Buffer MenuTheme() {
+  // The menu's own tune, calm so it sits under the interface sounds: F major, Fmaj7 Dm7 Bbmaj7
+  // C, soft pads, a music-box arpeggio and a round bass, no drums but a light shaker.
+  const float bpm = 92, beat = 60 / bpm, step = beat / 4;
+  Buffer b(8 * 4 * beat, true);
+  Kit kit{b};
+  const float roots[4] = {F3 - 12, D3, B2 - 1, C3};  // B2 - 1 is B flat
+  const std::array<std::initializer_list<int>, 4> shapes = {
+      {{0, 4, 7, 11}, {0, 3, 7, 10}, {0, 4, 7, 11}, {0, 4, 7, 10}}};
+  static constexpr int kArp[8] = {0, 2, 1, 3, 2, 1, 3, 2};
+  for (int bar = 0; bar < 8; ++bar) {
+    float t0 = bar * 4 * beat;
+    int c = bar % 4;
+    float root = Note(roots[c]);
+    std::vector<float> chord = Chord(root * 4, shapes[static_cast<std::size_t>(c)]);
+    Pad(b, t0, Chord(root * 2, shapes[static_cast<std::size_t>(c)]), 4 * beat, 0.55f);
+    Bass(b, t0, root, beat * 1.8f, 0.45f, 0.6f);
+    Bass(b, t0 + 2 * beat, root * 1.5f, beat * 1.6f, 0.35f, 0.6f);
+    for (int s = 0; s < 16; s += 2) {
+      float t = t0 + s * step;
+      kit.Hat(t, false, s % 4 ? 0.12f : 0.2f, 0.25f);
+      float f = chord[static_cast<std::size_t>(kArp[(s / 2) % 8])] * 2.0f;
+      Lead(b, t, f, step * 1.8f, bar >= 2 ? 0.1f : 0.06f, s % 4 ? 0.3f : -0.3f, 0.2f);
+    }
+  }
+  Reverb(b, 0.25f, 0.8f);
+  Normalize(b, 0.7f);
+  return b;
+}
+
 Buffer TrackThree() {
   // Laid back and funky, E minor: Em7 Cmaj7 Am7 B7.
   const float bpm = 108, beat = 60 / bpm, step = beat / 4;
@@ -235,6 +265,8 @@ Buffer MusicTrack(int number) {
       return TrackOne();
     case 2:
       return TrackTwo();
+    case 4:
+      return MenuTheme();
     default:
       return TrackThree();
   }

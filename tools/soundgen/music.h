@@ -4,7 +4,7 @@
 
 namespace vantrel::soundgen {
 
-// The three race music loops, each 8 bars that repeat without a seam.
+// The music loops, each 8 bars that repeat without a seam: 1 to 3 for races, 4 for the menu.
 Buffer MusicTrack(int number);
 
 }  // namespace vantrel::soundgen

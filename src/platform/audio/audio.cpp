@@ -45,6 +45,7 @@ Audio::~Audio() {
 bool Audio::EnsureOpen() {
   if (_tried) return _open;
   _tried = true;
+  if (!_device) return false;
   // A cut-off WAV file is refused rather than played short.
   SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "verystrict");
   Mix_Init(MIX_INIT_OGG);

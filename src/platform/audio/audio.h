@@ -23,13 +23,16 @@ class Audio final : public EngineSystem {
   static constexpr int FREQUENCY = 44100;
   static constexpr int GENERAL_CHANNELS = 32;
 
-  explicit Audio(bool headless) : _headless(headless) {}
+  // Without a device nothing is opened, not even the silent driver and its mixing thread (a
+  // process that copies itself with fork()): clips do not load and nothing plays.
+  explicit Audio(bool headless, bool device = true) : _headless(headless), _device(device) {}
   ~Audio() override;
   Audio(const Audio&) = delete;
   Audio& operator=(const Audio&) = delete;
 
   bool EnsureOpen();
   bool open() const { return _open; }
+  bool has_device() const { return _device; }
   // True when nothing can be heard (headless, or no audio device).
   bool silent() const { return _silent; }
   const std::string& driver() const { return _driver; }
@@ -69,6 +72,7 @@ class Audio final : public EngineSystem {
 
  private:
   bool _headless;
+  bool _device;
   bool _open = false;
   bool _tried = false;
   bool _silent = true;

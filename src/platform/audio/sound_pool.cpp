@@ -17,7 +17,7 @@ SoundPool::SoundPool(Audio& audio, MainThreadQueue& main_thread, int max_streams
     _count = max_streams;
     for (int i = 0; i < _count; ++i)
       _streams.push_back({_first_channel + i});
-  } else {
+  } else if (_audio.has_device()) {
     Log::Warn("Sound pool of {} streams has no channels", max_streams);
   }
 }
@@ -39,7 +39,7 @@ int SoundPool::Load(const std::filesystem::path& path, LoadCallback callback) {
     }
     if (clip) {
       _sounds[id] = clip;
-    } else {
+    } else if (_audio.has_device()) {  // without one, nothing was meant to play
       Log::Error("Pool sound {} cannot be loaded: {}", path.string(), error);
     }
     if (callback) callback(id, clip ? 0 : 1);
@@ -78,6 +78,13 @@ void SoundPool::Stop(int stream_id) {
       s.id = 0;
     }
   }
+}
+
+bool SoundPool::IsPlaying(int stream_id) const {
+  for (const Stream& s : _streams) {
+    if (s.id == stream_id && stream_id != 0) return _audio.ChannelPlaying(s.channel);
+  }
+  return false;
 }
 
 }  // namespace vantrel

@@ -68,4 +68,10 @@ std::optional<Key> KeyFromPadButton(int sdl_button) {
   }
 }
 
+std::optional<Key> KeyFromName(const char* sdl_key_name) {
+  SDL_Keycode code = SDL_GetKeyFromName(sdl_key_name);
+  if (code == SDLK_UNKNOWN) return std::nullopt;
+  return KeyFromSdl(code);
+}
+
 }  // namespace vantrel

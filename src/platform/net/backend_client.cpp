@@ -1,4 +1,5 @@
 #include "platform/net/backend_client.h"
+#include "platform/net/json_answer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -108,7 +109,7 @@ void BackendClient::SignUp(double timeout_seconds, std::function<void(SignInResu
     auto self = weak.lock();
     if (!self) return;
     if (!r.ok()) return done({false, r.error, {}});
-    auto j = nlohmann::json::parse(r.body, nullptr, false);
+    auto j = ParseAnswer(r.body);
     BackendUser user;
     if (j.is_object() && j.contains("uid") && j["uid"].is_string() && j.contains("token") &&
         j["token"].is_string()) {

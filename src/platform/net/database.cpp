@@ -1,4 +1,5 @@
 #include "platform/net/database.h"
+#include "platform/net/json_answer.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -71,7 +72,7 @@ std::string JsonString(std::string_view text) {
 std::string BackendErrorText(const HttpResponse& response) {
   if (!response.answered()) return response.error;
   std::string text = "HTTP " + std::to_string(response.status);
-  auto j = nlohmann::json::parse(response.body, nullptr, false);
+  auto j = ParseAnswer(response.body);
   if (j.is_object() && j.contains("error") && j["error"].is_string()) {
     text += ": " + j["error"].get<std::string>();
   }
@@ -194,9 +195,12 @@ void DatabaseQuery::GetValueAsync(std::function<void(DatabaseReadResult)> done,
         } else if (!r.ok()) {
           result.error = BackendErrorText(r);
         } else {
-          auto value = nlohmann::ordered_json::parse(r.body, nullptr, false);
+          auto value = ParseAnswer<nlohmann::ordered_json>(r.body);
           if (value.is_discarded()) {
-            result.error = "the answer is not JSON";
+            result.error =
+                JsonNestsDeeperThan(r.body, MAX_ANSWER_DEPTH)
+                    ? "the answer nests deeper than " + std::to_string(MAX_ANSWER_DEPTH) + " levels"
+                    : "the answer is not JSON";
           } else {
             result.ok = true;
             result.snapshot = DataSnapshot(key, std::move(value));

@@ -1,4 +1,5 @@
 #include "platform/net/dynamic_links.h"
+#include "platform/net/json_answer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,7 +16,7 @@ void ShortLinks::GetShortLinkAsync(std::string long_link, const ShortLinkOptions
   HttpClient::Completion finish = [prefix = options.domain_uri_prefix,
                                    done = std::move(done)](HttpResponse r) {
     if (!r.ok()) return done({false, BackendErrorText(r), {}});
-    auto j = nlohmann::json::parse(r.body, nullptr, false);
+    auto j = ParseAnswer(r.body);
     std::string link;
     if (j.is_object() && j.contains("short_link") && j["short_link"].is_string()) {
       link = j["short_link"].get<std::string>();

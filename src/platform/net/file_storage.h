@@ -16,6 +16,7 @@ class BackendClient;
 struct StorageResult {
   bool ok = false;
   bool cancelled = false;
+  bool missing = false;  // the store answered that it holds no such file
   std::string error;
   std::string bytes;  // a download's bytes
 };

@@ -133,13 +133,17 @@ int PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask
       return hits->full() ? hits->farthest() / reach : 1.0f;
     }
   };
-  if (reach > 1e-6f) {
+  // Far from the origin a short ray can end where it starts in float, and Box2D refuses a ray
+  // of length zero (an assertion), so such a ray only sees what holds its origin.
+  b2Vec2 from = ToB2(origin), to = ToB2(origin + dir * reach);
+  if (reach > 1e-6f && (to - from).LengthSquared() > 0.0f && std::isfinite(to.x) &&
+      std::isfinite(to.y)) {
     Callback callback;
     callback.world = this;
     callback.hits = &hits;
     callback.mask = mask;
     callback.reach = reach;
-    _world->RayCast(&callback, ToB2(origin), ToB2(origin + dir * reach));
+    _world->RayCast(&callback, from, to);
   }
   for (int i = 0; i < hits.count(); ++i) {
     RaycastHit& hit = results[static_cast<std::size_t>(i)];

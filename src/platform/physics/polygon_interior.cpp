@@ -1,6 +1,7 @@
 #include "platform/physics/polygon_interior.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "platform/physics/polygon_paths.h"
@@ -40,7 +41,8 @@ PolygonInterior::PolygonInterior(std::span<const std::vector<Vec2>> paths) {
   }
   double total_length = 0.0;
   for (const Edge& e : edges)
-    total_length += (e.b - e.a).Length();
+    total_length +=
+        std::hypot(static_cast<double>(e.b.x) - e.a.x, static_cast<double>(e.b.y) - e.a.y);
   _edge_count = edges.size();
   Layout(edges.size(), total_length);
   FillCells(edges);
@@ -49,50 +51,60 @@ PolygonInterior::PolygonInterior(std::span<const std::vector<Vec2>> paths) {
 }
 
 void PolygonInterior::Layout(std::size_t edges, double total_length) {
-  constexpr float kTiny = 1e-4f;
-  float w = std::max(_bounds.size().x, kTiny);
-  float h = std::max(_bounds.size().y, kTiny);
+  // Doubles throughout: points near the float range's end (a hostile map) make float sizes
+  // infinite and the cell counts NaN.
+  constexpr double kTiny = 1e-4;
+  double w = std::max(static_cast<double>(_bounds.max.x) - _bounds.min.x, kTiny);
+  double h = std::max(static_cast<double>(_bounds.max.y) - _bounds.min.y, kTiny);
   // Edges crowd along the outline, so the cell follows their length: about two edges across a
   // cell keeps an outline cell to a handful of them. The cell count stays within 16 an edge.
   double mean_length = total_length / static_cast<double>(edges);
   double most_cells = std::min(static_cast<double>(edges) * 16.0, static_cast<double>(MAX_CELLS));
-  double cell = std::max(2.0 * mean_length, std::sqrt(static_cast<double>(w) * h / most_cells));
-  cell = std::max(cell, static_cast<double>(std::max(w, h)) / MAX_GRID_SIDE);
-  _cell = static_cast<float>(cell);
-  _inv_cell = 1.0f / _cell;
+  double cell = std::max(2.0 * mean_length, std::sqrt(w * h / most_cells));
+  cell = std::max(cell, std::max(w, h) / MAX_GRID_SIDE);
+  _cell = cell;
+  _inv_cell = 1.0 / cell;
   _origin = _bounds.min;
-  _cols = std::min(MAX_GRID_SIDE, static_cast<int>(w * _inv_cell) + 1);
-  _rows = std::min(MAX_GRID_SIDE, static_cast<int>(h * _inv_cell) + 1);
+  _cols = static_cast<int>(std::min<double>(MAX_GRID_SIDE, w * _inv_cell + 1.0));
+  _rows = static_cast<int>(std::min<double>(MAX_GRID_SIDE, h * _inv_cell + 1.0));
 }
 
-int PolygonInterior::Column(float x) const {
-  return static_cast<int>(std::floor((x - _origin.x) * _inv_cell));
+int PolygonInterior::Column(double x) const {
+  return CellOf((x - _origin.x) * _inv_cell);
 }
 
-int PolygonInterior::Row(float y) const {
-  return static_cast<int>(std::floor((y - _origin.y) * _inv_cell));
+int PolygonInterior::Row(double y) const {
+  return CellOf((y - _origin.y) * _inv_cell);
+}
+
+int PolygonInterior::CellOf(double offset) {
+  // Far outside the grid is just outside it: one cell past either end.
+  if (!(offset > -1.0)) return -1;
+  if (offset > MAX_GRID_SIDE) return MAX_GRID_SIDE;
+  return static_cast<int>(std::floor(offset));
 }
 
 void PolygonInterior::FillCells(const std::vector<Edge>& edges) {
-  const float eps = _cell * 1e-3f;
+  const double eps = _cell * 1e-3;
   auto clamp_col = [this](int c) { return std::clamp(c, 0, _cols - 1); };
   auto clamp_row = [this](int r) { return std::clamp(r, 0, _rows - 1); };
   // Calls f(cell) for every cell the edge passes through (with a small margin), row by row.
   auto for_each_cell = [&](const Edge& e, auto&& f) {
-    Vec2 d = e.b - e.a;
-    int r0 = clamp_row(Row(std::min(e.a.y, e.b.y) - eps));
-    int r1 = clamp_row(Row(std::max(e.a.y, e.b.y) + eps));
+    double ax = e.a.x, ay = e.a.y;
+    double dx = static_cast<double>(e.b.x) - ax, dy = static_cast<double>(e.b.y) - ay;
+    int r0 = clamp_row(Row(std::min(ay, ay + dy) - eps));
+    int r1 = clamp_row(Row(std::max(ay, ay + dy) + eps));
     for (int r = r0; r <= r1; ++r) {
-      float y0 = _origin.y + static_cast<float>(r) * _cell - eps;
-      float y1 = y0 + _cell + 2.0f * eps;
-      float t0 = 0.0f, t1 = 1.0f;
-      if (std::fabs(d.y) > 1e-12f) {
-        float ta = (y0 - e.a.y) / d.y, tb = (y1 - e.a.y) / d.y;
-        t0 = std::max(0.0f, std::min(ta, tb));
-        t1 = std::min(1.0f, std::max(ta, tb));
+      double y0 = _origin.y + static_cast<double>(r) * _cell - eps;
+      double y1 = y0 + _cell + 2.0 * eps;
+      double t0 = 0.0, t1 = 1.0;
+      if (std::fabs(dy) > 1e-12) {
+        double ta = (y0 - ay) / dy, tb = (y1 - ay) / dy;
+        t0 = std::max(0.0, std::min(ta, tb));
+        t1 = std::min(1.0, std::max(ta, tb));
         if (t0 > t1) continue;
       }
-      float xa = e.a.x + d.x * t0, xb = e.a.x + d.x * t1;
+      double xa = ax + dx * t0, xb = ax + dx * t1;
       int c0 = clamp_col(Column(std::min(xa, xb) - eps));
       int c1 = clamp_col(Column(std::max(xa, xb) + eps));
       for (int c = c0; c <= c1; ++c)
@@ -113,13 +125,16 @@ void PolygonInterior::FillCells(const std::vector<Edge>& edges) {
 }
 
 void PolygonInterior::PlaceReferencePoints() {
-  const float clearance = _cell * 0.01f;
+  const auto clearance = static_cast<float>(_cell * 0.01);
   _reference.resize(static_cast<std::size_t>(_cols) * static_cast<std::size_t>(_rows));
   for (int r = 0; r < _rows; ++r) {
     for (int c = 0; c < _cols; ++c) {
       std::size_t cell = CellIndex(c, r);
-      Vec2 centre =
-          _origin + Vec2(static_cast<float>(c) + 0.5f, static_cast<float>(r) + 0.5f) * _cell;
+      auto at = [&](double dc, double dr) {
+        return Vec2(static_cast<float>(_origin.x + (c + 0.5 + dc) * _cell),
+                    static_cast<float>(_origin.y + (r + 0.5 + dr) * _cell));
+      };
+      Vec2 centre = at(0.0, 0.0);
       auto edges = CellEdges(cell);
       auto clear_distance = [&](Vec2 p) {
         float best = INFINITY;
@@ -131,7 +146,7 @@ void PolygonInterior::PlaceReferencePoints() {
       float chosen_distance = clear_distance(centre);
       for (Vec2 nudge : kReferenceNudges) {
         if (chosen_distance >= clearance * clearance) break;
-        Vec2 p = centre + nudge * _cell;
+        Vec2 p = at(nudge.x, nudge.y);
         float d = clear_distance(p);
         if (d > chosen_distance) {
           chosen = p;
@@ -159,7 +174,8 @@ void PolygonInterior::ComputeSolidFlags() {
   };
   for (int r = 0; r < _rows; ++r) {
     std::size_t first = CellIndex(0, r);
-    Vec2 outside = {_origin.x - _cell, _reference[first].y};
+    Vec2 outside = {static_cast<float>(std::max<double>(-FLT_MAX, _origin.x - _cell)),
+                    _reference[first].y};
     int parity = crossings(outside, _reference[first], CellEdges(first), {}) & 1;
     _solid[first] = static_cast<std::uint8_t>(parity);
     for (int c = 1; c < _cols; ++c) {
@@ -202,6 +218,22 @@ bool PolygonInterior::OverlapsCircle(Vec2 center, float radius) const {
     }
   }
   return Contains(center);
+}
+
+bool PolygonInterior::CrossesOutline(Vec2 a, Vec2 b) const {
+  if (_edge_count == 0 || !Finite(a) || !Finite(b)) return false;
+  Bounds box{{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
+  if (!box.Overlaps(_bounds)) return false;
+  int c0 = std::max(0, Column(box.min.x)), c1 = std::min(_cols - 1, Column(box.max.x));
+  int r0 = std::max(0, Row(box.min.y)), r1 = std::min(_rows - 1, Row(box.max.y));
+  for (int r = r0; r <= r1; ++r) {
+    for (int c = c0; c <= c1; ++c) {
+      for (const Edge& e : CellEdges(CellIndex(c, r))) {
+        if (SegmentCrossesEdge(a, b, e.a, e.b)) return true;
+      }
+    }
+  }
+  return false;
 }
 
 bool PolygonInterior::SolidOnLeft(std::span<const Vec2> path) const {

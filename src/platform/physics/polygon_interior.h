@@ -21,19 +21,22 @@ namespace vantrel {
 class PolygonInterior {
  public:
   PolygonInterior() = default;
-  // Paths need no cleaning; edges with non-finite ends are left out.
+  // Paths need no cleaning; edges with non-finite ends are left out. Any finite points will do,
+  // up to the ends of the float range.
   explicit PolygonInterior(std::span<const std::vector<Vec2>> paths);
 
   bool empty() const { return _edge_count == 0; }
   std::size_t edge_count() const { return _edge_count; }
   // Of every edge; meaningless when empty.
   const Bounds& bounds() const { return _bounds; }
-  float cell_size() const { return _cell; }
+  float cell_size() const { return static_cast<float>(_cell); }
 
   // Points on the outline may go either way.
   bool Contains(Vec2 p) const;
   // Whether any solid lies closer than radius to center (radius <= 0: Contains).
   bool OverlapsCircle(Vec2 center, float radius) const;
+  // Whether the segment a-b crosses an edge of the paths (time about its cells' edges).
+  bool CrossesOutline(Vec2 a, Vec2 b) const;
   // Whether the solid lies on the left of the path (seen along its direction), judged by a vote
   // of points just beside a few of its edges. Paths that are part of this set only.
   bool SolidOnLeft(std::span<const Vec2> path) const;
@@ -51,8 +54,9 @@ class PolygonInterior {
   void FillCells(const std::vector<Edge>& edges);
   void PlaceReferencePoints();
   void ComputeSolidFlags();
-  int Column(float x) const;
-  int Row(float y) const;
+  int Column(double x) const;
+  int Row(double y) const;
+  static int CellOf(double offset);
   std::size_t CellIndex(int col, int row) const {
     return static_cast<std::size_t>(row) * static_cast<std::size_t>(_cols) +
            static_cast<std::size_t>(col);
@@ -64,8 +68,8 @@ class PolygonInterior {
   std::size_t _edge_count = 0;
   Bounds _bounds;
   Vec2 _origin;
-  float _cell = 1.0f;
-  float _inv_cell = 1.0f;
+  double _cell = 1.0;  // doubles: a grid over the whole float range is wider than a float
+  double _inv_cell = 1.0;
   int _cols = 0;
   int _rows = 0;
   std::vector<std::uint32_t> _cell_start;  // cells + 1 offsets into _cell_edges

@@ -31,8 +31,11 @@ struct Color {
     return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t,
             x.a + (y.a - x.a) * t};
   }
+  // NaN (a ghost far off the float range fades by a NaN) counts as 0: clamping would keep it
+  // NaN, and casting NaN to a byte is undefined.
   static std::uint8_t ToByte(float v) {
-    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    if (!(v > 0.0f)) return 0;
+    return static_cast<std::uint8_t>(std::min(v, 1.0f) * 255.0f + 0.5f);
   }
 };
 

@@ -171,6 +171,16 @@ void UISystem::RaycastAll(Vec2 screen, std::vector<Hit>& out) {
   }
 }
 
+std::vector<UISystem::Element> UISystem::Elements() const {
+  std::vector<Element> out;
+  for (const CanvasLayout& layout : _layouts) {
+    if (!layout.canvas) continue;
+    for (const Node& n : layout.nodes)
+      out.push_back({n.object, n.rect, n.to_screen, n.alpha, n.blocks, n.clip});
+  }
+  return out;
+}
+
 GameObject* UISystem::TopmostAt(Vec2 screen) {
   RaycastAll(screen, _hits);
   return _hits.empty() ? nullptr : _hits.front().object;

@@ -52,6 +52,19 @@ class UISystem final : public EngineSystem, public Overlay {
   // Lays out every canvas now (the loop does it before events and before drawing).
   void Layout();
 
+  // One element of the last layout as it was drawn: its rectangle, where it went on the screen,
+  // the alpha of the groups above it, whether touches can reach it, and its mask's clip.
+  struct Element {
+    GameObject* object;
+    UIRect rect;
+    Affine2 to_screen;
+    float alpha;
+    bool blocks;
+    std::optional<ScreenRect> clip;
+  };
+  // Every element of the last layout, back to front (the order they are drawn in).
+  std::vector<Element> Elements() const;
+
   void BeginFrame(App& app) override;
   void DrawOverlay(Renderer& renderer) override;
 

@@ -1,0 +1,542 @@
+#!/usr/bin/env python3
+"""Writes the main menu's scene file, assets/scenes/MainMenuScene.json.
+
+The menu is laid out for a 1920x1080 reference screen whose interface scales with the screen
+(match 0.5), anchored so it holds from 4:3 to 21:9: the league board and chest slots on the
+left, the next race's card in the middle, time trials and the bonus run on the right, the tab
+bar along the bottom, the wallet and the settings along the top, the popups over everything.
+The object names are the ones the menu's code looks up.
+
+    python3 tools/menu_scene.py
+"""
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+
+GOLD = "#fac21a"
+LIGHT = "#dbe3f7"
+OUTLINE = "#0d0f1f"
+BOARD = "UI/Race/board"
+ROW = "UI/Race/row"
+GREEN = "UI/Race/button_green"
+RED = "UI/Race/button_red"
+MENU = "/Panels"  # the object carrying MainMenuScript
+PLAY = "/Panels/PlayPanel"
+
+
+def rt(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, stretch=False):
+    if stretch:
+        return {"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, 1],
+                "size_delta": [0, 0]}
+    return {"type": "RectTransform", "anchor_min": list(anchor), "anchor_max": list(anchor),
+            "pivot": list(pivot or (0.5, 0.5)), "anchored_position": list(pos),
+            "size_delta": list(size)}
+
+
+def image(sprite=None, sliced=False, color=None, touches=False, **extra):
+    c = {"type": "UIImage", "raycast_target": touches}
+    if sprite:
+        c["sprite"] = sprite
+    if sliced:
+        c["image_type"] = "Sliced"
+    if color:
+        c["color"] = color
+    c.update(extra)
+    return c
+
+
+def text(t, size, color="#ffffff", align="Center", outline=None, wrap=False):
+    c = {"type": "Text", "text": t, "font_size": size, "color": color, "align": align,
+         "outline_width": size / 16 if outline is None else outline, "outline_color": OUTLINE}
+    if wrap:
+        c["wrap"] = True
+    return c
+
+
+def obj(name, comps, children=(), active=True):
+    o = {"name": name, "components": list(comps)}
+    if children:
+        o["children"] = list(children)
+    if not active:
+        o["active"] = False
+    return o
+
+
+def label(name, t, size, anchor=(0.5, 0.5), pos=(0, 0), box=(400, 60), color="#ffffff",
+          align="Center", wrap=False, outline=None):
+    return obj(name, [rt(anchor, pos, box), text(t, size, color, align, outline, wrap)])
+
+
+def call(method, target=MENU, component="MainMenuScript", argument=None):
+    c = {"target": target, "component": component, "method": method}
+    if argument is not None:
+        c["argument"] = argument
+    return c
+
+
+def button(name, word, pos, size, calls, look=GREEN, anchor=(0.5, 0.5), children=(),
+           word_size=None, active=True, pivot=None):
+    comps = [rt(anchor, pos, size, pivot), image(look, sliced=look in (GREEN, RED, BOARD, ROW,
+                                                                         "UI/Menu/switch_on",
+                                                                         "UI/Menu/switch_off",
+                                                                         "UI/Menu/tab"),
+                                                 touches=True),
+             {"type": "Animator", "triggers": ["Pressed", "Normal", "PopAndBack"],
+              "unscaled_time": True},
+             {"type": "ButtonScript", "_function": calls}]
+    kids = list(children)
+    if word:
+        kids.append(obj("Text", [rt(stretch=True),
+                                 text(word, word_size or size[1] * 0.4, "#ffffff")]))
+    return obj(name, comps, kids, active)
+
+
+def icon_button(name, sprite, pos, size, calls, anchor=(0.5, 0.5), children=(), pivot=None):
+    return obj(name, [rt(anchor, pos, size, pivot), image(sprite, touches=True),
+                      {"type": "Animator", "triggers": ["Pressed", "Normal", "PopAndBack"],
+                       "unscaled_time": True},
+                      {"type": "ButtonScript", "_function": calls}], children)
+
+
+def board(name, pos, size, children, anchor=(0.5, 0.5), pivot=None, touches=False, extra=()):
+    return obj(name, [rt(anchor, pos, size, pivot), image(BOARD, sliced=True, touches=touches),
+                      *extra], children)
+
+
+def title(t, y, width=520, size=54):
+    return obj("Title", [rt((0.5, 1), (0, y), (width, 120)), image("UI/Race/ribbon")],
+               [obj("Text", [rt((0.5, 0.5), (0, 6), (width - 140, 80)),
+                             text(t, size, "#ffffff", outline=4)])])
+
+
+# The play tab.
+
+def league_board():
+    return board("League", (36, -36), (480, 250), [
+        obj("League", [rt((0, 0.5), (92, 0), (164, 164)), image("League1"),
+                       {"type": "Animator",
+                        "triggers": ["PopAndBack", "PopAndBackWeakest"]}]),
+        obj("LeagueText", [rt((0, 1), (325, -56), (290, 60)),
+                           {"type": "Animator", "triggers": ["PopAndBack"]}],
+            [label("LeagueText", "Bronze 1", 46, box=(290, 60), color=GOLD, align="Left")]),
+        label("PlayerName", "", 34, (0, 1), (325, -110), (290, 50), LIGHT, "Left"),
+        obj("Bar", [rt((0, 0), (325, 58), (280, 54)), image("UI/Menu/bar_back", sliced=True)], [
+            obj("BarMask", [rt(stretch=True),
+                            image("UI/Menu/bar_fill", fill_method="Horizontal",
+                                  image_type="Filled", fill_amount=0.1)]),
+        ]),
+        obj("TrophyIcon", [rt((0, 0), (190, 58), (72, 72)), image("UI/Race/trophy")]),
+        label("LeagueRatingText", "0/100", 34, (0, 0), (330, 58), (260, 54)),
+    ], anchor=(0, 1), pivot=(0, 1),
+        extra=[{"type": "Animator", "triggers": ["PopAndBackWeak"]}])
+
+
+def chest_slots():
+    slots = []
+    for i in range(4):
+        x = -115 if i % 2 == 0 else 115
+        y = 95 if i < 2 else -95
+        slots.append(obj(f"MenuLootBox{i}", [rt((0.5, 0.5), (x, y), (220, 176)),
+                                              image(ROW, sliced=True)], [
+            label("Empty", "Empty slot", 30, box=(200, 50), color="#8f9bbd", outline=2),
+            obj("Locked", [rt(stretch=True)], [
+                obj("Box", [rt((0.5, 0.5), (0, 14), (120, 105)), image("UI/Menu/chest",
+                                                                       preserve_aspect=True)]),
+                label("Name", "", 24, (0.5, 1), (0, -16), (210, 32), LIGHT, outline=2),
+                label("State", "", 28, (0.5, 0), (0, 22), (210, 36), GOLD, outline=2),
+            ], active=False),
+            obj("Effects", [rt((0.5, 0.5), (0, 0), (220, 220)), image("Effects/ring"),
+                            {"type": "Animator", "triggers": ["Explode", "Pop"]}], active=False),
+            obj("HandClick", [rt((0.5, 0.5), (70, -60), (110, 110)), image("Race/hint_hand"),
+                              {"type": "Animator", "controller": "HintHand"}], active=False),
+        ]))
+    return board("LootBoxes", (36, -310), (480, 420), slots, anchor=(0, 1), pivot=(0, 1))
+
+
+def level_card(name, active=True):
+    return board(name, (0, 20), (580, 540), [
+        title("NEXT RACE", 54),
+        obj("PlayLevel", [rt(stretch=True)], [
+            obj("LevelPreview", [rt((0.5, 1), (0, -205), (510, 290)),
+                                 image("UI/Menu/level_card", preserve_aspect=False)]),
+            label("LevelName", "", 44, (0.5, 0), (0, 158), (540, 60), GOLD),
+            # Shown while the game has no backend: a rated race then has no opponents.
+            obj("Offline", [rt((0.5, 1), (0, -126), (300, 56)), image(RED, sliced=True)], [
+                obj("Text", [rt(stretch=True), text("Offline", 34, "#ffffff", outline=2)])],
+                active=False),
+            # The player's racer in the selected skin, waiting beside the button.
+            obj("Character", [rt((0, 0), (26, 14), (96, 132), pivot=(0, 0)),
+                              image("character10/idle/animation1", preserve_aspect=True)]),
+            button("Play", "PLAY", (0, 72), (360, 104),
+                   [call("PlayOnlineButtonClicked", PLAY, "PlayMenuScript")],
+                   anchor=(0.5, 0), word_size=52),
+            obj("HandClick", [rt((0.5, 0), (150, 20), (120, 120)), image("Race/hint_hand"),
+                              {"type": "Animator", "controller": "HintHand"}], active=False),
+        ]),
+        obj("Shine", [rt((0.5, 0.5), (0, 60), (640, 640)), image("Effects/ring",
+                                                                 color="#fff3c480")],
+            active=False),
+        obj("Confetti", [rt((0.5, 1), (0, 0), (540, 200)), image("Effects/spark")],
+            active=False),
+        obj("LevelUnlockedText", [rt((0.5, 1), (0, -118), (540, 56)),
+                                  text("New level unlocked!", 40, GOLD)], active=False),
+    ], extra=[{"type": "Animator", "triggers": ["Pop"]}]) | ({} if active else {"active": False})
+
+
+def previous_card():
+    return board("PreviousLevel", (0, 20), (580, 540), [
+        title("LAST RACE", 54),
+        obj("Image", [rt((0.5, 1), (0, -205), (510, 290)), image("UI/Menu/level_card")]),
+        label("LevelName", "", 44, (0.5, 0), (0, 158), (540, 60), GOLD),
+    ]) | {"active": False}
+
+
+def modes_board():
+    def level_button(level, y):
+        return obj(f"TimeTrialLevel{level}", [
+            rt((0.5, 1), (0, y), (320, 84), pivot=(0.5, 1)), image(ROW, sliced=True, touches=True),
+            {"type": "Animator", "triggers": ["Pressed", "Normal", "Highlighted"],
+             "unscaled_time": True},
+            {"type": "PlayGameButtonScript", "_game_mode": 1, "_level": level}], [
+            obj("Text", [rt(stretch=True), text(f"Level {level}", 38, "#ffffff")])])
+    return board("Modes", (-36, 20), (380, 560), [
+        label("Header", "Time trial", 44, (0.5, 1), (0, -50), (340, 60), GOLD),
+        obj("List", [rt((0.5, 1), (0, -92), (340, 184), pivot=(0.5, 1))], [
+            obj("Content", [rt(stretch=True)], [level_button(2, 0), level_button(3, -96)])]),
+        label("BonusHeader", "Bonus run", 40, (0.5, 0), (0, 262), (340, 56), GOLD),
+        button("BonusButton", "COINS!", (0, 186), (300, 84), [call("BonusRaceClicked")],
+               anchor=(0.5, 0), word_size=38),
+        obj("Rope", [rt((0.5, 0), (0, 76), (320, 100))], [
+            label("Label", "Rope", 30, (0, 0.5), (70, 0), (140, 40), LIGHT, "Left"),
+            obj("RopeContainer", [rt((1, 0.5), (-70, 0), (100, 100))], [
+                obj("RopeDisplay", [rt(stretch=True), image("Rope0/rope0display",
+                                                            preserve_aspect=True)])])]),
+    ], anchor=(1, 0.5), pivot=(1, 0.5))
+
+
+def play_panel():
+    return obj("PlayPanel", [rt(stretch=True), {"type": "CanvasGroup"},
+                             {"type": "Animator", "triggers": ["In"], "unscaled_time": True},
+                             {"type": "PanelAlphaScript"}, {"type": "PlayMenuScript"}], [
+        league_board(), chest_slots(), level_card("NextLevel"), previous_card(), modes_board()])
+
+
+def soon_panel(name, heading, body, done="DoneClicked", extra_children=()):
+    return obj(name, [rt(stretch=True), {"type": "CanvasGroup", "alpha": 0},
+                      {"type": "Animator", "triggers": ["In"], "unscaled_time": True},
+                      {"type": "PanelAlphaScript"}], [
+        board("Board", (0, 10), (1000, 580), [
+            title(heading, 54, 620),
+            label("ComingSoon", "Coming soon", 64, (0.5, 0.5), (0, 90), (900, 90), GOLD),
+            label("Body", body, 36, (0.5, 0.5), (0, -20), (860, 140), LIGHT, wrap=True,
+                  outline=2),
+            *extra_children,
+            button("Done", "Done", (0, 80), (300, 96), [call(done)], anchor=(0.5, 0),
+                   word_size=40),
+        ])], active=False)
+
+
+def ropes_panel():
+    return obj("RopesPanel", [rt(stretch=True), {"type": "CanvasGroup", "alpha": 0},
+                              {"type": "Animator", "triggers": ["In"], "unscaled_time": True},
+                              {"type": "PanelAlphaScript"}], [
+        board("Board", (0, 10), (1000, 580), [
+            title("YOUR ROPE", 54, 620),
+            obj("RopeDisplay", [rt((0.5, 0.5), (0, 110), (180, 180)),
+                                image("Rope0/rope0display", preserve_aspect=True)]),
+            label("Body", "Choosing and upgrading ropes is coming soon.", 34, (0.5, 0.5),
+                  (0, -30), (860, 60), LIGHT, outline=2),
+            button("Done", "Back", (-220, 80), (300, 100), [call("RopesDoneClicked")], look=RED,
+                   anchor=(0.5, 0), word_size=40),
+            button("RaceButton", "RACE!", (200, 80), (380, 110), [call("RopesRaceButton")],
+                   anchor=(0.5, 0), word_size=54),
+        ])], active=False)
+
+
+TABS = [("ArenaButton", "PlayPanel", "Arena", "arena"),
+        ("SkinsButton", "SkinsPanel", "Skins", "skins"),
+        ("RopeUpgradeButton", "UpgradeRopePanel", "Ropes", "ropes"),
+        ("ShopButton", "ShopPanel", "Shop", "shop"),
+        ("TimeTrialButton", "TimeTrialPanel", "Endless", "timetrial"),
+        ("FriendsButton", "FriendsPanel", "Friends", "friends"),
+        ("TeamButton", "TeamPanel", "Teams", "team"),
+        ("LootButton", "LootPanel", "Chests", "loot")]
+
+
+def tab_bar():
+    tabs = []
+    width = 168
+    x0 = -(len(TABS) - 1) * width / 2
+    for i, (name, panel, word, icon) in enumerate(TABS):
+        tabs.append(obj(name, [rt((0.5, 0.5), (x0 + i * width, 0), (156, 150)),
+                               image("UI/Menu/tab", sliced=True, touches=True),
+                               {"type": "MainButtonsScript", "_panel": f"/Panels/{panel}"}], [
+            obj("Selected", [rt(stretch=True), image("UI/Menu/tab_selected", sliced=True)],
+                active=False),
+            obj("Scale", [rt((0.5, 1), (0, -56), (96, 96))], [
+                obj("Icon", [rt(stretch=True), image(f"UI/Menu/tab_{icon}")])]),
+            obj("Text", [rt((0.5, 0), (0, 24), (156, 40)), text(word, 28, "#ffffff")]),
+        ]))
+    # The rope selection before a race: a tab without a button of its own on the bar.
+    tabs.append(obj("RopesButtonO", [rt((0.5, 0.5), (0, 0), (10, 10)),
+                                     {"type": "MainButtonsScript", "_panel": "/Panels/RopesPanel"}],
+                    active=False))
+    return obj("MainButtons", [rt((0.5, 0), (0, 16), (len(TABS) * width + 20, 160),
+                                  pivot=(0.5, 0))], tabs)
+
+
+def panels():
+    soon = "arrives with a later update of the game. Until then, race in the Arena!"
+    return obj("Panels", [{"type": "Canvas", "reference_resolution": [1920, 1080],
+                           "sort_order": 10},
+                          {"type": "MainMenuScript"}, {"type": "AudioSource", "loop": True}], [
+        obj("Background", [rt(stretch=True), image("UI/Menu/backdrop")]),
+        play_panel(),
+        ropes_panel(),
+        soon_panel("SkinsPanel", "SKINS", "Dressing up your racer " + soon),
+        soon_panel("UpgradeRopePanel", "ROPES", "Upgrading your ropes " + soon),
+        soon_panel("ShopPanel", "SHOP", "The shop " + soon),
+        soon_panel("TimeTrialPanel", "ENDLESS", "The endless run " + soon),
+        soon_panel("FriendsPanel", "FRIENDS", "Racing your friends " + soon),
+        soon_panel("TeamPanel", "TEAMS", "Teams and team battles " + soon),
+        soon_panel("LootPanel", "CHESTS", "Opening chests " + soon),
+        tab_bar(),
+    ])
+
+
+def wallet_and_buttons():
+    trophies = [obj(f"Trophy{i}", [rt((0.5, 0.5), (0, 0), (80, 80)), image("UI/Race/trophy"),
+                                   {"type": "FlyingIconScript"}], active=False) for i in range(8)]
+    return obj("MainMenuButtons", [{"type": "Canvas", "reference_resolution": [1920, 1080],
+                                    "sort_order": 20}, {"type": "CanvasGroup"}], [
+        obj("Money", [rt((1, 1), (-36, -30), (520, 96), pivot=(1, 1)),
+                      image("UI/Race/money_bar", sliced=True), {"type": "MoneyScript"}], [
+            obj("coin_icon", [rt((0, 0.5), (52, 0), (72, 72)), image("coin_basic")]),
+            obj("coin_text", [rt((0, 0.5), (180, 0), (180, 60)), text("0", 40, "#ffffff")]),
+            obj("diamond_icon", [rt((0, 0.5), (292, 0), (64, 64)), image("diamond")]),
+            obj("diamonds_text", [rt((0, 0.5), (400, 0), (150, 60)),
+                                  text("0", 40, "#ffffff")]),
+            obj("buy_more_image1", [rt((1, 0.5), (-10, 0), (10, 10)),
+                                    {"type": "Animator", "triggers": ["PopAndBack"]}]),
+        ]),
+        icon_button("SettingsButton", "UI/Menu/settings", (-580, -30), (100, 100),
+                    [call("SettingsButtonClicked")], anchor=(1, 1), pivot=(1, 1)),
+        icon_button("PrestigeButton", "UI/Menu/prestige", (-700, -30), (100, 100),
+                    [call("PrestigeButtonClicked")], anchor=(1, 1), pivot=(1, 1), children=[
+                        obj("PrestigeLevel", [rt((1, 0), (-4, 12), (56, 44)),
+                                              text("1", 34, GOLD, outline=4)])]),
+        obj("FlyingTrophies", [rt(stretch=True)], trophies),
+        obj("FlyingLootbox", [rt((0.5, 0.5), (0, 0), (130, 112)), image("UI/Menu/chest"),
+                              {"type": "FlyingIconScript"}], active=False),
+    ])
+
+
+# Popups.
+
+def popup(name, size, children, trigger="Pop", close=None):
+    kids = list(children)
+    if close:
+        kids.append(icon_button("Close", "UI/Menu/close", (-10, -10), (90, 90), [call(close)],
+                                anchor=(1, 1), pivot=(0.5, 0.5)))
+    return obj(name, [rt(stretch=True), {"type": "CanvasGroup"},
+                      {"type": "Animator", "triggers": ["Pop", "PopupDrop"],
+                       "unscaled_time": True}], [
+        board("Board", (0, 0), size, kids, touches=True)], active=False)
+
+
+def field(placeholder, limit):
+    return obj("InputField", [rt((0.5, 0.5), (0, 20), (720, 100)), image(ROW, sliced=True,
+                                                                         touches=True),
+                              {"type": "InputField", "text_component": "Text",
+                               "placeholder": "Placeholder", "character_limit": limit}], [
+        obj("Text", [rt(stretch=True), text("", 42, "#ffffff", outline=2)]),
+        obj("Placeholder", [rt(stretch=True), text(placeholder, 42, "#8f9bbd", outline=0)]),
+    ])
+
+
+def switch_button(name, method, x, y):
+    return button(name, "", (x, y), (440, 92), [call(method)], look="UI/Menu/switch_on",
+                  children=[obj("Text", [rt(stretch=True), text("", 32, "#ffffff")])])
+
+
+def sub_menus():
+    settings = popup("SettingsMenu", (1120, 700), [
+        title("SETTINGS", 54, 600),
+        obj("MainSettingsButtons", [rt(stretch=True)], [
+            switch_button("SoundButton", "ChangedSoundCheckbox", -240, 200),
+            switch_button("MusicButton", "ChangedMusicCheckbox", 240, 200),
+            switch_button("GhostButton", "ChangedGhostCheckbox", -240, 95),
+            switch_button("QualityButton", "ClickedQualitySettings", 240, 95),
+            button("ChangeNameButton", "Change name", (-240, -10), (440, 92),
+                   [call("ChangeNameButtonClicked")], look=ROW, word_size=34),
+            button("FeedbackButton", "Feedback", (240, -10), (440, 92),
+                   [call("SendFeedbackButtonClicked")], look=ROW, word_size=34),
+            button("CreditsButton", "Credits", (-240, -115), (440, 92),
+                   [call("CreditsButtonClicked")], look=ROW, word_size=34),
+            button("PrivacyButton", "Privacy policy", (240, -115), (440, 92),
+                   [call("PrivacyPolicyButtonClicked")], look=ROW, word_size=34),
+            button("FacebookButton", "News", (-240, -220), (440, 92),
+                   [call("FacebookButtonClicked")], look=ROW, word_size=34),
+            button("DiscordButton", "Chat", (240, -220), (440, 92),
+                   [call("DiscordButtonClicked")], look=ROW, word_size=34),
+        ]),
+        label("Version", "VERSION-", 24, (0.5, 0), (0, 40), (900, 36), "#8f9bbd", outline=0),
+    ], trigger="PopupDrop", close="CloseSettingsMenuClicked")
+    # The size of the settings dialog it opens over: its ribbon and close button cover the
+    # other's.
+    quality = popup("QualityMenu", (1120, 700), [
+        title("QUALITY", 54, 560),
+        switch_button("RecordGifButton", "ChangedRecordGifCheckbox", 0, 150),
+        switch_button("TransparencyButton", "ChangedTransparencyCheckbox", 0, 45),
+        switch_button("NamesButton", "ChangedPlayerNamesCheckbox", 0, -60),
+        switch_button("HandsButton", "ChangedHandsCheckbox", 0, -165),
+    ], close="CloseQualitySettingsClicked")
+    for child in quality["children"][0]["children"]:
+        if child["name"].endswith("Button"):
+            child["components"][0]["size_delta"] = [640, 92]
+    change_name = popup("ChangeNameMenu", (960, 520), [
+        title("YOUR NAME", 54, 560),
+        label("Text", "Other racers see this name.", 34, (0.5, 0.5), (0, 120), (800, 50), LIGHT,
+              outline=2),
+        field("Enter name...", 16),
+        button("OK", "OK", (0, 80), (300, 100), [call("ChangeNameOKButtonClicked")],
+               anchor=(0.5, 0), word_size=44),
+    ], close="CloseChangeNameClicked")
+    feedback = popup("SendFeedbackMenu", (1000, 560), [
+        title("FEEDBACK", 54, 560),
+        label("Text", "Send us your feedback!", 38, (0.5, 0.5), (0, 130), (860, 60), LIGHT),
+        field("Type here...", 500),
+        button("Send", "Send", (0, 80), (300, 100), [call("SendFeedbackOKButtonClicked")],
+               anchor=(0.5, 0), word_size=44),
+    ], close="CloseSendFeedbackClicked")
+    credits = popup("CreditsMenu", (1000, 620), [
+        title("CREDITS", 54, 560),
+        label("Body", "Vantrel\n\nGame, art, music and sounds made by the Vantrel team.\n"
+              "Built with SDL2, Box2D and many other free libraries.", 36, (0.5, 0.5), (0, 30),
+              (860, 300), LIGHT, wrap=True, outline=2),
+        button("Back", "Back", (0, 70), (300, 96), [call("CreditsBackButtonClicked")],
+               anchor=(0.5, 0), word_size=40),
+    ])
+    privacy_text = ("Vantrel keeps your runs, ghosts and progress on our servers so that you can "
+                    "race other players. Our privacy policy and terms of service say what we keep "
+                    "and why.")
+    privacy = popup("PrivacyPolicyMenu", (1100, 640), [
+        title("PRIVACY", 54, 560),
+        label("Body", privacy_text, 34, (0.5, 0.5), (0, 60), (960, 220), LIGHT, wrap=True,
+              outline=2),
+        button("Open", "Read the policy", (0, 170), (480, 96),
+               [call("PrivacyPolicyPrivacyPolicyButtonClicked")], look=ROW, anchor=(0.5, 0),
+               word_size=36),
+        button("Back", "Back", (0, 60), (300, 96), [call("PrivacyPolicyBackButtonClicked")],
+               anchor=(0.5, 0), word_size=40),
+    ])
+    agree = popup("PrivacyPolicyAgree", (1240, 700), [
+        title("WELCOME!", 60, 620),
+        label("Text", privacy_text + " Please read them, and accept them to play.", 36,
+              (0.5, 0.5), (0, 70), (1080, 240), LIGHT, wrap=True, outline=2),
+        button("PrivacyPolicy", "Privacy policy", (-300, 180), (480, 96),
+               [call("PrivacyPolicyPrivacyPolicyButtonClicked")], look=ROW, anchor=(0.5, 0),
+               word_size=36),
+        button("TermsOfService", "Terms of service", (300, 180), (480, 96),
+               [call("TermsOfServiceButtonClicked")], look=ROW, anchor=(0.5, 0), word_size=36),
+        button("Agree", "Accept", (0, 60), (420, 104), [call("PrivacyPolicyAgreeButtonClicked")],
+               anchor=(0.5, 0), word_size=46),
+    ])
+    rate = popup("RateUs", (960, 520), [
+        title("ENJOYING IT?", 54, 600),
+        label("Text", "A rating helps other racers find Vantrel.", 36, (0.5, 0.5), (0, 50),
+              (800, 120), LIGHT, wrap=True, outline=2),
+        button("Rate", "Rate", (0, 70), (320, 100), [call("RateUsLink")], anchor=(0.5, 0),
+               word_size=44),
+    ], trigger="PopupDrop", close="CloseRateUs")
+    exit_menu = popup("ExitMenu", (900, 480), [
+        title("LEAVING?", 54, 560),
+        label("Text", "Your progress is saved.", 38, (0.5, 0.5), (0, 40), (760, 60), LIGHT),
+        button("Cancel", "Stay", (-180, 70), (300, 100), [call("CloseExitGame")],
+               anchor=(0.5, 0), word_size=44),
+        button("Confirm", "Quit", (180, 70), (300, 100), [call("ExitGameConfirm")], look=RED,
+               anchor=(0.5, 0), word_size=44),
+    ])
+    prestige = popup("PrestigeMenu", (1000, 640), [
+        title("PRESTIGE", 54, 560),
+        obj("League", [rt((0, 0.5), (150, 40), (160, 160)), image("League1")]),
+        label("BaseLabel", "Prestige", 32, (0.5, 0.5), (40, 140), (380, 44), LIGHT, "Left"),
+        label("BasePrestigeLevel", "1", 36, (0.5, 0.5), (330, 140), (120, 44), GOLD),
+        label("LeagueLabel", "League bonus", 32, (0.5, 0.5), (40, 80), (380, 44), LIGHT, "Left"),
+        label("LeaguePrestigeLevel", "0", 36, (0.5, 0.5), (330, 80), (120, 44), GOLD),
+        label("AdLabel", "Video boost", 32, (0.5, 0.5), (40, 20), (380, 44), LIGHT, "Left"),
+        label("AdPrestigeLevel", "0", 36, (0.5, 0.5), (330, 20), (120, 44), GOLD),
+        label("TotalLabel", "Coin level", 36, (0.5, 0.5), (40, -50), (380, 50), "#ffffff",
+              "Left"),
+        label("TotalPrestigeLevel", "1", 44, (0.5, 0.5), (330, -50), (120, 50), GOLD),
+        label("BoostText", "", 30, (0.5, 0.5), (0, -110), (600, 44), LIGHT),
+        button("BuyButton", "", (-180, 70), (340, 100), [call("BuyPrestigeCoinsClicked")],
+               anchor=(0.5, 0), children=[
+                   obj("CostText", [rt(stretch=True), text("0", 40, "#ffffff")])]),
+        button("AdButton", "Watch video", (180, 70), (340, 100), [call("BuyPrestigeAdClicked")],
+               look=ROW, anchor=(0.5, 0), word_size=34),
+    ], close="ClosePrestigeMenuClicked")
+    chests_full = popup("ChestSlotsFull", (960, 520), [
+        title("SLOTS FULL", 54, 560),
+        label("Text", "All four chest slots are full. A race won now brings no chest. Race "
+              "anyway?", 36, (0.5, 0.5), (0, 50), (820, 160), LIGHT, wrap=True, outline=2),
+        button("Yes", "Race", (0, 70), (320, 100),
+               [call("ChestSlotsFullYesClicked", PLAY, "PlayMenuScript")], anchor=(0.5, 0),
+               word_size=44),
+    ], trigger="PopupDrop")
+    chests_full["children"][0]["children"].append(
+        icon_button("Close", "UI/Menu/close", (-10, -10), (90, 90),
+                    [call("ChestSlotsFullClose", PLAY, "PlayMenuScript")], anchor=(1, 1)))
+    fade = obj("UIFade", [rt(stretch=True), image(color="#05060c", touches=True),
+                          {"type": "CanvasGroup"},
+                          {"type": "Animator", "triggers": ["UIFadeIn"], "unscaled_time": True}],
+               active=False)
+    return obj("SubMenus", [{"type": "Canvas", "reference_resolution": [1920, 1080],
+                             "sort_order": 50}], [
+        fade, settings, quality, change_name, feedback, credits, privacy, rate, exit_menu,
+        prestige, chests_full, agree])
+
+
+def navigation():
+    return obj("Navigation", [{"type": "Canvas", "reference_resolution": [1920, 1080],
+                               "sort_order": 60}, {"type": "MenuNavigation", "_frame": "Frame"}], [
+        obj("Frame", [rt((0.5, 0.5), (0, 0), (100, 100)),
+                      image("UI/Menu/selection", sliced=True)], active=False)])
+
+
+def main_canvas():
+    return obj("Canvas", [{"type": "Canvas", "reference_resolution": [1920, 1080],
+                           "sort_order": 100}], [
+        # The frozen old screen of the swipe: its picture is cut by the same radial fill.
+        obj("ScreenMask", [rt(stretch=True), image(color="#ffffff00", touches=True,
+                                                   image_type="Filled", fill_method="Radial360",
+                                                   fill_amount=1.0)], [
+            obj("Screen", [rt(stretch=True), image(image_type="Filled", fill_method="Radial360",
+                                                   fill_amount=1.0)])], active=False),
+        obj("RopeTransition", [rt((0.5, 0.5), (0, 0), (10, 10))], [
+            obj("Rope", [rt((0.5, 0), (0, 0), (40, 1400), pivot=(0.5, 0)),
+                         image("Rope0/rope0")]),
+            obj("Character", [rt((0.5, 0), (0, 700), (200, 260)),
+                              image("character10/idle/animation1", preserve_aspect=True)]),
+        ], active=False),
+        # The fade takes every tap while it is on the screen: nothing starts mid-change.
+        obj("Fade", [rt(stretch=True), image(color="#0d0f1a", touches=True),
+                     {"type": "Animator", "triggers": ["FadeOut", "FadeIn"],
+                      "unscaled_time": True},
+                     {"type": "FadeScript"}]),
+    ]) | {"tag": "MainCanvas"}
+
+
+def main():
+    scene = {"objects": [panels(), wallet_and_buttons(), sub_menus(), navigation(),
+                         main_canvas()]}
+    out = os.path.join(ROOT, "scenes", "MainMenuScene.json")
+    os.makedirs(os.path.dirname(out), exist_ok=True)
+    with open(out, "w") as f:
+        json.dump(scene, f, indent=1)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
