@@ -9,6 +9,7 @@
 
 #include "app/autopilot.h"
 #include "app/scene_catalogue.h"
+#include "bench_folder.h"
 #include "build_paths.h"
 #include "platform/app.h"
 #include "platform/scene_manager.h"
@@ -22,16 +23,17 @@ namespace {
 
 using namespace vantrel;
 
-// Argument: the level. An iteration makes the game, loads the race scene of the level and runs
-// frames until the race has set itself up and played its first step.
+// Argument: the level. An iteration makes the game (untimed), loads the race scene of the level
+// and runs frames until the race has set itself up and played its first step.
 void BM_LevelToFirstStep(benchmark::State& state) {
-  std::filesystem::path data = std::filesystem::temp_directory_path() / "vantrel_bench_levels";
-  std::filesystem::create_directories(data);
+  BenchFolder data("vantrel_bench_levels");
   for (auto _ : state) {
+    // The game itself is made before the clock runs: what is timed is the level's load.
+    state.PauseTiming();
     AppOptions o;
     o.headless = true;
     o.draw_headless_frames = false;
-    o.data_dir = data;
+    o.data_dir = data.path();
     auto app = std::make_unique<App>(o);
     GameSettings::Define(app->settings());
     app->settings().Set("backend", "offline");
@@ -40,9 +42,11 @@ void BM_LevelToFirstStep(benchmark::State& state) {
     a.level = static_cast<int>(state.range(0));
     auto automation = std::make_unique<RaceAutomation>(*app, std::move(a));
     RegisterGameScenes(app->scenes());
+    state.ResumeTiming();
     app->scenes().LoadSceneAsync("MainScene");
-    for (int i = 0;
-         i < 60 && !(GameScript::_game_script && GameScript::_game_script->clock()._frame_count > 0); ++i) {
+    for (int i = 0; i < 60 && !(GameScript::_game_script &&
+                                GameScript::_game_script->clock()._frame_count > 0);
+         ++i) {
       app->RunFrame();
     }
     if (!GameScript::_game_script || GameScript::_game_script->clock()._frame_count == 0) {
@@ -53,7 +57,6 @@ void BM_LevelToFirstStep(benchmark::State& state) {
     automation.reset();
     state.ResumeTiming();
   }
-  std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_LevelToFirstStep)->DenseRange(2, 5)->DenseRange(7, 17)->Unit(benchmark::kMillisecond);
 
@@ -77,13 +80,12 @@ BENCHMARK(BM_AutopilotFinishesLevel2)->Iterations(1)->Unit(benchmark::kSecond);
 void BM_SeedGhostRuns(benchmark::State& state) {
   std::filesystem::path manifest =
       std::filesystem::path(VANTREL_BUILD_ASSETS_DIR) / "seed" / "seed_runs.json";
-  std::filesystem::path data = std::filesystem::temp_directory_path() / "vantrel_bench_seed";
   int runs = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    std::filesystem::remove_all(data);
+    auto data = std::make_unique<BenchFolder>("vantrel_bench_seed");
     server::ServerOptions o;
-    o.data_dir = data;
+    o.data_dir = data->path();
     o.bind_address = "127.0.0.1";
     o.port = 0;
     o.threads = 1;
@@ -95,10 +97,10 @@ void BM_SeedGhostRuns(benchmark::State& state) {
     if (runs <= 0) state.SkipWithError(error.c_str());
     state.PauseTiming();
     backend.Stop();
+    data.reset();
     state.ResumeTiming();
   }
   state.counters["runs"] = runs;
-  std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_SeedGhostRuns)->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 
 #include "platform/asset_paths.h"
 #include "platform/log.h"
+#include "platform/net/json_answer.h"
 #include "server/access_rules.h"
 #include "server/analytics_store.h"
 #include "server/auth_service.h"
@@ -32,6 +33,15 @@ constexpr const char* kText = "text/plain; charset=utf-8";
 // kUpgradableFrom on are brought up to date at start (version 2 added the tree's counts).
 constexpr int kLayoutVersion = 2;
 constexpr int kUpgradableFrom = 1;
+
+// A body nesting deeper than the tree can hold is refused before it is parsed: the handlers copy
+// and walk values recursively, and a body of a few hundred thousand levels would overflow the
+// stack. Discarded when it is no JSON or nests too deep.
+nlohmann::json ParseBody(const std::string& text, int max_depth) {
+  if (JsonNestsDeeperThan(text, max_depth))
+    return nlohmann::json(nlohmann::json::value_t::discarded);
+  return nlohmann::json::parse(text, nullptr, false);
+}
 
 std::vector<const char*> Schema(SqlDialect dialect) {
   using Parts = std::array<const char* const*, 5>;
@@ -253,7 +263,7 @@ void BackendServer::Parts::Install() {
 
   On("POST", "/links",
      SignedRoute("links", [this](const HttpRequest& req, HttpResponse& res, const Identity& who) {
-       auto body = nlohmann::json::parse(req.body, nullptr, false);
+       auto body = ParseBody(req.body, limits.max_depth);
        if (body.is_discarded() || !body.is_object() || !body.contains("long_link") ||
            !body["long_link"].is_string()) {
          return JsonError(res, 400, "the body is {\"long_link\": \"https://...\"}");
@@ -288,8 +298,10 @@ void BackendServer::Parts::Install() {
                    if (req.body.size() > limits.max_body_bytes) {
                      return JsonError(res, 413, "the batch is too large");
                    }
-                   auto body = nlohmann::json::parse(req.body, nullptr, false);
-                   if (body.is_discarded()) return JsonError(res, 400, "the body is not JSON");
+                   auto body = ParseBody(req.body, limits.max_depth);
+                   if (body.is_discarded()) {
+                     return JsonError(res, 400, "the body is not JSON or nests too deep");
+                   }
                    std::string error;
                    int n = analytics->Store(body, who.is_operator ? "operator" : who.uid,
                                             limits.max_analytics_events, error);
@@ -336,6 +348,9 @@ void BackendServer::Parts::HandleDb(const HttpRequest& req, HttpResponse& res,
     if (req.body.size() > limits.max_body_bytes) {
       return JsonError(res, 413,
                        "a write holds at most " + std::to_string(limits.max_body_bytes) + " bytes");
+    }
+    if (JsonNestsDeeperThan(req.body, limits.max_depth)) {
+      return JsonError(res, 400, "value nested too deep");
     }
     auto body = nlohmann::json::parse(req.body, nullptr, false);
     if (body.is_discarded()) return JsonError(res, 400, "invalid data; could not parse JSON");

@@ -31,7 +31,7 @@ constexpr float PACE = 4.0f;
 constexpr int MAX_DEPTH = 400;
 // Seconds a unit the rank charges for straying further than OFF_ROUTE_SLACK from the route's
 // line: a pit that looks like a short cut is a dead end the beam would all fall into.
-constexpr float OFF_ROUTE_COST = 0.08f;
+constexpr float OFF_ROUTE_COST = 0.3f;
 constexpr float OFF_ROUTE_SLACK = 5.0f;
 // Moves without STALL_HEADWAY units of progress after which the beam doubles, up to MAX_BEAM.
 constexpr int STALL_MOVES = 8;

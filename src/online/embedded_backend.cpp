@@ -8,9 +8,11 @@
 namespace vantrel {
 
 EmbeddedBackend::EmbeddedBackend(std::filesystem::path data_dir,
-                                 std::filesystem::path seed_manifest)
+                                 std::filesystem::path seed_manifest,
+                                 std::vector<std::filesystem::path> asset_roots)
     : _data_dir(std::move(data_dir)),
       _seed_manifest(std::move(seed_manifest)),
+      _asset_roots(std::move(asset_roots)),
       _alive(std::make_shared<bool>(true)) {}
 
 EmbeddedBackend::~EmbeddedBackend() {
@@ -25,6 +27,7 @@ void EmbeddedBackend::StartAsync(MainThreadQueue& main_thread, Done done) {
     options.bind_address = "127.0.0.1";
     options.port = 0;
     options.threads = THREADS;
+    options.asset_roots = _asset_roots;
     _server = std::make_unique<server::BackendServer>(std::move(options));
   }
   server::BackendServer* backend = _server.get();

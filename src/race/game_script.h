@@ -15,6 +15,7 @@
 #include "race/best_run_pace.h"
 #include "race/character_math.h"
 #include "race/draw_orders.h"
+#include "race/finish_math.h"
 #include "race/polynomial_lerp.h"
 #include "race/race_clock.h"
 #include "race/race_keys.h"
@@ -300,6 +301,7 @@ class GameScript : public Component {
   float _finish_race_start_zoom = 0.0f;
   Vec2 _finish_race_camera_source;
   Vec2 _finish_race_camera_destination;
+  finish_math::PodiumView _podium_view;  // where the finish flight's camera comes to rest
   bool _podium_coins_fly = false;
   // What the finish decided, for the drawing and the automation.
   float _finish_controls_alpha = 1.0f;
@@ -353,6 +355,9 @@ class GameScript : public Component {
   void InitFinishRace();
   // The finish's state machine, a step a frame: the flight, the landing, the count-up, the wait.
   void HandleFinishRace();
+  // The podium's view: the places, their racers and names clear of the result board, the
+  // finishers' list and "Touch to continue", at any window shape.
+  finish_math::PodiumView PodiumFraming() const;
   void ReachedPodium();
   void TouchToContinue();
   bool PlayerNameOK() const;
@@ -431,6 +436,8 @@ class GameScript : public Component {
   void CheckCoinsCollected();
   void CollectCoin(Vec2 fly_source, int coin_number, int coin_value, bool is_coin);
   void FlyCoins(Vec2 fly_source, int total_coins);
+  // The same burst from a point already in the flying icons' space (an interface element's).
+  void FlyCoinsFromIconSpace(Vec2 source, int total_coins);
   void AddMoney(int value, bool update_money);
   void AddGems(int value);
   // Interface units from the screen's centre on the icons' layer, from screen pixels and from

@@ -11,15 +11,19 @@
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderer.h"
 #include "platform/render/text_label.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "race/camera_script.h"
 #include "race/finish_math.h"
 #include "race/game_script.h"
 #include "race/joy_button_script.h"
 #include "race/race_automation.h"
+#include "race/race_boards.h"
 #include "race/race_choice.h"
 #include "replays/player_name_filter.h"
 #include "replays/replay_recorder.h"
@@ -103,7 +107,7 @@ void GameScript::EndLevel() {
   Log::Info("Finished level {} in {} ({} steps), place {}", level, _clock._race_time,
             _clock._race_time_frames, _place);
   // The result picture comes with the capture.
-  if (_route_script) {
+  if (_route_script && _replays && _replays->AnyGhost()) {
     GameObject* label = CanvasChild("CurrentPlace");
     SetPlaceString(label ? label->GetComponent<Text>() : nullptr, _place);
   }
@@ -297,9 +301,7 @@ void GameScript::InitFinishRace() {
   // Where the flight ends: the free place on the podium.
   Vec2 p = CharacterPosition();
   Vec2 target = p;
-  Vec2 podium = p;
   if (_podium) {
-    podium = _podium->transform().position().xy();
     if (GameObject* place = _podium->FindChild("Place" + std::to_string(_place))) {
       target = place->transform().position().xy();
     }
@@ -316,11 +318,13 @@ void GameScript::InitFinishRace() {
   const float rest = SECONDS_UNTIL_PODIUM - ZOOM_SECONDS;
   _lerp_camera_zoom =
       PolynomialLerp((ZOOM_DEST - z0) / ZOOM_SECONDS, 0.0f, z0, ZOOM_DEST, ZOOM_SECONDS);
-  _lerp_camera_3d_2 = PolynomialLerp3D(p, podium, {}, {}, 0.0f, 0.0f, rest);
-  _lerp_camera_zoom_2 = PolynomialLerp(0.0f, 0.0f, ZOOM_DEST, PODIUM_ZOOM, rest);
+  _podium_view = PodiumFraming();
+  const Vec2 rest_at = _podium_view.position;
+  _lerp_camera_3d_2 = PolynomialLerp3D(p, rest_at, {}, {}, 0.0f, 0.0f, rest);
+  _lerp_camera_zoom_2 = PolynomialLerp(0.0f, 0.0f, ZOOM_DEST, _podium_view.zoom, rest);
   _lerp_camera_3d_3 =
-      PolynomialLerp3D(camera, podium, camera_velocity, {}, 0.0f, 0.0f, SECONDS_UNTIL_PODIUM);
-  _lerp_camera_zoom_3 = PolynomialLerp(0.0f, 0.0f, z0, PODIUM_ZOOM, SECONDS_UNTIL_PODIUM);
+      PolynomialLerp3D(camera, rest_at, camera_velocity, {}, 0.0f, 0.0f, SECONDS_UNTIL_PODIUM);
+  _lerp_camera_zoom_3 = PolynomialLerp(0.0f, 0.0f, z0, _podium_view.zoom, SECONDS_UNTIL_PODIUM);
   // The controls are done with.
   if (_joy_button) _joy_button->set_enabled(false);
   SetControlsAlpha(1.0f);
@@ -333,6 +337,50 @@ void GameScript::InitFinishRace() {
   _finished_race = true;
   _finished_race_state = FinishState::Flight;
   _state_start_time = app().time().time;
+}
+
+finish_math::PodiumView GameScript::PodiumFraming() const {
+  Vec2 podium = _podium ? _podium->transform().position().xy() : CharacterPosition();
+  // The places' racers, from the foot of the steps below them to the names over their heads.
+  constexpr float SIDE = 1.2f, BELOW = 3.5f, ABOVE = 1.4f;
+  constexpr int PLACES = 6;  // the player and five ghosts
+  Vec2 low = podium, high = podium;
+  bool found = false;
+  for (int i = 1; _podium && i <= PLACES; ++i) {
+    GameObject* place = _podium->FindChild("Place" + std::to_string(i));
+    if (!place) continue;
+    Vec2 at = place->transform().position().xy();
+    low = found ? Vec2{std::min(low.x, at.x), std::min(low.y, at.y)} : at;
+    high = found ? Vec2{std::max(high.x, at.x), std::max(high.y, at.y)} : at;
+    found = true;
+  }
+  low = low - Vec2{SIDE, BELOW};
+  high = high + Vec2{SIDE, ABOVE};
+  // What the interface leaves free: left of the result board, above "Touch to continue" and
+  // below the list of finishers, with a small margin.
+  constexpr float MARGIN = 0.02f;
+  Vec2 free_min{MARGIN, MARGIN}, free_max{1.0f - MARGIN, 1.0f - MARGIN};
+  const Canvas* canvas = _canvas ? _canvas->GetComponent<Canvas>() : nullptr;
+  Renderer& renderer = app().renderer();
+  Vec2 screen{static_cast<float>(renderer.screen_width()),
+              static_cast<float>(renderer.screen_height())};
+  if (canvas && canvas->scale_factor() > 0.0f && screen.x > 0.0f && screen.y > 0.0f) {
+    Vec2 size = screen / canvas->scale_factor();  // the canvas in interface units
+    free_max.x = PodiumBoardLeft(size.x) / size.x - MARGIN;
+    free_min.y = TOUCH_TO_CONTINUE_TOP / size.y + MARGIN;
+    GameObject* list = CanvasChild("PopupPlace");
+    std::size_t lines = list ? list->child_count() : 0;
+    const RectTransform* last =
+        lines > 0
+            ? list->child(std::min<std::size_t>(PLACES, lines) - 1).GetComponent<RectTransform>()
+            : nullptr;
+    if (last && last->rect().size.y > 0.0f) {
+      free_max.y = last->to_screen().Apply(last->rect().min).y / screen.y - MARGIN;
+    }
+  }
+  const Camera* camera = _main_camera ? _main_camera->GetComponent<Camera>() : nullptr;
+  float aspect = camera ? camera->aspect() : 16.0f / 9.0f;
+  return finish_math::FramePodium(low, high, free_min, free_max, aspect, PODIUM_ZOOM);
 }
 
 // *Finish sequence*, each drawn frame.
@@ -432,8 +480,8 @@ void GameScript::LandOnPodium() {
   rigid_body->set_angular_velocity(0.0f);
   time.time_scale = 1.0f;
   if (_camera_script) {
-    _camera_script->_orthographic_size = PODIUM_ZOOM;
-    _camera_script->MoveTo(_podium ? _podium->transform().position().xy() : landing);
+    _camera_script->_orthographic_size = _podium_view.zoom;
+    _camera_script->MoveTo(_podium ? _podium_view.position : landing);
     _camera_script->UpdateBackgroundPosition();
   }
   SetControlsAlpha(0.0f);
@@ -470,8 +518,10 @@ void GameScript::CountUpStep(float a) {
     if (!_podium_coins_fly) {
       _podium_coins_fly = true;
       if (game_data && game_data->_audio_script) game_data->_audio_script->Purchase();
+      // The coins burst from the board's coin where the layout put it on screen.
       GameObject* icon = PodiumChild("PlaceBoard/Rating/CoinIcon");
-      FlyCoins(icon ? icon->transform().position().xy() : Vec2{}, _coins_bonus);
+      auto* rect = icon ? icon->GetComponent<RectTransform>() : nullptr;
+      FlyCoinsFromIconSpace(rect ? IconSpace(rect->ScreenCenter()) : Vec2{}, _coins_bonus);
     }
   } else {
     SetPodiumText(

@@ -91,10 +91,11 @@ void BuildMoneyBar(GameObject& canvas) {
 
 void BuildPopups(GameObject& canvas) {
   GameObject& popups = Element(canvas, "PopupPlace", {0.5f, 1}, {0, -190}, {1200, 540}, {0.5f, 1});
+  // Close lines, so a full field's finishers leave room for the podium below them.
   for (int i = 1; i <= 9; ++i) {
     GameObject& line = Element(popups, ("Text" + std::to_string(i)).c_str(), {0.5f, 1},
-                               {0, -30.0f - 58.0f * static_cast<float>(i - 1)}, {1200, 56});
-    Label(line, "", 44).color = {1.0f, 0.95f, 0.8f, 1.0f};
+                               {0, -26.0f - 50.0f * static_cast<float>(i - 1)}, {1200, 48});
+    Label(line, "", 40).color = {1.0f, 0.95f, 0.8f, 1.0f};
     line.AddComponent<PopupTextScript>();
   }
   // The race time at the top in the middle, the gap to the best run beneath it.
@@ -132,13 +133,15 @@ void BuildStartBoards(GameObject& canvas) {
   GameObject& hint = Element(panel, "Hint", {0.5f, 0.5f}, {0, -95}, {700, 70});
   Label(hint, "Tap to start", 46);
   BuildPlayerInfoList(ready);
+  ready.AddComponent<ReadyBoardLayout>();
   ready.SetActive(false);
 
-  GameObject& start = Element(canvas, "StartRace", {0.5f, 0.5f}, {0, 60}, {600, 360});
+  // The countdown sits above the middle, where the character waits for it, and below the clock.
+  GameObject& start = Element(canvas, "StartRace", {0.5f, 0.5f}, {0, 280}, {600, 260});
   start.AddComponent<Animator>().triggers = {"StartRace"};
   start.AddComponent<StartRaceScript>();
   GameObject& count = FullScreen(start, "Count");
-  Label(count, "", 260).outline_width = 14.0f;
+  Label(count, "", 200).outline_width = 12.0f;
   start.SetActive(false);
 }
 

@@ -273,6 +273,16 @@ TEST(CameraMath, WindowZoomAndParallax) {
   // The look-ahead leans the window ahead of the motion: 20 units in 3 seconds lean it 3.
   EXPECT_FLOAT_EQ(camera_math::FollowAxis(0, 5, -15, -7, 7), 1);
   EXPECT_FLOAT_EQ(camera_math::FollowAxis(0, 2, -18, -7, 7), 0) << "the character holds it";
+  // Hanging, the camera rises until the rope's anchor is a unit below the view's top (zoom 8),
+  // by at most 0.125 a step and never more than 5 above the character.
+  struct Anchor {
+    float camera, anchor, after;
+  };
+  for (Anchor c : {Anchor{0, 6, 0}, Anchor{0, 7.5f, 0.125f}, Anchor{0, 7.0625f, 0.0625f},
+                   Anchor{0, 9, 0.125f}, Anchor{4.95f, 20, 5}, Anchor{6, 20, 6}}) {
+    EXPECT_FLOAT_EQ(camera_math::ShowRopeAnchor(c.camera, 0, c.anchor, 8, 1, 0.125f, 5), c.after)
+        << c.camera << " " << c.anchor;
+  }
   EXPECT_FLOAT_EQ(camera_math::ZoomTarget(0), 8.25f);
   EXPECT_FLOAT_EQ(camera_math::ZoomTarget(5), 9.25f);
   EXPECT_FLOAT_EQ(camera_math::ZoomTarget(9), 10.25f);

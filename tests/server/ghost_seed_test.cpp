@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "server/backend_fixture.h"
+#include "support/command.h"
 
 namespace vantrel::testing {
 namespace {
@@ -104,6 +105,25 @@ TEST_F(GhostSeedTest, ABrokenManifestStoresNothingAndSaysWhy) {
   std::ofstream(_dir / "junk.json") << "{\"runs\": 5}";
   EXPECT_EQ(server::SeedGhostRuns(*_server, _dir / "junk.json", &error), -1);
   EXPECT_NE(error.find("not a seed manifest"), std::string::npos) << error;
+}
+
+// The program as an operator starts a community server: the game's seed on an empty one, and
+// nothing added to one that holds runs.
+TEST(GhostSeedProgram, VantrelServerSeedsAnEmptyServerOnce) {
+  TempDir dir;
+  std::string start = "timeout -s INT 3 " + ProgramPath("vantrel-server") + " --port 0 --data " +
+                      (dir / "data").string() + " --seed-ghosts";
+  CommandResult first = RunCommand(start);
+  EXPECT_NE(first.output.find("stored "), std::string::npos) << first.output;
+  EXPECT_NE(first.output.find(" ghost runs"), std::string::npos) << first.output;
+  CommandResult again = RunCommand(start);
+  EXPECT_NE(again.output.find("holds runs already"), std::string::npos) << again.output;
+  CommandResult missing =
+      RunCommand(ProgramPath("vantrel-server") + " --port 0 --data " + (dir / "other").string() +
+                 " --seed-ghosts --seed-manifest " + (dir / "none.json").string());
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.output.find("the ghost runs were not stored"), std::string::npos)
+      << missing.output;
 }
 
 }  // namespace
