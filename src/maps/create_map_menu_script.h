@@ -42,6 +42,8 @@ class CreateMapMenuScript : public Component {
   MapEditorView* _view = nullptr;
   Slider* _slider = nullptr;
   Text* _slider_text = nullptr;
+  GameObject* _background_button = nullptr;  // shown for a picture whose background was cleared
+  Text* _background_text = nullptr;
 
   float _map_width = 0.0f;  // picture pixels / 100
   float _map_height = 0.0f;
@@ -61,6 +63,8 @@ class CreateMapMenuScript : public Component {
   void ShareMapButtonClicked();
   void BackButton();
   void UpdatePixelPerUnit();
+  // Switches between the picture with its background cleared and the picture as it came.
+  void BackgroundButton();
   // Screen pixels, y up.
   void OnPointerDown(Vec2 screen);
   void OnDrag(Vec2 screen);
@@ -83,11 +87,13 @@ class CreateMapMenuScript : public Component {
 
  private:
   void ShowMessage(const std::string& text);
+  bool ShowPicture(std::shared_ptr<const Image> picture);
   void Finish(Work& work);
   Routine Save(std::filesystem::path file_path, bool race);
   void MoveWithKeys();
 
   std::shared_ptr<Work> _work;
+  std::shared_ptr<const Image> _original, _cleared;
   std::string _requested_path;
   float _shown_pixels_per_unit = 0.0f;
   int _selected_by_keys = 0;
