@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/image/png_codec.h"
 #include "platform/scene_manager.h"
+#include "platform/ui/text.h"
 #include "shell/game_data.h"
 #include "support/headless_game.h"
 
@@ -59,6 +60,42 @@ TEST(CreateMapScene, AHandedOverPictureIsEditedSavedAndRaced) {
   EXPECT_TRUE(map.rope_start_flag);
   EXPECT_EQ(map.paths.size(), 1u);
   EXPECT_TRUE(game.game_data()._user_map);
+}
+
+// Pictures that cannot become a map say why in the editor, which stays empty and leaves by Back.
+TEST(CreateMapScene, AnUnreadablePictureGetsAMessageAndNothingToDrag) {
+  Image small(8, 8);
+  std::string png = *PngCodec::Encode(small);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* says;
+  };
+  for (const Case& c : {Case{"truncated", png.substr(0, png.size() / 2), "not a PNG picture"},
+                        Case{"not a picture", "GIF89a....", "not a PNG picture"},
+                        Case{"empty", "", "cannot be read"}}) {
+    SCOPED_TRACE(c.name);
+    HeadlessGame game({}, "CreateMapScene");
+    std::filesystem::path file = game.data_dir() / "picture.png";
+    ASSERT_TRUE(Files::WriteAllBytes(file, c.bytes));
+    game.app().prefs().SetInt(GameData::PRIVACY_POLICY_AGREED_STRING, 1);
+    game.app().system().HandOverFile(file);
+    ASSERT_TRUE(game.FramesUntil([] {
+      auto* e = CreateMapMenuScript::_create_map_menu;
+      return e && !e->busy() && e->_message && e->_message->game_object().active_self();
+    }));
+    CreateMapMenuScript& editor = *CreateMapMenuScript::_create_map_menu;
+    EXPECT_NE(editor._message->text.find(c.says), std::string::npos) << editor._message->text;
+    EXPECT_FALSE(editor._map_selected);
+    editor.OnPointerDown({100, 100});
+    EXPECT_FALSE(editor._dragged_object);
+    editor.PlayButton();  // nothing to save
+    game.Frames(10);
+    EXPECT_FALSE(Files::Exists(game.data_dir() / CreateMapMenuScript::USER_MAP_NAME));
+    editor.BackButton();
+    ASSERT_TRUE(game.FramesUntil(
+        [&] { return game.app().scenes().active_scene().name() == "MainMenuScene"; }));
+  }
 }
 
 }  // namespace
