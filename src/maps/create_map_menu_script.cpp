@@ -28,34 +28,14 @@ using namespace map_editor;
 
 CreateMapMenuScript* CreateMapMenuScript::_create_map_menu = nullptr;
 
-// A job for the worker thread: reading and tracing a picture, or saving a map. The thread owns
-// nothing of the scene; it fills this and sets `done`, and the frame picks the result up.
-struct CreateMapMenuScript::Work {
-  enum class Kind { Load, Trace, Save };
-  Kind kind = Kind::Load;
-  fs::path path;
-  std::atomic<bool> done{false};
-  std::thread thread;
-  // Load: the picture, its walls and, from a map file, its placements.
-  std::shared_ptr<const Image> picture;
-  OutlinePaths walls;
-  std::optional<QuarletMapData> map;
-  // Load of a picture without transparency: the picture as it came, before its background was
-  // cleared.
-  std::shared_ptr<const Image> original;
-  // Save: the map written; its traced walls come back in map.paths.
-  QuarletMapData saved;
-  bool race = false;
-  std::string error;  // empty on success
-  std::string warning;
-};
-
 namespace {
 
 void TraceWalls(CreateMapMenuScript::Work& w);
 
+}  // namespace
+
 // Reads a picture the player handed over; every fault becomes a sentence for the player.
-void LoadPicture(CreateMapMenuScript::Work& w) {
+void CreateMapMenuScript::ReadPicture(Work& w) {
   std::string error;
   std::optional<std::string> bytes = Files::ReadAllBytes(w.path, &error);
   if (!bytes || bytes->empty()) {
@@ -83,6 +63,8 @@ void LoadPicture(CreateMapMenuScript::Work& w) {
   w.picture = std::make_shared<const Image>(std::move(*image));
   TraceWalls(w);
 }
+
+namespace {
 
 void TraceWalls(CreateMapMenuScript::Work& w) {
   const std::shared_ptr<const Image>& picture = w.picture;
@@ -161,7 +143,7 @@ void CreateMapMenuScript::SelectedMapFile(const fs::path& file_path) {
   auto w = std::make_shared<Work>();
   w->kind = Work::Kind::Load;
   w->path = file_path;
-  _work = StartWork(std::move(w), LoadPicture);
+  _work = StartWork(std::move(w), ReadPicture);
 }
 
 void CreateMapMenuScript::Update() {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "maps/map_editor_rules.h"
 #include "maps/map_record.h"
@@ -77,7 +79,30 @@ class CreateMapMenuScript : public Component {
   void UpdateObjects();
   void SaveObjectsToGameData();
 
-  struct Work;  // a job on the worker thread
+  // A job for the worker thread: reading and tracing a picture, or saving a map. The thread owns
+  // nothing of the scene; it fills this and sets `done`, and the frame picks the result up.
+  struct Work {
+    enum class Kind { Load, Trace, Save };
+    Kind kind = Kind::Load;
+    std::filesystem::path path;
+    std::atomic<bool> done{false};
+    std::thread thread;
+    // Load: the picture, its walls and, from a map file, its placements.
+    std::shared_ptr<const Image> picture;
+    OutlinePaths walls;
+    std::optional<QuarletMapData> map;
+    // Load of a picture without transparency: the picture as it came, before its background was
+    // cleared.
+    std::shared_ptr<const Image> original;
+    // Save: the map written; its traced walls come back in map.paths.
+    QuarletMapData saved;
+    bool race = false;
+    std::string error;  // empty on success
+    std::string warning;
+  };
+
+  // What the worker does to open a picture: read, decode, clear a missing background, trace.
+  static void ReadPicture(Work& work);
 
  protected:
   void Awake() override;
