@@ -55,7 +55,7 @@ void CreateMapMenuScript::ReadPicture(Work& w) {
   if (QuarletFile::IsQuarletPNGFile(w.path)) {
     QuarletMapData map;
     if (QuarletFile::LoadPNG(w.path, map)) w.map = std::move(map);
-  } else if (TransparentShare(*image) < 0.01) {
+  } else if (TransparentShare(*image) < ALMOST_OPAQUE) {
     // A photo or a drawing on paper: without this its whole rectangle is one wall.
     w.original = std::make_shared<const Image>(*image);
     ClearBackground(*image);
