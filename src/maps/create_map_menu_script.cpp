@@ -7,6 +7,7 @@
 
 #include "maps/map_background.h"
 #include "maps/map_editor_view.h"
+#include "maps/map_reach.h"
 #include "maps/quarlet_file.h"
 #include "platform/app.h"
 #include "platform/files.h"
@@ -91,6 +92,18 @@ void TraceWalls(CreateMapMenuScript::Work& w) {
 }
 
 void SaveMap(CreateMapMenuScript::Work& w) {
+  const QuarletMapData& m = w.saved;
+  switch (CheckMapReach(*m.picture, m.pixels_per_unit, m.player_start, m.level_end_p1,
+                        m.level_end_p2)) {
+    case MapReach::Ok:
+      break;
+    case MapReach::StartInsideWall:
+      w.warning = "The start lies inside a wall.";
+      break;
+    case MapReach::FinishUnreachable:
+      w.warning = "The finish cannot be reached from the start.";
+      break;
+  }
   std::string error;
   if (!QuarletFile::SavePNG(w.path, w.saved, &error)) {
     w.error = "The map could not be saved: " + error;
@@ -218,13 +231,20 @@ void CreateMapMenuScript::Finish(Work& w) {
   }
   if (g) g->_user_map_path = w.path.string();
   if (w.race) {
+    // A map that fails the check is raced all the same, once the player has been told.
+    if (!w.warning.empty() && _warned_placement != _handles) {
+      _warned_placement = _handles;
+      ShowMessage(w.warning + " Press Play again to race it anyway.");
+      return;
+    }
     if (g) g->LoadScene("MainScene");
     return;
   }
   std::string path = w.path.string();
   // A desktop has no share sheet: the file is where the player finds it, its path at hand.
   bool copied = app().system().CopyToClipboard(path);
-  ShowMessage("Map saved to " + path + (copied ? " (path copied to the clipboard)." : "."));
+  ShowMessage((w.warning.empty() ? "" : "Warning: " + w.warning + " ") + "Map saved to " + path +
+              (copied ? " (path copied to the clipboard)." : "."));
   if (g && g->_level != 1) g->AnalyticsEvent(GameData::AnalyticsType::Complete, "ShareMap", "", "");
 }
 

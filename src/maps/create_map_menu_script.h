@@ -119,6 +119,7 @@ class CreateMapMenuScript : public Component {
 
   std::shared_ptr<Work> _work;
   std::shared_ptr<const Image> _original, _cleared;
+  std::optional<map_editor::Handles> _warned_placement;  // the placement last warned about
   std::string _requested_path;
   float _shown_pixels_per_unit = 0.0f;
   int _selected_by_keys = 0;
