@@ -101,7 +101,7 @@ void SaveMap(CreateMapMenuScript::Work& w) {
       w.warning = "The start lies inside a wall.";
       break;
     case MapReach::FinishUnreachable:
-      w.warning = "The finish cannot be reached from the start.";
+      w.warning = "Check the map: the finish cannot be reached from the start.";
       break;
   }
   std::string error;

@@ -108,6 +108,29 @@ TEST(CreateMapScene, AFailedSaveSaysSoAndStaysInTheEditor) {
   EXPECT_TRUE(std::filesystem::exists(blocked / "kept"));
 }
 
+// A finish the start cannot reach is reported on the first Play; the second races all the same.
+TEST(CreateMapScene, AnUnreachableFinishIsReportedBeforeTheRace) {
+  HeadlessGame game({}, "CreateMapScene");
+  CreateMapMenuScript& editor = OpenPicture(game);
+  // The finish buried in the floor (its 50 rows of pixels at the picture's bottom).
+  float ppu = game.game_data()._user_pixels_per_unit;
+  float floor_y = -150.0f / ppu + 1.0f;
+  editor._dragged_object = map_editor::LEVEL_END_P1;
+  editor._handles[map_editor::LEVEL_END_P1] = {2.0f, floor_y - 0.2f};
+  editor._handles[map_editor::LEVEL_END_P3] = {1.0f, floor_y - 0.6f};
+  editor.UpdateObjects();
+  editor.PlayButton();
+  ASSERT_TRUE(game.FramesUntil(
+      [&] { return !editor.busy() && editor._message->game_object().active_self(); }));
+  EXPECT_NE(editor._message->text.find("the finish cannot be reached from the start"),
+            std::string::npos)
+      << editor._message->text;
+  EXPECT_EQ(game.app().scenes().active_scene().name(), "CreateMapScene");
+  editor.PlayButton();
+  EXPECT_TRUE(
+      game.FramesUntil([&] { return game.app().scenes().active_scene().name() == "MainScene"; }));
+}
+
 // Pictures that cannot become a map say why in the editor, which stays empty and leaves by Back.
 TEST(CreateMapScene, AnUnreadablePictureGetsAMessageAndNothingToDrag) {
   Image small(8, 8);
