@@ -122,6 +122,7 @@ class Database {
   struct Waiter {
     std::condition_variable cv;
     std::unique_ptr<SqlConnection> connection;
+    bool open_own = false;  // handed a place instead of a connection
   };
   std::vector<std::unique_ptr<SqlConnection>> _idle;
   std::deque<Waiter*> _waiting;
