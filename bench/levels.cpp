@@ -38,10 +38,10 @@ void BM_LevelToFirstStep(benchmark::State& state) {
     RegisterGameScenes(app->scenes());
     app->scenes().LoadSceneAsync("MainScene");
     for (int i = 0;
-         i < 60 && !(GameScript::_game_script && GameScript::_game_script->_frame_count > 0); ++i) {
+         i < 60 && !(GameScript::_game_script && GameScript::_game_script->clock()._frame_count > 0); ++i) {
       app->RunFrame();
     }
-    if (!GameScript::_game_script || GameScript::_game_script->_frame_count == 0) {
+    if (!GameScript::_game_script || GameScript::_game_script->clock()._frame_count == 0) {
       state.SkipWithError("the race did not set up");
     }
     state.PauseTiming();

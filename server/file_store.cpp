@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/net/stored_file_name.h"
+
 namespace vantrel::server {
 
 const char* const FileStore::kSchema[] = {
@@ -75,14 +77,7 @@ bool FileStore::IsValidFolder(const std::string& folder) {
 }
 
 bool FileStore::IsValidName(const std::string& name) {
-  if (name.empty() || name.size() > 128 || name[0] == '.') return false;
-  if (name.find("..") != std::string::npos) return false;
-  for (char c : name) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-              c == '_' || c == '-' || c == '.';
-    if (!ok) return false;
-  }
-  return true;
+  return IsStoredFileName(name);
 }
 
 FileStore::FileStore(std::filesystem::path root, Database& db) : _root(std::move(root)), _db(db) {

@@ -155,12 +155,12 @@ def chest_slots():
 
 
 def level_card(name, active=True):
-    return board(name, (0, 40), (580, 540), [
+    return board(name, (0, 20), (580, 540), [
         title("NEXT RACE", 54),
         obj("PlayLevel", [rt(stretch=True)], [
-            obj("LevelPreview", [rt((0.5, 1), (0, -250), (510, 300)),
+            obj("LevelPreview", [rt((0.5, 1), (0, -205), (510, 290)),
                                  image("UI/Menu/level_card", preserve_aspect=False)]),
-            label("LevelName", "", 44, (0.5, 0), (0, 150), (540, 60), GOLD),
+            label("LevelName", "", 44, (0.5, 0), (0, 158), (540, 60), GOLD),
             # Shown while the game has no backend: a rated race then has no opponents.
             obj("Offline", [rt((0.5, 1), (0, -126), (300, 56)), image(RED, sliced=True)], [
                 obj("Text", [rt(stretch=True), text("Offline", 34, "#ffffff", outline=2)])],
@@ -182,10 +182,10 @@ def level_card(name, active=True):
 
 
 def previous_card():
-    return board("PreviousLevel", (0, 40), (580, 540), [
+    return board("PreviousLevel", (0, 20), (580, 540), [
         title("LAST RACE", 54),
-        obj("Image", [rt((0.5, 1), (0, -250), (510, 300)), image("UI/Menu/level_card")]),
-        label("LevelName", "", 44, (0.5, 0), (0, 150), (540, 60), GOLD),
+        obj("Image", [rt((0.5, 1), (0, -205), (510, 290)), image("UI/Menu/level_card")]),
+        label("LevelName", "", 44, (0.5, 0), (0, 158), (540, 60), GOLD),
     ]) | {"active": False}
 
 
@@ -321,8 +321,8 @@ def wallet_and_buttons():
                     [call("SettingsButtonClicked")], anchor=(1, 1), pivot=(1, 1)),
         icon_button("PrestigeButton", "UI/Menu/prestige", (-700, -30), (100, 100),
                     [call("PrestigeButtonClicked")], anchor=(1, 1), pivot=(1, 1), children=[
-                        obj("PrestigeLevel", [rt((0.5, 0), (0, -6), (100, 44)),
-                                              text("1", 34, GOLD)])]),
+                        obj("PrestigeLevel", [rt((1, 0), (-4, 12), (56, 44)),
+                                              text("1", 34, GOLD, outline=4)])]),
         obj("FlyingTrophies", [rt(stretch=True)], trophies),
         obj("FlyingLootbox", [rt((0.5, 0.5), (0, 0), (130, 112)), image("UI/Menu/chest"),
                               {"type": "FlyingIconScript"}], active=False),
@@ -358,24 +358,24 @@ def switch_button(name, method, x, y):
 
 
 def sub_menus():
-    settings = popup("SettingsMenu", (1120, 800), [
+    settings = popup("SettingsMenu", (1120, 700), [
         title("SETTINGS", 54, 600),
         obj("MainSettingsButtons", [rt(stretch=True)], [
-            switch_button("SoundButton", "ChangedSoundCheckbox", -240, 230),
-            switch_button("MusicButton", "ChangedMusicCheckbox", 240, 230),
-            switch_button("GhostButton", "ChangedGhostCheckbox", -240, 120),
-            switch_button("QualityButton", "ClickedQualitySettings", 240, 120),
-            button("ChangeNameButton", "Change name", (-240, 10), (440, 92),
+            switch_button("SoundButton", "ChangedSoundCheckbox", -240, 200),
+            switch_button("MusicButton", "ChangedMusicCheckbox", 240, 200),
+            switch_button("GhostButton", "ChangedGhostCheckbox", -240, 95),
+            switch_button("QualityButton", "ClickedQualitySettings", 240, 95),
+            button("ChangeNameButton", "Change name", (-240, -10), (440, 92),
                    [call("ChangeNameButtonClicked")], look=ROW, word_size=34),
-            button("FeedbackButton", "Feedback", (240, 10), (440, 92),
+            button("FeedbackButton", "Feedback", (240, -10), (440, 92),
                    [call("SendFeedbackButtonClicked")], look=ROW, word_size=34),
-            button("CreditsButton", "Credits", (-240, -100), (440, 92),
+            button("CreditsButton", "Credits", (-240, -115), (440, 92),
                    [call("CreditsButtonClicked")], look=ROW, word_size=34),
-            button("PrivacyButton", "Privacy policy", (240, -100), (440, 92),
+            button("PrivacyButton", "Privacy policy", (240, -115), (440, 92),
                    [call("PrivacyPolicyButtonClicked")], look=ROW, word_size=34),
-            button("FacebookButton", "News", (-240, -210), (440, 92),
+            button("FacebookButton", "News", (-240, -220), (440, 92),
                    [call("FacebookButtonClicked")], look=ROW, word_size=34),
-            button("DiscordButton", "Chat", (240, -210), (440, 92),
+            button("DiscordButton", "Chat", (240, -220), (440, 92),
                    [call("DiscordButtonClicked")], look=ROW, word_size=34),
         ]),
         label("Version", "VERSION-", 24, (0.5, 0), (0, 40), (900, 36), "#8f9bbd", outline=0),

@@ -102,7 +102,7 @@ AutopilotRaceState AutopilotRace::State() const {
     s.to_go =
         Vec2::Distance(race->_end_level_collider->game_object().transform().position().xy(), p);
   }
-  s.race_time = race->_race_time;
+  s.race_time = race->clock()._race_time;
   s.coins = race->_total_coins_collected;
   s.ended = race->_game_ended;
   s.throwing = race->_throwing_rope;

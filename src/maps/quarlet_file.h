@@ -24,9 +24,12 @@ class QuarletFile {
   static constexpr std::int32_t QUARLET_FILE_VERSION = 1;
   static constexpr std::string_view CHUNK_TYPE = "roPe";
   static constexpr std::uint64_t MAX_FILE_SIZE = std::uint64_t{256} << 20;
+  // The start of every failure's log line.
+  static constexpr std::string_view LOAD_ERROR = "LoadQuarletFile error = ";
+  static constexpr std::string_view SAVE_ERROR = "Error saving rope file ";
 
-  // On the game-wide map (GameData::game_data's _user_map_* fields, _user_pixels_per_unit and
-  // the picture _user_map_image).
+  // On the game-wide map (quarlet_file_game.cpp; GameData::game_data's _user_map_* fields,
+  // _user_pixels_per_unit and the picture _user_map_image).
   //
   // Saving traces the picture's walls at _user_pixels_per_unit and stores them with the map;
   // on success _user_map_path is the file.

@@ -168,11 +168,16 @@ void MainMenuScript::Start() {
   _old_prestige_boost = GameData::PrestigeBoost(prefs);
 }
 
+void MainMenuScript::ShowVersion() {
+  GameData* g = GameData::game_data;
+  SetText("SubMenus/SettingsMenu/Board/Version",
+          std::string("VERSION-") + VANTREL_VERSION + "-" + (g ? g->UserID() : std::string()));
+}
+
 void MainMenuScript::HandleSubMenus() {
   GameData* g = GameData::game_data;
   PreferenceStore& prefs = app().prefs();
-  SetText("SubMenus/SettingsMenu/Board/Version",
-          std::string("VERSION-") + VANTREL_VERSION + "-" + (g ? g->UserID() : std::string()));
+  ShowVersion();
   if (prefs.GetInt(GameData::PRIVACY_POLICY_AGREED_STRING, 0) == 0) {
     OpenPopup("PrivacyPolicyAgree", "Pop", false);
   }
@@ -406,6 +411,8 @@ float MainMenuScript::TabIconScale(float width, float height) {
 // Settings.
 
 void MainMenuScript::SettingsButtonClicked() {
+  // The sign-in may have finished since the menu opened: the line then names the player.
+  ShowVersion();
   UpdateCheckboxes();
   OpenPopup("SettingsMenu", "PopupDrop", true);
 }

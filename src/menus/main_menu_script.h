@@ -139,6 +139,8 @@ class MainMenuScript : public Component {
 
  private:
   void HandleSubMenus();
+  // The settings dialog's version line, with the backend's user id once signed in.
+  void ShowVersion();
   void ShowName();
   void ToggleKey(std::string_view key, int default_value);
   // A settings switch without side effects: flip it, click, redraw the switches.

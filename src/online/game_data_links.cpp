@@ -104,9 +104,7 @@ Routine GameData::MakeFriends(std::string friend1, std::string friend2) {
     Log::Line(std::string("MakeFriends upload Error=") + e.what() + ", text=");
     co_return;
   }
-  // Named, as routine.h asks of waits that hold a lambda.
-  RoutineWaitAwaiter answer = WaitUntil([put] { return put->done; });
-  co_await answer;
+  co_await WaitUntilTrue(put->done);
   const HttpResponse& r = put->response;
   if (!r.ok()) {
     Log::Line("MakeFriends upload Error=" + r.error + ", text=" + r.body);

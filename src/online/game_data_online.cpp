@@ -67,9 +67,7 @@ Routine GameData::SendFeedbackRoutine(std::string feedback_text) {
     DatabaseReference node = _server_data->_database_reference.Child("feedback")
                                  .ChildKey("feedback" + std::to_string(k));
     put = _server_data->RestPut(node, RecordToJsonText(feedback));
-    // Named, as routine.h asks of waits that hold a lambda.
-    RoutineWaitAwaiter answer = WaitUntil([put] { return put->done; });
-    co_await answer;
+    co_await WaitUntilTrue(put->done);
     bool taken = put->response.answered() && put->response.status == 403;
     if (!taken) break;
     Log::Line("feedback" + std::to_string(k) + " is taken, trying another number");

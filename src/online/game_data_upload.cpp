@@ -23,9 +23,9 @@ using Upload = GameData::UploadState;
 using FileStatus = GameData::GetFileStatus;
 }  // namespace
 
-Routine GameData::UploadReplay(GameMode game_mode) {
+Routine GameData::UploadReplay(GameMode game_mode, std::shared_ptr<ReplayRecorder> recorder) {
   if (_uploading_state == Upload::Uploading || _level == 1 ||
-      _backend_state != BackendState::Ready || !_replay_recorder) {
+      _backend_state != BackendState::Ready || !recorder) {
     co_return;
   }
   // The run's facts as they are now.
@@ -38,7 +38,7 @@ Routine GameData::UploadReplay(GameMode game_mode) {
   record.rating = prefs.GetInt(PrefKeys::RATING, 0);
   record.player_name = prefs.GetString(PrefKeys::PLAYER_NAME);
   record.level = _level;
-  ReplayData& run = _replay_recorder->_replay_data;
+  ReplayData& run = recorder->_replay_data;
   record.number_of_frames = run._number_of_frames;
   record.uid = UserID();
   _upload_replay_challenge_name = _challenge_name;
@@ -133,9 +133,7 @@ Routine GameData::FinishedUploadingFile(GameMode game_mode) {
     Log::Line(std::string("DB upload Error=") + e.what() + ", text=");
   }
   if (put) {
-    // Named, as routine.h asks of waits that hold a lambda.
-    RoutineWaitAwaiter answer = WaitUntil([put] { return put->done; });
-    co_await answer;
+    co_await WaitUntilTrue(put->done);
     const HttpResponse& r = put->response;
     if (!r.ok()) {
       Log::Line("DB upload Error=" + r.error + ", text=" + r.body);
@@ -161,9 +159,7 @@ Routine GameData::ShareUpload() {
     _server_data->Links().GetShortLinkAsync(link, options,
                                             [result](ShortLinkResult r) { *result = r; });
   }
-  // Named, as routine.h asks of waits that hold a lambda.
-  RoutineWaitAwaiter answer = WaitUntil([result] { return result->has_value(); });
-  co_await answer;
+  co_await WaitUntilHasValue(*result);
   const ShortLinkResult& r = **result;
   if (!r.ok) {
     Log::Line("GetShortLinkAsync encountered an error: " + r.error);

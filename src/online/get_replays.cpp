@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <stdexcept>
 
 #include "economy/gameplay_data.h"
 #include "online/server_data.h"
@@ -151,20 +150,12 @@ Routine GetReplays::RunGetReplays(GameMode game_mode) {
 Routine GetReplays::GetSharedRun() {
   auto result = std::make_shared<std::pair<bool, std::string>>();
   auto done = std::make_shared<bool>(false);
-  try {
-    GetReplay(_shared_run_name, Replays::OpponentPath(0),
-              [result, done](bool ok, const std::string& error) {
-                *result = {ok, error};
-                *done = true;
-              });
-  } catch (const std::exception& e) {
-    Log::Error("SharedRun File download failed. exception={}", e.what());
-    _state = State::Error;
-    co_return;
-  }
-  // Named, as routine.h asks of waits that hold a lambda.
-  RoutineWaitAwaiter answer = WaitUntil([done] { return *done; });
-  co_await answer;
+  GetReplay(_shared_run_name, Replays::OpponentPath(0),
+            [result, done](bool ok, const std::string& error) {
+              *result = {ok, error};
+              *done = true;
+            });
+  co_await WaitUntilTrue(*done);
   if (!result->first) {
     Log::Line("SharedRun File download failed. exception=" + result->second);
     _state = State::Error;
@@ -268,24 +259,25 @@ Routine GetReplays::DownloadOpponents(std::vector<Candidate> candidates, int opp
         session->states[slot] = Slot::None;
         session->names[slot].clear();
       };
-      try {
-        GetReplay(candidates[next].file_name, Replays::OpponentPath(opponent),
-                  [session, slot, index, opponent, failed](bool ok, const std::string& error) {
-                    if (session->abandoned) return;
-                    if (!ok) return failed(error);
-                    Log::Line("File downloaded, replay_index=" + std::to_string(index) +
-                              ", opponent=" + std::to_string(opponent));
-                    session->states[slot] = Slot::Ready;
-                    session->received += 1;
-                  });
-      } catch (const std::exception& e) {
-        failed(e.what());
-      }
+      GetReplay(candidates[next].file_name, Replays::OpponentPath(opponent),
+                [session, slot, index, opponent, failed](bool ok, const std::string& error) {
+                  if (session->abandoned) return;
+                  if (!ok) return failed(error);
+                  Log::Line("File downloaded, replay_index=" + std::to_string(index) +
+                            ", opponent=" + std::to_string(opponent));
+                  session->states[slot] = Slot::Ready;
+                  session->received += 1;
+                });
       _replay_index += 1;
     }
     bool downloading = std::find(session->states.begin(), session->states.end(),
                                  Slot::Downloading) != session->states.end();
-    if (!downloading) break;
+    // A download that failed at once (a name the store refuses) freed its slot already: it
+    // takes the next candidate before the search may end.
+    bool slot_free = std::find(session->states.begin(), session->states.end(), Slot::None) !=
+                     session->states.end();
+    bool candidates_left = static_cast<std::size_t>(_replay_index) < candidates.size();
+    if (!downloading && !(slot_free && candidates_left)) break;
     tries += 1;
     if (server.DeviceTime() - started > DOWNLOAD_GIVE_UP_SECONDS) {
       Log::Line("File download failed for unknown reason aborting. try_frames=" +
@@ -316,11 +308,18 @@ Routine GetReplays::DownloadOpponents(std::vector<Candidate> candidates, int opp
 void GetReplays::GetReplay(const std::string& replay_name, const std::string& path,
                            FileReceived file_received_task) {
   Log::Line("Getting replay " + replay_name);
+  // The name comes from another player's record: one the store could not hold is no run.
+  if (!StorageReference::IsValidName(replay_name)) {
+    return file_received_task(false, "invalid file name '" + replay_name + "'");
+  }
+  std::filesystem::path target(path);
+  std::string folder_error;
+  if (!Files::CreateDirectories(target.parent_path(), &folder_error)) {
+    return file_received_task(false, folder_error);
+  }
   StorageReference file =
       _game_data._server_data->_storage_reference.Child(GameData::StorageFolder(_mode))
           .Child(replay_name);
-  std::filesystem::path target(path);
-  Files::CreateDirectories(target.parent_path());
   // The answer may come after this object is gone: it holds its own references.
   std::shared_ptr<const RunCheck> check = CheckFor(_level);
   file.GetBytesAsync(
@@ -374,40 +373,35 @@ bool GetReplays::StoreRecord(const nlohmann::ordered_json& record) {
   return true;
 }
 
-void GetReplays::ParseDatabaseResult(std::string_view database_result) {
+bool GetReplays::ParseDatabaseResult(std::string_view database_result) {
   _replay_db_size = 0;
   auto j = ParseAnswer<nlohmann::ordered_json>(database_result);
   // A level without records answers null.
-  if (j.is_null()) return;
-  if (j.is_discarded() || !j.is_object()) throw std::runtime_error("not a JSON object");
+  if (j.is_null()) return true;
+  if (j.is_discarded() || !j.is_object()) return false;
   for (auto it = j.begin(); it != j.end(); ++it) {
     if (!StoreRecord(it.value())) break;
   }
+  return true;
 }
 
 Routine GetReplays::GetDBReplays(int level, int db_replays, int start_at_rating, int end_at_rating,
                                  bool* success) {
   *success = false;
   ServerData& server = *_game_data._server_data;
-  DatabaseQuery query;
   // Records of runs known to be unusable are passed over, so they must not take the places of
   // usable ones in the answer.
   int skipped =
       static_cast<int>(std::min<std::size_t>(_unusable_files->size(), MAX_SKIPPED_RECORDS));
-  try {
-    query = server._database_reference.Child("replays")
-                .Child("level" + std::to_string(level))
-                .OrderByChild("elo_rating")
-                .LimitToFirst(std::clamp(db_replays, 1, MAX_DB_REPLAYS) + skipped)
-                .StartAt(start_at_rating)
-                .EndAt(end_at_rating);
-  } catch (const std::exception& e) {
-    Log::Line(std::string("DB Request exception=") + e.what());
-    co_return;
-  }
+  // Built from our own numbers only, so every key and limit is one the database takes.
+  DatabaseQuery query = server._database_reference.Child("replays")
+                            .Child("level" + std::to_string(level))
+                            .OrderByChild("elo_rating")
+                            .LimitToFirst(std::clamp(db_replays, 1, MAX_DB_REPLAYS) + skipped)
+                            .StartAt(start_at_rating)
+                            .EndAt(end_at_rating);
   QueryParameters level_parameter{{"level", std::to_string(level)}};
   Log::Line("Query url=" + query.RestUrl(level_parameter));
-  // 2 to 5.
   bool read = false;
   // Named, as routine.h asks of lambdas handed to an awaited routine.
   ServerData::SnapshotTaker take = [this](const DataSnapshot& snapshot) {
@@ -425,18 +419,15 @@ Routine GetReplays::GetDBReplays(int level, int db_replays, int start_at_rating,
   // The REST interface, when the database client failed.
   Log::Line("HTTP Querying");
   std::shared_ptr<PendingHttp> get = server.RestGet(query, level_parameter);
-  // Named, as routine.h asks of waits that hold a lambda.
-  RoutineWaitAwaiter answer = WaitUntil([get] { return get->done; });
-  co_await answer;
+  co_await WaitUntilTrue(get->done);
   const HttpResponse& r = get->response;
   if (!r.ok()) {
     Log::Line("DB Query Error=" + r.error + ", text=" + r.body);
     co_return;
   }
-  try {
-    ParseDatabaseResult(r.body);
+  if (ParseDatabaseResult(r.body)) {
     *success = true;
-  } catch (const std::exception&) {
+  } else {
     Log::Line("Error parsing " + r.body);
   }
 }
@@ -452,9 +443,9 @@ void GetReplays::SetupFake(int level, int total_opponents) {
       continue;
     }
     std::filesystem::path path = Replays::OpponentPath(i);
-    Files::CreateDirectories(path.parent_path());
     std::string error;
-    if (!Files::WriteAllBytes(path, *bytes, &error)) {
+    if (!Files::CreateDirectories(path.parent_path(), &error) ||
+        !Files::WriteAllBytes(path, *bytes, &error)) {
       Log::Error("SetupFake: {}", error);
       continue;
     }

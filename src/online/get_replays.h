@@ -100,13 +100,12 @@ class GetReplays {
   Routine GetDBReplays(int level, int db_replays, int start_at_rating, int end_at_rating,
                        bool* success);
   // Reads a REST answer (one JSON object whose members are the records, in order) into
-  // _replay_db_array. Throws std::runtime_error when the text is not such an object.
-  void ParseDatabaseResult(std::string_view database_result);
+  // _replay_db_array; false when the text is not such an object.
+  bool ParseDatabaseResult(std::string_view database_result);
   // Downloads one run file from the file store folder of _mode into path, checked against the
   // game-wide level as the server checks it (a hostile server cannot make a ghost fly through
-  // walls); the continuation receives whether it worked and, if not, the error. Throws
-  // (std::invalid_argument, std::logic_error) when the download cannot start: a bad name, no
-  // backend.
+  // walls); the continuation receives whether it worked and, if not, the error (a name the
+  // store refuses is an error too). The backend must be connected.
   using FileReceived = std::function<void(bool ok, const std::string& error)>;
   void GetReplay(const std::string& replay_name, const std::string& path,
                  FileReceived file_received_task);

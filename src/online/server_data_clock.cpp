@@ -69,9 +69,7 @@ Routine ServerData::ServerTimeFetch() {
   request.timeout_seconds = http_read_timeout();
   request.max_response_bytes = 1024;
   _client->Send(std::move(request), HttpClient::Fill(pending));
-  // Named, as routine.h asks of waits that hold a lambda.
-  RoutineWaitAwaiter answer = WaitUntil([pending] { return pending->done; });
-  co_await answer;
+  co_await WaitUntilTrue(pending->done);
   _getting_server_time = false;
   const HttpResponse& r = pending->response;
   if (!r.ok()) {

@@ -1,11 +1,13 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -113,12 +115,53 @@ std::optional<std::string> Files::ReadAllBytes(const fs::path& path, std::string
   return bytes;
 }
 
+namespace {
+
+constexpr std::string_view TEMP_MARK = ".tmp-";
+
+// The process id in a temporary file's name "<file>.tmp-<pid>-<n>", if the name is one.
+std::optional<pid_t> TemporaryOf(std::string_view name, std::string_view file) {
+  if (!name.starts_with(file) || !name.substr(file.size()).starts_with(TEMP_MARK)) {
+    return std::nullopt;
+  }
+  std::string_view rest = name.substr(file.size() + TEMP_MARK.size());
+  pid_t pid = 0;
+  auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+  if (ec != std::errc() || end == rest.data() || pid <= 0) return std::nullopt;
+  rest.remove_prefix(static_cast<std::size_t>(end - rest.data()));
+  if (rest.size() < 2 || rest[0] != '-') return std::nullopt;
+  for (char c : rest.substr(1))
+    if (c < '0' || c > '9') return std::nullopt;
+  return pid;
+}
+
+bool ProcessRuns(pid_t pid) {
+  return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+}  // namespace
+
+int Files::RemoveStaleTemporaries(const fs::path& path) {
+  const std::string file = path.filename().string();
+  fs::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  int removed = 0;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    std::optional<pid_t> pid = TemporaryOf(entry.path().filename().string(), file);
+    if (!pid || ProcessRuns(*pid)) continue;
+    std::error_code gone;
+    if (fs::remove(entry.path(), gone)) ++removed;
+  }
+  return removed;
+}
+
 bool Files::WriteAllBytes(const fs::path& path, std::string_view bytes, std::string* error) {
   static std::atomic<unsigned> counter{0};
   fs::path folder = path.parent_path();
   // Unique per process and call, so two writers never share a temporary file.
   fs::path temp = path;
-  temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  temp += std::string(TEMP_MARK) + std::to_string(::getpid()) + "-" + std::to_string(counter++);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     SetError(error, ErrnoText("cannot create", temp));

@@ -28,6 +28,9 @@ class Files {
                    std::string* error = nullptr);
   static bool CreateDirectories(const std::filesystem::path& path, std::string* error = nullptr);
   static bool Delete(const std::filesystem::path& path);
+  // Removes the temporary files that writes of path by processes now gone left behind (a write
+  // killed before its rename); a running process's may be mid-write and stay. Returns how many.
+  static int RemoveStaleTemporaries(const std::filesystem::path& path);
 
   static std::filesystem::path DefaultDataPath();
   static std::filesystem::path DefaultCachePath();

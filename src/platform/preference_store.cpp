@@ -1,5 +1,6 @@
 #include "platform/preference_store.h"
 
+#include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -25,6 +26,9 @@ PreferenceStore::~PreferenceStore() {
 }
 
 void PreferenceStore::Load() {
+  // Saves cut off by a kill leave their temporary files; nothing else ever removes them.
+  int stale = Files::RemoveStaleTemporaries(_path) + Files::RemoveStaleTemporaries(_backup_path);
+  if (stale > 0) Log::Info("Preferences: removed {} unfinished save(s)", stale);
   std::string error;
   if (!Files::Exists(_path)) {
     if (Files::Exists(_backup_path)) {
@@ -126,6 +130,12 @@ void PreferenceStore::SetInt(std::string_view key, std::int32_t value) {
 }
 
 void PreferenceStore::SetFloat(std::string_view key, float value) {
+  // JSON has no infinity or NaN: such a value would be saved as null and lost on the next start,
+  // so it is refused at once and the key keeps what it held.
+  if (!std::isfinite(value)) {
+    Log::Error("Preferences: {} cannot hold {}; kept as it was", key, value);
+    return;
+  }
   _values.insert_or_assign(std::string(key), value);
   Changed();
 }

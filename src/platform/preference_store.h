@@ -38,6 +38,7 @@ class PreferenceStore {
   std::int32_t GetInt(std::string_view key, std::int32_t default_value = 0) const;
   void SetInt(std::string_view key, std::int32_t value);
   float GetFloat(std::string_view key, float default_value = 0.0f) const;
+  // An infinite or NaN value is refused (logged): the key keeps what it held.
   void SetFloat(std::string_view key, float value);
   std::string GetString(std::string_view key) const { return GetString(key, ""); }
   void SetString(std::string_view key, std::string value);

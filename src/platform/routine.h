@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -153,9 +154,21 @@ inline RoutineWaitAwaiter WaitEndOfFrame() {
 //   co_await answer;
 // GCC 12 destroys such captures twice when a routine is stopped while it waits in a co_await
 // whose operand held the lambda (a heap use after free). The same holds for lambdas handed to
-// an awaited routine: make them named std::function objects first.
+// an awaited routine: make them named std::function objects first. To wait for a callback's
+// answer, WaitUntilTrue and WaitUntilHasValue below need no name.
 inline RoutineWaitAwaiter WaitUntil(std::function<bool()> predicate) {
   return {{RoutineWait::Kind::Until, 0.0, 0, std::move(predicate)}};
+}
+// Waits for an answer that a callback fills in later: until the flag reads true, or the
+// optional holds a value. The wait keeps only the address, which has nothing to destroy, so it
+// may stand inside the co_await; what it points into must outlive the wait (a shared object the
+// routine holds, that the callback fills).
+inline RoutineWaitAwaiter WaitUntilTrue(const bool& flag) {
+  return WaitUntil([&flag] { return flag; });
+}
+template <class T>
+RoutineWaitAwaiter WaitUntilHasValue(const std::optional<T>& answer) {
+  return WaitUntil([&answer] { return answer.has_value(); });
 }
 
 // The started routines of one owner (a component). Not thread-safe: main thread only.

@@ -62,6 +62,19 @@ inline Vec2 BackgroundStartPosition(Vec2 background, Vec2 camera, float dis) {
   return (background - camera) / f + camera;
 }
 
+// Where on a background, as placed in the level, the middle of the view is along one axis with
+// the camera at `camera` after it started at `start`: the same at every zoom.
+inline float BackgroundSpot(float camera, float start, float dis) {
+  return start + (camera - start) * PARALLAX_BASE / (dis + PARALLAX_BASE);
+}
+
+// How far from the middle of the view the view reaches over a background as placed, for a view
+// reaching `half` world units from its middle at zoom `zoom`.
+inline float BackgroundReach(float half, float zoom, float dis) {
+  float k = 2.0f * zoom / (2.0f * zoom + dis);
+  return half * PARALLAX_BASE / (dis + PARALLAX_BASE) / k;
+}
+
 // Fixed steps of a shake of strength 0..1: up to 0.2 seconds.
 inline int ShakeFrames(float strength, float dt) {
   return static_cast<int>(strength * 0.2f / dt);

@@ -1,5 +1,8 @@
 #include "race/character_look.h"
 
+#include <algorithm>
+#include <string>
+
 #include "economy/gameplay_data.h"
 #include "platform/animation/animator.h"
 #include "platform/game_object.h"
@@ -8,7 +11,9 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/trail_renderer.h"
 #include "platform/resources/resources.h"
-#include "race/dynamic_hand.h"
+#include "platform/scene_manager.h"
+#include "race/rope_thread_script.h"
+#include "shell/game_data.h"
 
 namespace vantrel::character_look {
 
@@ -104,6 +109,57 @@ DynamicHand& BuildArm(GameObject& parent, const char* name) {
   GameObject& arm = parent.CreateChild(name);
   arm.AddComponent<MeshRenderer>();
   return arm.AddComponent<DynamicHand>();
+}
+
+void SetUpArms(const std::array<DynamicHand*, 2>& arms, bool shown, const ArmsLook& look) {
+  // The first arm's shoulder and the second's, in the sprite's units.
+  constexpr std::array<Vec2, 2> SHOULDERS{Vec2{-0.35f, -0.13f}, Vec2{0.35f, -0.13f}};
+  constexpr int ARM_MESH_POINTS = 10;
+  for (std::size_t i = 0; i < arms.size(); ++i) {
+    DynamicHand* arm = arms[i];
+    if (!arm) continue;
+    arm->game_object().SetActive(shown);
+    if (shown) {
+      arm->Init(look.sprite, look.animation, SHOULDERS[i], look.behind_order, look.in_front_order,
+                GameData::HANDS_HEIGHT, GameData::HANDS_WIDTH, ARM_MESH_POINTS);
+    }
+    arm->SetHand(look.hand, look.material);
+  }
+}
+
+void BuildRopeSegments(GameObject& parent, int count, std::vector<GameObject*>& objects,
+                       std::vector<RopeThreadScript*>& threads) {
+  for (int i = 0; i < count; ++i) {
+    GameObject& segment = parent.CreateChild("RopeSegment" + std::to_string(i));
+    segment.SetActive(false);
+    threads.push_back(&segment.AddComponent<RopeThreadScript>());
+    objects.push_back(&segment);
+  }
+}
+
+void DestroyRopeSegments(SceneManager& scenes, std::vector<GameObject*>& objects,
+                         std::vector<RopeThreadScript*>& threads) {
+  for (GameObject* segment : objects) {
+    if (segment && !segment->destroyed()) scenes.Destroy(*segment);
+  }
+  objects.clear();
+  threads.clear();
+}
+
+float FollowWithTrail(GameObject& trail, const GameObject& sprite, float trail_time, float target,
+                      float step) {
+  trail.transform().set_position(sprite.transform().position());
+  trail_time += std::clamp(target - trail_time, -step, step);
+  if (auto* renderer = trail.GetComponent<TrailRenderer>()) renderer->time = trail_time;
+  return trail_time;
+}
+
+void SetPose(GameObject* character_animation, bool walking, bool flying, bool rope) {
+  auto* animator = character_animation ? character_animation->GetComponent<Animator>() : nullptr;
+  if (!animator) return;
+  animator->SetBool("walking", walking);
+  animator->SetBool("flying", flying);
+  animator->SetBool("rope", rope);
 }
 
 }  // namespace vantrel::character_look

@@ -1,15 +1,19 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/render/color.h"
+#include "race/dynamic_hand.h"
 
 namespace vantrel {
 
-class DynamicHand;
 class GameObject;
 class Resources;
+class RopeThreadScript;
+class SceneManager;
 class TrailRenderer;
 
 // A character skin's pictures: "character<n>/<pose>/animation<k>" for the poses idle, walk, fly
@@ -40,6 +44,37 @@ GameObject& BuildDrawnCharacter(GameObject& sprite, int order);
 TrailRenderer& BuildTrail(GameObject& object, int order);
 // An arm: a child with its strip of triangles and the soft chain that moves them.
 DynamicHand& BuildArm(GameObject& parent, const char* name);
+
+// How a racer's two arms hang: at the shoulders of `sprite`, the far arm at `behind_order` and
+// the near one at `in_front_order`, following `animation`'s picture when one is given (a
+// ghost's), wearing hand picture `hand` in `material`.
+struct ArmsLook {
+  GameObject* sprite = nullptr;
+  GameObject* animation = nullptr;
+  int behind_order = 0;
+  int in_front_order = 0;
+  int hand = 0;
+  DynamicHand::HandMaterialType material = DynamicHand::HandMaterialType::MainCharacter;
+};
+// Shows or hides both arms (the "ShowHands" preference) and hangs the shown ones; every arm
+// wears the hand, so one shown later looks right.
+void SetUpArms(const std::array<DynamicHand*, 2>& arms, bool shown, const ArmsLook& look);
+
+// The drawn rope's segments under `parent`, made once per racer and hidden until the rope
+// reaches them; `objects` and `threads` receive them in order.
+void BuildRopeSegments(GameObject& parent, int count, std::vector<GameObject*>& objects,
+                       std::vector<RopeThreadScript*>& threads);
+// Takes down what BuildRopeSegments made, unless the scene has already.
+void DestroyRopeSegments(SceneManager& scenes, std::vector<GameObject*>& objects,
+                         std::vector<RopeThreadScript*>& threads);
+
+// A frame of a racer's trail: it moves to the sprite, and its length in seconds goes from
+// `trail_time` towards `target` by at most `step`. Returns the new length.
+float FollowWithTrail(GameObject& trail, const GameObject& sprite, float trail_time, float target,
+                      float step);
+
+// The character animator's pose flags, set afresh every step.
+void SetPose(GameObject* character_animation, bool walking, bool flying, bool rope);
 
 }  // namespace character_look
 

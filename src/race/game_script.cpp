@@ -31,6 +31,7 @@
 #include "platform/ui/ui_system.h"
 #include "platform/window.h"
 #include "race/camera_script.h"
+#include "race/character_look.h"
 #include "race/draw_orders.h"
 #include "race/dynamic_hand.h"
 #include "race/fixed_joystick.h"
@@ -112,9 +113,8 @@ void GameScript::Awake() {
   _rope_points_side.assign(MAX_ROPE_POINTS - 1, false);
   _rope_points_count = 0;
   // Clocks, counters and results start at zero.
-  _frame_count = 0;
-  _race_time = 0.0f;
-  _race_time_frames = _last_hit_frame = _opponents = _opponents_elo = 0;
+  _clock = {};
+  _last_hit_frame = _opponents = _opponents_elo = 0;
   _rating_removed = _elo_rating_removed = 0;
   _best_time = _rope_best_time = 0.0f;
   _game_ended = false;
@@ -123,13 +123,9 @@ void GameScript::Awake() {
   _override_keys = _override_up = _override_down = _override_left = _override_right =
       _override_rope = false;
   // The rope's segments, made once.
-  GameObject* segments_parent = _character_physics ? _character_physics->parent() : nullptr;
-  for (int i = 0; i < MAX_ROPE_POINTS - 1 && segments_parent; ++i) {
-    GameObject& segment = segments_parent->CreateChild("RopeSegment" + std::to_string(i));
-    segment.SetActive(false);
-    auto& thread = segment.AddComponent<RopeThreadScript>();
-    _segment_objects.push_back(&segment);
-    _rope_threads_script.push_back(&thread);
+  if (GameObject* segments_parent = _character_physics ? _character_physics->parent() : nullptr) {
+    character_look::BuildRopeSegments(*segments_parent, MAX_ROPE_POINTS - 1, _segment_objects,
+                                      _rope_threads_script);
   }
 }
 
@@ -285,12 +281,10 @@ void GameScript::Start() {
                   mode == Mode::TimeTrial || mode == Mode::InfinityRun);
   _character_radius = _circle_collider->radius();
   _wall_mask = LayerBit(World().layers().NameToLayer("Walls"));
-  // The recorder: kept on the game-wide state, as its saves may outlive the race.
+  // A recorder of this race's own: a save of the last race's run may still hold that one.
   if (game_data) {
     game_data->_last_round_win = false;
-    if (!game_data->_is_saving_file || !game_data->_replay_recorder) {
-      game_data->_replay_recorder = std::make_unique<ReplayRecorder>();
-    }
+    game_data->_replay_recorder = std::make_shared<ReplayRecorder>();
     game_data->_replay_recorder->_replay_data._frame_rate = REPLAY_FRAME_RATE;
   }
   RaceAutomation* automation = RaceAutomation::Active();
@@ -314,8 +308,7 @@ void GameScript::StartGame(bool retry) {
   GameData* game_data = GameData::game_data;
   Mode mode = CurrentMode();
   int level = CurrentLevel();
-  _race_time = 0.0f;
-  _race_time_frames = 0;
+  RestartRaceTime(_clock);
   _race_started = false;
   _next_place = 1;
   _current_route_index = 1;
@@ -374,8 +367,7 @@ void GameScript::StartGame(bool retry) {
   _race_started = true;
   RaceFixedStep();
   _race_started = false;
-  _race_time_frames = 0;
-  _race_time = 0.0f;
+  RestartRaceTime(_clock);
   if (game_data && game_data->_replay_recorder) game_data->_replay_recorder->Init();
   InitHands();
   if (_trail) {
@@ -499,19 +491,14 @@ void GameScript::InitGravity() {
 void GameScript::InitHands() {
   bool show = app().prefs().GetInt(PrefKeys::SHOW_HANDS, GameData::SHOW_HANDS_DEFAULT) == 1;
   _show_hands = show;
-  int hand = SkinData::GetSkinData(app().prefs()).hand;
-  const Vec2 offsets[2] = {{-0.35f, -0.13f}, {0.35f, -0.13f}};
-  GameObject* hands[2] = {_hand1, _hand2};
-  for (int i = 0; i < 2; ++i) {
-    if (!hands[i]) continue;
-    hands[i]->SetActive(show);
-    if (!show) continue;
-    if (auto* h = hands[i]->GetComponent<DynamicHand>()) {
-      h->Init(_character_sprite, nullptr, offsets[i], draw_orders::PLAYER_ARM_BEHIND,
-              draw_orders::PLAYER_ARM_IN_FRONT, GameData::HANDS_HEIGHT, GameData::HANDS_WIDTH, 10);
-      h->SetHand(hand, DynamicHand::HandMaterialType::MainCharacter);
-    }
-  }
+  character_look::ArmsLook look;
+  look.sprite = _character_sprite;
+  look.behind_order = draw_orders::PLAYER_ARM_BEHIND;
+  look.in_front_order = draw_orders::PLAYER_ARM_IN_FRONT;
+  look.hand = SkinData::GetSkinData(app().prefs()).hand;
+  look.material = DynamicHand::HandMaterialType::MainCharacter;
+  auto arm = [](GameObject* hand) { return hand ? hand->GetComponent<DynamicHand>() : nullptr; };
+  character_look::SetUpArms({arm(_hand1), arm(_hand2)}, show, look);
 }
 
 // *Ready and start.*
@@ -590,20 +577,13 @@ void GameScript::FixedUpdate() {
 void GameScript::RaceFixedStep() {
   // The animator flags are set afresh on every step.
   _character_animator_walking = _character_animator_flying = _character_animator_rope = false;
-  if (!_game_ended) {
-    ++_frame_count;
-    HandleCharacterPhysics();
-  }
+  BeginRaceStep(_clock, _game_ended);
+  if (!_game_ended) HandleCharacterPhysics();
   if (_override_state) _state = _overrided_state;
   if (_state == State::Rope) _character_animator_rope = true;
   if (_state == State::Flying) _character_animator_flying = true;
-  if (GameObject* animation = _character_animation_object) {
-    if (auto* animator = animation->GetComponent<Animator>()) {
-      animator->SetBool("walking", _character_animator_walking);
-      animator->SetBool("flying", _character_animator_flying);
-      animator->SetBool("rope", _character_animator_rope);
-    }
-  }
+  character_look::SetPose(_character_animation_object, _character_animator_walking,
+                          _character_animator_flying, _character_animator_rope);
   // Coins; the bonus time limit comes with the bonus run.
   CheckCoinsCollected();
   HandleUIButtons();
@@ -636,10 +616,7 @@ void GameScript::RaceFixedStep() {
   }
   CheckEndLevel();
   // The race clock counts the racing steps only.
-  if (!_game_ended) {
-    ++_race_time_frames;
-    _race_time = DeltaTime() * static_cast<float>(_race_time_frames);
-  }
+  EndRaceStep(_clock, DeltaTime(), _game_ended);
 }
 
 // *Each drawn frame.*
@@ -661,11 +638,9 @@ void GameScript::Update() {
   // Before the pause, which may stop the clock. The trail follows the sprite and grows with
   // the speed, by at most the frame's length a frame.
   if (_trail) {
-    _trail->transform().set_position(_character_sprite->transform().position());
-    float target = 0.05f * GetVelocityPower();
-    float step = static_cast<float>(app().time().delta_time);
-    _trail_time += std::clamp(target - _trail_time, -step, step);
-    if (auto* trail = _trail->GetComponent<TrailRenderer>()) trail->time = _trail_time;
+    _trail_time = character_look::FollowWithTrail(*_trail, *_character_sprite, _trail_time,
+                                                  0.05f * GetVelocityPower(),
+                                                  static_cast<float>(app().time().delta_time));
     _trail->SetActive(true);
   }
   if (_finished_race) HandleFinishRace();
@@ -773,11 +748,7 @@ void GameScript::ClosePauseMenu() {
 
 void GameScript::OnDestroy() {
   if (RaceAutomation* automation = RaceAutomation::Active()) automation->RaceLeft(*this);
-  for (GameObject* segment : _segment_objects) {
-    if (segment && !segment->destroyed()) app().scenes().Destroy(*segment);
-  }
-  _segment_objects.clear();
-  _rope_threads_script.clear();
+  character_look::DestroyRopeSegments(app().scenes(), _segment_objects, _rope_threads_script);
   if (_game_script == this) _game_script = nullptr;
 }
 

@@ -13,8 +13,10 @@
 #include "platform/ui/ui_system.h"
 #include "platform/vec2.h"
 #include "race/best_run_pace.h"
+#include "race/character_math.h"
 #include "race/draw_orders.h"
 #include "race/polynomial_lerp.h"
+#include "race/race_clock.h"
 #include "race/race_keys.h"
 #include "shell/game_data.h"
 
@@ -72,8 +74,9 @@ class GameScript : public Component {
   static constexpr int PLAYER_LAYER = 12000;
   static constexpr int REPLAY_FRAME_RATE = 20;
   static constexpr int PREVIEW_MAP_SECONDS = 6;
-  const int POPUP_TEXTS = 9;
-  const std::array<int, 14> TRACK_PROGRESS_GAMES{1, 2, 3, 4, 5, 6, 8, 10, 15, 20, 30, 50, 100, 200};
+  static constexpr int POPUP_TEXTS = 9;
+  static constexpr std::array<int, 14> TRACK_PROGRESS_GAMES{1,  2,  3,  4,  5,  6,   8,
+                                                            10, 15, 20, 30, 50, 100, 200};
 
   // Rope constants.
   static constexpr float MIN_ROPE_DISTANCE = 0.7f;
@@ -84,18 +87,19 @@ class GameScript : public Component {
   static constexpr float MIN_CHARACTER_ROPE_HIT_MAGNITUDE = 2.5f;
   static constexpr float MAX_CHARACTER_ROPE_HIT_MAGNITUDE = 5.0f;
 
-  // Character constants; the last two are scene settings.
+  // Character constants (the hits and the squash are the character rules' own); the last two
+  // are scene settings.
   static constexpr float FLYING_STOP_SPEED = 5.0f;
-  static constexpr float MIN_CHARACTER_HIT_MAGNITUDE = 7.0f;
-  static constexpr float MAX_CHARACTER_HIT_MAGNITUDE = 20.0f;
-  const float SQUASH_MIN_POWER = 8.0f;
-  const float SQUASH_MAX_POWER = 30.0f;
-  const float SQUASH_MAX_X_SCALE = 1.1f;
-  const float SQUASH_MAX_Y_SCALE = 0.9f;
+  static constexpr float MIN_CHARACTER_HIT_MAGNITUDE = character_math::MIN_CHARACTER_HIT_MAGNITUDE;
+  static constexpr float MAX_CHARACTER_HIT_MAGNITUDE = character_math::MAX_CHARACTER_HIT_MAGNITUDE;
+  static constexpr float SQUASH_MIN_POWER = character_math::SQUASH_MIN_POWER;
+  static constexpr float SQUASH_MAX_POWER = character_math::SQUASH_MAX_POWER;
+  static constexpr float SQUASH_MAX_X_SCALE = character_math::SQUASH_MAX_X_SCALE;
+  static constexpr float SQUASH_MAX_Y_SCALE = character_math::SQUASH_MAX_Y_SCALE;
   float WALK_LEFT_RIGHT_SPEED = 6.0f;
   float FLYING_BOUNCINESS = 0.3f;
 
-  const float COINS_RADIUS = 0.95859f;
+  static constexpr float COINS_RADIUS = 0.95859f;
 
   // Finish constants (game-clock seconds: they run at the time scale).
   static constexpr float SECONDS_UNTIL_PODIUM = 1.5f;
@@ -152,9 +156,9 @@ class GameScript : public Component {
   bool _preview_map = true;
   bool _tutorial = false;
   bool _tutorial_kinematic = false;
-  float _race_time = 0.0f;
-  int _race_time_frames = 0;
-  int _frame_count = 0;
+  // The race's steps and time, advanced by the fixed step; others read it through clock().
+  RaceClock _clock;
+  const RaceClock& clock() const { return _clock; }
   double _race_fixed_start_time = 0.0;
   double _race_start_time = 0.0;
   int _opponents = 0;

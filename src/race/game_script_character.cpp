@@ -127,7 +127,7 @@ void GameScript::HandleCharacterPhysics() {
       ReleaseRope();
     }
   }
-  if (!pressed && _frame_count != 1) _space_pressed = false;
+  if (!pressed && _clock._frame_count != 1) _space_pressed = false;
   // Rope 8.
   if (_state == State::Rope) {
     UpdateRopeRotationToJoint();

@@ -56,11 +56,11 @@ void GameScript::UpdateRaceClock() {
   if (!clock) return;
   Mode mode = RaceMode();
   // The bonus and endless runs have their own time bars; the podium shows the final time.
-  bool shown = _race_started && _race_time_frames > 0 && !_reached_podium && mode != Mode::Bonus &&
-               mode != Mode::InfinityRun;
+  bool shown = _race_started && _clock._race_time_frames > 0 && !_reached_podium &&
+               mode != Mode::Bonus && mode != Mode::InfinityRun;
   if (clock->active_self() != shown) clock->SetActive(shown);
   if (!shown) return;
-  if (Text* t = clock->GetComponent<Text>()) t->text = GameData::TimeToText(_race_time);
+  if (Text* t = clock->GetComponent<Text>()) t->text = GameData::TimeToText(_clock._race_time);
   GameObject* gap_object = clock->FindChild("Gap");
   Text* gap_text = gap_object ? gap_object->GetComponent<Text>() : nullptr;
   if (!gap_text) return;
@@ -71,7 +71,7 @@ void GameScript::UpdateRaceClock() {
     gap_text->text.clear();
     return;
   }
-  float gap = _race_time - then;
+  float gap = _clock._race_time - then;
   // Hundredths, as the times are shown; a tie reads as ahead.
   float shown_gap = std::round(std::fabs(gap) * 100.0f) / 100.0f;
   bool behind = gap >= 0.005f;

@@ -203,10 +203,11 @@ void GameScript::UpdateBrokenLine() {
 // *Hint hands* for a target coin (the tutorial's).
 GameObject* GameScript::CheckPress(GameObject* coin) {
   if (LeftPressed() || RightPressed() || UpPressed() || DownPressed() || RopePressed()) {
-    _last_frame_pressed = _frame_count;
+    _last_frame_pressed = _clock._frame_count;
   }
   // The hints wait for 3 seconds without input.
-  if (_frame_count - _last_frame_pressed <= 3 * static_cast<int>(1.0f / DeltaTime()) || !coin) {
+  if (_clock._frame_count - _last_frame_pressed <= 3 * static_cast<int>(1.0f / DeltaTime()) ||
+      !coin) {
     HideAllHandClicks();
     return nullptr;
   }

@@ -99,9 +99,9 @@ void GameScript::EndLevel() {
   if (_game_ended) return;
   ShowCanvasChild("Pause", false);
   _game_ended = true;
-  _place = FinishedRace(game_data ? game_data->_player_name : std::string(), _race_time);
-  Log::Info("Finished level {} in {} ({} steps), place {}", level, _race_time, _race_time_frames,
-            _place);
+  _place = FinishedRace(game_data ? game_data->_player_name : std::string(), _clock._race_time);
+  Log::Info("Finished level {} in {} ({} steps), place {}", level, _clock._race_time,
+            _clock._race_time_frames, _place);
   // The result picture comes with the capture.
   if (_route_script) {
     GameObject* label = CanvasChild("CurrentPlace");
@@ -139,7 +139,7 @@ void GameScript::EndLevel() {
   UpdateBonus();
   bool team_battle = mode == Mode::TeamBattle;
   if (team_battle && game_data) {
-    _team_battle_score = GameplayData::TimeToScore(level, _race_time);
+    _team_battle_score = GameplayData::TimeToScore(level, _clock._race_time);
     game_data->_team_battle_total_score += _team_battle_score;
   }
   if (GameObject* board = CanvasChild("PodiumBoard/PodiumBoard")) {
@@ -160,13 +160,14 @@ void GameScript::SaveBestRun() {
   GameData* game_data = GameData::game_data;
   ReplayData* run = RecordedRun();
   if (!run) return;
-  run->_replay_time = _race_time;
-  if (!ReplayRecorder::BeatsBestTime(_race_time, _rope_best_time) || !IsSavingReplay() ||
+  run->_replay_time = _clock._race_time;
+  if (!ReplayRecorder::BeatsBestTime(_clock._race_time, _rope_best_time) || !IsSavingReplay() ||
       game_data->_fake_play) {
     return;
   }
   std::string path = Replays::BestReplayPath(CurrentLevel(), run->_rope_number);
-  _best_run_save = game_data->StartRoutine(run->Save(path), "SaveBestRun");
+  _best_run_save = game_data->StartRoutine(
+      ReplayRecorder::SaveRun(game_data->_replay_recorder, std::move(path)), "SaveBestRun");
 }
 
 void GameScript::EndLevelAnalytics() {
@@ -176,7 +177,7 @@ void GameScript::EndLevelAnalytics() {
   using Type = GameData::AnalyticsType;
   Mode mode = CurrentMode();
   int level = CurrentLevel();
-  int score = static_cast<int>(_race_time * 1000.0f);
+  int score = static_cast<int>(_clock._race_time * 1000.0f);
   if (level == 1) {
     prefs.SetInt(PrefKeys::FINISHED_TUTORIAL, 1);
     if (prefs.HasKey(PrefKeys::INVITED_BY_ID)) prefs.SetInt(PrefKeys::INVITED_FINISHED_TUTORIAL, 1);
@@ -429,16 +430,17 @@ void GameScript::HandleFinishRace() {
   if (_finished_race_state == FinishState::CountUp) {
     // The time.
     if (a > TIME_COUNT_UP_SECONDS) {
-      SetPodiumText("TimeBoard/TimeInput", GameData::TimeToText(_race_time));
+      SetPodiumText("TimeBoard/TimeInput", GameData::TimeToText(_clock._race_time));
       GameObject* record = PodiumChild("TimeBoard/NewRecord");
       if (record && !record->active_self() &&
-          ReplayRecorder::BeatsBestTime(_race_time, _best_time)) {
+          ReplayRecorder::BeatsBestTime(_clock._race_time, _best_time)) {
         record->SetActive(true);
         GameData::RopeHitSound(1.0f);
       }
     } else {
-      SetPodiumText("TimeBoard/TimeInput",
-                    GameData::TimeToText(std::min(a / TIME_COUNT_UP_SECONDS, 1.0f) * _race_time));
+      SetPodiumText(
+          "TimeBoard/TimeInput",
+          GameData::TimeToText(std::min(a / TIME_COUNT_UP_SECONDS, 1.0f) * _clock._race_time));
     }
     // The coins, then their burst to the money bar.
     GameObject* rating = PodiumChild("PlaceBoard/Rating");
@@ -489,13 +491,13 @@ void GameScript::ReachedPodium() {
   ShowCanvasChild("PodiumBoard/TouchToContinue", false);
   ShowCanvasChild("PodiumBoard", true);
   SetPodiumText("PlaceBoard/PlaceInput", PlaceText(std::clamp(_place, 1, 9)));
-  SetPodiumText("TimeBoard/TimeInput", GameData::TimeToText(_race_time));
+  SetPodiumText("TimeBoard/TimeInput", GameData::TimeToText(_clock._race_time));
   // The result picture comes with the capture.
   if (GameObject* share = PodiumChild("TimeBoard/ShareButton")) {
     share->SetActive(CurrentLevel() != 1);
   }
   SetPodiumText("TimeBoard/BestInput",
-                GameData::TimeToText(_best_time > 0.0f ? _best_time : _race_time));
+                GameData::TimeToText(_best_time > 0.0f ? _best_time : _clock._race_time));
   ShowCanvasChild("PodiumBoard/PodiumBoard/PrestigeBoost", _coins_bonus > 0);
   ShowCanvasChild("PodiumBoard/PodiumBoard/PrestigeBoost/Panel", false);
   // Uploads.
@@ -505,10 +507,10 @@ void GameScript::ReachedPodium() {
     upload = !game_data->_fake_play && PlayerNameOK();
   } else if (mode == Mode::ChallengeFriends) {
     float mine = game_data->_challenge_friend_current_score;
-    upload = mine == 0.0f || _race_time < mine;
+    upload = mine == 0.0f || _clock._race_time < mine;
   } else if (mode == Mode::TeamBattle) {
     float mine = game_data->_team_battle_my_record_seconds;
-    upload = game_data->_team_battle_has_my_record && (mine == 0.0f || mine > _race_time);
+    upload = game_data->_team_battle_has_my_record && (mine == 0.0f || mine > _clock._race_time);
   }
   if (upload) UploadReplay();
 }
@@ -582,7 +584,7 @@ void GameScript::ExitToMenu() {
 void GameScript::UpdateSecondsPlayed() {
   PreferenceStore& prefs = app().prefs();
   int seconds = prefs.GetInt(PrefKeys::SECONDS_PLAYED, 0) +
-                static_cast<int>(DeltaTime() * static_cast<float>(_frame_count));
+                static_cast<int>(DeltaTime() * static_cast<float>(_clock._frame_count));
   prefs.SetInt(PrefKeys::SECONDS_PLAYED, seconds);
   Log::Info("Total time played={}", seconds);
 }

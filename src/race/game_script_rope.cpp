@@ -56,23 +56,24 @@ void GameScript::SetRopePictures(int rope) {
   }
   std::shared_ptr<Texture> texture = resources.LoadTexture(named(drawn, "rope"));
   if (_rope_thread_script) {
-    _rope_thread_script->SetLayer(PLAYER_LAYER + 199);
+    _rope_thread_script->SetLayer(PLAYER_LAYER + draw_orders::PLAYER_ROPE_THREAD);
     _rope_thread_script->SetTexture(texture);
   }
   for (std::size_t i = 0; i < _rope_threads_script.size(); ++i) {
-    _rope_threads_script[i]->SetLayer(PLAYER_LAYER + 198 - static_cast<int>(i));
+    _rope_threads_script[i]->SetLayer(PLAYER_LAYER + draw_orders::PLAYER_TOP_ROPE_SEGMENT -
+                                      static_cast<int>(i));
     _rope_threads_script[i]->SetTexture(texture);
     _rope_threads_script[i]->SetEnabled(false);
   }
   if (auto* end = _rope_end ? _rope_end->GetComponent<SpriteRenderer>() : nullptr) {
     end->sprite = resources.LoadSprite(named(drawn, "rope_end"));
-    end->sorting_order = PLAYER_LAYER + 200;
+    end->sorting_order = PLAYER_LAYER + draw_orders::PLAYER_ROPE_END;
   }
   if (_character_animation_object) {
     int skin = SkinData::GetSkinData(app().prefs()).skin;
     character_look::ApplySkin(*_character_animation_object, _trail, skin, resources);
     if (auto* sprite = _character_animation_object->GetComponent<SpriteRenderer>()) {
-      sprite->sorting_order = PLAYER_LAYER + 201;
+      sprite->sorting_order = PLAYER_LAYER + draw_orders::PLAYER_BODY;
     }
   }
 }
@@ -207,8 +208,8 @@ void GameScript::HandleRopeState() {
       if (_player_audio_script) _player_audio_script->CharacterRopeHitSound(volume);
       omega = -_rope_wall_kick * omega;
       HandleMaxRopeVelocity();
-      if (static_cast<float>(_frame_count - _last_hit_frame) < 0.04f / dt) omega *= 0.8f;
-      _last_hit_frame = _frame_count;
+      if (static_cast<float>(_clock._frame_count - _last_hit_frame) < 0.04f / dt) omega *= 0.8f;
+      _last_hit_frame = _clock._frame_count;
       if (v > MIN_CHARACTER_ROPE_HIT_MAGNITUDE)
         Wobble(theta * 180.0f / PI, v > MAX_CHARACTER_ROPE_HIT_MAGNITUDE);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "maps/level_map.h"
 #include "platform/game_object.h"
@@ -11,6 +12,8 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/texture.h"
 #include "platform/resources/resources.h"
+#include "race/camera_math.h"
+#include "race/camera_script.h"
 #include "race/coin_script.h"
 #include "race/polygon_triangulation.h"
 #include "shell/game_data.h"
@@ -33,7 +36,7 @@ const LevelTheme& ThemeForBackground(std::string_view background) {
   };
   // Levels that share a background share its walls; the first entry is the fallback.
   static const Named themes[] = {
-      {"Backgrounds/level6_bg", Walls("meadow", Color::Bytes(47, 134, 224))},
+      {"Backgrounds/level6_bg", Walls("cliffs", Color::Bytes(47, 134, 224))},
       {"Backgrounds/level2_bg", Walls("sands", Color::Bytes(59, 155, 232))},
       {"Backgrounds/level3_bg", Walls("canyon", Color::Bytes(75, 42, 123))},
       {"Backgrounds/level4_bg", Walls("reef", Color::Bytes(95, 211, 232))},
@@ -55,11 +58,16 @@ const LevelTheme& ThemeForLevel(int level) {
     LevelTheme theme;
   };
   // Levels that share a background but are set somewhere else of their own: the beach of the
-  // bay, the deep sea below Atlantis, the brick road through the clouds.
+  // bay, the deep sea below Atlantis, the brick road through the clouds, the marble temples
+  // above Troy, the crystal and the floating rock of the sky islands, the snail's mossy garden.
   static const Own own[] = {
       {9, Walls("bay", Color::Bytes(47, 134, 224))},
       {12, Walls("deep", Color::Bytes(14, 42, 78))},
       {13, Walls("brick", Color::Bytes(31, 95, 200))},
+      {14, Walls("marble", Color::Bytes(60, 127, 214))},
+      {15, Walls("crystal", Color::Bytes(31, 95, 200))},
+      {16, Walls("garden", Color::Bytes(47, 134, 224))},
+      {17, Walls("islands", Color::Bytes(31, 95, 200))},
   };
   for (const Own& o : own) {
     if (o.level == level) return o.theme;
@@ -232,8 +240,49 @@ void BuildWalls(const LevelMap& map, GameObject& level, const LevelTheme& theme,
   }
 }
 
-// The level's picture over its background rectangle: as tall as the rectangle, repeating
-// sideways at its own proportions (and one repeat beyond each side).
+// The widest screen the background is laid out for (32:9).
+constexpr float WIDEST_ASPECT = 32.0f / 9.0f;
+
+struct SeenRect {
+  Vec2 low, high;
+};
+
+// The part of a background at depth `dis`, as placed in the level, that the camera ever shows:
+// the character stays between the level's bounds and the camera within its follow window of
+// it, zoomed out at most as far as the race's speed zoom goes. The map preview shows the whole
+// height between the bounds at once, but from their middle: it sees no more of a background
+// than the race does from the bounds' ends. Without bounds or a start, nothing is known.
+std::optional<SeenRect> SeenPartOfBackground(const LevelMap& map, float dis) {
+  const LevelMap::Object* start = map.FindMarker("Start");
+  const LevelMap::Object* bound1 = map.FindMarker("Bound1");
+  const LevelMap::Object* bound2 = map.FindMarker("Bound2");
+  if (!start || !bound1 || !bound2) return std::nullopt;
+  Vec2 s = start->position;
+  Vec2 b1 = bound1->position, b2 = bound2->position;
+  Vec2 lowest{std::min(b1.x, b2.x) + CameraScript::MIN_X,
+              std::min(b1.y, b2.y) + CameraScript::MIN_Y};
+  Vec2 highest{std::max(b1.x, b2.x) + CameraScript::MAX_X,
+               std::max(b1.y, b2.y) + CameraScript::MAX_Y};
+  float zoom = CameraScript::CAMERA_MAX_ZOON;
+  float reach = camera_math::BackgroundReach(zoom, zoom, dis);
+  Vec2 r{reach * WIDEST_ASPECT, reach};
+  SeenRect seen;
+  seen.low = Vec2{camera_math::BackgroundSpot(lowest.x, s.x, dis),
+                  camera_math::BackgroundSpot(lowest.y, s.y, dis)} -
+             r;
+  seen.high = Vec2{camera_math::BackgroundSpot(highest.x, s.x, dis),
+                   camera_math::BackgroundSpot(highest.y, s.y, dis)} +
+              r;
+  return seen;
+}
+
+// The level's picture, repeating sideways at its own proportions. It is as tall as the part of
+// the background the camera ever shows, so a race from the level's floor to its roof passes
+// from the picture's ground to the top of its sky; the parallax moves a deep background only a
+// little, and a picture stretched over the whole background rectangle would show no more than
+// a magnified slice of its middle. It reaches a repeat beyond what is seen at either side, and
+// its repeats start at the rectangle's left edge. Without the level's bounds the picture fills
+// the rectangle.
 void BuildBackground(const LevelMap& map, GameObject& level, int level_number,
                      Resources& resources) {
   const LevelMap::Object* marker = map.FindMarker("Background");
@@ -243,18 +292,28 @@ void BuildBackground(const LevelMap& map, GameObject& level, int level_number,
       resources.LoadSprite(GameData::LevelTextureAssetString(level_number));
   if (!picture) return;
   picture->texture->wrap_mode = Texture::WrapMode::Repeat;
-  Vec2 size = marker->size;
-  float tile = size.y * picture->rect.w / picture->rect.h;
-  float repeats = size.x / tile;
+  Vec2 low = marker->position - marker->size * 0.5f;
+  Vec2 high = marker->position + marker->size * 0.5f;
+  float left = low.x, right = high.x;
+  if (std::optional<SeenRect> seen = SeenPartOfBackground(map, marker->depth)) {
+    low.y = seen->low.y;
+    high.y = seen->high.y;
+    left = std::min(left, seen->low.x);
+    right = std::max(right, seen->high.x);
+  }
+  float tile = (high.y - low.y) * picture->rect.w / picture->rect.h;
+  left -= tile;
+  right += tile;
   auto& renderer = background->AddComponent<MeshRenderer>();
   renderer.texture = picture->texture;
   renderer.sorting_order = LevelLayers::BACKGROUND;
   Mesh& m = renderer.mesh;
-  // A repeat more at either side, so a camera at the level's ends never sees past the picture.
-  Vec2 h = size * 0.5f;
-  float w = h.x + tile;
-  m.vertices = {{-w, h.y}, {w, h.y}, {-w, -h.y}, {w, -h.y}};
-  m.uvs = {{-1.0f, 0.0f}, {repeats + 1.0f, 0.0f}, {-1.0f, 1.0f}, {repeats + 1.0f, 1.0f}};
+  // The object sits at the rectangle's middle.
+  Vec2 o = marker->position;
+  float u0 = (left - low.x) / tile, u1 = (right - low.x) / tile;
+  m.vertices = {Vec2{left, high.y} - o, Vec2{right, high.y} - o, Vec2{left, low.y} - o,
+                Vec2{right, low.y} - o};
+  m.uvs = {{u0, 0.0f}, {u1, 0.0f}, {u0, 1.0f}, {u1, 1.0f}};
   m.triangles = {0, 2, 1, 1, 2, 3};
 }
 

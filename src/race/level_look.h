@@ -38,7 +38,7 @@ struct LevelLayers {
 };
 
 // Gives a level built from a map (BuildLevelObjects) its drawing: each wall's fill and edges,
-// the background picture over the "Background" rectangle, the finish line at the left edge of
+// the background picture fitted to what the camera shows of it, the finish line at the left edge of
 // "EndLevel", the podium, and a picture renderer on every coin. Nothing here takes part in the
 // race's physics.
 void BuildLevelLook(const LevelMap& map, GameObject& level, int level_number, Resources& resources);

@@ -128,20 +128,21 @@ void BuildMainScene(Scene& scene) {
   collider.set_shared_material(std::make_shared<PhysicsMaterial>(0.6f, 0.3f));
   // The trail first, so it is drawn under everything of the character's.
   GameObject& trail_object = player.CreateChild("TrailRenderer");
-  character_look::BuildTrail(trail_object, 50);
+  character_look::BuildTrail(trail_object, draw_orders::PLAYER_TRAIL);
   GameObject& sprite = player.CreateChild("CharacterSprite");
-  character_look::BuildDrawnCharacter(sprite, GameScript::PLAYER_LAYER + 201);
+  character_look::BuildDrawnCharacter(sprite, GameScript::PLAYER_LAYER + draw_orders::PLAYER_BODY);
   GameObject& thread = player.CreateChild("RopeThread");
   thread.AddComponent<RopeThreadScript>();
   GameObject& rope_end = Hidden(player, "RopeEnd");
-  rope_end.AddComponent<SpriteRenderer>().sorting_order = GameScript::PLAYER_LAYER + 200;
+  rope_end.AddComponent<SpriteRenderer>().sorting_order =
+      GameScript::PLAYER_LAYER + draw_orders::PLAYER_ROPE_END;
   GameObject& hand1 = character_look::BuildArm(player, "Hand1").game_object();
   GameObject& hand2 = character_look::BuildArm(player, "Hand2").game_object();
   GameObject& audio = player.CreateChild("PlayerAudio");
   PlayerAudioScript::Create(audio, resources);
   GameObject& name_label = player.CreateChild("PlayerName");
   auto& name = name_label.CreateChild("Name").AddComponent<TextLabel>();
-  name.sorting_order = GameScript::PLAYER_LAYER + 301;
+  name.sorting_order = GameScript::PLAYER_LAYER + draw_orders::PLAYER_NAME;
   name.outline_width = 0.04f;
   GameObject& broken_line = player.CreateChild("BrokenLine");
   Hidden(broken_line, "Dot").AddComponent<SpriteRenderer>().sprite =

@@ -151,9 +151,9 @@ nlohmann::json RaceAutomation::StateJson(const GameScript& race, std::int64_t ra
 nlohmann::json RaceAutomation::RaceStateJson(const GameScript& race, std::int64_t racing_steps) {
   Vec2 p = race.CharacterPosition();
   Vec2 v = race.GetVelocity();
-  return {{"race_time", race._race_time},
-          {"race_time_frames", race._race_time_frames},
-          {"frame_count", race._frame_count},
+  return {{"race_time", race.clock()._race_time},
+          {"race_time_frames", race.clock()._race_time_frames},
+          {"frame_count", race.clock()._frame_count},
           {"racing_steps", racing_steps},
           {"state", GameScript::StateName(race._state)},
           {"position", {p.x, p.y}},

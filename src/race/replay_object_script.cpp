@@ -108,13 +108,7 @@ void ReplayObjectScript::Awake() {
   _hand2 = hand2 ? hand2->GetComponent<DynamicHand>() : nullptr;
   // The segments are made once and only shown or hidden from then on.
   if (_segment_objects.empty()) {
-    for (int i = 0; i < ROPE_SEGMENTS; ++i) {
-      GameObject& segment = self.CreateChild("RopeSegment" + std::to_string(i));
-      auto& thread = segment.AddComponent<RopeThreadScript>();
-      thread.SetEnabled(false);
-      _segment_objects.push_back(&segment);
-      _rope_threads_script.push_back(&thread);
-    }
+    character_look::BuildRopeSegments(self, ROPE_SEGMENTS, _segment_objects, _rope_threads_script);
   }
   const PreferenceStore& prefs = app().prefs();
   _transparency = prefs.GetInt(PrefKeys::TRANSPARENCY, PrefDefaults::TRANSPARENCY) == 1;
@@ -123,11 +117,7 @@ void ReplayObjectScript::Awake() {
 }
 
 void ReplayObjectScript::OnDestroy() {
-  for (GameObject* segment : _segment_objects) {
-    if (segment && !segment->destroyed()) app().scenes().Destroy(*segment);
-  }
-  _segment_objects.clear();
-  _rope_threads_script.clear();
+  character_look::DestroyRopeSegments(app().scenes(), _segment_objects, _rope_threads_script);
 }
 
 // *LoadFile.*
@@ -213,18 +203,14 @@ Routine ReplayObjectScript::Init() {
   _race_time_1 = _race_time_2 = 0.0f;
   // The hands, when the player shows them.
   bool show_hands = app().prefs().GetInt(PrefKeys::SHOW_HANDS, GameData::SHOW_HANDS_DEFAULT) == 1;
-  const Vec2 offsets[2] = {{-0.35f, -0.13f}, {0.35f, -0.13f}};
-  DynamicHand* hands[2] = {_hand1, _hand2};
-  for (int i = 0; i < 2; ++i) {
-    if (!hands[i]) continue;
-    hands[i]->game_object().SetActive(show_hands);
-    if (show_hands) {
-      hands[i]->Init(_character_sprite, _character_animation, offsets[i],
-                     draw_orders::GHOST_ARM_BEHIND, draw_orders::GHOST_ARM_IN_FRONT,
-                     GameData::HANDS_HEIGHT, GameData::HANDS_WIDTH, 10);
-    }
-    hands[i]->SetHand(_hand, DynamicHand::HandMaterialType::Replay);
-  }
+  character_look::ArmsLook look;
+  look.sprite = _character_sprite;
+  look.animation = _character_animation;
+  look.behind_order = draw_orders::GHOST_ARM_BEHIND;
+  look.in_front_order = draw_orders::GHOST_ARM_IN_FRONT;
+  look.hand = _hand;
+  look.material = DynamicHand::HandMaterialType::Replay;
+  character_look::SetUpArms({_hand1, _hand2}, show_hands, look);
   SetAnimationAlpha(MIN_ALPHA);
 }
 
@@ -338,24 +324,15 @@ void ReplayObjectScript::Update() {
   DrawFrame(*frame);
   // The trail follows the sprite and grows with the speed.
   if (_trail_object && _character_sprite) {
-    _trail_object->transform().set_position(_character_sprite->transform().position());
-    float target = _velocity_power * 0.05f * 0.3f;
-    float step = static_cast<float>(app().time().delta_time);
-    _trail_time += std::clamp(target - _trail_time, -step, step);
-    if (_trail) {
-      _trail->time = _trail_time;
-      _trail->emitting = true;
-    }
+    _trail_time = character_look::FollowWithTrail(*_trail_object, *_character_sprite, _trail_time,
+                                                  _velocity_power * 0.05f * 0.3f,
+                                                  static_cast<float>(app().time().delta_time));
+    if (_trail) _trail->emitting = true;
   }
 }
 
 void ReplayObjectScript::SetAnimator(bool walking, bool flying, bool rope) {
-  if (auto* animator =
-          _character_animation ? _character_animation->GetComponent<Animator>() : nullptr) {
-    animator->SetBool("walking", walking);
-    animator->SetBool("flying", flying);
-    animator->SetBool("rope", rope);
-  }
+  character_look::SetPose(_character_animation, walking, flying, rope);
 }
 
 void ReplayObjectScript::SetRopeSegmentsShown(int count) {

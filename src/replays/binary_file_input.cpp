@@ -6,10 +6,6 @@
 
 namespace vantrel {
 
-namespace {
-constexpr std::size_t BUFFER_BYTES = 64 * 1024;
-}
-
 bool BinaryFileInput::Open(const std::filesystem::path& path, std::string* error) {
   Close();
   _file.reset(std::fopen(path.c_str(), "rb"));
@@ -74,6 +70,12 @@ bool BinaryFileInput::Read(void* out, std::size_t count) {
     count -= n;
   }
   return true;
+}
+
+std::size_t BinaryFileInput::AvailableAfterRefill(std::size_t count) {
+  while (_end - _begin < count && Refill()) {
+  }
+  return std::min(count, _end - _begin);
 }
 
 bool BinaryFileInput::ReadI32(std::int32_t& value) {

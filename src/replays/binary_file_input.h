@@ -26,6 +26,8 @@ inline float LittleEndianF32(const unsigned char* b) {
 // the reader goes.
 class BinaryFileInput {
  public:
+  static constexpr std::size_t BUFFER_BYTES = 64 * 1024;
+
   // False when the file cannot be opened; error says why.
   bool Open(const std::filesystem::path& path, std::string* error);
   // Reads bytes held in memory instead (a run received over the network); they must outlive
@@ -39,6 +41,17 @@ class BinaryFileInput {
   std::uint64_t remaining() const { return _size - _consumed; }
 
   bool Read(void* out, std::size_t count);
+  // Brings the next count bytes (at most BUFFER_BYTES) side by side into the buffer and says
+  // how many of them there are: fewer only where the file ends. They are read at data() and
+  // passed over with Skip, which spares a copy for each small read.
+  std::size_t Available(std::size_t count) {
+    return _end - _begin >= count ? count : AvailableAfterRefill(count);
+  }
+  const unsigned char* data() const { return _buffer.data() + _begin; }
+  void Skip(std::size_t count) {
+    _begin += count;
+    _consumed += count;
+  }
   bool ReadU8(std::uint8_t& value) { return Read(&value, 1); }
   bool ReadI32(std::int32_t& value);
   bool ReadF32(float& value);
@@ -48,6 +61,7 @@ class BinaryFileInput {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
   bool Refill();
+  std::size_t AvailableAfterRefill(std::size_t count);
 
   std::unique_ptr<std::FILE, Closer> _file;
   std::vector<unsigned char> _buffer;

@@ -24,14 +24,15 @@ float Lerp(float a, float b, float t) {
 template <class F>
 void CombineRopePoints(const ReplayFrame& a, const ReplayFrame& b, ReplayFrame& out, F f) {
   int count = std::min(a._rope_points_count, b._rope_points_count);
-  if (count > 0) {
-    out.OwnRopePoints();
-    for (int i = 0; i < count; ++i) {
-      (*out._rope_points_x)[i] = f((*a._rope_points_x)[i], (*b._rope_points_x)[i]);
-      (*out._rope_points_y)[i] = f((*a._rope_points_y)[i], (*b._rope_points_y)[i]);
-    }
+  if (count <= 0) {
+    out._rope_points_count = 0;
+    return;
   }
-  out._rope_points_count = count;
+  float* points = out.OwnRopePoints(count);
+  const float* p = a.rope_points();
+  const float* q = b.rope_points();
+  for (int i = 0; i < 2 * count; ++i)
+    points[i] = f(p[i], q[i]);
 }
 
 void CopyState(const ReplayFrame& from, ReplayFrame& to) {
@@ -45,6 +46,29 @@ void CopyState(const ReplayFrame& from, ReplayFrame& to) {
 
 ReplayData::ReplayData(int number_of_frames) {
   if (number_of_frames > 0) _replay_frames.resize(static_cast<std::size_t>(number_of_frames));
+}
+
+ReplayData& ReplayData::operator=(const ReplayData& other) {
+  if (this == &other) return *this;
+  _player_name = other._player_name;
+  _rope_number = other._rope_number;
+  _skin_number = other._skin_number;
+  _hand_number = other._hand_number;
+  _rating = other._rating;
+  _elo_rating = other._elo_rating;
+  _number_of_frames = other._number_of_frames;
+  _frame_rate = other._frame_rate;
+  _replay_time = other._replay_time;
+  _replay_frames = other._replay_frames;
+  _rope_points = other._rope_points;
+  _tmp_frame = other._tmp_frame;
+  for (ReplayFrame& frame : _replay_frames) {
+    if (other._rope_points.Holds(frame.rope_points())) {
+      frame.ShareRopePoints(_rope_points.data() + (frame.rope_points() - other._rope_points.data()),
+                            frame._rope_points_count);
+    }
+  }
+  return *this;
 }
 
 const ReplayFrame& ReplayData::GetFrame(ReplayFrame& mid_frame, float race_time) {

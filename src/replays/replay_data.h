@@ -28,6 +28,12 @@ class ReplayData {
 
   // number_of_frames > 0 creates that many fresh frames; 0 creates none (the loader does).
   explicit ReplayData(int number_of_frames = 0);
+  // Frames point into their run's array of rope points: a copy's frames point into the copy's,
+  // and a move takes the array along.
+  ReplayData(const ReplayData& other) { *this = other; }
+  ReplayData& operator=(const ReplayData& other);
+  ReplayData(ReplayData&&) noexcept = default;
+  ReplayData& operator=(ReplayData&&) noexcept = default;
 
   std::string _player_name;
   std::int32_t _rope_number = 0;
@@ -39,6 +45,8 @@ class ReplayData {
   std::int32_t _frame_rate = 0;
   float _replay_time = 0.0f;
   std::vector<ReplayFrame> _replay_frames;
+  // A loaded run's rope points, all frames' in one array that the frames point into.
+  RopePointArray _rope_points;
   ReplayFrame _tmp_frame;  // the extrapolated frame past the last sample
 
   // Loads a run over several frames (at most budget_seconds of work per frame) and calls back

@@ -101,14 +101,18 @@ Routine ReplayData::Load(std::string file_name, LoadCallback replay_data_result,
     replay_data_result(nullptr);
     co_return;
   }
+  // A piece of loading is a few of the file's frames: one alone takes some ten nanoseconds.
+  constexpr int FRAMES_PER_PIECE = 8;
   while (!reader.finished()) {
     if (budget.Spent()) {
       co_await NextFrame();
       budget.Resumed();
     }
-    if (!reader.ReadFrame()) {
-      replay_data_result(nullptr);
-      co_return;
+    for (int i = 0; i < FRAMES_PER_PIECE && !reader.finished(); ++i) {
+      if (!reader.ReadFrame()) {
+        replay_data_result(nullptr);
+        co_return;
+      }
     }
     budget.Done();
   }

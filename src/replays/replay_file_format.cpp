@@ -117,11 +117,11 @@ void ReplayFileEncoder::WriteHeader(const ReplayData& data, std::int32_t number_
 
 void ReplayFileEncoder::WriteFrame(const ReplayFrame& frame) {
   std::int32_t count = std::clamp(frame._rope_points_count, 0, ReplayFrame::MAX_ROPE_POINTS);
-  if (!frame._rope_points_x || !frame._rope_points_y) count = 0;
+  if (!frame.rope_points()) count = 0;
   bool changed = count != _prev_rope_points_count;
   for (std::int32_t i = 0; i < count && !changed; ++i) {
-    changed = (*frame._rope_points_x)[i] != _prev_rope_points_x[i] ||
-              (*frame._rope_points_y)[i] != _prev_rope_points_y[i];
+    Vec2 point = frame.RopePoint(i);
+    changed = point.x != _prev_rope_points_x[i] || point.y != _prev_rope_points_y[i];
   }
 
   char buffer[15 + 8 * ReplayFrame::MAX_ROPE_POINTS];
@@ -145,8 +145,8 @@ void ReplayFileEncoder::WriteFrame(const ReplayFrame& frame) {
       *p++ = static_cast<char>(0x80 | (count & 0x3F));
     }
     for (std::int32_t i = 0; i < count; ++i) {
-      float x = (*frame._rope_points_x)[i];
-      float y = (*frame._rope_points_y)[i];
+      float x = frame.RopePoint(i).x;
+      float y = frame.RopePoint(i).y;
       p = PutF32(PutF32(p, x), y);
       _prev_rope_points_x[i] = x;
       _prev_rope_points_y[i] = y;
@@ -266,79 +266,88 @@ bool ReplayFileReader::ReadHeader() {
   }
   data->_number_of_frames = frames;
   data->_replay_frames.reserve(static_cast<std::size_t>(frames));
+  // A point takes 8 bytes of what the frames leave: the most points the file can hold.
+  data->_rope_points.Reserve(
+      static_cast<std::size_t>((_in.remaining() - Format::MIN_FRAME_BYTES * frames) / 8));
   _data = std::move(data);
   _next_frame = 0;
-  return true;
-}
-
-bool ReplayFileReader::ReadRopePointCount(std::int32_t& count) {
-  std::uint8_t b0 = 0, b1 = 0;
-  if (!_in.ReadU8(b0)) return Fail("file ends early");
-  if (b0 < 0x80) {
-    count = b0;
-    return true;
-  }
-  if (b0 < 0xC2 || b0 > 0xDF) return Fail("rope point count is not a count up to 200");
-  if (!_in.ReadU8(b1)) return Fail("file ends early");
-  if ((b1 & 0xC0) != 0x80) return Fail("rope point count is not a count up to 200");
-  count = ((b0 & 0x1F) << 6) | (b1 & 0x3F);
-  if (count > ReplayFrame::MAX_ROPE_POINTS) {
-    return Fail("rope point count " + std::to_string(count) + " is above " +
-                std::to_string(ReplayFrame::MAX_ROPE_POINTS));
-  }
   return true;
 }
 
 bool ReplayFileReader::ReadFrame() {
   if (!_data) return Fail(_error.empty() ? "header not read" : _error);
   if (finished()) return true;
-  // The fixed part and the points are each read in one go.
-  unsigned char fixed[Format::MIN_FRAME_BYTES];
-  if (!_in.Read(fixed, sizeof(fixed))) return Fail("file ends early");
-  ReplayFrame frame;
-  frame._player_position_x = LittleEndianF32(fixed);
-  frame._player_position_y = LittleEndianF32(fixed + 4);
-  frame._player_rotation = LittleEndianF32(fixed + 8);
-  if (!std::isfinite(frame._player_position_x) || !std::isfinite(frame._player_position_y) ||
-      !std::isfinite(frame._player_rotation)) {
+  // The fixed part and the longest point count are looked at in place, then the points.
+  constexpr std::size_t FIXED = Format::MIN_FRAME_BYTES;
+  const std::size_t have = _in.Available(FIXED + 2);
+  if (have < FIXED) return Fail("file ends early");
+  const unsigned char* bytes = _in.data();
+  const float x = LittleEndianF32(bytes), y = LittleEndianF32(bytes + 4);
+  const float rotation = LittleEndianF32(bytes + 8);
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(rotation)) {
     return Fail("frame " + std::to_string(_next_frame) + " holds a number that is not finite");
   }
-  const std::uint8_t flags = fixed[12];
+  const std::uint8_t flags = bytes[12];
+  std::vector<ReplayFrame>& frames = _data->_replay_frames;
+  ReplayFrame& frame = frames.emplace_back();
+  const ReplayFrame* previous = frames.size() > 1 ? &frames[frames.size() - 2] : nullptr;
+  frame._player_position_x = x;
+  frame._player_position_y = y;
+  frame._player_rotation = rotation;
   frame._player_scale = flags & Format::FACING_BIT ? 1.0f : -1.0f;
   frame._animator_walking = flags & Format::WALKING_BIT;
   frame._animator_flying = flags & Format::FLYING_BIT;
   frame._animator_rope = flags & Format::ROPE_BIT;
-
-  if (flags & Format::ROPE_POINTS_BIT) {
-    std::int32_t count = 0;
-    if (!ReadRopePointCount(count)) return false;
-    frame._rope_points_count = count;
-    if (count > 0) {
-      unsigned char points[8 * ReplayFrame::MAX_ROPE_POINTS];
-      if (!_in.Read(points, 8 * static_cast<std::size_t>(count))) return Fail("file ends early");
-      auto xs = std::make_shared<ReplayFrame::RopePointArray>(count);
-      auto ys = std::make_shared<ReplayFrame::RopePointArray>(count);
-      bool finite = true;
-      for (std::int32_t i = 0; i < count; ++i) {
-        (*xs)[i] = LittleEndianF32(points + 8 * i);
-        (*ys)[i] = LittleEndianF32(points + 8 * i + 4);
-        finite = finite && std::isfinite((*xs)[i]) && std::isfinite((*ys)[i]);
-      }
-      if (!finite) {
-        return Fail("frame " + std::to_string(_next_frame) + " holds a number that is not finite");
-      }
-      frame._rope_points_x = std::move(xs);
-      frame._rope_points_y = std::move(ys);
-    }
-  } else if (_next_frame > 0) {
-    // The rope did not change: share the frame before's points rather than copy them.
-    const ReplayFrame& previous = _data->_replay_frames.back();
-    frame._rope_points_count = previous._rope_points_count;
-    frame._rope_points_x = previous._rope_points_x;
-    frame._rope_points_y = previous._rope_points_y;
-  }
-  _data->_replay_frames.push_back(std::move(frame));
+  _in.Skip(FIXED);
   ++_next_frame;
+
+  if (!(flags & Format::ROPE_POINTS_BIT)) {
+    // The rope did not change: the frame before's points serve again.
+    if (previous) frame.ShareRopePoints(previous->rope_points(), previous->_rope_points_count);
+    return true;
+  }
+  // The count as one UTF-8 character of at most two bytes.
+  if (have == FIXED) return Fail("file ends early");
+  std::int32_t count = bytes[FIXED];
+  if (count < 0x80) {
+    _in.Skip(1);
+  } else {
+    const std::uint8_t next = have > FIXED + 1 ? bytes[FIXED + 1] : 0;
+    if (count < 0xC2 || count > 0xDF) return Fail("rope point count is not a count up to 200");
+    if (have == FIXED + 1) return Fail("file ends early");
+    if ((next & 0xC0) != 0x80) return Fail("rope point count is not a count up to 200");
+    count = ((count & 0x1F) << 6) | (next & 0x3F);
+    if (count > ReplayFrame::MAX_ROPE_POINTS) {
+      return Fail("rope point count " + std::to_string(count) + " is above " +
+                  std::to_string(ReplayFrame::MAX_ROPE_POINTS));
+    }
+    _in.Skip(2);
+  }
+  if (count == 0) {
+    frame.ShareRopePoints(nullptr, 0);
+    return true;
+  }
+  const std::size_t size = 8 * static_cast<std::size_t>(count);
+  if (_in.Available(size) < size) return Fail("file ends early");
+  // Room for every point the file could hold was reserved with the header: the array never
+  // moves under the frames that point into it.
+  float* points = _data->_rope_points.Append(static_cast<std::size_t>(count));
+  if (!points) return Fail("more rope points than the file can hold");
+  // The file holds x, y of each point side by side, as the array does. A float is finite
+  // unless its exponent bits are all set; adding one to the exponent of such a float (and only
+  // of such a float) carries into the top bit, so one pass copies and checks them all.
+  const unsigned char* in = _in.data();
+  std::uint32_t carries = 0;
+  for (std::size_t i = 0; i < 2 * static_cast<std::size_t>(count); ++i) {
+    const auto bits = static_cast<std::uint32_t>(LittleEndianI32(in + 4 * i));
+    carries |= (bits & 0x7F800000u) + 0x00800000u;
+    points[i] = std::bit_cast<float>(bits);
+  }
+  if (carries & 0x80000000u) {
+    return Fail("frame " + std::to_string(_next_frame - 1) + " holds a number that is not finite");
+  }
+  _in.Skip(size);
+  frame.ShareRopePoints(points, count);
   return true;
 }
 

@@ -65,7 +65,8 @@ class ReplayFileEncoder {
 // Reads a run from a file: the header, then frame after frame. Anything malformed (missing
 // file, wrong magic or version, counts that do not fit the file, rope counts above 200, a name
 // too long or not UTF-8, numbers that are not finite, a short file) stops it with a reason.
-// Memory grows with the bytes actually read, never with what a count claims.
+// Memory is bounded by the file's size, never by what a count claims: the frames' count is
+// checked against the bytes left before anything is reserved for it.
 class ReplayFileReader {
  public:
   // The whole file in one go, the name as stored: null with the reason in error.
@@ -91,7 +92,6 @@ class ReplayFileReader {
   static std::unique_ptr<ReplayData> ReadRest(ReplayFileReader& reader, bool opened,
                                               std::string* error);
   bool ReadName(std::string& name);
-  bool ReadRopePointCount(std::int32_t& count);
   bool ReadFinite(float& value, const char* what);
 
   BinaryFileInput _in;

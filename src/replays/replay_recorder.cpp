@@ -56,6 +56,10 @@ void ReplayRecorder::SaveFrame(const ReplaySample& sample) {
   _replay_data._number_of_frames = n + 1;
 }
 
+Routine ReplayRecorder::SaveRun(std::shared_ptr<ReplayRecorder> recorder, std::string path) {
+  co_await recorder->_replay_data.Save(std::move(path));
+}
+
 bool ReplayRecorder::RecordingApplies(GameData::GameMode mode, int level, bool user_map) {
   using Mode = GameData::GameMode;
   switch (mode) {

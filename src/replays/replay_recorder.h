@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <string>
 
 #include "platform/vec2.h"
 #include "replays/replay_data.h"
@@ -38,6 +40,10 @@ class ReplayRecorder {
   // whose start time has reached the next sample's time: at 60 steps and 20 samples a second,
   // steps 0, 3, 6, ... A full buffer keeps its first MAX_NUMBER_OF_FRAMES frames.
   void SaveFrame(const ReplaySample& sample);
+
+  // Saves the recorder's run to path (ReplayData::Save), holding the recorder until the save
+  // ends: it is held from this call on, before the save has taken its turn.
+  static Routine SaveRun(std::shared_ptr<ReplayRecorder> recorder, std::string path);
 
   // Whether a race of this mode on this level is recorded (and its best run kept).
   static bool RecordingApplies(GameData::GameMode mode, int level, bool user_map);

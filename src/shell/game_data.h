@@ -122,9 +122,10 @@ class GameData : public Component {
   bool _upload_replay = false;
   bool _share_upload_success = false;
   std::string _share_upload_link;
-  // The current race's recorder, created by the race. Saves of its buffer may outlive the race
-  // scene, so it is held here; replace it only while no save is running (_is_saving_file).
-  std::unique_ptr<ReplayRecorder> _replay_recorder;
+  // The current race's recorder: every race scene makes its own. A save or an upload of its run
+  // holds it from the moment it is asked for until it ends, so a new race never records into,
+  // or frees, a buffer that is still being read.
+  std::shared_ptr<ReplayRecorder> _replay_recorder;
   bool _is_saving_file = false;
   std::string _saving_file_path;
   bool _saving_file_result = false;
@@ -179,21 +180,25 @@ class GameData : public Component {
   // The low-latency pool: a sound id and a loaded flag for each of its seven sounds.
   static constexpr int SOUND_POOL_STREAMS = 16;
   static constexpr std::string_view SOUND_POOL_FOLDER = "Sounds/Pool";
+  enum class PoolSound {
+    ThrowRope,
+    ReleaseRope,
+    RopeHit,
+    CharacterHit,
+    CharacterRopeHit,
+    CoinCollected,
+    StartRace,
+  };
+  static constexpr std::size_t POOL_SOUNDS = 7;
+  struct PooledSound {
+    int id = 0;  // the pool's id, given at once whether or not the file loads
+    bool loaded = false;
+  };
   std::unique_ptr<SoundPool> _sound_pool;
-  int _android_throw_rope_audio = 0;
-  bool _android_throw_rope_audio_success = false;
-  int _android_release_rope_audio = 0;
-  bool _android_release_rope_audio_success = false;
-  int _android_rope_hit_audio = 0;
-  bool _android_rope_hit_audio_success = false;
-  int _android_character_hit_audio = 0;
-  bool _android_character_hit_audio_success = false;
-  int _android_character_rope_hit_audio = 0;
-  bool _android_character_rope_hit_audio_success = false;
-  int _android_coin_collected_audio = 0;
-  bool _android_coin_collected_audio_success = false;
-  int _android_start_race_audio = 0;
-  bool _android_start_race_audio_success = false;
+  std::array<PooledSound, POOL_SOUNDS> _pool_sounds{};
+  const PooledSound& pool_sound(PoolSound sound) const {
+    return _pool_sounds[static_cast<std::size_t>(sound)];
+  }
 
   // The pool's load completion: status 0 marks the sound with this id loaded.
   void AndroidThrowRopeAudioReady(int fd, int status);
@@ -245,7 +250,8 @@ class GameData : public Component {
   // run on this object. UploadReplay publishes the race's recorded run for the mode (nothing
   // while one runs, on level 1 or without a backend); FinishedUploadingFile writes its record
   // once the file store answered; ShareUpload makes the shared-run link.
-  Routine UploadReplay(GameMode game_mode);
+  Routine UploadReplay(GameMode game_mode) { return UploadReplay(game_mode, _replay_recorder); }
+  Routine UploadReplay(GameMode game_mode, std::shared_ptr<ReplayRecorder> recorder);
   Routine FinishedUploadingFile(GameMode game_mode);
   Routine ShareUpload();
   // A link that opened the game: a shared run, an invitation or a friendship request.
@@ -365,7 +371,7 @@ class GameData : public Component {
 
  private:
   void LogDeviceFacts() const;
-  void PlayPoolSound(int sound_id, bool loaded, float volume);
+  static void PlayPoolSound(PoolSound sound, float volume);
   void FirstRunDefaults();
 };
 

@@ -1,4 +1,6 @@
 // The low-latency sound pool of the game-wide state: loaded at start-up, played by the race.
+#include <array>
+
 #include "platform/app.h"
 #include "platform/audio/sound_pool.h"
 #include "platform/log.h"
@@ -10,42 +12,31 @@ namespace vantrel {
 
 namespace {
 
-// The pool's seven files in load order, with the id and flag each one fills.
-struct PoolSound {
-  const char* file;
-  int GameData::*id;
-  bool GameData::*loaded;
+// The pool's seven files, in the order of GameData::PoolSound, which is also their load order.
+constexpr std::array<const char*, GameData::POOL_SOUNDS> kPoolFiles{
+    "Swish_1_e.wav",
+    "Swish_2_e.wav",
+    "23001_sticky punch hit-full_e.wav",
+    "Character_Hit_e.wav",
+    "Character_Rope_Hit_e.wav",
+    "Coin_Collected_e.wav",
+    "Race_Start_Countdown_Timer_1_e.wav",
 };
-constexpr PoolSound kPoolSounds[] = {
-    {"Swish_1_e.wav", &GameData::_android_throw_rope_audio,
-     &GameData::_android_throw_rope_audio_success},
-    {"Swish_2_e.wav", &GameData::_android_release_rope_audio,
-     &GameData::_android_release_rope_audio_success},
-    {"23001_sticky punch hit-full_e.wav", &GameData::_android_rope_hit_audio,
-     &GameData::_android_rope_hit_audio_success},
-    {"Character_Hit_e.wav", &GameData::_android_character_hit_audio,
-     &GameData::_android_character_hit_audio_success},
-    {"Character_Rope_Hit_e.wav", &GameData::_android_character_rope_hit_audio,
-     &GameData::_android_character_rope_hit_audio_success},
-    {"Coin_Collected_e.wav", &GameData::_android_coin_collected_audio,
-     &GameData::_android_coin_collected_audio_success},
-    {"Race_Start_Countdown_Timer_1_e.wav", &GameData::_android_start_race_audio,
-     &GameData::_android_start_race_audio_success},
-};
+static_assert(static_cast<std::size_t>(GameData::PoolSound::StartRace) + 1 ==
+              GameData::POOL_SOUNDS);
 
 }  // namespace
 
 void GameData::InitAudio() {
   Log::Line("InitAudio");
-  for (const PoolSound& s : kPoolSounds)
-    this->*s.loaded = false;
+  _pool_sounds = {};
   _sound_pool = std::make_unique<SoundPool>(app().audio(), app().main_thread(), SOUND_POOL_STREAMS);
   Resources& resources = app().resources();
-  for (const PoolSound& s : kPoolSounds) {
-    std::string name = std::string(SOUND_POOL_FOLDER) + "/" + s.file;
+  for (std::size_t i = 0; i < POOL_SOUNDS; ++i) {
+    std::string name = std::string(SOUND_POOL_FOLDER) + "/" + kPoolFiles[i];
     // A file that is not there still gets an id; its load then reports the failure.
     std::filesystem::path path = resources.Find(name, {".wav"}).value_or(name);
-    this->*s.id = _sound_pool->Load(
+    _pool_sounds[i].id = _sound_pool->Load(
         path, [this](int fd, int status) { AndroidThrowRopeAudioReady(fd, status); });
   }
 }
@@ -55,48 +46,40 @@ void GameData::AndroidThrowRopeAudioReady(int fd, int status) {
     Log::Line("Error, no sound! for fd=" + std::to_string(fd));
     return;
   }
-  for (const PoolSound& s : kPoolSounds) {
-    if (this->*s.id == fd) this->*s.loaded = true;
+  for (PooledSound& s : _pool_sounds) {
+    if (s.id == fd) s.loaded = true;
   }
 }
 
-void GameData::PlayPoolSound(int sound_id, bool loaded, float volume) {
-  if (!loaded || !_sound_pool) return;
-  if (app().prefs().GetInt(PrefKeys::SOUND, PrefDefaults::SOUND) != 1) return;
-  _sound_pool->Play(sound_id, volume, volume, 1, 0, 1.0f);
+void GameData::PlayPoolSound(PoolSound sound, float volume) {
+  GameData* g = game_data;
+  if (!g || !g->_sound_pool) return;
+  const PooledSound& s = g->pool_sound(sound);
+  if (!s.loaded) return;
+  if (g->app().prefs().GetInt(PrefKeys::SOUND, PrefDefaults::SOUND) != 1) return;
+  g->_sound_pool->Play(s.id, volume, volume, 1, 0, 1.0f);
 }
 
 void GameData::ThrowRopeSound(float volume) {
-  if (GameData* g = game_data)
-    g->PlayPoolSound(g->_android_throw_rope_audio, g->_android_throw_rope_audio_success, volume);
+  PlayPoolSound(PoolSound::ThrowRope, volume);
 }
 void GameData::ReleaseRopeSound(float volume) {
-  if (GameData* g = game_data)
-    g->PlayPoolSound(g->_android_release_rope_audio, g->_android_release_rope_audio_success,
-                     volume);
+  PlayPoolSound(PoolSound::ReleaseRope, volume);
 }
 void GameData::RopeHitSound(float volume) {
-  if (GameData* g = game_data)
-    g->PlayPoolSound(g->_android_rope_hit_audio, g->_android_rope_hit_audio_success, volume);
+  PlayPoolSound(PoolSound::RopeHit, volume);
 }
 void GameData::CharacterHitSound(float volume) {
-  if (GameData* g = game_data)
-    g->PlayPoolSound(g->_android_character_hit_audio, g->_android_character_hit_audio_success,
-                     volume);
+  PlayPoolSound(PoolSound::CharacterHit, volume);
 }
 void GameData::CharacterRopeHitSound(float volume) {
-  if (GameData* g = game_data)
-    g->PlayPoolSound(g->_android_character_rope_hit_audio,
-                     g->_android_character_rope_hit_audio_success, volume);
+  PlayPoolSound(PoolSound::CharacterRopeHit, volume);
 }
 void GameData::CoinCollectedSound(float volume) {
-  if (GameData* g = game_data)
-    g->PlayPoolSound(g->_android_coin_collected_audio, g->_android_coin_collected_audio_success,
-                     volume);
+  PlayPoolSound(PoolSound::CoinCollected, volume);
 }
 void GameData::StartRaceSound(float volume) {
-  if (GameData* g = game_data)
-    g->PlayPoolSound(g->_android_start_race_audio, g->_android_start_race_audio_success, volume);
+  PlayPoolSound(PoolSound::StartRace, volume);
 }
 
 }  // namespace vantrel

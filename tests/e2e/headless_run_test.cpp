@@ -1,20 +1,21 @@
 // The programs as a player or operator runs them.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <set>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
-#include <string>
 
 #include "build_paths.h"
+#include "platform/image/image.h"
 #include "shell/nickname_list.h"
 #include "support/command.h"
+#include "support/png_tools.h"
 #include "support/temp_dir.h"
 
 namespace vantrel::testing {
@@ -26,6 +27,29 @@ Result Sh(const std::string& command) {
 }
 std::string Bin(const char* name) {
   return ProgramPath(name);
+}
+
+// A screenshot the game wrote, read back by libpng as any picture viewer would.
+Image ReadShot(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  LibpngRead read = ReadWithLibpng(bytes);
+  EXPECT_TRUE(read.ok) << path << ": " << read.error;
+  return read.image;
+}
+
+// How busy a picture is: the distinct colours on a grid of every eighth pixel.
+std::size_t GridColours(const Image& image) {
+  std::set<std::uint32_t> colours;
+  for (int y = 0; y < image.height; y += 8) {
+    for (int x = 0; x < image.width; x += 8) {
+      const std::uint8_t* p = image.pixel(x, y);
+      colours.insert(static_cast<std::uint32_t>(p[0]) << 24 |
+                     static_cast<std::uint32_t>(p[1]) << 16 |
+                     static_cast<std::uint32_t>(p[2]) << 8 | p[3]);
+    }
+  }
+  return colours.size();
 }
 
 nlohmann::json Dump(const TempDir& dir) {
@@ -90,12 +114,6 @@ TEST(HeadlessRun, ToolSetsDeletesAndRefusesBadInput) {
   EXPECT_NE(Sh(Bin("vantrel") + " --headless --frames 1 --setting nosuch=1" + d).code, 0);
 }
 
-}  // namespace
-}  // namespace vantrel::testing
-
-namespace vantrel::testing {
-namespace {
-
 TEST(HeadlessRun, TheRenderTestSceneWritesAScreenshotWithEveryKindOfDrawing) {
   TempDir dir;
   std::string shot = (dir / "out.png").string();
@@ -103,19 +121,11 @@ TEST(HeadlessRun, TheRenderTestSceneWritesAScreenshotWithEveryKindOfDrawing) {
       RunCommand(ProgramPath("vantrel") + " --headless --scene RenderTest --frames 30 --data-dir " +
                  dir.path().string() + " --screenshot " + shot);
   ASSERT_EQ(r.code, 0) << r.output;
-  SDL_Surface* s = IMG_Load(shot.c_str());
-  ASSERT_TRUE(s) << IMG_GetError();
-  EXPECT_EQ(s->w, 1280);
-  EXPECT_EQ(s->h, 720);
-  // A picture full of things, not one colour: count the distinct colours of a coarse grid.
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-  std::set<Uint32> colours;
-  for (int y = 0; y < rgba->h; y += 8)
-    for (int x = 0; x < rgba->w; x += 8)
-      colours.insert(static_cast<const Uint32*>(rgba->pixels)[y * rgba->pitch / 4 + x]);
-  EXPECT_GT(colours.size(), 300u);
-  SDL_FreeSurface(rgba);
-  SDL_FreeSurface(s);
+  Image shot_image = ReadShot(shot);
+  EXPECT_EQ(shot_image.width, 1280);
+  EXPECT_EQ(shot_image.height, 720);
+  // A picture full of things, not one colour.
+  EXPECT_GT(GridColours(shot_image), 300u);
 }
 
 TEST(HeadlessRun, AnUnknownSceneOrAnUnwritableScreenshotIsAnError) {
@@ -152,12 +162,6 @@ TEST(HeadlessRun, ABadOptionNamesItselfAndItsAllowedValues) {
   }
 }
 
-}  // namespace
-}  // namespace vantrel::testing
-
-namespace vantrel::testing {
-namespace {
-
 // The window version under a virtual X display, its sound captured by SDL's disk audio driver:
 // the picture matches the headless one's size and is as busy, and the music is really mixed.
 TEST(WindowRun, TheRenderTestSceneDrawsInAWindowAndPlaysItsMusic) {
@@ -171,11 +175,9 @@ TEST(WindowRun, TheRenderTestSceneDrawsInAWindowAndPlaysItsMusic) {
                  " --scene RenderTest --frames 90 --data-dir " + dir.path().string() +
                  " --screenshot " + shot);
   ASSERT_EQ(r.code, 0) << r.output;
-  SDL_Surface* s = IMG_Load(shot.c_str());
-  ASSERT_TRUE(s) << IMG_GetError();
-  EXPECT_EQ(s->w, 1280);
-  EXPECT_EQ(s->h, 720);
-  SDL_FreeSurface(s);
+  Image shot_image = ReadShot(shot);
+  EXPECT_EQ(shot_image.width, 1280);
+  EXPECT_EQ(shot_image.height, 720);
   std::ifstream in(sound, std::ios::binary);
   std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
   ASSERT_GT(bytes.size(), 44100u) << "at least a quarter of a second of 16-bit stereo";
@@ -187,12 +189,6 @@ TEST(WindowRun, TheRenderTestSceneDrawsInAWindowAndPlaysItsMusic) {
   EXPECT_GT(std::sqrt(sum / n), 300.0) << "the music is heard, not silence";
 }
 
-}  // namespace
-}  // namespace vantrel::testing
-
-namespace vantrel::testing {
-namespace {
-
 // A scripted race of level 2, headless at 4:3: the picture is the race, not an empty screen.
 TEST(HeadlessRun, AScriptedRaceWritesAScreenshotOfTheRace) {
   TempDir dir;
@@ -202,30 +198,19 @@ TEST(HeadlessRun, AScriptedRaceWritesAScreenshotOfTheRace) {
       ProgramPath("vantrel") + " --headless --size 1024x768 --mode TimeTrial --level 2 --input " +
       script + " --race-steps 300 --data-dir " + dir.path().string() + " --screenshot " + shot);
   ASSERT_EQ(r.code, 0) << r.output;
-  SDL_Surface* s = IMG_Load(shot.c_str());
-  ASSERT_TRUE(s) << IMG_GetError();
-  EXPECT_EQ(s->w, 1024);
-  EXPECT_EQ(s->h, 768);
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-  auto at = [&](int x, int y) {
-    return static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
-  };
-  std::set<Uint32> colours;
-  for (int y = 0; y < rgba->h; y += 8)
-    for (int x = 0; x < rgba->w; x += 8)
-      colours.insert(*reinterpret_cast<const Uint32*>(at(x, y)));
-  EXPECT_GT(colours.size(), 200u) << "sky, walls, background, racer and controls";
+  Image shot_image = ReadShot(shot);
+  EXPECT_EQ(shot_image.width, 1024);
+  EXPECT_EQ(shot_image.height, 768);
+  EXPECT_GT(GridColours(shot_image), 200u) << "sky, walls, background, racer and controls";
   // The camera keeps the racer near the middle: some of its orange face is there.
   int orange = 0;
-  for (int y = rgba->h / 4; y < rgba->h * 3 / 4; ++y) {
-    for (int x = rgba->w / 4; x < rgba->w * 3 / 4; ++x) {
-      const Uint8* p = at(x, y);
+  for (int y = shot_image.height / 4; y < shot_image.height * 3 / 4; ++y) {
+    for (int x = shot_image.width / 4; x < shot_image.width * 3 / 4; ++x) {
+      const std::uint8_t* p = shot_image.pixel(x, y);
       if (p[0] > 220 && p[1] > 90 && p[1] < 170 && p[2] < 90) ++orange;
     }
   }
   EXPECT_GT(orange, 40);
-  SDL_FreeSurface(rgba);
-  SDL_FreeSurface(s);
 }
 
 }  // namespace

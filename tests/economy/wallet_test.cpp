@@ -1,7 +1,9 @@
 // The wallet: paying with coins and gems, the display's catch-up and the reward bursts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
+#include <string>
 
 #include "economy/wallet_display.h"
 #include "shell/game_data.h"
@@ -67,19 +69,31 @@ TEST(WalletInGame, ThePaidPurchaseRefreshesTheDisplay) {
 }
 
 TEST(WalletDisplay, CatchesUpByAShareOfTheGapAndDropsAtOnce) {
+  // Upwards a frame closes 30 times its length of the gap (half of it at 60 frames a second,
+  // all of it at 30 or fewer), rounded up so that the display always moves, and within single
+  // precision of a gap that large; downwards it drops to the target at once.
   struct Case {
     int shown;
     int target;
     float frame_time;
-    int after;
+    double ideal;  // where the share of the gap alone would put it
   };
-  for (const Case& c : {Case{1000, 2000, 1.0f / 60.0f, 1501}, Case{1000, 2000, 1.0f / 30.0f, 2000},
-                        Case{1000, 2000, 0.25f, 2000}, Case{1000, 1001, 0.001f, 1001},
-                        Case{1000, 400, 1.0f / 60.0f, 400}, Case{5, 5, 1.0f / 60.0f, 5},
-                        Case{0, 2147483647, 1.0f, 2147483647},
-                        Case{-2147483647 - 1, 2147483647, 1.0f / 60.0f, 256}}) {
-    EXPECT_EQ(WalletDisplayStep(c.shown, c.target, c.frame_time), c.after)
-        << c.shown << " -> " << c.target << " in " << c.frame_time;
+  for (const Case& c : {Case{1000, 2000, 1.0f / 60.0f, 1500}, Case{1000, 2000, 1.0f / 30.0f, 2000},
+                        Case{1000, 2000, 0.25f, 2000}, Case{0, 1000, 0.01f, 300},
+                        Case{1000, 1001, 0.001f, 1000.03}, Case{1000, 400, 1.0f / 60.0f, 400},
+                        Case{5, 5, 1.0f / 60.0f, 5}, Case{0, 2147483647, 1.0f, 2147483647},
+                        Case{-2147483647 - 1, 2147483647, 1.0f / 60.0f, -0.5}}) {
+    int after = WalletDisplayStep(c.shown, c.target, c.frame_time);
+    double gap = std::max(0.0, static_cast<double>(c.target) - c.shown);
+    double precision = gap * 1e-6;
+    std::string what = std::to_string(c.shown) + " -> " + std::to_string(c.target) + " in " +
+                       std::to_string(c.frame_time);
+    EXPECT_GE(after, c.ideal - precision) << what;
+    EXPECT_LE(after, c.ideal + 1.0 + precision) << what << ": rounded up by less than one";
+    EXPECT_LE(after, c.target) << what << ": never past the target";
+    if (c.target > c.shown) {
+      EXPECT_GT(after, c.shown) << what << ": always moves";
+    }
   }
 }
 

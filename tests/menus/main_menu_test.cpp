@@ -179,6 +179,21 @@ TEST(MainMenu, SettingsSwitchesFlipTheirPreferenceAndShowIt) {
             1 - PrefDefaults::TRANSPARENCY);
 }
 
+TEST(MainMenu, TheVersionLineNamesThePlayerOnceSignedIn) {
+  HeadlessGame::Options options;
+  options.backend = "embedded";
+  HeadlessGame game(options);
+  Returning(game);
+  game.Frames(40);
+  // The sign-in may end after the menu has opened; the line is written when the dialog opens.
+  GameData* g = GameData::game_data;
+  ASSERT_TRUE(game.FramesUntil([g] { return g && !g->UserID().empty(); })) << "no sign-in";
+  Tap(game, "SettingsButton");
+  auto* version = Object(game, "SubMenus/SettingsMenu/Board/Version").GetComponent<Text>();
+  EXPECT_TRUE(version->text.starts_with("VERSION-")) << version->text;
+  EXPECT_TRUE(version->text.ends_with("-" + g->UserID())) << version->text;
+}
+
 TEST(MainMenu, EveryTabShowsItsPanelAndTheLastOneComesBack) {
   TempDir data;
   {

@@ -35,7 +35,8 @@ constexpr int WIDTHS[] = {50, 200, 500, 9999999};
 struct Seeded {
   int elo;
   std::string name;
-  enum class File { Good, Missing, Damaged } file = File::Good;
+  // BadName: the record names a file the store could not hold (it would leave its folder).
+  enum class File { Good, Missing, Damaged, BadName } file = File::Good;
 };
 
 // An honest run of level 2 whose header names its runner and Elo rating, so a downloaded ghost
@@ -61,6 +62,7 @@ void Seed(TestBackend& backend, const std::vector<Seeded>& records) {
     level[file] = {{"player_name", r.name}, {"level", 2},         {"rating", 400},
                    {"file_name", file},     {"skin_number", 1},   {"rope_number", 0},
                    {"number_of_frames", 2}, {"time", 1700000000}, {"elo_rating", r.elo}};
+    if (r.file == Seeded::File::BadName) level[file]["file_name"] = "../" + file;
     if (r.file == Seeded::File::Good) {
       ASSERT_EQ(backend.PutFile("replays", file, RunFile(r.name, r.elo)), 200);
     } else if (r.file == Seeded::File::Damaged) {
@@ -211,15 +213,16 @@ TEST(OpponentSearch, TheWindowWidensUntilItHoldsEnoughAndEachRunnerIsOneGhost) {
 }
 
 TEST(OpponentSearch, AFailedDownloadIsReplacedByTheNextRecordAndTheGhostsAreNumberedWithoutGaps) {
-  // 20 records inside ±200: five runners whose runs arrive, two whose files are missing in the
-  // store and one whose file is no run. One of Dup's files is missing too; his others stand in.
+  // 20 records inside ±200: five runners whose runs arrive, one whose file is missing in the
+  // store, one whose record names a file outside the store and one whose file is no run. One of
+  // Dup's files is missing too; his others stand in.
   std::vector<Seeded> r{
       {1400, "Ann"},
       {1410, "Bea"},
       {1420, "Cid"},
       {1430, "Dov"},
       {1440, "Gone", Seeded::File::Missing},
-      {1450, "Lost", Seeded::File::Missing},
+      {1450, "Lost", Seeded::File::BadName},
       {1460, "Junk", Seeded::File::Damaged},
       {1470, "Dup", Seeded::File::Missing},
   };

@@ -94,14 +94,26 @@ TEST(Audio, ThePoolLoadsOnALaterFrameAndPlaysOnlyWhatLoaded) {
   EXPECT_TRUE(pool.IsLoaded(a));
   EXPECT_FALSE(pool.IsLoaded(b));
   EXPECT_EQ(pool.Play(b, 1, 1, 1, 0, 1), 0);
-  // Four streams: a fifth sound stops the oldest.
+  // Four streams, each looping so none ends by itself: a fifth sound stops the oldest.
   std::vector<int> streams;
-  for (int i = 0; i < 5; ++i)
-    streams.push_back(pool.Play(a, 0.5f, 0.5f, 1, 0, 1));
+  for (int i = 0; i < 4; ++i)
+    streams.push_back(pool.Play(a, 0.5f, 0.5f, 1, -1, 1));
   for (int s : streams)
-    EXPECT_GT(s, 0);
+    EXPECT_TRUE(pool.IsPlaying(s)) << s;
+  streams.push_back(pool.Play(a, 0.5f, 0.5f, 1, -1, 1));
+  EXPECT_GT(streams[4], 0);
   EXPECT_EQ(pool.streams_started(), 5);
   EXPECT_EQ(std::set<int>(streams.begin(), streams.end()).size(), 5u);
+  EXPECT_FALSE(pool.IsPlaying(streams[0])) << "the oldest gave its channel up";
+  for (int i = 1; i < 5; ++i)
+    EXPECT_TRUE(pool.IsPlaying(streams[i])) << i;
+  // A stream that was stopped frees its channel: the next sound takes it, not the oldest's.
+  pool.Stop(streams[2]);
+  EXPECT_FALSE(pool.IsPlaying(streams[2]));
+  int sixth = pool.Play(a, 0.5f, 0.5f, 1, -1, 1);
+  EXPECT_TRUE(pool.IsPlaying(sixth));
+  for (int i : {1, 3, 4})
+    EXPECT_TRUE(pool.IsPlaying(streams[i])) << i;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "platform/image/png_chunks.h"
@@ -89,6 +90,17 @@ TEST(PngChunks, AChunkBeforeIendKeepsAValidPicture) {
   EXPECT_FALSE(PngChunks::InsertBeforeIend("\x89PNG\r\n\x1a\n", "chunk"));
 }
 
+// The bytes this process has read from files so far, as the kernel counts them.
+std::uint64_t BytesReadByThisProcess() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return 0;
+}
+
 TEST(PngChunks, TheFileWalkReadsOnlyHeaders) {
   TempDir dir;
   std::string png = *PngChunks::InsertBeforeIend(SmallPicture(), PngChunks::Make("roPe", "m"));
@@ -97,6 +109,27 @@ TEST(PngChunks, TheFileWalkReadsOnlyHeaders) {
   ASSERT_TRUE(in_file);
   EXPECT_EQ(in_file->position, PngChunks::Find(png, "roPe")->position);
   EXPECT_FALSE(PngChunks::FindInFile(dir / "a.png", "tEXt"));
+
+  // A 256 MiB private chunk (a hole in the file, so it costs no disk) before ours: the walk
+  // jumps over its data, so finding the chunk behind it reads a few buffers, not the file.
+  const std::uint32_t big = 256u << 20;
+  std::string big_header = png.substr(0, in_file->position);
+  PngChunks::AppendBigEndian32(big_header, big);
+  big_header += "zzZz";
+  {
+    std::ofstream out(dir / "big.png", std::ios::binary);
+    out << big_header;
+    out.seekp(static_cast<std::streamoff>(big + 4), std::ios::cur);  // the data and its CRC
+    out << png.substr(in_file->position);
+  }
+  ASSERT_EQ(std::filesystem::file_size(dir / "big.png"), png.size() + big + 12);
+  std::uint64_t before = BytesReadByThisProcess();
+  ASSERT_GT(before, 0u) << "the kernel's count of read bytes is not available";
+  auto behind = PngChunks::FindInFile(dir / "big.png", "roPe");
+  std::uint64_t read = BytesReadByThisProcess() - before;
+  ASSERT_TRUE(behind);
+  EXPECT_EQ(behind->position, in_file->position + big + 12);
+  EXPECT_LT(read, 1u << 20) << "bytes read: " << read;
   std::string error;
   EXPECT_FALSE(PngChunks::FindInFile(dir / "missing.png", "roPe", &error));
   EXPECT_FALSE(error.empty());

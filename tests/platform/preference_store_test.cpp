@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -155,6 +157,35 @@ TEST(PreferenceStore, AProcessKilledWhileSavingLeavesOneWholeFile) {
     ASSERT_EQ(blob.size(), 200000u);
     EXPECT_EQ(blob.find_first_not_of(blob[0]), std::string::npos);
     EXPECT_EQ(blob[0], 'a' + generation % 26) << "the two keys come from the same save";
+  }
+  // Saves cut off by the kills left temporary files; a store opened afterwards clears them.
+  PreferenceStore p(dir.path());
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos)
+        << entry.path().filename();
+  }
+}
+
+// JSON has no infinity or NaN: saved, they would read back as nothing.
+TEST(PreferenceStore, AFloatThatIsNotFiniteIsRefusedAndTheKeyKeepsItsValue) {
+  TempDir dir;
+  for (float bad : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                    std::numeric_limits<float>::quiet_NaN()}) {
+    SCOPED_TRACE(bad);
+    {
+      PreferenceStore p(dir.path());
+      p.SetFloat("Speed", 2.5f);
+      LogCapture log;
+      p.SetFloat("Speed", bad);
+      p.SetFloat("Fresh", bad);
+      EXPECT_TRUE(log.Contains("cannot hold"));
+      EXPECT_EQ(p.GetFloat("Speed", 0.0f), 2.5f);
+      EXPECT_FALSE(p.HasKey("Fresh"));
+      EXPECT_TRUE(p.Save());
+    }
+    PreferenceStore p(dir.path());
+    EXPECT_EQ(p.GetFloat("Speed", 0.0f), 2.5f);
+    EXPECT_FALSE(p.HasKey("Fresh"));
   }
 }
 

@@ -106,7 +106,36 @@ TEST(RenderScreen, SlicedPicturesWhoseBordersMeetOrOverlapKeepTheirMiddle) {
     }
     EXPECT_TRUE(!was_red && changes == 1) << "red, then blue, once";
     EXPECT_EQ(frame.pixel(9, 8)[0], 255) << "the left end keeps its colour";
+    // The stretched middle stays inside the rectangle.
+    for (int x : {0, 4, 7, 56, 60, 63}) {
+      EXPECT_EQ(frame.pixel(x, 8)[1], 255) << "the picture spills to x " << x;
+    }
   }
+}
+
+TEST(RenderScreen, APictureOfPartOfATexelStaysInsideItsRectangle) {
+  // A region from the middle of texel 3 to the middle of texel 4 of a red-and-blue picture,
+  // stretched 32 pixels wide on a green screen: copying whole texels would spread it 16 pixels
+  // further on each side.
+  RenderFixture f(64, 16);
+  f.camera->background_color = Color{0, 1, 0, 1};
+  auto sprite = Sprite::Create(f.Bands(8, 8, {Color{1, 0, 0, 1}, Color{0, 0, 1, 1}}),
+                               PixelRect{3.5f, 0, 1, 8}, {0.5f, 0.5f}, 100);
+  auto& overlay = f.scene().CreateObject("ui").AddComponent<TestOverlay>();
+  overlay.draw = [&](Renderer& r) {
+    ScreenImage part;
+    part.sprite = sprite.get();
+    part.rect = {16, 4, 32, 8};
+    r.DrawImage(part);
+  };
+  Image frame = f.Frame();
+  for (int x = 0; x < 64; ++x) {
+    bool inside = x >= 16 && x < 48;
+    const std::uint8_t* p = frame.pixel(x, 8);
+    EXPECT_EQ(p[1] == 255, !inside) << "x " << x;
+  }
+  EXPECT_EQ(frame.pixel(16, 8)[0] + frame.pixel(16, 8)[2], 255) << "red or blue at the left end";
+  EXPECT_EQ(frame.pixel(47, 8)[0] + frame.pixel(47, 8)[2], 255) << "red or blue at the right end";
 }
 
 TEST(RenderScreen, TextHasItsColourInsideAndItsOutlineAround) {
@@ -166,6 +195,55 @@ TEST(RenderScreen, GrowingTextKeepsItsRastersWithinTheirMemoryBound) {
   EXPECT_LE(most, fonts.max_raster_bytes + 200u * 200u * 4u) << "one raster over at most";
   EXPECT_GT(fonts.cached_rasters(), 0u);
   EXPECT_LT(fonts.cached_rasters(), 40u) << "the older sizes went";
+}
+
+// While a text changes size it is drawn from a few rasters at steps of size, scaled down; held
+// still, it is drawn from a raster of its own size again, exactly as a text that never moved.
+// A text that fades (a new outline colour each frame) keeps no pile of one-frame rasters.
+TEST(RenderScreen, AnimatedTextUsesAFewRastersAndLooksTheSameOnceStill) {
+  auto draw_three = [](RenderFixture& f, int& font_size, float& alpha) {
+    f.camera->background_color = Color{0, 0, 1, 1};
+    auto& overlay = f.scene().CreateObject("ui").AddComponent<TestOverlay>();
+    overlay.draw = [&](Renderer& r) {
+      ScreenText t;
+      t.text = "3";
+      t.font_size = static_cast<float>(font_size);
+      t.color = Color::White();
+      t.outline_color = Color::Black().WithAlpha(alpha);
+      t.outline_width = 2;
+      t.rect = {0, 0, 200, 200};
+      r.DrawText(t);
+    };
+  };
+  RenderFixture moving(200, 200);
+  ASSERT_TRUE(moving.renderer().fonts().available());
+  int size = 20;
+  float alpha = 1.0f;
+  draw_three(moving, size, alpha);
+  FontLibrary& fonts = moving.renderer().fonts();
+  auto white = [](const std::uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
+  for (; size < 150; size += 2) {
+    Image frame = moving.Frame();
+    ASSERT_GT(CountWhere(frame, 0, 0, 200, 200, white), size) << "at " << size;
+  }
+  EXPECT_LE(fonts.cached_rasters(), 12u) << "steps of size, not one raster a frame";
+  for (int i = 0; i < 12; ++i)
+    moving.Frame();
+  Image still = moving.Frame();
+
+  RenderFixture fresh(200, 200);
+  int same_size = size;
+  float same_alpha = alpha;
+  draw_three(fresh, same_size, same_alpha);
+  Image never_moved = fresh.Frame();
+  EXPECT_EQ(still.rgba, never_moved.rgba);
+
+  const std::size_t before_fading = fonts.cached_rasters();
+  for (int i = 0; i < 60; ++i) {
+    alpha = 1.0f - static_cast<float>(i) / 60.0f;
+    moving.Frame();
+  }
+  EXPECT_LE(fonts.cached_rasters(), before_fading + 3) << "one-frame rasters go soon";
 }
 
 TEST(RenderScreen, WorldTextAndTrailsDrawWhereTheirObjectsAre) {

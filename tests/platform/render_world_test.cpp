@@ -158,12 +158,6 @@ TEST(RenderWorld, MeshesDrawTheirTrianglesWithVertexColours) {
   EXPECT_EQ(f.Rgb(frame, {2.4f, -0.4f}), kBlack);
 }
 
-}  // namespace
-}  // namespace vantrel::testing
-
-namespace vantrel::testing {
-namespace {
-
 TEST(RenderWorld, ARepeatingFillTilesAcrossTheShape) {
   RenderFixture f;  // 9 pixels a unit
   GameObject& o = f.scene().CreateObject("hill");
@@ -184,12 +178,6 @@ TEST(RenderWorld, ARepeatingFillTilesAcrossTheShape) {
   EXPECT_EQ(f.Rgb(frame, {0, 3.5f}), kBlack);
 }
 
-}  // namespace
-}  // namespace vantrel::testing
-
-namespace vantrel::testing {
-namespace {
-
 // Copies of a repeating picture meet at fractional pixels; the software renderer must not leave
 // a column between them (walls showed the sky through such seams).
 TEST(RenderWorld, RepeatsOfAPictureMeetWithoutGaps) {
@@ -209,12 +197,6 @@ TEST(RenderWorld, RepeatsOfAPictureMeetWithoutGaps) {
     EXPECT_EQ(p[0] + p[1] + p[2], 3 * 255) << "column " << x;
   }
 }
-
-}  // namespace
-}  // namespace vantrel::testing
-
-namespace vantrel::testing {
-namespace {
 
 // A picture bigger than the screen, its texels cut by the screen's edges: the edge pixels are
 // the picture's, not the background's (a thin line of it showed along the left and top).

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/test_app.h"
 #include "support/log_capture.h"
@@ -44,6 +49,20 @@ Routine WaitReal(double seconds, bool& done) {
 Routine WaitFlag(const bool& flag, bool& done) {
   co_await WaitUntil([&flag] { return flag; });
   done = true;
+}
+
+// A request's answer as the network fills it in: shared by the waiting routine and the callback.
+struct Answer {
+  bool done = false;
+  std::optional<std::string> text;
+};
+
+Routine WaitAnswer(std::shared_ptr<Answer> answer, bool& freed, std::vector<std::string>& got) {
+  Sentinel s{freed};
+  co_await WaitUntilTrue(answer->done);
+  got.push_back("done");
+  co_await WaitUntilHasValue(answer->text);
+  got.push_back(*answer->text);
 }
 
 Routine Child(std::vector<std::string>& order) {
@@ -141,6 +160,42 @@ TEST(Routine, WaitUntilChecksOncePerFrameAndNeverInTheSameFrame) {
   flag = true;
   t.Frames(1);
   EXPECT_TRUE(done);
+}
+
+TEST(Routine, AnAnswerFilledInByACallbackEndsTheWaitAndAStoppedWaitLeavesItAlone) {
+  TestApp t;
+  auto& host = t.Object("host").AddComponent<Host>();
+  auto answer = std::make_shared<Answer>();
+  bool freed = false;
+  std::vector<std::string> got;
+  host.StartRoutine(WaitAnswer(answer, freed, got));
+  t.Frames(3);
+  EXPECT_TRUE(got.empty());
+  answer->done = true;
+  t.Frames(1);
+  EXPECT_EQ(got, std::vector<std::string>{"done"});
+  answer->text = "hello";
+  t.Frames(1);
+  EXPECT_EQ(got, (std::vector<std::string>{"done", "hello"}));
+  EXPECT_TRUE(freed);
+
+  // Stopped while it waits: the frame goes, and the answer, kept by the callback, arrives into
+  // nothing.
+  auto late = std::make_shared<Answer>();
+  std::weak_ptr<Answer> watch = late;
+  std::function<void()> callback = [kept = late] { kept->done = true; };
+  freed = false;
+  got.clear();
+  std::uint64_t id = host.StartRoutine(WaitAnswer(std::move(late), freed, got));
+  t.Frames(1);
+  host.StopRoutine(id);
+  EXPECT_TRUE(freed);
+  callback();
+  t.Frames(2);
+  EXPECT_TRUE(got.empty());
+  EXPECT_FALSE(watch.expired()) << "the callback still holds it";
+  callback = nullptr;
+  EXPECT_TRUE(watch.expired());
 }
 
 TEST(Routine, AwaitedRoutineRunsInsideTheParentAndHandsBackInTheSameFrame) {

@@ -1,8 +1,13 @@
 // The small engine services: the main-thread queue, settings and whole-file writes.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/main_thread_queue.h"
@@ -71,6 +76,42 @@ TEST(Files, WholeFileWritesLeaveNoTemporaryFilesAndReportFailures) {
   EXPECT_NE(error.find("missing"), std::string::npos);
   EXPECT_FALSE(Files::WriteAllBytes(dir / "no" / "such" / "folder", "x", &error));
   EXPECT_FALSE(error.empty());
+}
+
+// Only the leftovers of writes by processes that are gone are removed: a running process may be
+// in the middle of its write, and other files are not ours to touch.
+TEST(Files, StaleTemporaryFilesOfDeadWritersAreRemoved) {
+  TempDir dir;
+  pid_t dead = ::fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) ::_exit(0);
+  ::waitpid(dead, nullptr, 0);
+  const std::string gone = std::to_string(dead), alive = std::to_string(::getpid());
+  struct Case {
+    std::string name;
+    bool removed;
+  };
+  const std::vector<Case> cases = {
+      {"prefs.json.tmp-" + gone + "-0", true},
+      {"prefs.json.tmp-" + gone + "-17", true},
+      {"prefs.json.tmp-" + alive + "-3", false},
+      {"prefs.json", false},
+      {"prefs.json.bak.tmp-" + gone + "-1", false},  // another file's
+      {"other.json.tmp-" + gone + "-1", false},
+      {"prefs.json.tmp-" + gone + "-", false},
+      {"prefs.json.tmp-" + gone, false},
+      {"prefs.json.tmp-" + gone + "-1x", false},
+      {"prefs.json.tmp--1-1", false},
+  };
+  // Written directly: a write through Files would use temporary names of this process.
+  for (const Case& c : cases)
+    ASSERT_TRUE(std::ofstream(dir / c.name) << "x");
+  int expected = 0;
+  for (const Case& c : cases)
+    expected += c.removed;
+  EXPECT_EQ(Files::RemoveStaleTemporaries(dir / "prefs.json"), expected);
+  for (const Case& c : cases)
+    EXPECT_EQ(Files::Exists(dir / c.name), !c.removed) << c.name;
 }
 
 TEST(Files, DataAndCacheFolders) {

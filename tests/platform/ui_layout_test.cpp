@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/render/font_library.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui_test_scene.h"
 
@@ -112,6 +116,40 @@ TEST(UIDrawing, ImagesGroupsAndMasksOnRealPixels) {
   EXPECT_EQ(PixelAt(*t.app, 680, 180)[2], 0) << "the mask's own picture is hidden";
   EXPECT_EQ(PixelAt(*t.app, 750, 250)[1], 0) << "and is cut at the mask's edge";
   EXPECT_EQ(PixelAt(*t.app, 620, 120)[1], 0) << "left of the child: the mask shows nothing";
+}
+
+// A panel fading in or out redraws its texts every frame at a new alpha; each text keeps its one
+// raster, outline included, and the fade is applied to it once.
+TEST(UIDrawing, AFadingTextKeepsItsRaster) {
+  UITestScene t;
+  ASSERT_TRUE(t.app->renderer().fonts().available());
+  t.app->renderer().clear_color = Color::White();
+  GameObject& panel = t.Element(*t.canvas, "Panel", 0, 0, 1280, 720);
+  auto& group = panel.AddComponent<CanvasGroup>();
+  GameObject& label = t.Element(panel, "Label", 100, 100, 600, 200);
+  auto& text = label.AddComponent<Text>();
+  text.text = "Coming soon";
+  text.font_size = 80;
+  text.color = Color::Black();
+  text.outline_color = Color::Black();
+  text.outline_width = 6;
+  t.Frames();
+  std::size_t rasters = t.app->renderer().fonts().cached_rasters();
+  for (float alpha = 1.0f; alpha > 0.05f; alpha -= 0.05f) {
+    group.alpha = alpha;
+    t.Frames();
+  }
+  EXPECT_EQ(t.app->renderer().fonts().cached_rasters(), rasters);
+  // At half the alpha the black text shows half dark on white, outline and glyphs alike.
+  group.alpha = 0.5f;
+  t.Frames();
+  auto screen = t.app->renderer().ReadScreen();
+  ASSERT_TRUE(screen);
+  int darkest = 255;
+  for (int y = 0; y < screen->height; ++y)
+    for (int x = 0; x < screen->width; ++x)
+      darkest = std::min(darkest, static_cast<int>(screen->pixel(x, y)[0]));
+  EXPECT_NEAR(darkest, 128, 4);
 }
 
 }  // namespace

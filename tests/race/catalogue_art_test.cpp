@@ -4,20 +4,28 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "economy/ropes_data.h"
+#include "platform/game_object.h"
 #include "platform/image/image.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render_fixture.h"
 #include "platform/resources/resources.h"
+#include "race/camera_script.h"
 #include "race/character_look.h"
 #include "race/dynamic_hand.h"
 #include "race/level_look.h"
+#include "race/manual_alpha_shader_script.h"
+#include "race/rope_thread_script.h"
+#include "race_fixture.h"
 #include "shell/game_data.h"
+#include "shell/preference_keys.h"
 
 namespace vantrel::testing {
 namespace {
@@ -92,6 +100,91 @@ TEST(CatalogueArt, EveryLevelsBackgroundRepeatsWithoutASeam) {
   EXPECT_EQ(seen.size(), 9u) << "the level table names nine backgrounds";
 }
 
+struct Box {
+  Vec2 low{1e9f, 1e9f}, high{-1e9f, -1e9f};
+  void Add(Vec2 p) {
+    low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+    high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+  }
+};
+
+// The background as the race draws it, in the world: where the camera's parallax has put it.
+Box DrawnBackground(GameObject& background) {
+  Box box;
+  const auto* mesh = background.GetComponent<MeshRenderer>();
+  EXPECT_TRUE(mesh);
+  if (!mesh) return box;
+  for (Vec2 v : mesh->mesh.vertices)
+    box.Add(background.transform().TransformPoint(v));
+  return box;
+}
+
+// In every level the background's picture fills the view wherever the race or the map preview
+// takes the camera, on any screen from 4:3 to 21:9, and the race sees all of its height: the
+// sky at the level's roof, the ground at its floor, not a magnified slice of the middle.
+TEST(CatalogueArt, EveryLevelsBackgroundFillsTheViewAndIsSeenWholeFromFloorToRoof) {
+  for (int level = 2; level <= kLevels; ++level) {
+    if (level == kRetiredLevel) continue;
+    SCOPED_TRACE("level " + std::to_string(level));
+    RaceRun run(level);
+    run.Boot();
+    GameScript& race = run.race();
+    ASSERT_TRUE(race._camera_script && race._level_object);
+    CameraScript& camera = *race._camera_script;
+    GameObject* background = race._level_object->FindChild("Background");
+    ASSERT_TRUE(background);
+    Vec2 b1 = race._level_object->FindChild("Bound1")->transform().position().xy();
+    Vec2 b2 = race._level_object->FindChild("Bound2")->transform().position().xy();
+    Vec2 low{std::min(b1.x, b2.x), std::min(b1.y, b2.y)};
+    Vec2 high{std::max(b1.x, b2.x), std::max(b1.y, b2.y)};
+    float picture_height = 0.0f;
+    // Where the top and bottom of the view fall on the picture at their highest and lowest, as
+    // shares of its height from its bottom.
+    float seen_top = -1e9f, seen_bottom = 1e9f;
+    auto check_view = [&](float aspect, const char* what) {
+      camera.UpdateBackgroundPosition();
+      Box drawn = DrawnBackground(*background);
+      Vec2 c = camera.transform().position().xy();
+      float z = camera._orthographic_size;
+      // Within float rounding of the view's edge.
+      Vec2 half = Vec2{z * aspect, z} - Vec2{0.01f, 0.01f};
+      bool covered = drawn.low.x <= c.x - half.x && drawn.high.x >= c.x + half.x &&
+                     drawn.low.y <= c.y - half.y && drawn.high.y >= c.y + half.y;
+      EXPECT_TRUE(covered) << what << " at " << c.x << ", " << c.y << " zoom " << z << " aspect "
+                           << aspect << ": the picture spans " << drawn.low.x << ".."
+                           << drawn.high.x << ", " << drawn.low.y << ".." << drawn.high.y;
+      return drawn;
+    };
+    for (float aspect : {4.0f / 3.0f, 16.0f / 9.0f, 21.0f / 9.0f}) {
+      camera._aspect = aspect;
+      // The race: the camera within its follow window of a character anywhere in the bounds.
+      for (float zoom : {CameraScript::CAMERA_MIN_ZOON, CameraScript::CAMERA_MAX_ZOON}) {
+        camera._orthographic_size = zoom;
+        for (float x : {low.x + CameraScript::MIN_X, high.x + CameraScript::MAX_X}) {
+          for (float y : {low.y + CameraScript::MIN_Y, high.y + CameraScript::MAX_Y}) {
+            camera.MoveTo({x, y});
+            Box drawn = check_view(aspect, "racing");
+            picture_height = drawn.high.y - drawn.low.y;
+            seen_top = std::max(seen_top, (y + zoom - drawn.low.y) / picture_height);
+            seen_bottom = std::min(seen_bottom, (y - zoom - drawn.low.y) / picture_height);
+          }
+        }
+      }
+      // The map preview, sweeping over the bounds.
+      race.InitPreviewCamera();
+      for (int i = 0; i < 2 * GameScript::PREVIEW_MAP_SECONDS * 60; i += 20) {
+        for (int k = 0; k < 20; ++k)
+          race.MapPreviewUpdate();
+        check_view(aspect, "previewing");
+      }
+    }
+    EXPECT_GT(picture_height, 0.0f);
+    // A little of the picture may stay out of sight at the very top or bottom, not more.
+    EXPECT_GE(seen_top, 0.9f) << "the sky at the top of the picture is never seen";
+    EXPECT_LE(seen_bottom, 0.1f) << "the picture's ground is never seen";
+  }
+}
+
 TEST(CatalogueArt, EveryLevelHasItsPreviewAndItsBackgroundsWalls) {
   RenderFixture f;
   Resources& res = f.app->resources();
@@ -113,11 +206,13 @@ TEST(CatalogueArt, EveryLevelHasItsPreviewAndItsBackgroundsWalls) {
     fills.insert(ThemeForBackground(background).fill);
   }
   EXPECT_EQ(fills.size(), backgrounds.size()) << "each background has walls of its own";
-  // Levels that share a background but are set elsewhere have walls of their own.
-  for (int level : {9, 12, 13}) {
-    EXPECT_NE(ThemeForLevel(level).fill,
-              ThemeForBackground(GameData::LevelTextureAssetString(level)).fill)
-        << level;
+  // Levels that share a background are set somewhere else each: every rated level has walls
+  // of its own.
+  std::map<std::string, int> walls_of;
+  for (int level = 2; level <= kLevels; ++level) {
+    if (level == kRetiredLevel) continue;
+    auto [at, fresh] = walls_of.emplace(ThemeForLevel(level).fill, level);
+    EXPECT_TRUE(fresh) << "levels " << at->second << " and " << level << " share " << at->first;
   }
 }
 
@@ -152,6 +247,56 @@ TEST(CatalogueArt, EverySkinHandAndRopeIsDrawnAsItself) {
     EXPECT_GE(texture->height(), 1024) << rope;
     EXPECT_TRUE(res.LoadSprite(RopesData::RopeEndAsset(rope))) << rope;
     EXPECT_TRUE(res.LoadSprite(RopesData::RopeDisplayAsset(rope))) << rope;
+  }
+}
+
+// The player races in the rope, skin and hands chosen in the menus: the rope's own texture on
+// its segments and its own hook at the end, one of the skin's own pictures on the body and the
+// hand's own material on both arms, for every rope and every skin and hand number.
+TEST(CatalogueArt, ThePlayerRacesInTheChosenRopeSkinAndHands) {
+  for (int k = 0; k < kRopes; ++k) {
+    int rope = k, skin = k % kSkins, hand = (k + 5) % kSkins;
+    SCOPED_TRACE("rope " + std::to_string(rope) + ", skin " + std::to_string(skin) + ", hand " +
+                 std::to_string(hand));
+    RaceRun run(2);
+    run.app->prefs().SetInt(PrefKeys::RopeLevel(rope), 1);  // owned: it could be chosen
+    run.app->prefs().SetInt(PrefKeys::CURRENT_ROPE, rope);
+    run.app->prefs().SetInt(PrefKeys::CURRENT_SKIN, skin);
+    run.app->prefs().SetInt(PrefKeys::CURRENT_HAND, hand);
+    run.Boot();
+    GameScript& race = run.race();
+    Resources& res = run.app->resources();
+    auto rope_picture = res.LoadTexture(RopesData::RopeTextureAsset(rope));
+    ASSERT_FALSE(race._rope_threads_script.empty());
+    EXPECT_EQ(race._rope_threads_script[0]
+                  ->_sprite_object->GetComponent<ManualAlphaShaderScript>()
+                  ->_texture,
+              rope_picture);
+    ASSERT_TRUE(race._rope_end);
+    auto* hook = race._rope_end->GetComponent<SpriteRenderer>();
+    auto hook_picture = res.LoadSprite(RopesData::RopeEndAsset(rope));
+    ASSERT_TRUE(hook && hook->sprite && hook_picture);
+    EXPECT_EQ(hook->sprite->texture, hook_picture->texture);
+    auto* body = race._character_animation_object->GetComponent<SpriteRenderer>();
+    ASSERT_TRUE(body && body->sprite);
+    // One of the skin's own pictures, whatever pose the character is in by now.
+    bool own = false;
+    for (const char* pose : {"idle", "walk", "fly", "rope"}) {
+      for (int frame = 1; frame <= 8; ++frame) {
+        auto p = res.LoadSprite("character" + std::to_string(skin) + "/" + pose + "/animation" +
+                                std::to_string(frame));
+        own = own || (p && p->texture == body->sprite->texture);
+      }
+    }
+    EXPECT_TRUE(own) << "the body wears skin " << skin;
+    auto arm = res.LoadMaterial("Hands/Hand" + std::to_string(DynamicHand::HandPicture(hand)) +
+                                "MaterialUnlit");
+    for (GameObject* h : {race._hand1, race._hand2}) {
+      ASSERT_TRUE(h);
+      auto* mesh = h->GetComponent<DynamicHand>()->mesh_renderer();
+      ASSERT_TRUE(mesh);
+      EXPECT_EQ(mesh->material, arm);
+    }
   }
 }
 

@@ -51,18 +51,33 @@ TEST(RopeSegment, ThirtyTwoPixelsAreAWidthOf048AndTenUnitsAThirdOfARepeat) {
 }
 
 TEST(RopeSegment, SegmentsPassedTheirSummedLengthsContinueThePicture) {
+  // A 64-pixel picture is a rope 0.96 wide. Each quad's end at the shared point b straddles b
+  // across its own segment; only where the rope runs straight on do the corners coincide.
   struct Case {
     Vec2 a, b, c;
+    float v_end;  // the second segment's v at c: the summed length over 31.25
+    bool straight;
   };
-  for (const Case& k : {Case{{0, 0}, {0, 5}, {3, 9}}, Case{{2, 2}, {-3, 2}, {-3, -40}}}) {
+  for (const Case& k : {Case{{0, 0}, {0, 5}, {3, 9}, 10.0f / 31.25f, false},
+                        Case{{2, 2}, {-3, 2}, {-3, -40}, 47.0f / 31.25f, false},
+                        Case{{0, 0}, {3, 4}, {6, 8}, 10.0f / 31.25f, true}}) {
     auto first = rope_drawing::RopeSegmentQuad(k.a, k.b, 0.0f, 64.0f);
     auto second = rope_drawing::RopeSegmentQuad(k.b, k.c, Vec2::Distance(k.a, k.b), 64.0f);
     EXPECT_NEAR(first.uvs[2].y, second.uvs[0].y, 1e-6f) << "no seam";
-    EXPECT_NEAR(second.uvs[2].y - second.uvs[0].y,
-                Vec2::Distance(k.b, k.c) / rope_drawing::TEXTURE_UNITS_PER_REPEAT, 1e-5f);
-    // The two meet at the same corner points.
-    EXPECT_NEAR(Vec2::Distance(first.vertices[2], second.vertices[0]), 0.0f,
-                k.a.x == k.c.x ? 1e-6f : 1.0f);
+    EXPECT_NEAR(second.uvs[2].y, k.v_end, 1e-5f);
+    struct End {
+      Vec2 left, right, along;
+    };
+    for (const End& e : {End{first.vertices[2], first.vertices[3], k.b - k.a},
+                         End{second.vertices[0], second.vertices[1], k.c - k.b}}) {
+      EXPECT_NEAR(Vec2::Distance((e.left + e.right) * 0.5f, k.b), 0.0f, 1e-5f);
+      EXPECT_NEAR(Vec2::Distance(e.left, e.right), 0.96f, 1e-5f);
+      EXPECT_NEAR(Vec2::Dot(e.left - e.right, e.along.Normalized()), 0.0f, 1e-5f) << "square";
+    }
+    if (k.straight) {
+      EXPECT_NEAR(Vec2::Distance(first.vertices[2], second.vertices[0]), 0.0f, 1e-5f);
+      EXPECT_NEAR(Vec2::Distance(first.vertices[3], second.vertices[1]), 0.0f, 1e-5f);
+    }
   }
 }
 

@@ -3,11 +3,12 @@
 // board, on real races of the small finishing level 906.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
-#include "economy/gameplay_data.h"
 #include "online/get_replays.h"
 #include "platform/files.h"
 #include "platform/game_object.h"
@@ -129,6 +130,9 @@ TEST(FinishRewards, RatingsAndCoinsOfARatedRace) {
     int rating_change;
     int bonus_base;  // times the coin multiplier
     bool cheer;
+    // The hidden rating's change against an even field of 1500: 256 times the share of the
+    // field beaten less the even chance of a half, rounded towards zero.
+    int elo_change;
   };
   for (const Case& c : {
            Case{"five ghosts, two ahead",
@@ -139,8 +143,9 @@ TEST(FinishRewards, RatingsAndCoinsOfARatedRace) {
                 0,
                 20,
                 15 + 25,
-                true},
-           Case{"alone", 0, 1, {}, 1, 0, 0, 25, true},
+                true,
+                25},
+           Case{"alone", 0, 1, {}, 1, 0, 0, 25, true, 0},
            Case{"league 13: -30 at the start, a win ends at +30",
                 5000,
                 13,
@@ -149,8 +154,10 @@ TEST(FinishRewards, RatingsAndCoinsOfARatedRace) {
                 4970,
                 30,
                 50,
-                true},
-           Case{"league 13, last of two", 5000, 13, {before, before}, 3, 4970, -30, 25, false},
+                true,
+                128},
+           Case{
+               "league 13, last of two", 5000, 13, {before, before}, 3, 4970, -30, 25, false, -128},
        }) {
     SCOPED_TRACE(c.what);
     std::vector<Opponent> field;
@@ -172,11 +179,8 @@ TEST(FinishRewards, RatingsAndCoinsOfARatedRace) {
     ASSERT_EQ(r._place, c.place);
     EXPECT_EQ(r._rating_change, c.rating_change);
     EXPECT_EQ(race.prefs().GetInt(PrefKeys::RATING), c.rating + c.rating_change);
-    // Elo against an even field of 1500, from the rating before the race.
-    float w = c.ghosts.empty() ? 0.0f
-                               : static_cast<float>(c.ghosts.size() - c.place + 1) /
-                                     static_cast<float>(c.ghosts.size());
-    int e = c.ghosts.empty() ? 0 : GameData::EloRatingUpdate(w, 1500, 1500, 256);
+    // From the rating before the race.
+    int e = c.elo_change;
     EXPECT_EQ(r._elo_rating_change, e);
     EXPECT_EQ(race.prefs().GetInt(PrefKeys::ELO_RATING), 1500 + e);
     EXPECT_EQ(race.prefs().GetInt(PrefKeys::ELO_RATING_GAMES), 1);
@@ -231,8 +235,8 @@ TEST(FinishRewards, TheTutorialPaysItsFixedRewardsWhateverThePlace) {
   EXPECT_EQ(race._place, 3);
   EXPECT_EQ(race._rating_change, 100);
   EXPECT_EQ(prefs.GetInt(PrefKeys::RATING), 100) << "no loss was taken at the start";
-  int bonus = GameplayData::BonusCoins(1, 2, GameData::GetCoinMultiplier(prefs));
-  EXPECT_EQ(bonus, 50 * GameData::GetCoinMultiplier(prefs));
+  // The winner's bonus, whatever the place: 50 coins times the player's multiplier.
+  int bonus = 50 * GameData::GetCoinMultiplier(prefs);
   EXPECT_EQ(race._coins_bonus, bonus);
   EXPECT_EQ(prefs.GetInt(PrefKeys::MONEY) - money, bonus);
   EXPECT_EQ(prefs.GetInt(PrefKeys::FINISHED_TUTORIAL), 1);
@@ -282,7 +286,7 @@ TEST(FinishSequence, FliesOntoItsStepCountsUpTheBoardAndATouchGoesToTheMenu) {
   race.run.Frames(60);
   EXPECT_EQ(BoardText(r, "PlaceBoard/Rating/BonusInput"), "+" + std::to_string(r._coins_bonus));
   EXPECT_TRUE(r._podium_coins_fly);
-  EXPECT_EQ(BoardText(r, "TimeBoard/TimeInput"), GameData::TimeToText(r._race_time));
+  EXPECT_EQ(BoardText(r, "TimeBoard/TimeInput"), GameData::TimeToText(r.clock()._race_time));
   race.UntilBoard();
   GameObject* touch = r._canvas->Find("PodiumBoard/TouchToContinue");
   EXPECT_TRUE(touch->active_self());
@@ -327,7 +331,7 @@ TEST(TimeTrial, ABestRunIsReplacedOnlyByAFasterRunWithTheSameRope) {
     for (int i = 0; i < 300 && G().IsRoutineRunning(run.race()._best_run_save); ++i) {
       run.Frames(1);
     }
-    return std::pair(run.race()._race_time, run.race()._opponents);
+    return std::pair(run.race().clock()._race_time, run.race()._opponents);
   };
   auto bytes = [&](int rope) {
     return Files::ReadAllBytes(dir.path() / "replays" /
@@ -357,6 +361,58 @@ TEST(TimeTrial, ABestRunIsReplacedOnlyByAFasterRunWithTheSameRope) {
   ASSERT_TRUE(replaced);
   EXPECT_FLOAT_EQ(replaced->_replay_time, first);
   EXPECT_EQ(replaced->_rope_number, 3);
+}
+
+// Asks for a new race in the frame the race ends, after the race's own updates, and notes the
+// run as it was raced and the save the finish started.
+class NewRaceAtTheFinish : public Component {
+ public:
+  void Update() override {
+    GameScript* race = GameScript::_game_script;
+    if (raced || !race || !race->_game_ended) return;
+    raced = G()._replay_recorder->_replay_data;
+    recorder = G()._replay_recorder.get();
+    save = race->_best_run_save;
+    app().scenes().LoadSceneAsync("MainScene");
+  }
+
+  std::optional<ReplayData> raced;
+  const ReplayRecorder* recorder = nullptr;
+  std::uint64_t save = 0;
+};
+
+// A new race is built in the frame the finish starts saving the best run, before the save has
+// taken its turn. The save keeps the run it was given, and the new race records into a buffer
+// of its own.
+TEST(TimeTrial, ARaceBuiltWhileTheBestRunIsSavedLeavesTheSaveItsRun) {
+  TempDir dir;
+  RaceRun run(LEVEL, WALK, Mode::TimeTrial, dir.path());
+  run.UntilStarted();
+  // On an object that outlives the race scene.
+  GameObject& watcher = run.app->scenes().active_scene().CreateObject("NewRaceAtTheFinish");
+  run.app->scenes().DontDestroyOnLoad(watcher);
+  auto& spy = watcher.AddComponent<NewRaceAtTheFinish>();
+  for (int i = 0; i < 2000 && !spy.raced; ++i)
+    run.Steps(1);
+  ASSERT_TRUE(spy.raced);
+  const ReplayData raced = *spy.raced;
+  const std::uint64_t save = spy.save;
+  ASSERT_TRUE(G().IsRoutineRunning(save));
+  // The file is written on a worker: wait by the wall clock.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (G().IsRoutineRunning(save) && std::chrono::steady_clock::now() < deadline)
+    run.Frames(1);
+  ASSERT_FALSE(G().IsRoutineRunning(save));
+  EXPECT_NE(G()._replay_recorder.get(), spy.recorder) << "the new race records on its own";
+
+  auto saved = ReplayData::LoadNow(dir.path() / "replays" / "BestV2906_0.dat");
+  ASSERT_TRUE(saved);
+  ASSERT_EQ(saved->_number_of_frames, raced._number_of_frames);
+  EXPECT_EQ(saved->_replay_time, raced._replay_time);
+  for (int i = 0; i < raced._number_of_frames; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    ASSERT_EQ(saved->_replay_frames[k].position(), raced._replay_frames[k].position()) << i;
+  }
 }
 
 TEST(TimeTrial, FiveOfTheOwnedRopesBestRunsOrNoneWithGhostsOff) {
@@ -394,12 +450,6 @@ TEST(TimeTrial, FiveOfTheOwnedRopesBestRunsOrNoneWithGhostsOff) {
   }
 }
 
-}  // namespace
-}  // namespace vantrel::testing
-
-namespace vantrel::testing {
-namespace {
-
 // The clock at the top runs with the race; in a time trial the gap beneath it says how far
 // behind the best run (or ahead of it) the player is at the same place.
 TEST(RaceClock, TheTimeRunsAndTheTimeTrialShowsTheGapToTheBestRun) {
@@ -427,7 +477,7 @@ TEST(RaceClock, TheTimeRunsAndTheTimeTrialShowsTheGapToTheBestRun) {
     run.Steps(static_cast<int>(best._replay_time / 2 / Time::FIXED_DELTA_TIME));
     ASSERT_FALSE(race._game_ended);
     EXPECT_TRUE(clock->active_self());
-    EXPECT_EQ(clock->GetComponent<Text>()->text, GameData::TimeToText(race._race_time));
+    EXPECT_EQ(clock->GetComponent<Text>()->text, GameData::TimeToText(race.clock()._race_time));
     std::string gap = clock->FindChild("Gap")->GetComponent<Text>()->text;
     for (int i = 0; i < 2000 && !race._reached_podium; ++i)
       run.Frames(1);
@@ -443,7 +493,7 @@ TEST(RaceClock, TheTimeRunsAndTheTimeTrialShowsTheGapToTheBestRun) {
     bool behind = gap[0] == '+';
     EXPECT_TRUE(behind || gap.rfind("\xE2\x88\x92", 0) == 0) << gap;
     float value = std::stof(gap.substr(behind ? 1 : 3));
-    EXPECT_NEAR(behind ? value : -value, race._race_time - best._replay_time, 0.04f) << gap;
+    EXPECT_NEAR(behind ? value : -value, race.clock()._race_time - best._replay_time, 0.04f) << gap;
   }
 }
 

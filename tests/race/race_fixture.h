@@ -59,6 +59,10 @@ struct RaceRun {
     RegisterGameScenes(app->scenes());
     app->scenes().LoadSceneAsync("MainScene");
   }
+  // The automation of a time trial on `level`, for a test to adjust before the race is built.
+  static RaceAutomation::Options OnLevel(int level) {
+    return Choice(level, std::nullopt, GameData::GameMode::TimeTrial);
+  }
   static RaceAutomation::Options Choice(int level, std::optional<std::string> script,
                                         GameData::GameMode mode) {
     RaceAutomation::Options a;
@@ -85,7 +89,7 @@ struct RaceRun {
   void Frames(int n) { app->RunFrames(n); }
   // Runs frames until the race controller has set the race up (its placing step done).
   void Boot() {
-    for (int i = 0; i < 10 && !(GameScript::_game_script && race()._frame_count > 0); ++i) {
+    for (int i = 0; i < 10 && !(GameScript::_game_script && race().clock()._frame_count > 0); ++i) {
       Frames(1);
     }
     ASSERT_NE(GameScript::_game_script, nullptr);

@@ -55,13 +55,6 @@ constexpr FrameRate FRAME_RATES[] = {
     {"20 fps (three steps a frame)", 1.0 / 20.0},
 };
 
-RaceAutomation::Options OnLevel(int level) {
-  RaceAutomation::Options a;
-  a.level = level;
-  a.level_file = TestLevelPath(level);
-  return a;
-}
-
 // Starts a race on a level with no ceiling (a thrown rope catches nothing and is gone) with the
 // controls read from the app's input, and lets the character settle on the ground.
 void StartLive(RaceRun& run) {
@@ -90,7 +83,7 @@ void OnEachRun(const Device (&devices)[N],
   for (const FrameRate& rate : FRAME_RATES) {
     for (const Device& device : devices) {
       SCOPED_TRACE(std::string(device.name) + " at " + rate.name);
-      RaceRun run(OnLevel(905), {}, false, "offline", rate.frame_time);
+      RaceRun run(RaceRun::OnLevel(905), {}, false, "offline", rate.frame_time);
       StartLive(run);
       check(run, run.race(), device);
     }
@@ -144,16 +137,10 @@ TEST(RaceInput, ATapOfADirectionReachesAStep) {
   });
 }
 
-}  // namespace
-}  // namespace vantrel::testing
-
-namespace vantrel::testing {
-namespace {
-
 // The touch controls cover the level: a player at the keys or a pad does not see them, and the
 // hints name what the player presses with.
 TEST(RaceInput, TheTouchControlsShowOnlyWhileTouchIsUsed) {
-  RaceRun run(OnLevel(905));
+  RaceRun run(RaceRun::OnLevel(905));
   StartLive(run);
   GameScript& race = run.race();
   Input& input = run.app->input();

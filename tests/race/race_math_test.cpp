@@ -52,23 +52,21 @@ TEST(PolynomialLerp3D, LandsUprightAfterAsManyTurnsAsTheSpinSuggests) {
   EXPECT_NEAR(path.Position(2).y, -3, 1e-5);
 }
 
-TEST(RopeMath, FreeSearchFindsTheFirstFreeStepLikeAScan) {
-  // Blocked below a threshold: the search must give the first free whole step, as a scan does.
-  for (float threshold : {0.0f, 0.004f, 0.05f, 0.1234f, 0.4f, 2.0f, 4.99f, 6.0f}) {
+TEST(RopeMath, FreeSearchFindsTheFirstFreeWholeStep) {
+  // Blocked below a threshold: the search gives the first whole step of 0.005 that is free,
+  // from the first step on, and 0 when nothing short of 5 is free.
+  struct Case {
+    float threshold, found;
+  };
+  for (Case c :
+       {Case{0.0f, 0.005f}, Case{0.004f, 0.005f}, Case{0.0512f, 0.055f}, Case{0.1234f, 0.125f},
+        Case{0.4001f, 0.405f}, Case{2.0021f, 2.005f}, Case{4.9912f, 4.995f}, Case{6.0f, 0.0f}}) {
     int probes = 0;
     float found = rope_math::SearchFreeDistance(5.0f, 0.005f, [&](float d) {
       ++probes;
-      return d < threshold;
+      return d < c.threshold;
     });
-    float expected = 0;
-    int n = static_cast<int>(5.0f / 0.005f);
-    for (int k = 1; k < n; ++k) {
-      if (!(k * 0.005f < threshold)) {
-        expected = k * 0.005f;
-        break;
-      }
-    }
-    EXPECT_NEAR(found, expected, 1e-6) << threshold;
+    EXPECT_NEAR(found, c.found, 1e-5) << c.threshold;
     EXPECT_LE(probes, 60) << "grow then bisect, not a scan";
   }
 }
@@ -99,17 +97,33 @@ TEST(RopeMath, AimWhileHangingFollowsTheRopeAngle) {
 }
 
 TEST(RopeMath, WrapSideIsTheSideTheWallIsOn) {
-  // A rope from q down to corner p of a block that lies to the right of the segment's end.
-  auto block = [](Vec2 p) { return p.x > 4.0f && p.y > 15.0f && p.x < 8.0f; };
+  // A rope from q down to corner p of a block. It stays wrapped while the body is beyond the
+  // line from q through p on the block's side, and unwraps once it swings back over that line.
   Vec2 q{0, 20};
   Vec2 p{4, 15};
-  bool side = rope_math::WrapCornerSide(q, p, block);
-  Vec2 d = (p - q).Normalized();
-  Vec2 m{d.y, -d.x};
-  EXPECT_EQ(side, block(p + m * 0.5f) && !block(p - m * 0.5f));
-  // The body beyond the corner keeps the rope wrapped; swung back over the line it unwraps.
-  EXPECT_TRUE(rope_math::RopeStaysWrapped(q, p, {9, 10}, side));
-  EXPECT_FALSE(rope_math::RopeStaysWrapped(q, p, {2, 10}, side));
+  struct Case {
+    const char* block_at;
+    bool (*block)(Vec2);
+    Vec2 wrapped, unwrapped;
+  };
+  const Case cases[] = {
+      {"above and right",
+       [](Vec2 v) { return v.x > 4.0f && v.y > 15.0f && v.x < 8.0f; },
+       {9, 10},
+       {2, 10}},
+      {"below and left",
+       [](Vec2 v) { return v.x < 4.0f && v.y < 15.0f && v.x > 0.0f; },
+       {6, 8},
+       {12, 10}},
+  };
+  bool sides[2];
+  for (int i = 0; i < 2; ++i) {
+    const Case& c = cases[i];
+    sides[i] = rope_math::WrapCornerSide(q, p, c.block);
+    EXPECT_TRUE(rope_math::RopeStaysWrapped(q, p, c.wrapped, sides[i])) << c.block_at;
+    EXPECT_FALSE(rope_math::RopeStaysWrapped(q, p, c.unwrapped, sides[i])) << c.block_at;
+  }
+  EXPECT_NE(sides[0], sides[1]) << "blocks on opposite sides of the rope";
 }
 
 TEST(CharacterMath, ImpactsAndStretch) {
@@ -193,7 +207,7 @@ TEST(CameraMath, WindowZoomAndParallax) {
   auto deep = camera_math::BackgroundParallax({30, 5}, 8.25f, 300, stored, {1, 1});
   auto shallow = camera_math::BackgroundParallax({30, 5}, 8.25f, 1, stored, {1, 1});
   EXPECT_LT(std::fabs(deep.position.x - 30), std::fabs(shallow.position.x - 30));
-  EXPECT_EQ(camera_math::ShakeFrames(1, DT), static_cast<int>(0.2f / DT));
+  EXPECT_EQ(camera_math::ShakeFrames(1, DT), 12) << "0.2 s at 60 steps a second";
   EXPECT_EQ(camera_math::ShakeFrames(0, DT), 0);
 }
 
@@ -256,12 +270,6 @@ TEST(PlaceText, OrdinalsUpToTheThird) {
   EXPECT_EQ(GameScript::PlaceText(4), "4th");
   EXPECT_EQ(GameScript::PlaceText(11), "11th");
 }
-
-}  // namespace
-}  // namespace vantrel
-
-namespace vantrel {
-namespace {
 
 TEST(Gravity, TheEndlessRunsLevelsHaveTheirOwn) {
   using Mode = GameData::GameMode;

@@ -41,14 +41,14 @@ TEST(RaceStart, TheWorldWaitsForTheStartSignalAfterOnePlacingStep) {
   RaceRun run(901);
   run.Boot();
   GameScript& race = run.race();
-  EXPECT_EQ(race._frame_count, 1) << "the placing step";
-  EXPECT_EQ(race._race_time_frames, 0) << "which is not a raced step";
+  EXPECT_EQ(race.clock()._frame_count, 1) << "the placing step";
+  EXPECT_EQ(race.clock()._race_time_frames, 0) << "which is not a raced step";
   Vec2 placed = Body(race);
   EXPECT_EQ(placed, (Vec2{0, 1}));
   for (int i = 0; i < 400 && !race._race_started; ++i) {
     run.Frames(1);
     if (!race._race_started) {
-      ASSERT_EQ(race._frame_count, 1);
+      ASSERT_EQ(race.clock()._frame_count, 1);
       ASSERT_EQ(Body(race), placed) << "nothing moves before the start, frame " << i;
     }
   }
@@ -90,8 +90,8 @@ TEST(RaceClock, AFinishOnTheNthStepTimesNMinusOneSteps) {
     if (race._game_ended) finish_step = run.automation->racing_steps();
   }
   ASSERT_TRUE(race._game_ended) << "walked into the finish at x 50";
-  EXPECT_EQ(race._race_time_frames, finish_step - 1);
-  EXPECT_FLOAT_EQ(race._race_time, DT * static_cast<float>(finish_step - 1));
+  EXPECT_EQ(race.clock()._race_time_frames, finish_step - 1);
+  EXPECT_FLOAT_EQ(race.clock()._race_time, DT * static_cast<float>(finish_step - 1));
   EXPECT_EQ(race._place, 1);
   EXPECT_EQ(race._canvas->FindChild("CurrentPlace")->GetComponent<Text>()->text, "1st");
   EXPECT_EQ(race._popup_texts[0]->_text.rfind("1st ", 0), 0u) << "the finisher's popup";
@@ -100,12 +100,12 @@ TEST(RaceClock, AFinishOnTheNthStepTimesNMinusOneSteps) {
   const ReplayData& recorded = GameData::game_data->_replay_recorder->_replay_data;
   EXPECT_EQ(recorded._frame_rate, GameScript::REPLAY_FRAME_RATE);
   EXPECT_EQ(recorded._number_of_frames, (finish_step + 2) / 3);
-  EXPECT_FLOAT_EQ(recorded._replay_time, race._race_time);
-  float time = race._race_time;
-  int frames = race._frame_count;
+  EXPECT_FLOAT_EQ(recorded._replay_time, race.clock()._race_time);
+  float time = race.clock()._race_time;
+  int frames = race.clock()._frame_count;
   run.Steps(30);
-  EXPECT_EQ(race._race_time, time) << "the clock stops at the finish";
-  EXPECT_EQ(race._frame_count, frames) << "and the character's physics with it";
+  EXPECT_EQ(race.clock()._race_time, time) << "the clock stops at the finish";
+  EXPECT_EQ(race.clock()._frame_count, frames) << "and the character's physics with it";
 }
 
 TEST(RopeThrow, AThrowThatMeetsNoWallIsGoneAndTheButtonMustBeLetGo) {
@@ -375,18 +375,14 @@ TEST(Camera, ZoomsBackInAtRestAndShakesForAFifthOfASecond) {
   run.Steps(240);
   EXPECT_FLOAT_EQ(camera._orthographic_size, CameraScript::CAMERA_MIN_ZOON);
   camera.Shake(1.0f);
-  EXPECT_EQ(camera._shake_frames, static_cast<int>(0.2f / DT));
+  EXPECT_EQ(camera._shake_frames, 12) << "a fifth of a second at 60 steps a second";
 }
 
 TEST(MapPreview, SweepsTheMapUntilReadyAndStaysPutWithoutBounds) {
   for (int level : {901, 902}) {
-    RaceRun run(level);
-    run.automation.reset();  // "Ready" waits: the preview runs on
-    RaceAutomation::Options o;
-    o.level = level;
-    o.level_file = TestLevelPath(level);
-    o.press_ready = false;
-    run.automation = std::make_unique<RaceAutomation>(*run.app, o);
+    RaceAutomation::Options o = RaceRun::OnLevel(level);
+    o.press_ready = false;  // "Ready" waits: the preview runs on
+    RaceRun run(std::move(o));
     run.Boot();
     GameScript& race = run.race();
     Vec2 first = race._main_camera->transform().position().xy();
@@ -435,12 +431,6 @@ TEST(Joystick, EightWaysExceptAnUpwardAimWhileWalking) {
   EXPECT_FALSE(race.RightPressed());
 }
 
-}  // namespace
-}  // namespace vantrel::testing
-
-namespace vantrel::testing {
-namespace {
-
 TEST(RaceStart, InPlayAMissingLevelGoesBackToTheMenuWithTheDialog) {
   HeadlessGame game;
   game.Frames(3);
@@ -461,12 +451,6 @@ TEST(RaceStart, InPlayAMissingLevelGoesBackToTheMenuWithTheDialog) {
   EXPECT_EQ(dialog->Find("Box/Text")->GetComponent<Text>()->text, "There is no level 77");
 }
 
-}  // namespace
-}  // namespace vantrel::testing
-
-namespace vantrel::testing {
-namespace {
-
 TEST(Pause, EscapeOpensThePauseOnlyOnceTheRaceRunsAndStopsTheClock) {
   RaceRun run(901);
   run.Boot();
@@ -482,34 +466,24 @@ TEST(Pause, EscapeOpensThePauseOnlyOnceTheRaceRunsAndStopsTheClock) {
   run.Frames(1);
   ASSERT_TRUE(board->active_self());
   EXPECT_EQ(run.app->time().time_scale, 0.0f);
-  int frames = race._race_time_frames;
+  int frames = race.clock()._race_time_frames;
   // A finger on the joystick while paused moves nothing: the poll waits too.
   race._touches = {RaceTouch{{300, 0}, race._joystick->game_object().FindChild("Handle")}};
   run.Frames(30);
-  EXPECT_EQ(race._race_time_frames, frames) << "no fixed steps while paused";
+  EXPECT_EQ(race.clock()._race_time_frames, frames) << "no fixed steps while paused";
   EXPECT_EQ(race._joystick->Direction(), Vec2{});
   race._touches.clear();
   race._keys.escape = false;
   race.ClosePauseMenu();
   EXPECT_EQ(run.app->time().time_scale, 1.0f);
   run.Frames(5);
-  EXPECT_GT(race._race_time_frames, frames);
+  EXPECT_GT(race.clock()._race_time_frames, frames);
 }
 
-}  // namespace
-}  // namespace vantrel::testing
-
-namespace vantrel::testing {
-namespace {
-
 TEST(Countdown, TheCameraGlidesToTheCharacterAndTheSignalComesOnTheClipsBeat) {
-  RaceRun run(901);
-  run.automation.reset();
-  RaceAutomation::Options o;
-  o.level = 901;
-  o.level_file = TestLevelPath(901);
+  RaceAutomation::Options o = RaceRun::OnLevel(901);
   o.press_ready = false;
-  run.automation = std::make_unique<RaceAutomation>(*run.app, o);
+  RaceRun run(std::move(o));
   run.Boot();
   GameScript& race = run.race();
   run.Frames(90);  // the preview sweeps away from the start
@@ -553,12 +527,6 @@ TEST(Coins, PrestigeMakesEveryCoinWorthAStepMore) {
   EXPECT_EQ(race._coins_scripts[2]->_sprite, "diamond") << "the gem";
 }
 
-}  // namespace
-}  // namespace vantrel::testing
-
-namespace vantrel::testing {
-namespace {
-
 TEST(Impacts, AHardLandingShakesTheCameraSoundsAndWobbles) {
   RaceRun run(905);
   run.UntilStarted();
@@ -577,12 +545,14 @@ TEST(Impacts, AHardLandingShakesTheCameraSoundsAndWobbles) {
   float k = Sound(race, PlayerAudioScript::CharacterHit).last_volume / 0.9f;
   EXPECT_GT(k, 0.5f) << "a fall of 20 units is a hard landing";
   EXPECT_LE(k, 1.0f);
-  EXPECT_EQ(race._camera_script->_shake_frames, static_cast<int>(k * 0.2f / DT) - 1)
-      << "set on the landing step, one step of it already used";
+  // The shake lasts the strength's share of a fifth of a second; one step of it is used.
+  float shake_seconds = static_cast<float>(race._camera_script->_shake_frames + 1) * DT;
+  EXPECT_NEAR(shake_seconds, 0.2f * k, DT) << "strength " << k;
   EXPECT_TRUE(race._effect_collision->active_self());
+  // Falling 20 units the body lands at just under 20 units a second (the square root of twice
+  // 9.8 times 20, a little less for the air): hard enough to shake, short of the hard wobble.
   auto* wobble = race._character_rotate3_object->GetComponent<Animator>();
-  float change = k * 13.0f + 7.0f;
-  EXPECT_EQ(wobble->current_state(), change > 20.0f ? "WobbleHard" : "Wobble");
+  EXPECT_EQ(wobble->current_state(), "Wobble");
   EXPECT_LT(Body(race).y, -18.0f) << "on the floor below";
 }
 

@@ -75,8 +75,8 @@ TEST(GhostRules, ThePodiumFlightStartsWithTheRunsLastMotion) {
   for (auto [hook, sign] : std::vector<std::pair<Vec2, float>>{{above, 1.0f}, {below, -1.0f}}) {
     last.SetRopePoints(&hook, 1);
     auto s = math::PodiumStartMotion(before, last, 20.0f, 1.0f / 60.0f);
-    float w = Vec2{10.0f, -5.0f}.Length() / 60.0f;
-    EXPECT_NEAR(s.spin, sign * w * 0.05f * 10.0f * 60.0f, 1e-3f);
+    // The last motion, (10, -5) units a second, turns into a spin of 5.59.
+    EXPECT_NEAR(s.spin, sign * 5.5902f, 1e-3f);
   }
 }
 
@@ -188,7 +188,7 @@ TEST(GhostPlayback, TheClockKeepsStepWithTheRaceThroughPauseAndSlowMotion) {
   GameScript& r = race.race();
   Ghost& g = GhostIn(r, 0);
   race.run.Frames(90);
-  EXPECT_FLOAT_EQ(g._race_time, r._race_time) << "on the fixed clock, step for step";
+  EXPECT_FLOAT_EQ(g._race_time, r.clock()._race_time) << "on the fixed clock, step for step";
   EXPECT_NEAR(g._character_sprite->transform().position().x, 0.25f * 20.0f * g._race_time, 1e-3f);
   float before = g._race_time;
   r.PauseGame();
@@ -198,7 +198,8 @@ TEST(GhostPlayback, TheClockKeepsStepWithTheRaceThroughPauseAndSlowMotion) {
   race.run.app->time().time_scale = 0.25f;
   race.run.Frames(120);
   EXPECT_NEAR(g._race_time - before, 0.5f, 1e-3f) << "120 frames at a quarter of the speed";
-  EXPECT_NEAR(g._race_time, r._race_time, Time::FIXED_DELTA_TIME) << "still beside the player";
+  EXPECT_NEAR(g._race_time, r.clock()._race_time, Time::FIXED_DELTA_TIME)
+      << "still beside the player";
   race.run.app->time().time_scale = 1.0f;
 }
 
@@ -256,6 +257,38 @@ TEST(GhostPlayback, AnUnreadableRunLeavesItsSlotStillAndUncountedAnUnknownSkinFa
   EXPECT_TRUE(log.Contains("Unknown Skin, using 5"));
 }
 
+// The ghost on screen wears this skin (one of its own pictures, whatever pose the run is in),
+// this rope and these hands.
+void ExpectDrawnAs(Ghost& g, Resources& res, int skin, int rope, int hand) {
+  SCOPED_TRACE("skin " + std::to_string(skin) + ", rope " + std::to_string(rope) + ", hand " +
+               std::to_string(hand));
+  ASSERT_TRUE(g._initialized);
+  EXPECT_EQ(g._skin, skin);
+  auto* drawn = g._character_animation->GetComponent<SpriteRenderer>();
+  ASSERT_TRUE(drawn && drawn->sprite);
+  bool own = false;
+  for (const char* pose : {"idle", "walk", "fly", "rope"}) {
+    for (int frame = 1; frame <= 4; ++frame) {
+      std::string name =
+          "character" + std::to_string(skin) + "/" + pose + "/animation" + std::to_string(frame);
+      auto picture = res.LoadSprite(name);
+      own = own || (picture && picture->texture == drawn->sprite->texture);
+    }
+  }
+  EXPECT_TRUE(own);
+  auto rope_picture = res.LoadTexture(RopesData::RopeTextureAsset(rope));
+  EXPECT_EQ(g._rope_texture, RopesData::RopeTextureAsset(rope));
+  EXPECT_EQ(
+      g._rope_threads_script[0]->_sprite_object->GetComponent<ManualAlphaShaderScript>()->_texture,
+      rope_picture);
+  auto hand_picture =
+      res.LoadTexture("Hands/hands" + std::to_string(DynamicHand::HandPicture(hand)));
+  for (DynamicHand* h : {g._hand1, g._hand2}) {
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->GetComponent<ManualAlphaShaderScript>()->_texture, hand_picture);
+  }
+}
+
 // Three fields of five ghosts wear every skin, rope and hand of the catalogue between them.
 TEST(GhostPlayback, EveryGhostIsDrawnInItsOwnSkinRopeAndHands) {
   constexpr int kSkins = 11;
@@ -279,35 +312,43 @@ TEST(GhostPlayback, EveryGhostIsDrawnInItsOwnSkinRopeAndHands) {
     Resources& res = race.run.app->resources();
     for (int i = 0; i < 5; ++i) {
       const Opponent& o = opponents[static_cast<std::size_t>(i)];
-      SCOPED_TRACE("skin " + std::to_string(o.skin) + ", rope " + std::to_string(o.rope) +
-                   ", hand " + std::to_string(o.hand));
+      ExpectDrawnAs(GhostIn(r, i), res, o.skin, o.rope, o.hand);
+    }
+    EXPECT_FALSE(log.Contains("Unknown Skin"));
+    EXPECT_FALSE(log.Contains("Unkown Rope"));
+  }
+}
+
+// In each league with a boss, the boss race's ghosts are the boss: its name over them, its
+// skin, hands and rope on screen, whatever the downloaded runs wore.
+TEST(GhostPlayback, EachBossRaceShowsTheBossInItsSkinHandsAndRope) {
+  struct Boss {
+    int league;
+    const char* name;
+    int skin, hand, rope;
+  };
+  for (Boss b :
+       {Boss{3, "Chief", 9, 5, 1}, Boss{6, "Khafre", 6, 2, 2}, Boss{9, "Tough Guy", 4, 3, 3}}) {
+    SCOPED_TRACE(b.name);
+    LogCapture log;
+    Opponent worn;
+    worn.name = "Runner";
+    worn.skin = 10;
+    worn.rope = 0;
+    worn.hand = 1;
+    FieldRace race(Mode::Multiplayer, {worn, worn},
+                   [&](PreferenceStore& p) { p.SetInt(PrefKeys::LEAGUE, b.league); });
+    G()._boss_level = true;
+    G()._get_replays->_boss_level = true;
+    race.run.UntilStarted();
+    race.run.Frames(30);
+    GameScript& r = race.race();
+    for (int i = 0; i < 2; ++i) {
       Ghost& g = GhostIn(r, i);
-      ASSERT_TRUE(g._initialized);
-      EXPECT_EQ(g._skin, o.skin);
-      // The picture on screen is one of the skin's own, whatever pose the run is in.
-      auto* drawn = g._character_animation->GetComponent<SpriteRenderer>();
-      ASSERT_TRUE(drawn && drawn->sprite);
-      bool own = false;
-      for (const char* pose : {"idle", "walk", "fly", "rope"}) {
-        for (int frame = 1; frame <= 4; ++frame) {
-          std::string name = "character" + std::to_string(o.skin) + "/" + pose + "/animation" +
-                             std::to_string(frame);
-          auto picture = res.LoadSprite(name);
-          own = own || (picture && picture->texture == drawn->sprite->texture);
-        }
-      }
-      EXPECT_TRUE(own);
-      auto rope = res.LoadTexture(RopesData::RopeTextureAsset(o.rope));
-      EXPECT_EQ(g._rope_texture, RopesData::RopeTextureAsset(o.rope));
-      EXPECT_EQ(g._rope_threads_script[0]
-                    ->_sprite_object->GetComponent<ManualAlphaShaderScript>()
-                    ->_texture,
-                rope);
-      auto hand = res.LoadTexture("Hands/hands" + std::to_string(DynamicHand::HandPicture(o.hand)));
-      for (DynamicHand* h : {g._hand1, g._hand2}) {
-        ASSERT_TRUE(h);
-        EXPECT_EQ(h->GetComponent<ManualAlphaShaderScript>()->_texture, hand);
-      }
+      EXPECT_EQ(g.player_name(), b.name);
+      ASSERT_TRUE(g._name_label);
+      EXPECT_EQ(g._name_label->text, b.name);
+      ExpectDrawnAs(g, race.run.app->resources(), b.skin, b.rope, b.hand);
     }
     EXPECT_FALSE(log.Contains("Unknown Skin"));
     EXPECT_FALSE(log.Contains("Unkown Rope"));

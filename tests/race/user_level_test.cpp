@@ -35,7 +35,7 @@ Vec2 At(GameObject& level, const char* path) {
 GameScript* UntilRaceSetUp(HeadlessGame& game) {
   for (int i = 0; i < 200; ++i) {
     GameScript* race = GameScript::_game_script;
-    if (race && race->_frame_count > 0 && race->_level_object) return race;
+    if (race && race->clock()._frame_count > 0 && race->_level_object) return race;
     game.Frames(1);
   }
   return nullptr;

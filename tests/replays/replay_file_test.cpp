@@ -222,8 +222,8 @@ TEST(ReplayFile, MissingAndOversizedFilesLoadAsNull) {
 TEST(ReplayFile, LoadingIsSpreadOverFramesWhenTheBudgetIsSpent) {
   ReplayGame game;
   auto path = game.dir() / "long.dat";
-  Bytes b = Header(100);
-  for (int i = 0; i < 100; ++i)
+  Bytes b = Header(1000);
+  for (int i = 0; i < 1000; ++i)
     b.Frame(static_cast<float>(i), 0, 0, FACING);
   WriteFile(path, b.s);
   // With no budget at all the work goes on over several frames and still ends whole.
@@ -231,7 +231,7 @@ TEST(ReplayFile, LoadingIsSpreadOverFramesWhenTheBudgetIsSpent) {
   EXPECT_EQ(slow.calls, 1);
   ASSERT_TRUE(slow.data);
   EXPECT_GT(slow.frames, 1);
-  EXPECT_EQ(slow.data->_replay_frames[99]._player_position_x, 99.0f);
+  EXPECT_EQ(slow.data->_replay_frames[999]._player_position_x, 999.0f);
   // A budget the work fits in (a generous one, so a busy machine cannot make it spill over).
   EXPECT_EQ(game.Load(path, 10.0).frames, 0) << "a run that fits its budget loads in one go";
 }
@@ -260,6 +260,37 @@ TEST(ReplayFile, NamesAreWrittenAsValidUtf8OfBoundedLength) {
     EXPECT_EQ(written, c.written);
     EXPECT_TRUE(ReplayFileFormat::IsValidUtf8(written));
   }
+}
+
+// A loaded run's frames point into its one array of rope points: copies of the run and of its
+// frames must hold points of their own that outlive the original.
+TEST(ReplayFile, CopiesOfALoadedRunKeepTheirRopesWhenTheOriginalGoes) {
+  ReplayGame game;
+  auto path = game.dir() / "rope.dat";
+  Bytes frames;
+  frames.Frame(0, 0, 0, ROPE | POINTS).U8({3}).Points(3);
+  frames.Frame(1, 0, 0, ROPE);
+  frames.Frame(2, 0, 0, ROPE | POINTS).U8({2}).Points(2, 10.0f);
+  WriteFile(path, Header(3).s + frames.s);
+  auto loaded = ReplayData::LoadNow(path);
+  ASSERT_TRUE(loaded);
+  ReplayData copy = *loaded;
+  ReplayFrame frame = loaded->_replay_frames[2];
+  ReplayFrame mid;
+  const ReplayFrame& between = loaded->GetFrame(mid, 0.0625f);  // a quarter past frame 1
+  ReplayFrame interpolated = between;
+  loaded.reset();
+  ASSERT_EQ(copy._replay_frames[1]._rope_points_count, 3);
+  EXPECT_EQ(copy._replay_frames[1].RopePoint(2), Vec2(3, -3));
+  EXPECT_TRUE(copy._replay_frames[1].SameRopeArrays(copy._replay_frames[0]));
+  EXPECT_EQ(copy._replay_frames[2].RopePoint(1), Vec2(12, 8));
+  mid = ReplayFrame();  // the copy of an interpolated frame has its own points
+  ASSERT_EQ(interpolated._rope_points_count, 2);
+  EXPECT_EQ(interpolated.RopePoint(0), Vec2(3.5f, 1.5f));
+  EXPECT_EQ(interpolated.RopePoint(1), Vec2(4.5f, 0.5f));
+  // A frame of the run shares the run's points: valid while its run is, here the copy.
+  frame = copy._replay_frames[2];
+  EXPECT_EQ(frame.RopePoint(0), Vec2(11, 9));
 }
 
 }  // namespace

@@ -37,27 +37,26 @@ TEST(GameAudio, EachEffectSetsItsSourceVolumeAndClipAndPlays) {
     Op op;
     bool second_source;
     float volume;
-    std::shared_ptr<AudioClip> GameAudioScript::*clip;
+    const char* clip;  // the game's own sound
   };
   const Case cases[] = {
-      {"Popup", &GameAudioScript::Popup, false, 0.5f, &GameAudioScript::_popup_sound},
-      {"Error", &GameAudioScript::Error, false, 0.8f, &GameAudioScript::_error_sound},
-      {"Purchase", &GameAudioScript::Purchase, false, 0.6f, &GameAudioScript::_purchase_sound},
-      {"LevelUp", &GameAudioScript::LevelUp, false, 0.3f, &GameAudioScript::_levelup_sound},
-      {"Coin", &GameAudioScript::CoinCollectedSound, false, 0.2f,
-       &GameAudioScript::_coin_collected_sound},
-      {"Cheer", &GameAudioScript::CrowdCheer, true, 0.7f, &GameAudioScript::_cheer_sound},
-      {"Aww", &GameAudioScript::CrowdAww, true, 1.0f, &GameAudioScript::_aww_sound},
-      {"Hit", &GameAudioScript::HitSound, true, 0.3f, &GameAudioScript::_hit_sound},
+      {"Popup", &GameAudioScript::Popup, false, 0.5f, "Sounds/popup"},
+      {"Error", &GameAudioScript::Error, false, 0.8f, "Sounds/error"},
+      {"Purchase", &GameAudioScript::Purchase, false, 0.6f, "Sounds/purchase"},
+      {"LevelUp", &GameAudioScript::LevelUp, false, 0.3f, "Sounds/levelup"},
+      {"Coin", &GameAudioScript::CoinCollectedSound, false, 0.2f, "Sounds/coin"},
+      {"Cheer", &GameAudioScript::CrowdCheer, true, 0.7f, "Sounds/cheer"},
+      {"Aww", &GameAudioScript::CrowdAww, true, 1.0f, "Sounds/aww"},
+      {"Hit", &GameAudioScript::HitSound, true, 0.3f, "Sounds/hit"},
   };
   for (const Case& c : cases) {
     game.Frames(4);  // past the coin limit of the case before
-    ASSERT_TRUE(s.*c.clip) << c.name << ": the game's own clip";
     AudioSource* source = c.second_source ? s._audio2 : s._audio;
     AudioSource* other = c.second_source ? s._audio : s._audio2;
     other->Stop();
     (s.*c.op)();
-    EXPECT_EQ(source->clip, s.*c.clip) << c.name;
+    ASSERT_TRUE(source->clip) << c.name;
+    EXPECT_EQ(source->clip->name(), c.clip) << c.name;
     EXPECT_FLOAT_EQ(source->volume, c.volume) << c.name;
     EXPECT_TRUE(source->is_playing()) << c.name;
     EXPECT_FALSE(other->is_playing()) << c.name << " leaves the other source alone";
@@ -109,7 +108,8 @@ TEST(GameAudio, AnErrorDialogPlaysTheErrorSoundOnlyWhenItOpens) {
   HeadlessGame game;
   GameAudioScript& s = Sounds(game);
   game.game_data().OpenDialogBox("No connection", true);
-  EXPECT_EQ(s._audio->clip, s._error_sound);
+  ASSERT_TRUE(s._audio->clip);
+  EXPECT_EQ(s._audio->clip->name(), "Sounds/error");
   EXPECT_TRUE(s._audio->is_playing());
   s._audio->Stop();
   game.game_data().OpenDialogBox("Still no connection", true);
@@ -140,7 +140,8 @@ TEST(GameAudio, TheRaceMusicFollowsTheLevel) {
   g._game_mode = M::Multiplayer;
   g._level = 16;
   music.Init();
-  EXPECT_EQ(source->clip, music._audio_clip2);
+  ASSERT_TRUE(source->clip);
+  EXPECT_EQ(source->clip->name(), "Music/track2");
   EXPECT_FLOAT_EQ(source->volume, 0.2f);
   EXPECT_TRUE(source->is_playing());
   g._level = 6;
@@ -158,32 +159,46 @@ TEST(GameAudio, TheRaceMusicFollowsTheLevel) {
 }
 
 TEST(GameAudio, ThePoolLoadsItsSevenSoundsAndPlaysThemOnlyWithSoundOn) {
+  using Sound = GameData::PoolSound;
   HeadlessGame game;
   game.Frames(3);
   GameData& g = game.game_data();
   ASSERT_TRUE(g._sound_pool);
   EXPECT_EQ(g._sound_pool->max_streams(), 16);
-  std::set<int> ids{g._android_throw_rope_audio,         g._android_release_rope_audio,
-                    g._android_rope_hit_audio,           g._android_character_hit_audio,
-                    g._android_character_rope_hit_audio, g._android_coin_collected_audio,
-                    g._android_start_race_audio};
-  EXPECT_EQ(ids.size(), 7u);
-  for (bool loaded : {g._android_throw_rope_audio_success, g._android_release_rope_audio_success,
-                      g._android_rope_hit_audio_success, g._android_character_hit_audio_success,
-                      g._android_character_rope_hit_audio_success,
-                      g._android_coin_collected_audio_success, g._android_start_race_audio_success})
-    EXPECT_TRUE(loaded);
+  struct Case {
+    Sound sound;
+    void (*play)(float);
+  };
+  const Case cases[] = {
+      {Sound::ThrowRope, &GameData::ThrowRopeSound},
+      {Sound::ReleaseRope, &GameData::ReleaseRopeSound},
+      {Sound::RopeHit, &GameData::RopeHitSound},
+      {Sound::CharacterHit, &GameData::CharacterHitSound},
+      {Sound::CharacterRopeHit, &GameData::CharacterRopeHitSound},
+      {Sound::CoinCollected, &GameData::CoinCollectedSound},
+      {Sound::StartRace, &GameData::StartRaceSound},
+  };
   SoundPool& pool = *g._sound_pool;
-  GameData::StartRaceSound(0.25f);
-  GameData::CoinCollectedSound(0.5f);
-  EXPECT_EQ(pool.streams_started(), 2);
+  std::set<int> ids;
+  for (const Case& c : cases) {
+    const GameData::PooledSound& s = g.pool_sound(c.sound);
+    EXPECT_TRUE(s.loaded) << static_cast<int>(c.sound);
+    EXPECT_TRUE(pool.IsLoaded(s.id)) << static_cast<int>(c.sound);
+    ids.insert(s.id);
+    std::int64_t before = pool.streams_started();
+    c.play(0.25f);
+    EXPECT_EQ(pool.streams_started(), before + 1) << static_cast<int>(c.sound);
+  }
+  EXPECT_EQ(ids.size(), 7u) << "each sound its own";
   game.app().prefs().SetInt(PrefKeys::SOUND, 0);
+  std::int64_t before = pool.streams_started();
   GameData::StartRaceSound(0.25f);
   GameData::ThrowRopeSound(1);
-  EXPECT_EQ(pool.streams_started(), 2) << "silent with Sound 0, though loaded";
+  EXPECT_EQ(pool.streams_started(), before) << "silent with Sound 0, though loaded";
 }
 
 TEST(GameAudio, APoolSoundThatFailedToLoadIsNeverPlayed) {
+  using Sound = GameData::PoolSound;
   HeadlessGame game;
   TempDir mods;
   std::filesystem::create_directories(mods / "Sounds/Pool");
@@ -192,12 +207,14 @@ TEST(GameAudio, APoolSoundThatFailedToLoadIsNeverPlayed) {
   LogCapture log;
   game.Frames(3);
   GameData& g = game.game_data();
-  EXPECT_FALSE(g._android_start_race_audio_success);
-  EXPECT_TRUE(g._android_coin_collected_audio_success);
+  EXPECT_FALSE(g.pool_sound(Sound::StartRace).loaded);
+  EXPECT_TRUE(g.pool_sound(Sound::CoinCollected).loaded);
   EXPECT_TRUE(
-      log.Contains("Error, no sound! for fd=" + std::to_string(g._android_start_race_audio)));
+      log.Contains("Error, no sound! for fd=" + std::to_string(g.pool_sound(Sound::StartRace).id)));
   GameData::StartRaceSound(0.25f);
   EXPECT_EQ(g._sound_pool->streams_started(), 0);
+  GameData::CoinCollectedSound(0.25f);
+  EXPECT_EQ(g._sound_pool->streams_started(), 1) << "the others still play";
 }
 
 }  // namespace

@@ -313,12 +313,16 @@ def bay_background():
     # Far islands and the near island with its palms.
     for i, x in enumerate(spread(W, 3, 53)):
         add_wrapped(svg, W, x, lambda xx: ellipse(xx, horizon + 2, 170, 36, fill="#5c9b7a"))
+    # The near islands are small: the race shows a picture this tall some way beyond its size.
     x = W * 0.3
-    add_wrapped(svg, W, x, lambda xx: ellipse(xx, horizon + 60, 330, 70, fill="#f4dca0") +
-                ellipse(xx + 20, horizon + 30, 230, 60, fill="#4f9e4a") +
-                palm(xx - 90, horizon + 20, 1.2) + palm(xx + 40, horizon + 10, 1.4, lean=-0.2) +
-                palm(xx + 150, horizon + 30, 1.0))
-    add_wrapped(svg, W, W * 0.72, lambda xx: boat(xx, horizon + 40, 1.1))
+    add_wrapped(svg, W, x, lambda xx: ellipse(xx, horizon + 42, 210, 44, fill="#f4dca0") +
+                ellipse(xx + 12, horizon + 24, 146, 38, fill="#4f9e4a") +
+                palm(xx - 58, horizon + 16, 0.78) + palm(xx + 26, horizon + 8, 0.9, lean=-0.2) +
+                palm(xx + 96, horizon + 22, 0.66))
+    add_wrapped(svg, W, W * 0.9, lambda xx: ellipse(xx, horizon + 22, 96, 18, fill="#f4dca0") +
+                ellipse(xx + 6, horizon + 14, 62, 14, fill="#4f9e4a") +
+                palm(xx + 4, horizon + 10, 0.5, lean=0.25))
+    add_wrapped(svg, W, W * 0.66, lambda xx: boat(xx, horizon + 34, 0.75))
     # Glints and little waves.
     for i in range(60):
         x, y = rnd.range(0, W), rnd.range(horizon + 20, h * 0.8)

@@ -26,7 +26,7 @@ PREVIEWS = {
     "level4preview": (4, "level4_bg", "reef"),
     "level5preview": (5, "level5_bg", "pyramid"),
     "level7preview": (7, "level7_bg", "troy"),
-    "level16preview": (16, "level6_bg", "meadow"),
+    "level16preview": (16, "level6_bg", "garden"),
     "level_earth_preview": (8, "endlesssky", "sky"),
     "level_space_preview": (10, "space01", "space"),
     "level_moon_preview": (11, "space02", "moon"),
@@ -36,9 +36,10 @@ PREVIEWS = {
 class Level:
     """What a preview needs of a Tiled level, in map pixels (y down)."""
 
-    def __init__(self, walls, start, coins, background, ppu):
+    def __init__(self, walls, start, coins, background, ppu, bounds=None, depth=0.0):
         self.walls, self.start, self.coins = walls, start, coins
         self.background, self.ppu = background, ppu
+        self.bounds, self.depth = bounds, depth
 
     @staticmethod
     def load(file):
@@ -48,7 +49,7 @@ class Level:
         for p in m.get("properties", []):
             if p.get("name") == "pixels_per_unit":
                 ppu = float(p["value"])
-        walls, coins, start, background = [], [], None, None
+        walls, coins, start, background, bounds, depth = [], [], None, None, {}, 0.0
         for layer in m.get("layers", []):
             for o in layer.get("objects", []):
                 x, y = float(o.get("x", 0)), float(o.get("y", 0))
@@ -64,9 +65,15 @@ class Level:
                     start = (x, y)
                 elif o.get("name") == "Background":
                     background = (x, y, float(o.get("width", 0)), float(o.get("height", 0)))
+                    for p in o.get("properties", []):
+                        if p.get("name") == "depth":
+                            depth = float(p["value"])
+                elif o.get("name") in ("Bound1", "Bound2"):
+                    bounds[o["name"]] = (x, y)
         if start is None or not walls:
             raise SystemExit(f"{file}: no start or no walls")
-        return Level(walls, start, coins, background, ppu)
+        return Level(walls, start, coins, background, ppu,
+                     tuple(bounds.values()) if len(bounds) == 2 else None, depth)
 
     @staticmethod
     def theme_only():
@@ -119,7 +126,29 @@ def sample(level, x0, y0, scale, columns=48, rows=27):
              for i in range(columns)] for j in range(rows)]
 
 
+# The race camera's parallax (src/race/camera_math.h) and follow window (camera_script.h).
+PARALLAX_BASE = 16.5
+CAMERA_MAX_ZOOM = 10.25
+FOLLOW_BELOW, FOLLOW_ABOVE = 2.0, 5.0
+
+
+def background_band(level):
+    """The top and bottom, in map pixels, of the background picture as the race fits it: as tall
+    as what the camera ever shows of it between the level's bounds (level_look.cpp)."""
+    u = level.ppu
+    f = PARALLAX_BASE / (level.depth + PARALLAX_BASE)
+    reach = f * (2 * CAMERA_MAX_ZOOM + level.depth) / 2 * u
+    sy = level.start[1]
+    ys = [b[1] for b in level.bounds]
+    # y runs down in map pixels: the camera's highest place is the bounds' top less its reach.
+    top = sy + (min(ys) - FOLLOW_ABOVE * u - sy) * f - reach
+    bottom = sy + (max(ys) + FOLLOW_BELOW * u - sy) * f + reach
+    return top, bottom
+
+
 def put_background(out, level, name, view):
+    """The level's picture behind the view as the race shows it with the camera on the view's
+    middle: the parallax moves it by a share of the camera's way from the start."""
     x0, y0, scale = view
     picture = raster.load(os.path.join(ROOT, "Backgrounds", name + ".jpg"))
     pw, ph = picture.contents.w, picture.contents.h
@@ -127,10 +156,18 @@ def put_background(out, level, name, view):
         bx, by, bw, bh = level.background
     else:
         bx, by, bh = x0, y0, HEIGHT / scale
+    dx = dy = 0.0
+    if level.bounds and level.background:
+        by, bottom = background_band(level)
+        bh = bottom - by
+        # Where the picture sits with the camera on the middle of the view, as the race has it.
+        f = PARALLAX_BASE / (level.depth + PARALLAX_BASE)
+        cx, cy = x0 + WIDTH / scale / 2, y0 + HEIGHT / scale / 2
+        dx, dy = (cx - level.start[0]) * (1 - f), (cy - level.start[1]) * (1 - f)
     tile_h = bh * scale
     tile_w = tile_h * pw / ph
-    left = (bx - x0) * scale
-    top = (by - y0) * scale
+    left = (bx + dx - x0) * scale
+    top = (by + dy - y0) * scale
     k = math.floor(-left / tile_w)
     while left + k * tile_w < WIDTH:
         raster.blit(picture, out, round(left + k * tile_w), round(top), math.ceil(tile_w) + 1,

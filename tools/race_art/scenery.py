@@ -1,4 +1,4 @@
-"""Level scenery: the shared pieces of the backgrounds (backgrounds.py) and the meadow's and the
+"""Level scenery: the shared pieces of the backgrounds (backgrounds.py) and the sea cliffs' and the
 canyon's wall textures (a fill that repeats in both directions, and edge strips that repeat
 along the outline: the top of a surface and its other sides; walls.py has the other themes).
 
@@ -59,17 +59,30 @@ def speckle(svg, seed, count, colours, rmin, rmax, size=TEX, height=TEX, shape="
                         svg.add(ellipse(xx, yy, r, r * 0.7, fill=c))
 
 
-def meadow_fill():
+def cliffs_fill():
+    """The white chalk of the cliffs above the bay: soft layers with bands of dark flint."""
     svg = Svg(TEX, TEX)
-    svg.add(rect(0, 0, TEX, TEX, fill="#8a5a2e"))
-    speckle(svg, 1, 26, ["#7a4d25", "#9a6838", "#734622"], 10, 26)
-    speckle(svg, 2, 14, ["#a89a8a", "#8f8376", "#b9ad9d"], 4, 9)
-    speckle(svg, 3, 40, ["#5e391a", "#b07c48"], 1.2, 2.6, shape="dot")
+    svg.add(rect(0, 0, TEX, TEX, fill="#ece8dc"))
+    banded(svg, [("#ece8dc", 40), ("#e2ddcf", 24), ("#f2efe6", 44), ("#dcd6c6", 20),
+                 ("#eae5d8", 52), ("#e4dfd2", 30), ("#eeeadf", 46)],
+           lambda i: [(3, 1, i * 0.9), (1.5, 3, i * 0.4)])
+    rnd = Random(1)
+    for y in (30, 118, 200):
+        # A line of flint nodules along a layer, wrapped across the tile's sides.
+        for k in range(7):
+            x = k * TEX / 7 + rnd.range(-8, 8)
+            r = rnd.range(4, 7)
+            for xx in (x - TEX, x, x + TEX):
+                if -12 < xx < TEX + 12:
+                    svg.add(path(blob(xx, y + rnd.range(-3, 3), r, 0.35, k + y, 7),
+                                 fill="#4a4e58"))
+    speckle(svg, 3, 40, ["#c9c2b0", "#ffffff"], 1.2, 2.6, shape="dot")
     return svg
 
 
-def meadow_top():
-    """Grass on top of a surface: blades above the line (picture rows 0-24), turf below."""
+def cliffs_top():
+    """The cliff-top turf: blades above the line (picture rows 0-24), turf below, and sea
+    thrift in flower."""
     w, h = TEX, 64
     svg = Svg(w, h)
     turf = svg.linear(0, 20, 0, 52, [(0, "#7ed957"), (0.55, "#4fa63a"), (1, "#3b7f2c")])
@@ -90,14 +103,14 @@ def meadow_top():
                 svg.add(path(f"M{fmt(xx - 3)} 26 Q{fmt(xx + lean * 0.3)} {fmt(26 - tall * 0.6)} "
                              f"{fmt(xx + lean)} {fmt(26 - tall)} Q{fmt(xx + 1)} "
                              f"{fmt(26 - tall * 0.5)} {fmt(xx + 3)} 26 Z", fill=c))
-    for i in range(6):
+    for i in range(7):
         x = rnd.range(0, w)
-        c = ["#ffffff", "#ffe25a", "#ff8fb1"][i % 3]
+        c = ["#f58ab8", "#e86aa6", "#ffb3d1"][i % 3]
         for xx in (x - w, x, x + w):
             if -10 < xx < w + 10:
                 svg.add(path(f"M{fmt(xx)} 26 L{fmt(xx)} 12", stroke="#3f8f2e", stroke_width=1.5))
-                svg.add(circle(xx, 11, 3.2, fill=c))
-                svg.add(circle(xx, 11, 1.2, fill="#ffb000"))
+                for dx, dy in ((-1.6, 0), (1.6, 0), (0, -1.6), (0, 1.2)):
+                    svg.add(circle(xx + dx, 11 + dy, 2.2, fill=c))
     svg.add(path(f"M0 30 " + " ".join(f"L{x} {fmt(30 + 0.5 * edge(x))}"
                                        for x in range(0, w + 8, 8)),
                  fill="none", stroke="#b8f58a", stroke_width=2, opacity=0.6))
@@ -172,9 +185,9 @@ def canyon_top():
 
 
 def main():
-    write("Walls/meadow_fill", meadow_fill())
-    write("Walls/meadow_top", meadow_top())
-    write("Walls/meadow_rim", rim("#5a3a1c", "#2e1c0c"))
+    write("Walls/cliffs_fill", cliffs_fill())
+    write("Walls/cliffs_top", cliffs_top())
+    write("Walls/cliffs_rim", rim("#b9b3a4", "#6f6a60"))
     write("Walls/canyon_fill", canyon_fill())
     write("Walls/canyon_top", canyon_top())
     write("Walls/canyon_rim", rim("#6e2414", "#3a0f0a"))

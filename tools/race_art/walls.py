@@ -398,6 +398,182 @@ def brick_top():
     return svg
 
 
+# ---- Immortal Snail: damp mossy stone of a garden by the sea, clover, toadstools and snails ----
+
+def snail(x, y, r, shell, body):
+    """A garden snail crawling right on the line y: a spiral shell on a soft body."""
+    turns = "".join(f"{'M' if k == 0 else 'L'}{fmt(x + r * (1 - k / 24) * math.cos(k * 0.8))} "
+                    f"{fmt(y - r - r * (1 - k / 24) * math.sin(k * 0.8))} " for k in range(25))
+    return (path(f"M{fmt(x - r * 1.4)} {fmt(y)} Q{fmt(x)} {fmt(y - r * 0.7)} {fmt(x + r * 1.6)} "
+                 f"{fmt(y - r * 0.3)} L{fmt(x + r * 2.1)} {fmt(y - r * 1.2)} L{fmt(x + r * 1.7)} "
+                 f"{fmt(y)} Z", fill=body) +
+            circle(x, y - r, r, fill=shell, stroke=mix(shell, "#000000", 0.45), stroke_width=1) +
+            path(turns, fill="none", stroke=mix(shell, "#000000", 0.45), stroke_width=1.1))
+
+
+def garden_fill():
+    svg = Svg(TEX, TEX)
+    svg.add(rect(0, 0, TEX, TEX, fill="#5d6b55"))
+    speckle(svg, 131, 22, ["#55634d", "#68775e", "#4d5a47"], 14, 30)
+    # Moss in soft patches over the stone, lighter where it catches the light.
+    speckle(svg, 132, 16, ["#4f8a3a", "#5f9c42", "#3f7430"], 7, 16)
+    speckle(svg, 133, 10, ["#8fc25a"], 3, 6)
+    speckle(svg, 134, 36, ["#3c4636", "#a7b39a"], 1, 2.4, shape="dot")
+    rnd = Random(135)
+    for _ in range(3):
+        # Old empty shells in the stone.
+        x, y = rnd.range(0, TEX), rnd.range(0, TEX)
+        for xx in wrapped_x(x, TEX, 12):
+            for yy in wrapped_x(y, TEX, 12):
+                svg.add(circle(xx, yy, 6, fill="#8a7a5a", opacity=0.7))
+                svg.add(circle(xx + 1, yy - 1, 3, fill="#5d6b55", opacity=0.8))
+    return svg
+
+
+def garden_top():
+    svg = Svg(TOP_W, TOP_H)
+    crust(svg, "#6fae44", "#4f8a3a", "#55634d", depth=18)
+    rnd = Random(136)
+    for _ in range(10):
+        # Clover: three round leaves on a stalk.
+        x, tall = rnd.range(0, TOP_W), rnd.range(6, 11)
+        for xx in wrapped_x(x, TOP_W, 10):
+            svg.add(path(f"M{fmt(xx)} {LINE + 1} L{fmt(xx)} {fmt(LINE - tall)}", stroke="#3f7430",
+                         stroke_width=1.3))
+            for dx, dy in ((-3, 0), (3, 0), (0, -3.5)):
+                svg.add(circle(xx + dx, LINE - tall + dy, 3.2, fill="#7cc04e"))
+    for i in range(3):
+        # Toadstools.
+        x, tall = rnd.range(0, TOP_W), rnd.range(7, 11)
+        cap = ["#e8453c", "#d9a441", "#e8453c"][i]
+        for xx in wrapped_x(x, TOP_W, 12):
+            svg.add(rect(xx - 1.6, LINE - tall, 3.2, tall + 1, rx=1.2, fill="#f3ead8"))
+            svg.add(path(f"M{fmt(xx - 6)} {fmt(LINE - tall + 1)} Q{fmt(xx)} "
+                         f"{fmt(LINE - tall - 9)} {fmt(xx + 6)} {fmt(LINE - tall + 1)} Z",
+                         fill=cap))
+            svg.add(circle(xx - 2, LINE - tall - 2.5, 1, fill="#ffffff"))
+            svg.add(circle(xx + 2.2, LINE - tall - 1.5, 0.9, fill="#ffffff"))
+    for shell, body in (("#c98a3c", "#b9a88a"), ("#9a6a3a", "#a89a80")):
+        x = rnd.range(0, TOP_W)
+        for xx in wrapped_x(x, TOP_W, 16):
+            svg.add(snail(xx, LINE + 1, 5, shell, body))
+    return svg
+
+
+# ---- Level 14: white marble of the temples, a meander frieze along the top ----
+
+def marble_fill():
+    svg = Svg(TEX, TEX)
+    bricks(svg, TEX, TEX, 128, 64, "#b9b2a4", ["#f2eee6", "#e9e4d9", "#f7f4ee", "#e2dccf"], 141,
+           shade=0.08)
+    rnd = Random(142)
+    for _ in range(7):
+        # Grey veins across the blocks, repeating with the tile.
+        x, y = rnd.range(0, TEX), rnd.range(0, TEX)
+        pts = [(x, y)]
+        for _ in range(5):
+            pts.append((pts[-1][0] + rnd.range(8, 22), pts[-1][1] + rnd.range(-9, 9)))
+        for dx in (-TEX, 0, TEX):
+            for dy in (-TEX, 0, TEX):
+                d = "M" + " L".join(f"{fmt(px + dx)} {fmt(py + dy)}" for px, py in pts)
+                svg.add(path(d, fill="none", stroke="#a39c90", stroke_width=1.1, opacity=0.55))
+    return svg
+
+
+def marble_top():
+    svg = Svg(TOP_W, TOP_H)
+    svg.add(rect(0, LINE, TOP_W, 26, fill="#f2eee6"))
+    svg.add(rect(0, LINE, TOP_W, 3, fill="#ffffff"))
+    svg.add(rect(0, LINE + 23, TOP_W, 3, fill="#b9b2a4"))
+    # The meander: one hook every 16 pixels, so it meets itself where the strip repeats.
+    d = ""
+    for x in range(0, TOP_W, 16):
+        y0 = LINE + 6
+        d += (f"M{x} {y0 + 14} L{x} {y0} L{x + 12} {y0} L{x + 12} {y0 + 10} L{x + 4} {y0 + 10} "
+              f"L{x + 4} {y0 + 4} L{x + 8} {y0 + 4} ")
+    svg.add(path(d, fill="none", stroke="#c9a24a", stroke_width=2))
+    rnd = Random(143)
+    for _ in range(5):
+        # Laurel sprigs lying on the top.
+        x = rnd.range(0, TOP_W)
+        for xx in wrapped_x(x, TOP_W, 16):
+            svg.add(path(f"M{fmt(xx - 10)} {LINE} Q{fmt(xx)} {LINE - 5} {fmt(xx + 10)} {LINE - 2}",
+                         fill="none", stroke="#5f7a3a", stroke_width=1.2))
+            for k in range(4):
+                lx = xx - 8 + k * 5
+                svg.add(ellipse(lx, LINE - 4 - (k % 2) * 2, 2.8, 1.3, fill="#7f9c4a"))
+    return svg
+
+
+# ---- Level 15: violet crystal of the sky islands, shards along the top ----
+
+def crystal_fill():
+    svg = Svg(TEX, TEX)
+    svg.add(rect(0, 0, TEX, TEX, fill="#6a5fb0"))
+    rnd = Random(151)
+    for i in range(26):
+        # Facets: flat-shaded triangles over the rock, each drawn again across the borders.
+        x, y, r = rnd.range(0, TEX), rnd.range(0, TEX), rnd.range(18, 36)
+        a = rnd.range(0, math.pi * 2)
+        c = ["#7a6fc4", "#5c52a0", "#8c82d6", "#685dae"][i % 4]
+        for xx in wrapped_x(x, TEX, r):
+            for yy in wrapped_x(y, TEX, r):
+                pts = [(xx + r * math.cos(a + k * 2.1), yy + r * math.sin(a + k * 2.1))
+                       for k in range(3)]
+                svg.add(path(poly(pts), fill=c, opacity=0.8))
+    speckle(svg, 152, 30, ["#e6e0ff", "#b8f0ff"], 1, 2.2, shape="dot")
+    return svg
+
+
+def crystal_top():
+    svg = Svg(TOP_W, TOP_H)
+    crust(svg, "#c9c2ff", "#8c82d6", "#6a5fb0", depth=18)
+    rnd = Random(153)
+    for _ in range(9):
+        x, tall, lean = rnd.range(0, TOP_W), rnd.range(8, 20), rnd.range(-4, 4)
+        c = ["#b8f0ff", "#d9ccff", "#9fe3ff"][int(rnd.next() * 3) % 3]
+        for xx in wrapped_x(x, TOP_W, 10):
+            svg.add(path(poly([(xx - 4, LINE + 2), (xx + lean, LINE - tall), (xx + 4, LINE + 2)]),
+                         fill=c, stroke="#6a5fb0", stroke_width=0.8))
+            svg.add(path(poly([(xx, LINE + 2), (xx + lean, LINE - tall), (xx + 4, LINE + 2)]),
+                         fill="#ffffff", opacity=0.35))
+    return svg
+
+
+# ---- Rope 'n' Roll: the rock of the floating islands, grass on top and roots below ----
+
+def islands_fill():
+    svg = Svg(TEX, TEX)
+    banded(svg, [("#8a7f72", 34), ("#7a7064", 28), ("#958a7c", 40), ("#6f665b", 30),
+                 ("#887d70", 42), ("#7d7367", 36), ("#8f8477", 46)],
+           lambda i: [(3, 1, i * 0.8), (2, 2, i * 1.3)])
+    speckle(svg, 161, 10, ["#a89d8e", "#6a6157"], 6, 12)
+    rnd = Random(162)
+    for _ in range(6):
+        # Roots that grew down through the rock.
+        x, y = rnd.range(0, TEX), rnd.range(0, TEX)
+        for xx in wrapped_x(x, TEX, 20):
+            for yy in wrapped_x(y, TEX, 40):
+                svg.add(path(f"M{fmt(xx)} {fmt(yy)} q6 12 -2 24 q-6 10 2 18", fill="none",
+                             stroke="#5a4632", stroke_width=2, opacity=0.6))
+    return svg
+
+
+def islands_top():
+    svg = Svg(TOP_W, TOP_H)
+    crust(svg, "#7ed957", "#4fa63a", "#8a7f72", depth=14)
+    rnd = Random(163)
+    tufts(svg, rnd, 14, (6, 12), (-0.6, 0.3), 0.3, "#5dbb3f", 1.6)
+    for _ in range(4):
+        x = rnd.range(0, TOP_W)
+        for xx in wrapped_x(x, TOP_W, 10):
+            svg.add(path(f"M{fmt(xx)} {LINE + 1} L{fmt(xx)} {LINE - 8}", stroke="#3f8f2e",
+                         stroke_width=1.3))
+            svg.add(circle(xx, LINE - 9, 2.8, fill="#ffffff"))
+            svg.add(circle(xx, LINE - 9, 1.1, fill="#ffd23f"))
+    return svg
+
+
 THEMES = {
     "sands": (sands_fill, sands_top, ("#8a5a2a", "#4e2e12")),
     "reef": (reef_fill, reef_top, ("#24485a", "#0f2430")),
@@ -409,6 +585,10 @@ THEMES = {
     "bay": (bay_fill, bay_top, ("#b8925a", "#6e5230")),
     "deep": (deep_fill, deep_top, ("#10202e", "#3fb8ff")),
     "brick": (brick_fill, brick_top, ("#8a6416", "#4a3208")),
+    "garden": (garden_fill, garden_top, ("#4d5a47", "#2a3226")),
+    "marble": (marble_fill, marble_top, ("#b9b2a4", "#7a7468")),
+    "crystal": (crystal_fill, crystal_top, ("#5c52a0", "#2e2860")),
+    "islands": (islands_fill, islands_top, ("#6f665b", "#3a342c")),
 }
 
 

@@ -80,4 +80,11 @@ void SoundPool::Stop(int stream_id) {
   }
 }
 
+bool SoundPool::IsPlaying(int stream_id) const {
+  for (const Stream& s : _streams) {
+    if (s.id == stream_id && stream_id != 0) return _audio.ChannelPlaying(s.channel);
+  }
+  return false;
+}
+
 }  // namespace vantrel

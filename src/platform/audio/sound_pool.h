@@ -33,6 +33,9 @@ class SoundPool {
   // not loaded or the pool has no channels. When every stream is busy the oldest one stops.
   int Play(int sound_id, float left_volume, float right_volume, int priority, int loop, float rate);
   void Stop(int stream_id);
+  // Whether the stream still plays: false once it ended, was stopped or lost its channel to a
+  // newer stream.
+  bool IsPlaying(int stream_id) const;
   int max_streams() const { return _count; }
   // Streams started so far (each Play that returned an id).
   std::int64_t streams_started() const { return _started; }

@@ -4,6 +4,7 @@
 
 #include "platform/net/backend_client.h"
 #include "platform/net/database.h"
+#include "platform/net/stored_file_name.h"
 #include "platform/net/url.h"
 
 namespace vantrel {
@@ -22,14 +23,7 @@ StorageResult ToResult(const HttpResponse& r) {
 }  // namespace
 
 bool StorageReference::IsValidName(std::string_view name) {
-  if (name.empty() || name.size() > 128 || name.front() == '.') return false;
-  if (name.find("..") != std::string_view::npos) return false;
-  for (char c : name) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-              c == '_' || c == '-' || c == '.';
-    if (!ok) return false;
-  }
-  return true;
+  return IsStoredFileName(name);
 }
 
 StorageReference StorageReference::Child(std::string_view name) const {

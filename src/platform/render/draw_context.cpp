@@ -226,7 +226,7 @@ void DrawContext::CopyClipped(SDL_Texture* sdl, DrawBatch::Blend blend, Vec2 p0,
   Vec2 v1{std::min(p1.x, _width), std::min(p1.y, _height)};
   if (v1.x <= v0.x || v1.y <= v0.y) return;
   bool whole = v0 == p0 && v1 == p1;
-  if (whole || !_batch.software() || !sdl) {
+  if (!sdl) {
     _batch.Copy(sdl, blend, p0, p1, uv0, uv1, color);
     return;
   }
@@ -239,6 +239,45 @@ void DrawContext::CopyClipped(SDL_Texture* sdl, DrawBatch::Blend blend, Vec2 p0,
   auto pixel = [&](float t, float a, float b, float ua, float ub, int size) {
     return a + (b - a) * (t / static_cast<float>(size) - ua) / (ub - ua);
   };
+  // A rectangle of the picture as triangles, texture coordinates following the positions.
+  auto strip = [&](Vec2 a, Vec2 b) {
+    if (b.x - a.x <= 1e-4f || b.y - a.y <= 1e-4f) return;
+    auto uv = [&](Vec2 p) {
+      return Vec2{texel(p.x, p0.x, p1.x, uv0.x, uv1.x, tw) / tw,
+                  texel(p.y, p0.y, p1.y, uv0.y, uv1.y, th) / th};
+    };
+    WorldVertex q[6] = {{a, uv(a), color}, {{b.x, a.y}, uv({b.x, a.y}), color},
+                        {b, uv(b), color}, {a, uv(a), color},
+                        {b, uv(b), color}, {{a.x, b.y}, uv({a.x, b.y}), color}};
+    _small.clear();
+    SubdivideLarge(q, kMaxTriangleExtent, _small);
+    SubdivideLarge(q + 3, kMaxTriangleExtent, _small);
+    _batch.Add(sdl, blend, _small);
+  };
+  // A copy takes whole texels and widens the picture to them; that is invisible while the
+  // widening stays under half a pixel. A stretched part of a texel (the middle of a sliced panel
+  // whose borders meet) would spread over its neighbours, so it goes as triangles instead.
+  auto spill = [](float t0, float t1, float pixels) {
+    float lo = std::min(t0, t1), hi = std::max(t0, t1);
+    if (hi - lo < 1e-4f) return 0.0f;
+    float k = pixels / (hi - lo);
+    return std::max(lo - std::floor(lo + kEps), std::ceil(hi - kEps) - hi) * k;
+  };
+  bool copy_lands = spill(uv0.x * tw, uv1.x * tw, p1.x - p0.x) < 0.5f &&
+                    spill(uv0.y * th, uv1.y * th, p1.y - p0.y) < 0.5f;
+  if (!_batch.software()) {
+    // Accelerated renderers clip and draw triangles exactly.
+    if (copy_lands) {
+      _batch.Copy(sdl, blend, p0, p1, uv0, uv1, color);
+    } else {
+      strip(p0, p1);
+    }
+    return;
+  }
+  if (whole && copy_lands) {
+    _batch.Copy(sdl, blend, p0, p1, uv0, uv1, color);
+    return;
+  }
   float tx0 = texel(v0.x, p0.x, p1.x, uv0.x, uv1.x, tw),
         tx1 = texel(v1.x, p0.x, p1.x, uv0.x, uv1.x, tw);
   float ty0 = texel(v0.y, p0.y, p1.y, uv0.y, uv1.y, th),
@@ -260,26 +299,16 @@ void DrawContext::CopyClipped(SDL_Texture* sdl, DrawBatch::Blend blend, Vec2 p0,
   Vec2 i0{pixel(ix0, p0.x, p1.x, uv0.x, uv1.x, tw), pixel(iy0, p0.y, p1.y, uv0.y, uv1.y, th)};
   Vec2 i1{pixel(ix1, p0.x, p1.x, uv0.x, uv1.x, tw), pixel(iy1, p0.y, p1.y, uv0.y, uv1.y, th)};
   bool inner = (tx0 < tx1 ? ix1 > ix0 : ix1 < ix0) && (ty0 < ty1 ? iy1 > iy0 : iy1 < iy0);
+  // The copy lands on whole pixels; the strips around it meet it there, leaving no pixel out.
+  i0 = {std::round(i0.x), std::round(i0.y)};
+  i1 = {std::round(i1.x), std::round(i1.y)};
+  inner = inner && i1.x > i0.x && i1.y > i0.y;
   if (!inner) {
     i0 = i1 = v0;  // too small for a whole texel: all of it goes as triangles
   } else {
     _batch.Copy(sdl, blend, i0, i1, {ix0 / tw, iy0 / th}, {ix1 / tw, iy1 / th}, color);
   }
   // The ring between the visible rectangle and the inner one, as up to four strips.
-  auto strip = [&](Vec2 a, Vec2 b) {
-    if (b.x - a.x <= 1e-4f || b.y - a.y <= 1e-4f) return;
-    auto uv = [&](Vec2 p) {
-      return Vec2{texel(p.x, p0.x, p1.x, uv0.x, uv1.x, tw) / tw,
-                  texel(p.y, p0.y, p1.y, uv0.y, uv1.y, th) / th};
-    };
-    WorldVertex q[6] = {{a, uv(a), color}, {{b.x, a.y}, uv({b.x, a.y}), color},
-                        {b, uv(b), color}, {a, uv(a), color},
-                        {b, uv(b), color}, {{a.x, b.y}, uv({a.x, b.y}), color}};
-    _small.clear();
-    SubdivideLarge(q, kMaxTriangleExtent, _small);
-    SubdivideLarge(q + 3, kMaxTriangleExtent, _small);
-    _batch.Add(sdl, blend, _small);
-  };
   if (!inner) {
     strip(v0, v1);
     return;

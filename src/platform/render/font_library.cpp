@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/log.h"
@@ -14,8 +15,19 @@ namespace vantrel {
 
 namespace {
 constexpr std::int64_t kKeepFrames = 300;
+constexpr std::int64_t kOnceKeepFrames = 2;
 constexpr int kMinPixels = 4;
 constexpr int kMaxPixels = 512;
+// An animated text stays so until its size has held for this many frames.
+constexpr std::int64_t kSteadyFrames = 10;
+// The sizes an animated text is rasterised at: a fourth of an octave apart, so it is drawn at
+// least 84% of the raster's size, and never scaled up.
+int AnimationStep(int pixel_size) {
+  float step = 8.0f;
+  while (step < static_cast<float>(pixel_size) && step < kMaxPixels)
+    step *= 1.18920712f;  // 2^(1/4)
+  return std::clamp(static_cast<int>(std::ceil(step)), pixel_size, kMaxPixels);
+}
 }  // namespace
 
 FontLibrary::FontLibrary(std::filesystem::path font_path) : _font_path(std::move(font_path)) {
@@ -28,7 +40,7 @@ FontLibrary::FontLibrary(std::filesystem::path font_path) : _font_path(std::move
 FontLibrary::~FontLibrary() {
   _rasters.clear();
   for (auto& [size, font] : _fonts)
-    if (font) TTF_CloseFont(font);
+    if (font.font) TTF_CloseFont(font.font);
   TTF_Quit();
 }
 
@@ -54,13 +66,16 @@ TTF_Font* FontLibrary::Font(int pixel_size) {
   }
   pixel_size = std::clamp(pixel_size, kMinPixels, kMaxPixels);
   auto it = _fonts.find(pixel_size);
-  if (it != _fonts.end()) return it->second;
+  if (it != _fonts.end()) {
+    it->second.last_used = _frame;
+    return it->second.font;
+  }
   TTF_Font* font = TTF_OpenFont(_font_path.c_str(), pixel_size);
   if (!font && !_warned) {
     Log::Error("Font {} cannot be opened: {}", _font_path.string(), TTF_GetError());
     _warned = true;
   }
-  _fonts[pixel_size] = font;
+  _fonts[pixel_size] = {font, _frame};
   return font;
 }
 
@@ -77,11 +92,51 @@ SDL_Color Unpack(std::uint32_t c) {
 }
 }  // namespace
 
-std::shared_ptr<Texture> FontLibrary::Raster(const std::shared_ptr<RenderDevice>& device,
-                                             const std::string& text, const Style& style_in) {
-  if (text.empty()) return nullptr;
+bool FontLibrary::Animated(const std::string& text, const Style& style) {
+  Style any_size = style;
+  any_size.pixel_size = any_size.wrap_width = any_size.outline = 0;
+  any_size.outline_color &= ~0xffu;  // a fading outline is the same text
+  Motion& m = _motions[std::make_pair(text, any_size)];
+  if (m.frame != _frame) {
+    // A frame without this text in between: nothing to compare with.
+    if (m.frame == _frame - 1) {
+      m.before.swap(m.now);
+    } else {
+      m.before.clear();
+    }
+    m.now.clear();
+    m.frame = _frame;
+  }
+  if (std::find(m.now.begin(), m.now.end(), style.pixel_size) == m.now.end()) {
+    m.now.push_back(style.pixel_size);
+  }
+  // Drawn a frame ago, but at other sizes only: it is moving.
+  if (!m.before.empty() &&
+      std::find(m.before.begin(), m.before.end(), style.pixel_size) == m.before.end()) {
+    m.moved = _frame;
+  }
+  return m.moved >= 0 && _frame - m.moved < kSteadyFrames;
+}
+
+FontLibrary::TextRaster FontLibrary::Raster(const std::shared_ptr<RenderDevice>& device,
+                                            const std::string& text, const Style& style_in) {
+  if (text.empty()) return {};
   Style style = style_in;
   style.pixel_size = std::clamp(style.pixel_size, kMinPixels, kMaxPixels);
+  float scale = 1.0f;
+  if (Animated(text, style)) {
+    const int step = AnimationStep(style.pixel_size);
+    scale = static_cast<float>(style.pixel_size) / static_cast<float>(step);
+    style.wrap_width = static_cast<int>(std::lround(style.wrap_width / scale));
+    style.outline = static_cast<int>(std::lround(style.outline / scale));
+    style.pixel_size = step;
+  }
+  return {Rasterise(device, text, style), scale, style.pixel_size};
+}
+
+std::shared_ptr<Texture> FontLibrary::Rasterise(const std::shared_ptr<RenderDevice>& device,
+                                                const std::string& text, const Style& style_in) {
+  Style style = style_in;
   style.outline = std::clamp(style.outline, 0, style.pixel_size / 2);
   if ((style.outline_color & 0xff) == 0) style.outline = 0;
   if (style.outline == 0) style.outline_color = 0;
@@ -119,7 +174,8 @@ std::shared_ptr<Texture> FontLibrary::Raster(const std::shared_ptr<RenderDevice>
   SDL_FreeSurface(surface);
   if (!texture) return nullptr;
   std::size_t bytes = static_cast<std::size_t>(texture->width()) * texture->height() * 4;
-  auto [added, fresh] = _rasters.insert_or_assign(std::move(key), Entry{texture, _frame, bytes});
+  auto [added, fresh] =
+      _rasters.insert_or_assign(std::move(key), Entry{texture, _frame, _frame, bytes});
   _raster_bytes += bytes;
   TrimTo(max_raster_bytes, added);
   return texture;
@@ -160,8 +216,18 @@ Vec2 FontLibrary::Measure(const std::string& text, int pixel_size, int wrap_widt
 
 void FontLibrary::EndFrame(std::int64_t frame) {
   _frame = frame;
+  std::erase_if(_motions, [this](const auto& m) { return _frame - m.second.frame > kKeepFrames; });
+  // A font at a size no text has used for a while (a text that grew through many) is closed.
+  std::erase_if(_fonts, [this](const auto& f) {
+    if (_frame - f.second.last_used <= kKeepFrames) return false;
+    if (f.second.font) TTF_CloseFont(f.second.font);
+    return true;
+  });
   for (auto it = _rasters.begin(); it != _rasters.end();) {
-    if (_frame - it->second.last_used > kKeepFrames) {
+    const Entry& e = it->second;
+    // A raster drawn in one frame only (a text that fades or counts) is rarely drawn again.
+    const bool once = e.first_used == e.last_used && _frame - e.last_used > kOnceKeepFrames;
+    if (once || _frame - e.last_used > kKeepFrames) {
       _raster_bytes -= it->second.bytes;
       it = _rasters.erase(it);
     } else {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/render/render_device.h"
 #include "platform/render/texture.h"
@@ -20,9 +21,12 @@ struct Color;
 
 // The game's font (DejaVu Sans from the system) at every pixel size asked for, and rasters of
 // the texts drawn lately: a text is rasterised once at the size it is drawn, in its colours with
-// its outline, so drawing it is one plain copy. Rasters not drawn for a few seconds are dropped,
-// and so are the oldest once they hold more than a bound of memory (a text that grows and shrinks
-// makes a raster at each size).
+// its outline, so drawing it is one plain copy. A text whose size changes from frame to frame (a
+// countdown that swells) is animated: it is rasterised at the next of a few steps of size above
+// the one asked for and drawn scaled down, so it makes a handful of rasters rather than one a
+// frame, and once it holds still it is rasterised at its own size again. Rasters not drawn for a
+// few seconds are dropped, those drawn in one frame only (a fading or counting text) a couple of
+// frames later, and the oldest once they hold more than a bound of memory.
 class FontLibrary {
  public:
   explicit FontLibrary(std::filesystem::path font_path);
@@ -45,10 +49,14 @@ class FontLibrary {
     auto operator<=>(const Style&) const = default;
   };
   static std::uint32_t Pack(const Color& c);
-  // Null for an empty text or without a font. The raster is `outline` pixels larger on each
-  // side than the text itself.
-  std::shared_ptr<Texture> Raster(const std::shared_ptr<RenderDevice>& device,
-                                  const std::string& text, const Style& style);
+  struct TextRaster {
+    std::shared_ptr<Texture> texture;  // null for an empty text or without a font
+    float scale = 1.0f;                // drawn pixels per raster pixel: below 1 while animated
+    int pixel_size = 0;                // the size it was rasterised at
+  };
+  // The raster is `outline` pixels larger on each side than the text itself (at its scale).
+  TextRaster Raster(const std::shared_ptr<RenderDevice>& device, const std::string& text,
+                    const Style& style);
   // Size in pixels of the text as Raster would draw it.
   Vec2 Measure(const std::string& text, int pixel_size, int wrap_width);
 
@@ -56,6 +64,7 @@ class FontLibrary {
   // Drops every raster (they belong to a renderer that is going away).
   void ClearRasters() {
     _rasters.clear();
+    _motions.clear();
     _raster_bytes = 0;
   }
   std::size_t cached_rasters() const { return _rasters.size(); }
@@ -66,16 +75,33 @@ class FontLibrary {
  private:
   struct Entry {
     std::shared_ptr<Texture> texture;
+    std::int64_t first_used = 0;
     std::int64_t last_used = 0;
     std::size_t bytes = 0;
   };
   using RasterMap = std::map<std::pair<std::string, Style>, Entry>;
+  // The sizes a text (in one style, whatever its size) was drawn at lately.
+  struct Motion {
+    std::int64_t frame = 0;        // the frame of the draws in `now`
+    std::vector<int> now, before;  // sizes drawn in that frame and in the one before it
+    std::int64_t moved = -1;       // the last frame it was drawn at a size it had not just had
+  };
+  using MotionMap = std::map<std::pair<std::string, Style>, Motion>;
+  // Whether the text is changing size, noting the size drawn now.
+  bool Animated(const std::string& text, const Style& style);
+  std::shared_ptr<Texture> Rasterise(const std::shared_ptr<RenderDevice>& device,
+                                     const std::string& text, const Style& style);
   void Forget(RasterMap::iterator it);
   // Drops the least recently drawn rasters other than `keep` until the bound holds.
   void TrimTo(std::size_t bytes, RasterMap::iterator keep);
   std::filesystem::path _font_path;
-  std::map<int, TTF_Font*> _fonts;
+  struct OpenFont {
+    TTF_Font* font = nullptr;  // null: it could not be opened (warned once)
+    std::int64_t last_used = 0;
+  };
+  std::map<int, OpenFont> _fonts;
   RasterMap _rasters;
+  MotionMap _motions;
   std::size_t _raster_bytes = 0;
   std::int64_t _frame = 0;
   bool _warned = false;

@@ -234,13 +234,14 @@ void Renderer::DrawText(const ScreenText& text) {
   style.color = FontLibrary::Pack(text.color.WithAlpha(1.0f));
   style.outline_color = FontLibrary::Pack(text.outline_color);
   style.outline = static_cast<int>(std::lround(text.outline_width * scale));
-  std::shared_ptr<Texture> raster = _fonts->Raster(_device, text.text, style);
-  if (!raster) return;
-  float w = raster->width() / scale, h = raster->height() / scale;
+  FontLibrary::TextRaster raster = _fonts->Raster(_device, text.text, style);
+  if (!raster.texture) return;
+  float w = raster.texture->width() * raster.scale / scale;
+  float h = raster.texture->height() * raster.scale / scale;
   ScreenRect at = AlignText(text.rect, w, h, text.align, text.vertical_align);
   DrawContext context(ScreenToPixel(_height) * text.transform, 1.0f, _width, _height,
                       *_screen_batch);
-  DrawTextQuad(context, *raster, {at.x, at.y}, {1, 0}, {0, 1}, {w, h}, text.color.a);
+  DrawTextQuad(context, *raster.texture, {at.x, at.y}, {1, 0}, {0, 1}, {w, h}, text.color.a);
 }
 
 void Renderer::PushClipRect(const ScreenRect& rect) {

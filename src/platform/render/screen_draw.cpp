@@ -58,14 +58,13 @@ void Sliced(const ScreenImage& im, const UvMap& m, std::vector<WorldVertex>& out
   float xs[4] = {r.x, r.x + bl, r.x + r.w - br, r.x + r.w};
   float ys[4] = {r.y, r.y + bb, r.y + r.h - bt, r.y + r.h};
   // Borders that meet or overlap on the picture leave it no middle to stretch: they give up
-  // half a texel each, so the middle repeats the line where they meet (overlapping ones would
-  // otherwise run the middle backwards).
+  // one whole texel between them, so the middle repeats the line where they meet (overlapping
+  // ones would otherwise run the middle backwards), and a whole texel is copied fast.
   auto picture_borders = [](float first, float second, float size) {
     float wanted = std::max(size - 1.0f, 0.0f);
     if (first + second > wanted && first + second > 0) {
-      float k = wanted / (first + second);
-      first *= k;
-      second *= k;
+      first = std::floor(first * wanted / (first + second));
+      second = wanted - first;
     }
     return std::pair{first, second};
   };

@@ -28,14 +28,15 @@ void TextLabel::Draw(DrawContext& context) {
   style.color = FontLibrary::Pack(tint.WithAlpha(1.0f));
   style.outline_color = FontLibrary::Pack(outline_color);
   style.outline = static_cast<int>(std::lround(outline_width * pixels_per_unit));
-  std::shared_ptr<Texture> raster = renderer.fonts().Raster(renderer.device(), text, style);
-  TTF_Font* font = renderer.fonts().Font(style.pixel_size);
-  if (!raster || !font) return;
-  float line = static_cast<float>(std::max(1, TTF_FontLineSkip(font)));
-  float k = size / line;  // world units (before the object's scale) per raster pixel
-  Vec2 box{raster->width() * k, raster->height() * k};
+  FontLibrary::TextRaster raster = renderer.fonts().Raster(renderer.device(), text, style);
+  if (!raster.texture) return;
+  TTF_Font* font = renderer.fonts().Font(raster.pixel_size);
+  if (!font) return;
+  // One line of the raster is `size` world units (before the object's scale).
+  float k = size / static_cast<float>(std::max(1, TTF_FontLineSkip(font)));
+  Vec2 box{raster.texture->width() * k, raster.texture->height() * k};
   Vec2 origin = m.Apply({-anchor.x * box.x, -anchor.y * box.y});
-  DrawTextQuad(context, *raster, origin, right, up, box, tint.a);
+  DrawTextQuad(context, *raster.texture, origin, right, up, box, tint.a);
 }
 
 }  // namespace vantrel

@@ -191,22 +191,35 @@ std::optional<Image> Resources::DecodeImage(const std::string& bytes, std::strin
   return image;
 }
 
-std::shared_ptr<Texture> Resources::LoadTexture(std::string_view name) {
-  if (auto it = _textures.find(name); it != _textures.end()) return it->second;
-  std::optional<fs::path> path = Find(name, kPictures);
+template <class Result, class Decode>
+Result Resources::ReadResource(std::string_view name, std::initializer_list<const char*> extensions,
+                               std::string_view kind, Decode decode) {
+  std::optional<fs::path> path = Find(name, extensions);
   if (!path) {
-    ReportMissing("picture", name);
-    return nullptr;
+    ReportMissing(kind, name);
+    return Result();
   }
   std::string error;
-  std::shared_ptr<Texture> texture;
+  Result result = Result();
   if (std::optional<std::string> bytes = Files::ReadAllBytes(*path, &error)) {
-    texture = DecodeTexture(_device, *bytes, EndsWith(path->string(), ".svg"), &error);
+    result = decode(std::move(*bytes), *path, &error);
   }
-  if (!texture) {
-    Log::Error("Picture {} cannot be read: {}", path->string(), error);
-    return nullptr;
+  if (!result) {
+    std::string what(kind);
+    if (!what.empty())
+      what[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(what[0])));
+    Log::Error("{} {} cannot be read: {}", what, path->string(), error);
   }
+  return result;
+}
+
+std::shared_ptr<Texture> Resources::LoadTexture(std::string_view name) {
+  if (auto it = _textures.find(name); it != _textures.end()) return it->second;
+  auto texture = ReadResource<std::shared_ptr<Texture>>(
+      name, kPictures, "picture", [this](std::string bytes, const fs::path& path, std::string* e) {
+        return DecodeTexture(_device, bytes, EndsWith(path.string(), ".svg"), e);
+      });
+  if (!texture) return nullptr;
   texture->name = std::string(name);
   _textures.emplace(std::string(name), texture);
   return texture;
@@ -252,21 +265,13 @@ std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view name) {
 std::shared_ptr<AudioClip> Resources::LoadAudioClip(std::string_view name) {
   if (auto it = _clips.find(name); it != _clips.end()) return it->second;
   if (!_audio.has_device()) return nullptr;  // nothing would play it
-  std::optional<fs::path> path = Find(name, kSounds);
-  if (!path) {
-    ReportMissing("sound", name);
-    return nullptr;
-  }
-  std::string error;
-  std::shared_ptr<AudioClip> clip;
+  // Music plays as the one stream; everything else is decoded whole.
   bool streamed = name.substr(0, 6) == "Music/";
-  if (std::optional<std::string> bytes = Files::ReadAllBytes(*path, &error)) {
-    clip = _audio.LoadClip(std::move(*bytes), std::string(name), streamed, &error);
-  }
-  if (!clip) {
-    Log::Error("Sound {} cannot be read: {}", path->string(), error);
-    return nullptr;
-  }
+  auto clip = ReadResource<std::shared_ptr<AudioClip>>(
+      name, kSounds, "sound", [&](std::string bytes, const fs::path&, std::string* error) {
+        return _audio.LoadClip(std::move(bytes), std::string(name), streamed, error);
+      });
+  if (!clip) return nullptr;
   _clips.emplace(std::string(name), clip);
   return clip;
 }
@@ -300,17 +305,11 @@ std::shared_ptr<Material> Resources::LoadMaterial(std::string_view name) {
 }
 
 std::optional<Image> Resources::LoadImage(std::string_view name) {
-  std::optional<fs::path> path = Find(name, {".png", ".jpg"});
-  if (!path) {
-    ReportMissing("picture", name);
-    return std::nullopt;
-  }
-  std::string error;
-  std::optional<Image> image;
-  if (std::optional<std::string> bytes = Files::ReadAllBytes(*path, &error))
-    image = DecodeImage(*bytes, &error);
-  if (!image) Log::Error("Picture {} cannot be read: {}", path->string(), error);
-  return image;
+  return ReadResource<std::optional<Image>>(
+      name, {".png", ".jpg"}, "picture",
+      [](std::string bytes, const fs::path&, std::string* error) {
+        return DecodeImage(bytes, error);
+      });
 }
 
 void Resources::Worker() {

@@ -99,6 +99,13 @@ class Resources {
   void Worker();
   void RunOnWorker(std::function<void()> job);
   void ReportMissing(std::string_view kind, std::string_view name);
+  // The one load sequence of a file resource: the file for `name` under the roots (a missing
+  // one reported once as a `kind`), its bytes handed to `decode` (bytes, path, error), which
+  // gives the resource or nothing with a reason; a file that cannot be read or decoded is
+  // logged. Empty on any failure.
+  template <class Result, class Decode>
+  Result ReadResource(std::string_view name, std::initializer_list<const char*> extensions,
+                      std::string_view kind, Decode decode);
 
   const std::shared_ptr<RenderDevice>& _device;
   Audio& _audio;

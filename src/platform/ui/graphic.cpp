@@ -88,7 +88,9 @@ void Text::DrawGraphic(Renderer& renderer, const UIRect& rect, const Affine2& to
   t.font_size = font_size;
   t.color = DrawColor(group_alpha);
   if (t.color.a <= 0.0f) return;
-  t.outline_color = outline_color.WithAlpha(outline_color.a * t.color.a);
+  // The drawn raster takes the text's alpha as a whole, outline included, so a fading text keeps
+  // one raster instead of a new one for each step of its outline's alpha.
+  t.outline_color = outline_color;
   t.outline_width = outline_width;
   t.rect = {rect.min.x, rect.min.y, rect.size.x, rect.size.y};
   t.transform = to_screen;

@@ -151,13 +151,17 @@ void UISystem::RaycastAll(Vec2 screen, std::vector<Hit>& out) {
     for (auto n = it->nodes.rbegin(); n != it->nodes.rend(); ++n) {
       if (!n->blocks || !n->object->ActiveInHierarchy()) continue;
       if (n->clip && !Inside(*n->clip, screen)) continue;
-      if (!n->object->GetComponent<Graphic>()) continue;  // remembered: most objects have none
-      Graphic* graphic = nullptr;
-      for (const auto& c : n->object->components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
-        if (g && g->raycast_target && g->IsActiveAndEnabled()) {
-          graphic = g;
-          break;
+      // Remembered: most objects have none, and most that have one have only that one.
+      Graphic* graphic = n->object->GetComponent<Graphic>();
+      if (!graphic) continue;
+      if (!graphic->raycast_target || !graphic->IsActiveAndEnabled()) {
+        graphic = nullptr;
+        for (const auto& c : n->object->components()) {
+          auto* g = dynamic_cast<Graphic*>(c.get());
+          if (g && g->raycast_target && g->IsActiveAndEnabled()) {
+            graphic = g;
+            break;
+          }
         }
       }
       if (!graphic) continue;
