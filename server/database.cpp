@@ -197,14 +197,7 @@ Database::Lease::Lease(Database& db) : _db(db) {
   }
   if (db._readers_made < db._readers_total) {
     ++db._readers_made;
-    lock.unlock();
-    try {
-      _c = db._source->Open(false);
-    } catch (...) {
-      lock.lock();
-      --db._readers_made;
-      throw;
-    }
+    OpenInPlace(lock);
     return;
   }
   // All readers are busy: wait in line; a reader handed back goes to the longest waiting.
@@ -216,12 +209,16 @@ Database::Lease::Lease(Database& db) : _db(db) {
     return;
   }
   // The connection handed back was lost: its place is this reader's, to open anew.
+  OpenInPlace(lock);
+}
+
+void Database::Lease::OpenInPlace(std::unique_lock<std::mutex>& lock) {
   lock.unlock();
   try {
-    _c = db._source->Open(false);
+    _c = _db._source->Open(false);
   } catch (...) {
     lock.lock();
-    --db._readers_made;
+    --_db._readers_made;
     throw;
   }
 }
