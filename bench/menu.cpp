@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/scene_catalogue.h"
+#include "bench_folder.h"
 #include "menus/main_menu_script.h"
 #include "platform/app.h"
 #include "platform/preference_store.h"
@@ -53,31 +54,26 @@ struct Menu {
   std::unique_ptr<App> app;
 };
 
-std::filesystem::path FreshFolder(const char* name) {
-  std::filesystem::path data = std::filesystem::temp_directory_path() / name;
-  std::filesystem::remove_all(data);
-  std::filesystem::create_directories(data);
-  return data;
-}
-
 // A fresh install: the embedded backend starts, the menu loads and fades in.
 void BM_MenuColdStart(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    std::filesystem::path data = FreshFolder("vantrel_bench_menu_cold");
+    auto data = std::make_unique<BenchFolder>("vantrel_bench_menu_cold");
     state.ResumeTiming();
-    auto menu = std::make_unique<Menu>(data, "embedded", false);
+    auto menu = std::make_unique<Menu>(data->path(), "embedded", false);
     bool ok = menu->RunUntilInteractive();
     state.PauseTiming();
     if (!ok) state.SkipWithError("the menu never became interactive");
     menu.reset();
+    data.reset();
     state.ResumeTiming();
   }
 }
 BENCHMARK(BM_MenuColdStart)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_MenuFramePlayPanel(benchmark::State& state) {
-  Menu menu(FreshFolder("vantrel_bench_menu_frame"), "offline", true);
+  BenchFolder data("vantrel_bench_menu_frame");
+  Menu menu(data.path(), "offline", true);
   if (!menu.RunUntilInteractive()) state.SkipWithError("the menu never became interactive");
   menu.app->RunFrames(60);  // the league animation and the music start settle
   for (auto _ : state)
@@ -87,7 +83,8 @@ BENCHMARK(BM_MenuFramePlayPanel)->Unit(benchmark::kMillisecond);
 
 // Each iteration opens the next tab and runs its cross-fade to the end (20 frames).
 void BM_MenuTabSwitch(benchmark::State& state) {
-  Menu menu(FreshFolder("vantrel_bench_menu_tabs"), "offline", true);
+  BenchFolder data("vantrel_bench_menu_tabs");
+  Menu menu(data.path(), "offline", true);
   if (!menu.RunUntilInteractive()) state.SkipWithError("the menu never became interactive");
   const char* tabs[] = {"SkinsButton", "ShopButton",  "TimeTrialButton",   "FriendsButton",
                         "TeamButton",  "ArenaButton", "RopeUpgradeButton", "LootButton"};

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/scene_catalogue.h"
+#include "bench_folder.h"
 #include "platform/app.h"
 #include "platform/scene_manager.h"
 #include "race/game_script.h"
@@ -61,12 +62,12 @@ struct Race {
 // handlers: the interface's layout, the animations, the arms' meshes); eight spreads that frame
 // work thin, leaving the fixed step's own cost.
 void BM_RaceFixedSteps(benchmark::State& state) {
-  std::filesystem::path data = std::filesystem::temp_directory_path() / "vantrel_bench_race";
-  std::filesystem::create_directories(data);
+  BenchFolder data("vantrel_bench_race");
   std::int64_t steps = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto race = std::make_unique<Race>(data, false, 1280, 720, static_cast<int>(state.range(0)));
+    auto race =
+        std::make_unique<Race>(data.path(), false, 1280, 720, static_cast<int>(state.range(0)));
     GameScript& script = *GameScript::_game_script;
     std::int64_t before = race->app->time().fixed_step_count;
     state.ResumeTiming();
@@ -80,7 +81,6 @@ void BM_RaceFixedSteps(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(steps);
-  std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_RaceFixedSteps)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 
@@ -88,10 +88,10 @@ BENCHMARK(BM_RaceFixedSteps)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 // rope past coins, with the interface), held still (time scale 0) and drawn again and again at
 // the window's size. Items are frames: the display's rate needs 60 (or 120, 144) a second.
 void BM_RaceDrawnFrame(benchmark::State& state) {
-  std::filesystem::path data = std::filesystem::temp_directory_path() / "vantrel_bench_frame";
-  std::filesystem::create_directories(data);
+  BenchFolder data("vantrel_bench_frame");
   {
-    Race race(data, true, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Race race(data.path(), true, static_cast<int>(state.range(0)),
+              static_cast<int>(state.range(1)));
     for (int i = 0; i < 300; ++i)
       race.app->RunFrame();
     race.app->time().time_scale = 0.0f;
@@ -99,7 +99,6 @@ void BM_RaceDrawnFrame(benchmark::State& state) {
       race.app->RunFrame();
     state.SetItemsProcessed(state.iterations());
   }
-  std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_RaceDrawnFrame)
     ->Args({1280, 720})

@@ -11,6 +11,7 @@
 #include "replays/replay_data.h"
 #include "replays/replay_file_format.h"
 #include "replays/run_check.h"
+#include "server/ghost_seed.h"
 
 namespace {
 
@@ -21,10 +22,19 @@ std::unique_ptr<RunCheck> LevelCheck() {
   return RunCheck::ForLevel({VANTREL_SOURCE_ASSETS_DIR}, 2, &error);
 }
 
+// The first run of level 2 in the ghost seed the build races.
+std::unique_ptr<ReplayData> HonestRun() {
+  std::string error;
+  for (const server::SeedRun& seed : server::ReadSeedManifest(
+           std::filesystem::path(VANTREL_BUILD_ASSETS_DIR) / "seed" / "seed_runs.json", &error)) {
+    if (seed.level == 2) return ReplayFileReader::ReadAll(seed.file);
+  }
+  return nullptr;
+}
+
 // Frame k of the long run: the honest run's frame on a walk to its end, back, and so on.
 std::unique_ptr<ReplayData> LongRun() {
-  auto honest = ReplayFileReader::ReadAll(std::filesystem::path(VANTREL_SOURCE_ASSETS_DIR) /
-                                          "seed/level2/R_Seed2Zebox.dat");
+  std::unique_ptr<ReplayData> honest = HonestRun();
   if (!honest) return nullptr;
   const int n = honest->_number_of_frames;
   auto run = std::make_unique<ReplayData>(RunCheck::MAX_FRAMES);

@@ -1,6 +1,6 @@
 // The outline tracer against OpenCV (findContours, then approxPolyDP at the same tolerance) on
-// the same picture, side by side in one run. The goal: no slower than OpenCV, never more than
-// twice as slow.
+// the same picture, side by side in one run: 2048 x 2048 and 4096 x 4096 pictures, and the
+// 1920 x 1080 top-left part of the first (a screen-sized map). Arguments: width, height.
 #include <benchmark/benchmark.h>
 
 #include <opencv2/imgproc.hpp>
@@ -40,7 +40,18 @@ void Count(const Outlines& outlines, std::size_t& count, std::size_t& points) {
 void Report(benchmark::State& state, std::size_t outlines, std::size_t points) {
   state.counters["outlines"] = static_cast<double>(outlines);
   state.counters["points"] = static_cast<double>(points);
-  state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(0));
+  state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
+}
+
+// The part of a fixture's picture the benchmark traces: width x height from its top-left corner.
+struct Part {
+  const Fixture& fixture;
+  int width, height, stride;
+};
+Part PartOf(const benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  const Fixture& f = Picture(std::max(width, height));
+  return {f, width, height, f.picture.width};
 }
 
 // OpenCV's way to the same polygons: borders with their hierarchy, then Douglas-Peucker.
@@ -55,11 +66,11 @@ std::vector<std::vector<cv::Point>> OpenCvOutlines(const cv::Mat& mask) {
 }
 
 void BM_Vantrel_Mask(benchmark::State& state) {
-  const int size = static_cast<int>(state.range(0));
-  const Fixture& f = Picture(size);
+  const Part p = PartOf(state);
   std::size_t outlines = 0, points = 0;
   for (auto _ : state) {
-    std::vector<PixelOutline> result = TraceOutlines(MaskView{f.mask.data(), size, size, size});
+    std::vector<PixelOutline> result =
+        TraceOutlines(MaskView{p.fixture.mask.data(), p.width, p.height, p.stride});
     Count(result, outlines, points);
     benchmark::DoNotOptimize(result.data());
   }
@@ -67,9 +78,9 @@ void BM_Vantrel_Mask(benchmark::State& state) {
 }
 
 void BM_OpenCV_Mask(benchmark::State& state) {
-  const int size = static_cast<int>(state.range(0));
-  const Fixture& f = Picture(size);
-  const cv::Mat mask(size, size, CV_8UC1, const_cast<std::uint8_t*>(f.mask.data()));
+  const Part p = PartOf(state);
+  const cv::Mat mask(p.height, p.width, CV_8UC1, const_cast<std::uint8_t*>(p.fixture.mask.data()),
+                     static_cast<std::size_t>(p.stride));
   std::size_t outlines = 0, points = 0;
   for (auto _ : state) {
     std::vector<std::vector<cv::Point>> polygons = OpenCvOutlines(mask);
@@ -108,10 +119,16 @@ void BM_OpenCV_Picture(benchmark::State& state) {
   Report(state, outlines, points);
 }
 
-BENCHMARK(BM_Vantrel_Mask)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenCV_Mask)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Vantrel_Picture)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenCV_Picture)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Args({2048, 2048})->Args({1920, 1080})->Args({4096, 4096})->Unit(benchmark::kMillisecond);
+}
+void Squares(benchmark::internal::Benchmark* b) {
+  b->Args({2048, 2048})->Args({4096, 4096})->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_Vantrel_Mask)->Apply(Sizes);
+BENCHMARK(BM_OpenCV_Mask)->Apply(Sizes);
+BENCHMARK(BM_Vantrel_Picture)->Apply(Squares);
+BENCHMARK(BM_OpenCV_Picture)->Apply(Squares);
 
 }  // namespace
 }  // namespace vantrel::bench

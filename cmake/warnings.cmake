@@ -10,3 +10,9 @@ if(VANTREL_SANITIZE)
   target_compile_options(vantrel_warnings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
   target_link_options(vantrel_warnings INTERFACE -fsanitize=address,undefined)
 endif()
+if(VANTREL_FUZZ)
+  # Coverage for libFuzzer in every object of ours; the fuzz programs link the fuzzer itself.
+  # Undefined behaviour stops the program, so the fuzzer reports it as a crash.
+  target_compile_options(vantrel_warnings INTERFACE -fsanitize=fuzzer-no-link
+                                                    -fno-sanitize-recover=undefined)
+endif()

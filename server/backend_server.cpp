@@ -8,6 +8,7 @@
 
 #include "platform/asset_paths.h"
 #include "platform/log.h"
+#include "platform/net/json_answer.h"
 #include "server/access_rules.h"
 #include "server/analytics_store.h"
 #include "server/auth_service.h"
@@ -32,6 +33,15 @@ constexpr const char* kText = "text/plain; charset=utf-8";
 // kUpgradableFrom on are brought up to date at start (version 2 added the tree's counts).
 constexpr int kLayoutVersion = 2;
 constexpr int kUpgradableFrom = 1;
+
+// A body nesting deeper than the tree can hold is refused before it is parsed: the handlers copy
+// and walk values recursively, and a body of a few hundred thousand levels would overflow the
+// stack. Discarded when it is no JSON or nests too deep.
+nlohmann::json ParseBody(const std::string& text, int max_depth) {
+  if (JsonNestsDeeperThan(text, max_depth))
+    return nlohmann::json(nlohmann::json::value_t::discarded);
+  return nlohmann::json::parse(text, nullptr, false);
+}
 
 std::vector<const char*> Schema(SqlDialect dialect) {
   using Parts = std::array<const char* const*, 5>;
@@ -253,7 +263,7 @@ void BackendServer::Parts::Install() {
 
   On("POST", "/links",
      SignedRoute("links", [this](const HttpRequest& req, HttpResponse& res, const Identity& who) {
-       auto body = nlohmann::json::parse(req.body, nullptr, false);
+       auto body = ParseBody(req.body, limits.max_depth);
        if (body.is_discarded() || !body.is_object() || !body.contains("long_link") ||
            !body["long_link"].is_string()) {
          return JsonError(res, 400, "the body is {\"long_link\": \"https://...\"}");
@@ -288,8 +298,10 @@ void BackendServer::Parts::Install() {
                    if (req.body.size() > limits.max_body_bytes) {
                      return JsonError(res, 413, "the batch is too large");
                    }
-                   auto body = nlohmann::json::parse(req.body, nullptr, false);
-                   if (body.is_discarded()) return JsonError(res, 400, "the body is not JSON");
+                   auto body = ParseBody(req.body, limits.max_depth);
+                   if (body.is_discarded()) {
+                     return JsonError(res, 400, "the body is not JSON or nests too deep");
+                   }
                    std::string error;
                    int n = analytics->Store(body, who.is_operator ? "operator" : who.uid,
                                             limits.max_analytics_events, error);
@@ -336,6 +348,9 @@ void BackendServer::Parts::HandleDb(const HttpRequest& req, HttpResponse& res,
     if (req.body.size() > limits.max_body_bytes) {
       return JsonError(res, 413,
                        "a write holds at most " + std::to_string(limits.max_body_bytes) + " bytes");
+    }
+    if (JsonNestsDeeperThan(req.body, limits.max_depth)) {
+      return JsonError(res, 400, "value nested too deep");
     }
     auto body = nlohmann::json::parse(req.body, nullptr, false);
     if (body.is_discarded()) return JsonError(res, 400, "invalid data; could not parse JSON");
@@ -479,6 +494,43 @@ std::string BackendServer::url() const {
   std::string host = _options.bind_address == "0.0.0.0" ? "127.0.0.1" : _options.bind_address;
   if (host.find(':') != std::string::npos) host = "[" + host + "]";
   return "http://" + host + ":" + std::to_string(_port);
+}
+
+int BackendServer::SeedIfEmpty(const std::string& under, const nlohmann::json& children,
+                               const std::string& folder, const std::vector<SeedFile>& files,
+                               std::string* error) {
+  std::lock_guard lock(_mutex);
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return -1;
+  };
+  if (!_parts) return fail("the server is not running");
+  DbPath path;
+  std::string path_error;
+  if (!ParseDbPath(under, _parts->limits.max_key_bytes, _parts->limits.max_depth, path,
+                   path_error)) {
+    return fail("invalid path " + under + ": " + path_error);
+  }
+  const Identity operator_identity{"operator", true};
+  TreeQuery shallow;
+  shallow.shallow = true;
+  DbService::Answer held = _parts->tree->Read(path, shallow, operator_identity);
+  if (held.status != 200) return fail("cannot read " + under + ": " + held.body);
+  if (held.body != "null") return 0;
+  if (!FileStore::IsValidFolder(folder)) return fail("no file folder " + folder);
+  std::vector<FileStore::NewFile> batch;
+  for (const SeedFile& file : files) {
+    if (!FileStore::IsValidName(file.name)) return fail("invalid file name " + file.name);
+    batch.push_back({file.name, file.bytes});
+  }
+  std::string put_error;
+  if (_parts->files->PutMany(folder, batch, operator_identity, put_error) !=
+      FileStore::PutResult::Stored) {
+    return fail("cannot store the files: " + put_error);
+  }
+  DbService::Answer written = _parts->tree->Patch(path, children, operator_identity);
+  if (written.status != 200) return fail("cannot write below " + under + ": " + written.body);
+  return static_cast<int>(files.size());
 }
 
 }  // namespace vantrel::server

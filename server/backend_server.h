@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "server/server_limits.h"
 
@@ -31,6 +33,18 @@ class BackendServer {
   int port() const;
   // The address clients use, "http://127.0.0.1:PORT"; empty while stopped.
   std::string url() const;
+
+  // A fresh world's content, stored in-process as an operator would store it: the files (in
+  // one batch, file_store.h), then the database values (`children`, keyed by paths below
+  // `under`, in one write), unless `under` holds something already. Returns the number of files
+  // stored (0 when it held something), or -1 with *error. The server must be running.
+  struct SeedFile {
+    std::string name;
+    std::string bytes;
+  };
+  int SeedIfEmpty(const std::string& under, const nlohmann::json& children,
+                  const std::string& folder, const std::vector<SeedFile>& files,
+                  std::string* error = nullptr);
 
   struct Parts;
 

@@ -38,9 +38,16 @@ bool SyncPath(const std::filesystem::path& path, int flags) {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::filesystem::path& path, const std::string& bytes,
-                         std::string& error) {
-  auto temp = path.parent_path() / ("." + path.filename().string() + ".tmp");
+namespace {
+
+std::filesystem::path TempPath(const std::filesystem::path& path) {
+  return path.parent_path() / ("." + path.filename().string() + ".tmp");
+}
+
+// Writes bytes to the temporary file beside path, flushed to the disk when sync is set.
+bool WriteTemp(const std::filesystem::path& path, const std::string& bytes, bool sync,
+               std::string& error) {
+  auto temp = TempPath(path);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     error = std::string("cannot create file: ") + std::strerror(errno);
@@ -58,13 +65,31 @@ bool WriteFileAtomically(const std::filesystem::path& path, const std::string& b
     }
     done += static_cast<std::size_t>(n);
   }
-  bool synced = ::fsync(fd) == 0;
+  bool synced = !sync || ::fsync(fd) == 0;
   ::close(fd);
-  if (!synced || ::rename(temp.c_str(), path.c_str()) != 0) {
+  if (!synced) {
+    error = std::string("cannot store file: ") + std::strerror(errno);
+    ::unlink(temp.c_str());
+  }
+  return synced;
+}
+
+// Puts the written temporary file in place of path.
+bool CommitTemp(const std::filesystem::path& path, std::string& error) {
+  auto temp = TempPath(path);
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
     error = std::string("cannot store file: ") + std::strerror(errno);
     ::unlink(temp.c_str());
     return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::filesystem::path& path, const std::string& bytes,
+                         std::string& error) {
+  if (!WriteTemp(path, bytes, true, error) || !CommitTemp(path, error)) return false;
   SyncPath(path.parent_path(), O_RDONLY | O_DIRECTORY);
   return true;
 }
@@ -133,6 +158,61 @@ FileStore::PutResult FileStore::Put(const std::string& folder, const std::string
     if (!owner) ForgetNewFile(folder, name);
     return PutResult::Failed;
   }
+  return PutResult::Stored;
+}
+
+FileStore::PutResult FileStore::PutMany(const std::string& folder,
+                                        const std::vector<NewFile>& files, const Identity& who,
+                                        std::string& error) {
+  std::lock_guard lock(_write_mutex);
+  std::string owner = who.is_operator ? std::string("operator") : who.uid;
+  bool recorded = _db.Write([&](SqlConnection& c) {
+    for (const NewFile& file : files) {
+      StatementUse st(c,
+                      "INSERT INTO stored_file(folder, name, owner, size) VALUES (?1,?2,?3,?4)"
+                      " ON CONFLICT(folder, name) DO UPDATE SET size=excluded.size");
+      st->Bind(1, std::string_view(folder));
+      st->Bind(2, std::string_view(file.name));
+      st->Bind(3, std::string_view(owner));
+      st->Bind(4, static_cast<std::int64_t>(file.bytes.size()));
+      st->Step();
+    }
+    return true;
+  });
+  if (!recorded) {
+    error = "cannot record the files' owner";
+    return PutResult::Failed;
+  }
+  // Nothing of a batch that failed stays: no file without its owner, no owner without a file.
+  auto forget = [&] {
+    for (const NewFile& file : files) {
+      ::unlink(TempPath(_root / folder / file.name).c_str());
+      ::unlink((_root / folder / file.name).c_str());
+      ForgetNewFile(folder, file.name);
+    }
+  };
+  for (const NewFile& file : files) {
+    if (!WriteTemp(_root / folder / file.name, file.bytes, false, error)) {
+      forget();
+      return PutResult::Failed;
+    }
+  }
+  // One flush of the file system makes every temporary file durable before any takes its name.
+  int dir = ::open((_root / folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  bool synced = dir >= 0 && ::syncfs(dir) == 0;
+  if (dir >= 0) ::close(dir);
+  if (!synced) {
+    error = std::string("cannot store files: ") + std::strerror(errno);
+    forget();
+    return PutResult::Failed;
+  }
+  for (const NewFile& file : files) {
+    if (!CommitTemp(_root / folder / file.name, error)) {
+      forget();
+      return PutResult::Failed;
+    }
+  }
+  SyncPath(_root / folder, O_RDONLY | O_DIRECTORY);
   return PutResult::Stored;
 }
 

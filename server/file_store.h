@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "server/auth_service.h"
 #include "server/database.h"
@@ -28,6 +29,15 @@ class FileStore {
   PutResult Put(const std::string& folder, const std::string& name, const std::string& bytes,
                 const Identity& who, std::string& error);
   std::optional<std::string> Get(const std::string& folder, const std::string& name);
+  // Many files at once (a fresh world's content): the owners recorded in one transaction and
+  // the files flushed to the disk together, each one whole or absent after a crash. Names are
+  // not checked against earlier owners: for a folder that holds none of them.
+  struct NewFile {
+    std::string name;
+    std::string bytes;
+  };
+  PutResult PutMany(const std::string& folder, const std::vector<NewFile>& files,
+                    const Identity& who, std::string& error);
   // The uid of the player who stored the file ("operator" for the operators); nothing when the
   // name was never stored.
   std::optional<std::string> Owner(const std::string& folder, const std::string& name);

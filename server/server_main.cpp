@@ -8,10 +8,25 @@
 #include <fstream>
 #include <iostream>
 
+#include "platform/asset_paths.h"
 #include "server/access_rules.h"
 #include "server/backend_server.h"
+#include "server/ghost_seed.h"
 #include "server/postgres_db.h"
 #include "version.h"
+
+namespace {
+
+// The seed built with the game: the first asset folder that holds one.
+std::filesystem::path GameSeedManifest() {
+  for (const std::filesystem::path& root : vantrel::DefaultAssetRoots()) {
+    std::filesystem::path manifest = root / "seed" / "seed_runs.json";
+    if (std::filesystem::exists(manifest)) return manifest;
+  }
+  return {};
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using vantrel::server::ServerOptions;
@@ -22,6 +37,8 @@ int main(int argc, char** argv) {
   std::string rules;
   std::string token_file;
   bool print_rules = false;
+  bool seed_ghosts = false;
+  std::string seed_manifest;
 
   CLI::App cli{"vantrel-server: the Vantrel backend (database, files, sign-in, clock, links)"};
   cli.set_version_flag("--version", std::string("vantrel-server ") + VANTREL_VERSION);
@@ -77,6 +94,12 @@ int main(int argc, char** argv) {
                  "requests an address may make at once")
       ->envname("VANTREL_RATE_BURST")
       ->capture_default_str();
+  cli.add_flag("--seed-ghosts", seed_ghosts,
+               "a server that holds no run yet is given the game's ghost runs (a field of "
+               "opponents on every level) before it serves");
+  cli.add_option("--seed-manifest", seed_manifest,
+                 "the seed's seed_runs.json (default: the one built with the game)")
+      ->envname("VANTREL_SEED_MANIFEST");
   cli.add_flag("--print-rules", print_rules, "print the built-in access rules and exit");
   CLI11_PARSE(cli, argc, argv);
 
@@ -121,6 +144,20 @@ int main(int argc, char** argv) {
   if (port < 0) {
     std::cerr << "vantrel-server: " << error << "\n";
     return 1;
+  }
+  if (seed_ghosts) {
+    std::filesystem::path manifest =
+        seed_manifest.empty() ? GameSeedManifest() : std::filesystem::path(seed_manifest);
+    int stored = manifest.empty() ? -1 : vantrel::server::SeedGhostRuns(server, manifest, &error);
+    if (manifest.empty()) error = "no seed_runs.json in the game's assets";
+    if (stored < 0) {
+      std::cerr << "vantrel-server: the ghost runs were not stored: " << error << "\n";
+      server.Stop();
+      return 1;
+    }
+    std::cout << (stored > 0 ? "stored " + std::to_string(stored) + " ghost runs"
+                             : std::string("the server holds runs already; no ghost runs added"))
+              << std::endl;
   }
   std::cout << "vantrel-server listening on " << server.url()
             << (options.operator_token.empty() ? " (no operator token)" : "") << std::endl;

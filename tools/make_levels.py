@@ -201,10 +201,10 @@ def level5():
     lv.box(-12, 4, -10, 19)
     lv.box(298, 8, 300, 27)
     # Granite plugs in the passages, a ramp in the gallery, the sarcophagus in the chamber.
-    lv.wall([(60, 12), (64, 12.8), (64, 17.8), (60, 17)])
+    lv.wall([(60, 12), (64, 12.8), (64, 15.6), (60, 14.8)])
     lv.wall([(92, 24.4), (96, 25.2), (96, 33.2), (92, 32.4)])
     lv.box(140, 24, 150, 29)
-    lv.wall([(208, 19.5), (212, 18.6), (212, 26.6), (208, 27.5)])
+    lv.wall([(208, 25.5), (212, 24.6), (212, 31.4), (208, 32.3)])
     lv.box(262, 8, 272, 12)
     lv.point("Markers", "Start", 2, 4.6)
     finish(lv, 282, 296, 8, 27, -8)
@@ -265,7 +265,7 @@ def level8():
                 (240, 76), (270, 84), (300, 84)], 100)
     lv.box(-12, 4, -10, 22)
     lv.box(298, 66, 300, 84)
-    for cx, cy, r in [(86, 25, 2.5), (156, 44, 2.5), (226, 64, 2.5)]:  # floating rocks
+    for cx, cy, r in [(86, 30.5, 2.5), (156, 49.5, 2.5), (226, 69.5, 2.5)]:  # floating rocks
         lv.wall(disc(cx, cy, r, 10))
     for x, y in [(50, 27), (120, 43), (190, 61), (255, 79)]:  # the pylons' arms
         lv.box(x, y - 3, x + 2, y + 3)
@@ -275,11 +275,11 @@ def level8():
                (258, 72), (288, 71)])
     lv.coin_line(8, 5, 20, 5, 4, 0)
     lv.coin_line(40, 17, 60, 22, 5, 1)
-    lv.coin(86, 30, 3, gem=True)
+    lv.coin(86, 26, 3, gem=True)
     lv.coin_line(108, 29, 132, 37, 5, 2)
-    lv.coin(156, 49, 3, gem=True)
+    lv.coin(156, 45, 3, gem=True)
     lv.coin_line(178, 49, 202, 57, 5, 2)
-    lv.coin(226, 69, 4, gem=True)
+    lv.coin(226, 65, 4, gem=True)
     lv.coin_line(246, 68, 266, 74, 5, 3)
     lv.write(os.path.join(OUT, "level8.tmj"))
 
@@ -321,7 +321,7 @@ def level10():
     lv.box(358, base, 360, 26)
     # The deck's roof in pieces: each a pylon's beam, the gaps between them growing.
     x = -12
-    for length, gap in [(40, 8), (30, 10), (26, 12), (24, 14), (22, 16), (24, 18), (20, 22),
+    for length, gap in [(40, 8), (30, 9), (26, 10), (24, 11), (22, 12), (24, 13), (20, 15),
                         (34, 0)]:
         lv.box(x, 22, x + length, 26)
         lv.box(x + length - 3, 18, x + length, 22)  # the beam's end hangs down
@@ -463,28 +463,28 @@ def level15():
     again, the anchors few and far, the finish on the highest island."""
     lv = Level(420, 80, "Backgrounds/endlesssky")
     lv.floor([(-12, 10), (50, 10), (54, 2), (96, 2), (100, 20), (150, 20), (154, 8),
-              (196, 8), (200, 28), (250, 28), (254, 14), (300, 14), (304, 34), (420, 34)], -6)
+              (196, 8), (204, 24), (250, 24), (254, 12), (300, 12), (308, 30), (420, 30)], -6)
     lv.ceiling([(-12, 28), (60, 28), (64, 22), (92, 22), (96, 38), (156, 38), (160, 28),
-                (192, 28), (196, 46), (256, 46), (260, 34), (296, 34), (300, 52), (420, 52)],
+                (192, 28), (198, 42), (256, 42), (260, 30), (296, 30), (302, 48), (420, 48)],
                80)
     lv.box(-12, 10, -10, 28)
-    lv.box(418, 34, 420, 52)
-    for cx, cy in [(124, 32), (228, 40), (330, 46), (380, 46)]:  # hanging cloud knots
+    lv.box(418, 30, 420, 48)
+    for cx, cy in [(124, 32), (228, 38), (330, 42), (380, 42)]:  # hanging cloud knots
         lv.wall(disc(cx, cy, 2, 8))
     lv.box(120, 20, 128, 24)
-    lv.box(224, 28, 232, 32)
-    lv.box(350, 34, 356, 40)
+    lv.box(224, 24, 232, 26)
+    lv.box(350, 30, 356, 36)
     lv.point("Markers", "Start", 2, 10.6)
-    finish(lv, 402, 416, 34, 52, -6)
-    route(lv, [(40, 18), (76, 12), (104, 28), (140, 29), (176, 18), (206, 36), (240, 37),
-               (278, 24), (310, 42), (353, 44), (380, 42), (409, 40)])
+    finish(lv, 402, 416, 30, 48, -6)
+    route(lv, [(40, 18), (76, 12), (104, 28), (140, 29), (176, 18), (206, 32), (240, 33),
+               (278, 22), (310, 38), (353, 40), (380, 38), (409, 36)])
     lv.coin_line(6, 11, 18, 11, 4, 0)
     lv.coin_line(62, 6, 90, 6, 6, 2)
     lv.coin_line(160, 12, 190, 12, 6, 3)
-    lv.coin(228, 36, 4, gem=True)
-    lv.coin_line(262, 18, 292, 18, 6, 4)
-    lv.coin_arc(353, 52, 10, -150, -30, 6, 4)
-    lv.coin(395, 40, 5, gem=True)
+    lv.coin(228, 32, 4, gem=True)
+    lv.coin_line(262, 16, 292, 16, 6, 4)
+    lv.coin_arc(353, 48, 10, -150, -30, 6, 4)
+    lv.coin(395, 36, 5, gem=True)
     lv.write(os.path.join(OUT, "level15.tmj"))
 
 

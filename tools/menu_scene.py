@@ -165,6 +165,9 @@ def level_card(name, active=True):
             obj("Offline", [rt((0.5, 1), (0, -126), (300, 56)), image(RED, sliced=True)], [
                 obj("Text", [rt(stretch=True), text("Offline", 34, "#ffffff", outline=2)])],
                 active=False),
+            # The player's racer in the selected skin, waiting beside the button.
+            obj("Character", [rt((0, 0), (26, 14), (96, 132), pivot=(0, 0)),
+                              image("character10/idle/animation1", preserve_aspect=True)]),
             button("Play", "PLAY", (0, 72), (360, 104),
                    [call("PlayOnlineButtonClicked", PLAY, "PlayMenuScript")],
                    anchor=(0.5, 0), word_size=52),
@@ -205,7 +208,20 @@ def modes_board():
         button("BonusButton", "COINS!", (0, 186), (300, 84), [call("BonusRaceClicked")],
                anchor=(0.5, 0), word_size=38),
         obj("Rope", [rt((0.5, 0), (0, 76), (320, 100))], [
-            label("Label", "Rope", 30, (0, 0.5), (70, 0), (140, 40), LIGHT, "Left"),
+            label("Label", "Rope", 30, (0, 0.5), (90, 24), (180, 40), LIGHT, "Left"),
+            # The rope's tokens towards its next upgrade.
+            obj("TokenBar", [rt((0, 0.5), (95, -22), (170, 40)), {"type": "TokenBarScript"}], [
+                obj("TokenRegularButton", [rt(stretch=True), image("UI/Menu/bar_back",
+                                                                   sliced=True)], [
+                    obj("Mask", [rt((0, 0.5), (0, 0), (170, 40), pivot=(0, 0.5)),
+                                 {"type": "Mask", "show_mask_graphic": False},
+                                 image(color="#ffffff")], [
+                        obj("Fill", [rt((0, 0.5), (0, 0), (170, 40), pivot=(0, 0.5)),
+                                     image("UI/Menu/bar_fill")])])]),
+                obj("TokenUpgradeButton", [rt(stretch=True), image(GREEN, sliced=True)],
+                    active=False),
+                obj("TokensText", [rt(stretch=True), text("1/5", 26, "#ffffff", outline=2)]),
+            ]),
             obj("RopeContainer", [rt((1, 0.5), (-70, 0), (100, 100))], [
                 obj("RopeDisplay", [rt(stretch=True), image("Rope0/rope0display",
                                                             preserve_aspect=True)])])]),
@@ -309,13 +325,16 @@ def wallet_and_buttons():
                                     "sort_order": 20}, {"type": "CanvasGroup"}], [
         obj("Money", [rt((1, 1), (-36, -30), (520, 96), pivot=(1, 1)),
                       image("UI/Race/money_bar", sliced=True), {"type": "MoneyScript"}], [
-            obj("coin_icon", [rt((0, 0.5), (52, 0), (72, 72)), image("coin_basic")]),
+            # Where flying coins and gems land, and the pictures that shake when either is short.
+            obj("coin_image", [rt((0, 0.5), (52, 0), (72, 72))]),
+            obj("buy_more_image1", [rt((0, 0.5), (52, 0), (72, 72)), image("coin_basic"),
+                                    {"type": "Animator", "triggers": ["PopAndBack"]}]),
             obj("coin_text", [rt((0, 0.5), (180, 0), (180, 60)), text("0", 40, "#ffffff")]),
-            obj("diamond_icon", [rt((0, 0.5), (292, 0), (64, 64)), image("diamond")]),
+            obj("diamonds", [rt((0, 0.5), (292, 0), (64, 64))]),
+            obj("buy_more_image2", [rt((0, 0.5), (292, 0), (64, 64)), image("diamond"),
+                                    {"type": "Animator", "triggers": ["PopAndBack"]}]),
             obj("diamonds_text", [rt((0, 0.5), (400, 0), (150, 60)),
                                   text("0", 40, "#ffffff")]),
-            obj("buy_more_image1", [rt((1, 0.5), (-10, 0), (10, 10)),
-                                    {"type": "Animator", "triggers": ["PopAndBack"]}]),
         ]),
         icon_button("SettingsButton", "UI/Menu/settings", (-580, -30), (100, 100),
                     [call("SettingsButtonClicked")], anchor=(1, 1), pivot=(1, 1)),
@@ -380,7 +399,9 @@ def sub_menus():
         ]),
         label("Version", "VERSION-", 24, (0.5, 0), (0, 40), (900, 36), "#8f9bbd", outline=0),
     ], trigger="PopupDrop", close="CloseSettingsMenuClicked")
-    quality = popup("QualityMenu", (1000, 620), [
+    # The size of the settings dialog it opens over: its ribbon and close button cover the
+    # other's.
+    quality = popup("QualityMenu", (1120, 700), [
         title("QUALITY", 54, 560),
         switch_button("RecordGifButton", "ChangedRecordGifCheckbox", 0, 150),
         switch_button("TransparencyButton", "ChangedTransparencyCheckbox", 0, 45),

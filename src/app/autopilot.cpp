@@ -29,11 +29,17 @@ constexpr int LOOK_STEPS = 30;
 // Units a second assumed for the route still to go: progress counts for more than time.
 constexpr float PACE = 4.0f;
 constexpr int MAX_DEPTH = 400;
+// Seconds a unit the rank charges for straying further than OFF_ROUTE_SLACK from the route's
+// line: a pit that looks like a short cut is a dead end the beam would all fall into.
+constexpr float OFF_ROUTE_COST = 0.3f;
+constexpr float OFF_ROUTE_SLACK = 5.0f;
 // Moves without STALL_HEADWAY units of progress after which the beam doubles, up to MAX_BEAM.
 constexpr int STALL_MOVES = 8;
 constexpr float STALL_HEADWAY = 1.5f;
 constexpr int MAX_BEAM = 48;
 constexpr float FIXED_STEP = 1.0f / 60.0f;
+// Seconds slower than the best finish a line may be and still go on, when more runs are wanted.
+constexpr float RUNS_SLACK = 6.0f;
 // A copy plays a few hundred steps for an answer: one that takes this long is stuck.
 constexpr auto COPY_TIMEOUT = std::chrono::seconds(20);
 
@@ -112,7 +118,15 @@ struct Tried {
 std::string CopyWork(AutopilotRace& race, const std::string& command) {
   std::istringstream in(command);
   std::string verb, move;
-  in >> verb >> move;
+  in >> verb;
+  if (verb == "S") {  // "S COUNT KEYS COUNT KEYS ...": a script's lines, then stays
+    std::int64_t count = 0;
+    std::string keys;
+    while (in >> count >> keys)
+      race.Play(count, Keys(keys));
+    return PackState(race.State());
+  }
+  in >> move;
   RaceKeys keys = Keys(Held(move));
   RaceKeys button = Keys(Pressed(move));
   if (verb == "M") {
@@ -147,13 +161,31 @@ std::string CopyWork(AutopilotRace& race, const std::string& command) {
 
 float Estimate(const AutopilotRaceState& s) {
   if (s.ended) return s.race_time;
-  return static_cast<float>(s.steps) * FIXED_STEP + s.to_go / PACE;
+  return static_cast<float>(s.steps) * FIXED_STEP + s.to_go / PACE +
+         OFF_ROUTE_COST * std::max(0.0f, s.off_route - OFF_ROUTE_SLACK);
 }
 
 struct Line {
   int count;
   std::string keys;
 };
+
+// How many of the finishes are at least MIN_RUN_GAP apart from each other.
+int ApartTimes(const std::vector<std::tuple<float, std::vector<Line>, int>>& finishes) {
+  std::vector<float> times;
+  for (const auto& f : finishes)
+    times.push_back(std::get<0>(f));
+  std::sort(times.begin(), times.end());
+  int apart = 0;
+  float last = -1e9f;
+  for (float t : times) {
+    if (t - last >= MIN_RUN_GAP) {
+      ++apart;
+      last = t;
+    }
+  }
+  return apart;
+}
 
 struct Kept {
   int node = ForkSnapshots::ROOT;
@@ -204,6 +236,25 @@ AutopilotResult SolveLevel(const AutopilotOptions& options) {
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
 
   std::vector<Kept> beam{{ForkSnapshots::ROOT, {}, race.State(), Estimate(race.State())}};
+  if (!options.start.lines().empty()) {
+    // The given first moves, played in a copy of the fresh race, which stays as it was for the
+    // check from the start below.
+    std::string command = "S";
+    std::vector<Line> first;
+    for (const InputScript::Line& line : options.start.lines()) {
+      std::string keys = InputScript::KeysText(line.keys);
+      command += " " + std::to_string(line.count) + " " + keys;
+      first.push_back({static_cast<int>(line.count), keys});
+    }
+    auto made = tree.Branch(ForkSnapshots::ROOT, command, &error);
+    AutopilotRaceState s = made ? UnpackState(made->answer) : AutopilotRaceState{};
+    if (!made || s.ended) {
+      result.reason = made ? "the first moves given already finish the race"
+                           : "the first moves given could not be played: " + error;
+      return result;
+    }
+    beam = {{made->node, std::move(first), s, Estimate(s)}};
+  }
   std::optional<std::tuple<float, std::vector<Line>, int>> best;    // time, script, coins
   std::vector<std::tuple<float, std::vector<Line>, int>> finishes;  // every one, for `runs`
   bool out_of_time = false;
@@ -258,6 +309,7 @@ AutopilotResult SolveLevel(const AutopilotOptions& options) {
       }
     }
     if (out_of_time || (options.first_finish && best)) break;
+    if (options.runs > 1 && ApartTimes(finishes) >= options.runs) break;
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate& a, const Candidate& b) { return a.rank < b.rank; });
     // The best tries go on, but first only a few from each line, so that one line's many
@@ -271,7 +323,8 @@ AutopilotResult SolveLevel(const AutopilotOptions& options) {
       for (std::size_t i = 0; i < candidates.size(); ++i) {
         const Candidate& c = candidates[i];
         if (static_cast<int>(next.size()) >= width) break;
-        if (best && c.rank >= std::get<0>(*best)) break;
+        // Lines that cannot beat the best finish stop, unless slower runs are wanted too.
+        if (best && c.rank >= std::get<0>(*best) + (options.runs > 1 ? RUNS_SLACK : 0.0f)) break;
         if (used[i] || (pass == 0 && taken[c.from] >= per_line)) continue;
         used[i] = true;
         auto key = std::make_tuple(static_cast<int>(std::lround(c.tried.pressed.x)),
@@ -308,8 +361,9 @@ AutopilotResult SolveLevel(const AutopilotOptions& options) {
     if (!beam.empty()) {
       char line[160];
       std::snprintf(
-          line, sizeof line, "move %d: best estimate %.2f s, %.1f to go%s", depth + 1,
-          beam.front().score, beam.front().state.to_go,
+          line, sizeof line, "move %d: best estimate %.2f s, %.1f to go at (%.0f, %.0f)%s",
+          depth + 1, beam.front().score, beam.front().state.to_go, beam.front().state.x,
+          beam.front().state.y,
           best ? (", finished in " + std::to_string(std::get<0>(*best)) + " s").c_str() : "");
       say(line);
     }

@@ -39,6 +39,10 @@ struct AutopilotOptions {
   // Finishing runs wanted: more than one also keeps the slower finishes the search comes
   // across on other lines (for a field of ghosts), each at least MIN_RUN_GAP from the others.
   int runs = 1;
+  // Moves played from the start signal before the search begins (the first part of another
+  // run, with the same player): every run found goes on from where they end, a new line for
+  // the rest of the level. Empty: the search starts at the start signal.
+  InputScript start;
   std::function<void(const std::string&)> progress;  // a line now and then; may be empty
 };
 

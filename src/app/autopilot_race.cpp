@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <system_error>
@@ -15,6 +16,7 @@
 #include "platform/settings.h"
 #include "race/game_script.h"
 #include "race/race_automation.h"
+#include "race/race_route_script.h"
 #include "shell/game_settings.h"
 
 namespace vantrel {
@@ -24,6 +26,19 @@ namespace {
 // Frames the boot may take to reach the start signal: the map preview and the countdown.
 constexpr int MAX_BOOT_FRAMES = 4000;
 std::atomic<int> g_races{0};
+
+// The distance from p to the nearest stretch of the route's line.
+float OffRoute(const std::vector<Vec2>& points, Vec2 p) {
+  float nearest = points.empty() ? 0.0f : Vec2::Distance(points.front(), p);
+  for (std::size_t k = 1; k < points.size(); ++k) {
+    Vec2 a = points[k - 1];
+    Vec2 ab = points[k] - a;
+    float length2 = Vec2::Dot(ab, ab);
+    float t = length2 > 0.0f ? std::clamp(Vec2::Dot(p - a, ab) / length2, 0.0f, 1.0f) : 0.0f;
+    nearest = std::min(nearest, Vec2::Distance(a + ab * t, p));
+  }
+  return nearest;
+}
 
 }  // namespace
 
@@ -98,6 +113,7 @@ AutopilotRaceState AutopilotRace::State() const {
   s.x = p.x;
   s.y = p.y;
   s.to_go = race->_player_distance;
+  if (race->_route_script) s.off_route = OffRoute(race->_route_script->_points, p);
   if (!race->_route_script && race->_end_level_collider) {
     s.to_go =
         Vec2::Distance(race->_end_level_collider->game_object().transform().position().xy(), p);

@@ -20,7 +20,8 @@ struct AutopilotRaceState {
   int state = 2;           // GameScript::State
   float x = 0.0f;
   float y = 0.0f;
-  float to_go = 0.0f;  // remaining route length (or straight to the finish without a route)
+  float to_go = 0.0f;      // remaining route length (or straight to the finish without a route)
+  float off_route = 0.0f;  // distance to the nearest stretch of the route (0 without one)
   float race_time = 0.0f;
   int coins = 0;
   std::uint8_t ended = 0;     // the finish was crossed

@@ -23,7 +23,9 @@ struct CheckOptions {
   double clumsiness = 0.0;
   bool first = false;
   std::vector<std::string> prefs;
-  int runs = 1;  // finishing runs written: OUT, then OUT-2, OUT-3, ... slower ones
+  int runs = 1;             // finishing runs written: OUT, then OUT-2, OUT-3, ... slower ones
+  std::string start_from;   // an input file whose first part the runs start with
+  double start_part = 0.5;  // that part, of its steps
 };
 
 [[noreturn]] void Finish(int code) {
@@ -58,6 +60,24 @@ bool ReadLevel(const CheckOptions& o, AutopilotOptions* a, nlohmann::ordered_jso
       return false;
     }
     a->prefs[pref.substr(0, eq)] = value;
+  }
+  if (!o.start_from.empty()) {
+    std::string error;
+    std::optional<InputScript> run = InputScript::Load(o.start_from, &error);
+    if (!run) {
+      std::cerr << "--start-from: " << error << "\n";
+      return false;
+    }
+    std::int64_t total = 0;
+    for (const InputScript::Line& line : run->lines())
+      total += line.count;
+    auto part = static_cast<std::int64_t>(static_cast<double>(total) * o.start_part);
+    std::int64_t played = 0;
+    for (const InputScript::Line& line : run->lines()) {
+      if (played + line.count > part) break;
+      a->start.Append(line.count, line.keys);
+      played += line.count;
+    }
   }
   int number = 0;
   auto [end, ec] = std::from_chars(o.level.data(), o.level.data() + o.level.size(), number);
@@ -160,6 +180,16 @@ void AddLevelCommands(CLI::App& cli) {
       ->capture_default_str()
       ->check(CLI::Range(1, 50));
   check->add_flag("--first", o->first, "Stop at the first finishing run instead of the fastest");
+  check
+      ->add_option("--start-from", o->start_from,
+                   "An input file (with the same --pref): every run starts with its first part, "
+                   "then finds its own line")
+      ->check(CLI::ExistingFile);
+  check
+      ->add_option("--start-part", o->start_part,
+                   "How much of --start-from's steps the runs start with")
+      ->capture_default_str()
+      ->check(CLI::Range(0.0, 1.0));
   check->add_option("--pref", o->prefs,
                     "KEY=NUMBER: a preference of the player before the race (CurrentRope=2)");
   check->callback([o] { Finish(LevelCheck(*o)); });

@@ -5,6 +5,7 @@
 #include "app/tool_map.h"
 #include "app/tool_prefs.h"
 #include "app/tool_replay.h"
+#include "app/tool_seed.h"
 #include "platform/files.h"
 #include "version.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   AddReplayCommands(cli);
   AddMapCommands(cli);
   AddLevelCommands(cli);
+  AddSeedCommands(cli);
 
   CLI11_PARSE(cli, argc, argv);
   if (dump->parsed()) return PrefsDump(data_dir);

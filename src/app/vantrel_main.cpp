@@ -48,7 +48,9 @@ std::unique_ptr<vantrel::RaceAutomation> MakeAutomation(vantrel::App& app,
     }
   }
   a.race_steps = options.race_steps;
-  if (a.input && a.race_steps < 0 && options.app.max_frames < 0) {
+  a.interface_script = !options.ui_script.empty();
+  a.choose_race = !a.interface_script || options.IntoRace();
+  if (a.input && a.race_steps < 0 && options.app.max_frames < 0 && !a.interface_script) {
     // A script alone ends at the finish, or a while after its last line.
     a.stop_at_finish = true;
     a.race_steps = a.input->total_steps() + SCRIPT_TAIL_STEPS;
@@ -107,7 +109,9 @@ int main(int argc, char** argv) {
 
   RegisterGameScenes(app.scenes());
   RegisterRenderTestScene(app.scenes());
-  std::string first_scene = automation ? std::string("MainScene") : options.scene;
+  // With an interface script and no race named, the script starts the races from the menus.
+  bool into_race = automation && automation->options().choose_race;
+  std::string first_scene = into_race ? std::string("MainScene") : options.scene;
   if (!app.scenes().HasScene(first_scene)) {
     std::cerr << "vantrel: there is no scene '" << first_scene
               << "' (MainMenuScene, MainScene, CreateMapScene, RenderTest).\n";

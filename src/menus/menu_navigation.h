@@ -15,6 +15,8 @@ class MenuNavigation : public Component {
   GameObject* _frame = nullptr;
 
   GameObject* selected() const { return _selected.get(); }
+  // A button is picked and shown: Return and Space press it.
+  bool highlighting() const { return _shown && _selected.get(); }
 
  protected:
   void Update() override;

@@ -4,9 +4,11 @@
 
 #include "economy/gameplay_data.h"
 #include "economy/loot_box_data.h"
+#include "economy/ropes_data.h"
 #include "economy/skin_data.h"
 #include "maps/level_map.h"
 #include "menus/main_menu_script.h"
+#include "menus/token_bar_script.h"
 #include "online/get_replays.h"
 #include "online/server_data.h"
 #include "platform/animation/animator.h"
@@ -102,7 +104,7 @@ void PlayMenuScript::Run() {
            LevelCardName(g->_level, g->_boss_level));
   // The player's look and rope.
   SkinData skin = SkinData::GetSkinData(prefs);
-  SetSprite(game_object().Find("Character"),
+  SetSprite(game_object().Find("NextLevel/PlayLevel/Character"),
             "character" + std::to_string(skin.skin) + "/idle/animation1");
   int rope = prefs.GetInt(PrefKeys::CURRENT_ROPE, 0);
   // The rope's card picture; the rope's own texture is a thin strip made for tiling.
@@ -110,6 +112,14 @@ void PlayMenuScript::Run() {
   std::string rope_sprite = "Rope" + n + "/rope" + n + "display";
   if (!app().resources().LoadSprite(rope_sprite)) rope_sprite = "Rope0/rope0display";
   SetSprite(game_object().Find("Modes/Rope/RopeContainer/RopeDisplay"), rope_sprite);
+  // Its tokens towards the next upgrade.
+  if (GameObject* bar = game_object().Find("Modes/Rope/TokenBar")) {
+    if (auto* tokens = bar->GetComponent<TokenBarScript>()) {
+      tokens->UpdateTokenBar(
+          RopesData::RopeTokens(prefs, rope),
+          RopesData::RopeTokensNextLevel(rope, RopesData::RopeLevel(prefs, rope)));
+    }
+  }
   // The rope choice before a race shows the same rope.
   SetSprite(app().scenes().active_scene().Find("Panels/RopesPanel/Board/RopeDisplay"), rope_sprite);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace vantrel {
 
@@ -23,10 +24,11 @@ class EmbeddedBackend {
   static constexpr int THREADS = 6;
   using Done = std::function<void(const std::string& url, const std::string& error)>;
 
-  // seed_manifest: the ghost runs stored when the server holds no run yet (ghost_run_seed.h);
-  // empty for none.
-  explicit EmbeddedBackend(std::filesystem::path data_dir,
-                           std::filesystem::path seed_manifest = {});
+  // seed_manifest: the ghost runs stored when the server holds no run yet (server/ghost_seed.h);
+  // empty for none. asset_roots: the game's asset folders, whose levels the server checks the
+  // players' runs on (empty: the default ones).
+  explicit EmbeddedBackend(std::filesystem::path data_dir, std::filesystem::path seed_manifest = {},
+                           std::vector<std::filesystem::path> asset_roots = {});
   ~EmbeddedBackend();
   EmbeddedBackend(const EmbeddedBackend&) = delete;
   EmbeddedBackend& operator=(const EmbeddedBackend&) = delete;
@@ -43,7 +45,7 @@ class EmbeddedBackend {
  private:
   std::filesystem::path _data_dir;
   std::filesystem::path _seed_manifest;
-  std::string _token;
+  std::vector<std::filesystem::path> _asset_roots;
   std::unique_ptr<server::BackendServer> _server;
   std::thread _starter;
   std::shared_ptr<bool> _alive;  // main thread only: drops a late report after Stop

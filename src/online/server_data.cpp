@@ -79,7 +79,8 @@ void ServerData::StartBackend() {
         seed = _app.resources().Find(SEED_MANIFEST, {".json"}).value_or(seed);
       }
       _embedded = std::make_unique<EmbeddedBackend>(
-          _app.files().persistent_data_path() / EMBEDDED_DATA_FOLDER, std::move(seed));
+          _app.files().persistent_data_path() / EMBEDDED_DATA_FOLDER, std::move(seed),
+          _app.asset_roots());
     }
     _embedded->StartAsync(_app.main_thread(),
                           [this, attempt](const std::string& url, const std::string& error) {

@@ -97,8 +97,9 @@ std::string PreferenceStore::Serialize() const {
 
 nlohmann::json PreferenceStore::ToJson() const {
   nlohmann::json doc = nlohmann::json::object();
-  for (const auto& [key, v] : _values) {
-    std::visit([&doc, &key](const auto& x) { doc[key] = x; }, v);
+  for (const auto& entry : _values) {
+    const std::string& key = entry.first;
+    std::visit([&doc, &key](const auto& x) { doc[key] = x; }, entry.second);
   }
   return doc;
 }

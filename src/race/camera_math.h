@@ -27,6 +27,16 @@ inline float FollowAxis(float camera, float now, float three_seconds_ago, float 
   return std::clamp(camera, now + min_offset, now + max_offset);
 }
 
+// While the character hangs, the camera also rises (by at most max_step a step, and only as far
+// as the follow window lets it sit above the character) until the point the rope hangs from is
+// in sight, `margin` below the view's top edge, so the player sees where the rope caught.
+inline float ShowRopeAnchor(float camera, float now, float anchor, float zoom, float margin,
+                            float max_step, float max_offset) {
+  float wanted = std::min(anchor - zoom + margin, now + max_offset);
+  if (camera >= wanted) return camera;
+  return std::min(camera + max_step, wanted);
+}
+
 // The zoom the camera moves towards at an average speed avg: in below 3, fully out from 7.
 inline float ZoomTarget(float avg) {
   float u = std::clamp((avg - 3.0f) * 0.25f, 0.0f, 1.0f);

@@ -107,6 +107,10 @@ void CameraScript::CameraUpdate() {
   Vec2 old = transform().position().xy();
   Vec2 clamped{camera_math::FollowAxis(old.x, p.x, h.x, MIN_X, MAX_X),
                camera_math::FollowAxis(old.y, p.y, h.y, MIN_Y, MAX_Y)};
+  if (race._state == GameScript::State::Rope) {
+    clamped.y = camera_math::ShowRopeAnchor(clamped.y, p.y, race._rope_joint.y, _orthographic_size,
+                                            ANCHOR_MARGIN, ANCHOR_RISE_SPEED * dt, MAX_Y);
+  }
 
   // Shake, from the race's own generator so a run repeats.
   Vec2 shake;

@@ -25,6 +25,10 @@ class CameraScript : public Component {
   static constexpr float MAX_X = 7.0f;
   static constexpr float MIN_Y = -2.0f;
   static constexpr float MAX_Y = 5.0f;
+  // While hanging: how far below the view's top the rope's anchor is kept in sight, and how fast
+  // (units per second) the camera may rise for it.
+  static constexpr float ANCHOR_MARGIN = 1.0f;
+  static constexpr float ANCHOR_RISE_SPEED = 6.0f;
   static constexpr float FUT_MIN_X = -7.0f;
   static constexpr float FUT_MAX_X = 7.0f;
   static constexpr float FUT_MIN_Y = -2.0f;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/vec2.h"
+
 namespace vantrel::finish_math {
 
 // The share of the field the player beat: 1 for a win, 0 for last place, 0 without opponents.
@@ -34,6 +36,33 @@ inline float FlightTimeScale(float a, float zoom_seconds, float still_seconds, f
   if (a <= held) return zoom_time_scale;
   float d = a - held;
   return after_still_time_scale + (1.0f - after_still_time_scale) * d / (flight_seconds - held);
+}
+
+// Where the camera rests over the podium and how far out it is.
+struct PodiumView {
+  Vec2 position;
+  float zoom = 0.0f;  // half the view's height, in world units
+};
+
+// The podium's view: at least min_zoom, and far enough out that `area` (world units, from
+// area_min to area_max: the places, the racers on them and their names) fits the part of the
+// view left free by the boards, free_min to free_max as fractions of the view from its
+// bottom-left corner; the area is centred in that part. `aspect` is the view's width over its
+// height.
+inline PodiumView FramePodium(Vec2 area_min, Vec2 area_max, Vec2 free_min, Vec2 free_max,
+                              float aspect, float min_zoom) {
+  Vec2 area = area_max - area_min;
+  Vec2 free = free_max - free_min;
+  PodiumView view;
+  view.zoom = min_zoom;
+  if (free.x > 0.0f && aspect > 0.0f)
+    view.zoom = std::max(view.zoom, area.x / (2.0f * aspect * free.x));
+  if (free.y > 0.0f) view.zoom = std::max(view.zoom, area.y / (2.0f * free.y));
+  // The free part's middle, as an offset from the view's middle in world units.
+  Vec2 middle = (free_min + free_max) * 0.5f;
+  Vec2 offset{(2.0f * middle.x - 1.0f) * view.zoom * aspect, (2.0f * middle.y - 1.0f) * view.zoom};
+  view.position = (area_min + area_max) * 0.5f - offset;
+  return view;
 }
 
 }  // namespace vantrel::finish_math

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "economy/loot_box_data.h"
 #include "economy/skin_data.h"
 #include "maps/level_map.h"
+#include "menus/menu_navigation.h"
 #include "platform/animation/animator.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
@@ -27,6 +29,7 @@
 #include "platform/resources/resources.h"
 #include "platform/scene_manager.h"
 #include "platform/time.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 #include "platform/window.h"
@@ -97,7 +100,7 @@ void GameScript::ShowCanvasChild(const char* path, bool shown) const {
 void GameScript::Awake() {
   _game_script = this;
   if (RaceAutomation* automation = RaceAutomation::Active(); automation && GameData::game_data) {
-    automation->ApplyChoice(*GameData::game_data);
+    automation->RaceCreated(*GameData::game_data);
   }
   _race_finish_happy_cheer = true;
   _coins_bonus = 0;
@@ -277,8 +280,19 @@ void GameScript::Start() {
   _throwing_rope = false;
   _space_pressed = true;
   Mode mode = CurrentMode();
-  ShowCanvasChild("PauseBoard/PauseMenu/Layout/Retry",
-                  mode == Mode::TimeTrial || mode == Mode::InfinityRun);
+  bool retry = mode == Mode::TimeTrial || mode == Mode::InfinityRun;
+  ShowCanvasChild("PauseBoard/PauseMenu/Layout/Retry", retry);
+  // Without "Retry" the other two close the gap it leaves.
+  if (!retry) {
+    for (auto [path, y] : {std::pair{"PauseBoard/PauseMenu/Layout/Resume", 70.0f},
+                           std::pair{"PauseBoard/PauseMenu/Layout/Exit", -70.0f}}) {
+      GameObject* button = CanvasChild(path);
+      if (auto* rect = button ? button->GetComponent<RectTransform>() : nullptr) {
+        rect->anchored_position.y = y;
+      }
+    }
+  }
+  UpdateSoundButtons();
   _character_radius = _circle_collider->radius();
   _wall_mask = LayerBit(World().layers().NameToLayer("Walls"));
   // A recorder of this race's own: a save of the last race's run may still hold that one.
@@ -644,14 +658,7 @@ void GameScript::Update() {
     _trail->SetActive(true);
   }
   if (_finished_race) HandleFinishRace();
-  // Escape opens the pause menu once the race runs and while it is not open.
-  GameObject* pause_board = CanvasChild("PauseBoard");
-  GameObject* pause = CanvasChild("Pause");
-  bool escape = _keys.escape && !_escape_was_down;
-  _escape_was_down = _keys.escape;
-  if (escape && pause && pause->active_self() && pause_board && !pause_board->active_self()) {
-    PauseGame();
-  }
+  HandlePauseKeys();
 }
 
 void GameScript::PollTouches() {
@@ -690,19 +697,19 @@ void GameScript::HandleBoardKeys() {
   if (ready && ready->active_self()) {
     ReadyClicked();
   } else if (pause_board && pause_board->active_self()) {
-    ClosePauseMenu();
-    // The press that resumed does not also throw a rope.
+    // The press that acts on the board does not also throw a rope after it.
     _space_pressed = true;
+    // With a button picked by the arrows the press is that button's; the question to leave
+    // is answered only by a button, never by a stray Return.
+    auto* navigation = pause_board->GetComponent<MenuNavigation>();
+    GameObject* menu = CanvasChild("PauseBoard/PauseMenu");
+    if ((navigation && navigation->highlighting()) || !menu || !menu->active_self()) return;
+    ClosePauseMenu();
   } else if (server_error && server_error->active_self()) {
     ServerErrorClicked();
   } else if (_finished_race_state == FinishState::Waiting) {
     TouchToContinue();
   }
-}
-
-void GameScript::RetryRace() {
-  app().time().time_scale = 1.0f;
-  if (GameData::game_data) GameData::game_data->LoadScene("MainScene");
 }
 
 void GameScript::ApplyLevelLook() {
@@ -731,21 +738,6 @@ void GameScript::LateUpdate() {
   CheckPlaces();
 }
 
-void GameScript::PauseGame() {
-  GameObject* pause_board = CanvasChild("PauseBoard");
-  if (!pause_board || pause_board->active_self()) return;
-  _timescale_before_pause = app().time().time_scale;
-  app().time().time_scale = 0.0f;
-  pause_board->SetActive(true);
-}
-
-void GameScript::ClosePauseMenu() {
-  GameObject* pause_board = CanvasChild("PauseBoard");
-  if (!pause_board || !pause_board->active_self()) return;
-  pause_board->SetActive(false);
-  app().time().time_scale = _timescale_before_pause;
-}
-
 void GameScript::OnDestroy() {
   if (RaceAutomation* automation = RaceAutomation::Active()) automation->RaceLeft(*this);
   character_look::DestroyRopeSegments(app().scenes(), _segment_objects, _rope_threads_script);
@@ -772,6 +764,12 @@ VANTREL_REGISTER_COMPONENT(GameScript, [](auto& t) {
       .Method("FadeInEnd", &GameScript::FadeInEnd)
       .Method("PauseGame", &GameScript::PauseGame)
       .Method("ClosePauseMenu", &GameScript::ClosePauseMenu)
+      .Method("ExitPauseMenu", &GameScript::ExitPauseMenu)
+      .Method("ExitPauseMenuConfirm", &GameScript::ExitPauseMenuConfirm)
+      .Method("ExitPauseMenuCancel", &GameScript::ExitPauseMenuCancel)
+      .Method("RetryTimetrialButton", &GameScript::RetryTimetrialButton)
+      .Method("ChangeSound", &GameScript::ChangeSound)
+      .Method("ChangeMusic", &GameScript::ChangeMusic)
       .Method("TouchToContinue", &GameScript::TouchToContinue)
       .Method("BoostButtonClicked", &GameScript::BoostButtonClicked)
       .Method("BoostFreeButtonClicked", &GameScript::BoostFreeButtonClicked)

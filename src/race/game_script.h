@@ -15,6 +15,7 @@
 #include "race/best_run_pace.h"
 #include "race/character_math.h"
 #include "race/draw_orders.h"
+#include "race/finish_math.h"
 #include "race/polynomial_lerp.h"
 #include "race/race_clock.h"
 #include "race/race_keys.h"
@@ -174,6 +175,11 @@ class GameScript : public Component {
   int _loot_box_index = -1;
   int _team_battle_score = 0;
   float _timescale_before_pause = 1.0f;
+  // The pause menu's switches, on and off.
+  std::string _sound_on_image = "UI/Race/sound_on";
+  std::string _sound_off_image = "UI/Race/sound_off";
+  std::string _music_on_image = "UI/Race/music_on";
+  std::string _music_off_image = "UI/Race/music_off";
   GameObject* _level_object = nullptr;
   float _character_radius = 0.5f;
   std::uint32_t _wall_mask = 0;
@@ -295,6 +301,7 @@ class GameScript : public Component {
   float _finish_race_start_zoom = 0.0f;
   Vec2 _finish_race_camera_source;
   Vec2 _finish_race_camera_destination;
+  finish_math::PodiumView _podium_view;  // where the finish flight's camera comes to rest
   bool _podium_coins_fly = false;
   // What the finish decided, for the drawing and the automation.
   float _finish_controls_alpha = 1.0f;
@@ -318,12 +325,21 @@ class GameScript : public Component {
   void ReadyClicked();
   void GoFinished();
   void FadeInEnd() {}
-  // The pause menu's spine: Escape or "Pause" stops the race clock; the menu's buttons go on.
+  // The pause menu (race/game_script_pause.cpp): "Pause", Escape, a pad's Start or the window
+  // losing focus stop the race clock; Escape again, Return or "Resume" go on.
   void PauseGame();
   void ClosePauseMenu();
-  // The minimal pause board's other two buttons, until the pause menu comes: the race again
-  // from the start, and back to the main menu (ExitToMenu, with the finish's).
+  // "Exit" asks first ("AreYouSure", with the trophies a rated race would lose).
+  void ExitPauseMenu();
+  void ExitPauseMenuConfirm();
+  void ExitPauseMenuCancel();
+  // "Retry" (time trial, endless run): the race again from the start.
+  void RetryTimetrialButton();
   void RetryRace();
+  void ChangeSound();
+  void ChangeMusic();
+  void UpdateSoundButtons();
+  bool IsPaused() const;
   bool IsSavingReplay() const;
   bool IsDarkMap() const;
   // Ends the race: the clock stops and the character's physics with it. The finish sequence
@@ -337,7 +353,11 @@ class GameScript : public Component {
   void UpdateBonus();
   void CrowdSound();
   void InitFinishRace();
+  // The finish's state machine, a step a frame: the flight, the landing, the count-up, the wait.
   void HandleFinishRace();
+  // The podium's view: the places, their racers and names clear of the result board, the
+  // finishers' list and "Touch to continue", at any window shape.
+  finish_math::PodiumView PodiumFraming() const;
   void ReachedPodium();
   void TouchToContinue();
   bool PlayerNameOK() const;
@@ -416,6 +436,8 @@ class GameScript : public Component {
   void CheckCoinsCollected();
   void CollectCoin(Vec2 fly_source, int coin_number, int coin_value, bool is_coin);
   void FlyCoins(Vec2 fly_source, int total_coins);
+  // The same burst from a point already in the flying icons' space (an interface element's).
+  void FlyCoinsFromIconSpace(Vec2 source, int total_coins);
   void AddMoney(int value, bool update_money);
   void AddGems(int value);
   // Interface units from the screen's centre on the icons' layer, from screen pixels and from
@@ -433,9 +455,15 @@ class GameScript : public Component {
   void Update() override;
   void LateUpdate() override;
   void OnDestroy() override;
+  void OnAppPause(bool paused) override;
 
  private:
   friend class RaceAutomation;
+  // Whether the pause menu may open now: the race runs and its "Pause" button shows.
+  bool CanPause() const;
+  // Escape and the window's focus, read each frame while the race is on screen.
+  void HandlePauseKeys();
+  void PopupSound() const;
   // The physics world, looked up once: the step asks for it many times, and the engine's
   // systems live as long as the app.
   PhysicsWorld& World() const;
@@ -466,6 +494,11 @@ class GameScript : public Component {
   GameObject* PodiumChild(const char* path) const;
   void SetPodiumText(const char* path, const std::string& text) const;
   void SetControlsAlpha(float alpha);
+  // The finish's states, `a` game-clock seconds into each.
+  void FinishFlightStep(float a);
+  void LandOnPodium();
+  void CountUpStep(float a);
+  void ShowFinishName(float alpha);
   // Shows the touch controls only while the player uses touch, and names in the boards' hints
   // what they press with.
   void UpdateControlsLook();

@@ -177,11 +177,14 @@ void GameScript::ShowCoinEffect(Vec2 at) {
 
 // *FlyCoins*: the race reward's burst of icons.
 void GameScript::FlyCoins(Vec2 fly_source, int total_coins) {
+  FlyCoinsFromIconSpace(WorldToIconSpace(fly_source), total_coins);
+}
+
+void GameScript::FlyCoinsFromIconSpace(Vec2 source, int total_coins) {
   int n = static_cast<int>(_flying_coins.size());
   if (n == 0) return;
   std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
   Vec2 target = IconTarget(true);
-  Vec2 source = WorldToIconSpace(fly_source);
   const float c = GameData::GEMS_COINS_START_VELOCITY_POWER;
   std::vector<int> amounts = SplitBurst(total_coins, n);
   for (int i = 0; i < n; ++i) {

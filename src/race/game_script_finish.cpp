@@ -11,15 +11,19 @@
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderer.h"
 #include "platform/render/text_label.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "race/camera_script.h"
 #include "race/finish_math.h"
 #include "race/game_script.h"
 #include "race/joy_button_script.h"
 #include "race/race_automation.h"
+#include "race/race_boards.h"
 #include "race/race_choice.h"
 #include "replays/player_name_filter.h"
 #include "replays/replay_recorder.h"
@@ -103,7 +107,7 @@ void GameScript::EndLevel() {
   Log::Info("Finished level {} in {} ({} steps), place {}", level, _clock._race_time,
             _clock._race_time_frames, _place);
   // The result picture comes with the capture.
-  if (_route_script) {
+  if (_route_script && _replays && _replays->AnyGhost()) {
     GameObject* label = CanvasChild("CurrentPlace");
     SetPlaceString(label ? label->GetComponent<Text>() : nullptr, _place);
   }
@@ -297,9 +301,7 @@ void GameScript::InitFinishRace() {
   // Where the flight ends: the free place on the podium.
   Vec2 p = CharacterPosition();
   Vec2 target = p;
-  Vec2 podium = p;
   if (_podium) {
-    podium = _podium->transform().position().xy();
     if (GameObject* place = _podium->FindChild("Place" + std::to_string(_place))) {
       target = place->transform().position().xy();
     }
@@ -316,11 +318,13 @@ void GameScript::InitFinishRace() {
   const float rest = SECONDS_UNTIL_PODIUM - ZOOM_SECONDS;
   _lerp_camera_zoom =
       PolynomialLerp((ZOOM_DEST - z0) / ZOOM_SECONDS, 0.0f, z0, ZOOM_DEST, ZOOM_SECONDS);
-  _lerp_camera_3d_2 = PolynomialLerp3D(p, podium, {}, {}, 0.0f, 0.0f, rest);
-  _lerp_camera_zoom_2 = PolynomialLerp(0.0f, 0.0f, ZOOM_DEST, PODIUM_ZOOM, rest);
+  _podium_view = PodiumFraming();
+  const Vec2 rest_at = _podium_view.position;
+  _lerp_camera_3d_2 = PolynomialLerp3D(p, rest_at, {}, {}, 0.0f, 0.0f, rest);
+  _lerp_camera_zoom_2 = PolynomialLerp(0.0f, 0.0f, ZOOM_DEST, _podium_view.zoom, rest);
   _lerp_camera_3d_3 =
-      PolynomialLerp3D(camera, podium, camera_velocity, {}, 0.0f, 0.0f, SECONDS_UNTIL_PODIUM);
-  _lerp_camera_zoom_3 = PolynomialLerp(0.0f, 0.0f, z0, PODIUM_ZOOM, SECONDS_UNTIL_PODIUM);
+      PolynomialLerp3D(camera, rest_at, camera_velocity, {}, 0.0f, 0.0f, SECONDS_UNTIL_PODIUM);
+  _lerp_camera_zoom_3 = PolynomialLerp(0.0f, 0.0f, z0, _podium_view.zoom, SECONDS_UNTIL_PODIUM);
   // The controls are done with.
   if (_joy_button) _joy_button->set_enabled(false);
   SetControlsAlpha(1.0f);
@@ -335,151 +339,212 @@ void GameScript::InitFinishRace() {
   _state_start_time = app().time().time;
 }
 
+finish_math::PodiumView GameScript::PodiumFraming() const {
+  Vec2 podium = _podium ? _podium->transform().position().xy() : CharacterPosition();
+  // The places' racers, from the foot of the steps below them to the names over their heads.
+  constexpr float SIDE = 1.2f, BELOW = 3.5f, ABOVE = 1.4f;
+  constexpr int PLACES = 6;  // the player and five ghosts
+  Vec2 low = podium, high = podium;
+  bool found = false;
+  for (int i = 1; _podium && i <= PLACES; ++i) {
+    GameObject* place = _podium->FindChild("Place" + std::to_string(i));
+    if (!place) continue;
+    Vec2 at = place->transform().position().xy();
+    low = found ? Vec2{std::min(low.x, at.x), std::min(low.y, at.y)} : at;
+    high = found ? Vec2{std::max(high.x, at.x), std::max(high.y, at.y)} : at;
+    found = true;
+  }
+  low = low - Vec2{SIDE, BELOW};
+  high = high + Vec2{SIDE, ABOVE};
+  // What the interface leaves free: left of the result board, above "Touch to continue" and
+  // below the list of finishers, with a small margin.
+  constexpr float MARGIN = 0.02f;
+  Vec2 free_min{MARGIN, MARGIN}, free_max{1.0f - MARGIN, 1.0f - MARGIN};
+  const Canvas* canvas = _canvas ? _canvas->GetComponent<Canvas>() : nullptr;
+  Renderer& renderer = app().renderer();
+  Vec2 screen{static_cast<float>(renderer.screen_width()),
+              static_cast<float>(renderer.screen_height())};
+  if (canvas && canvas->scale_factor() > 0.0f && screen.x > 0.0f && screen.y > 0.0f) {
+    Vec2 size = screen / canvas->scale_factor();  // the canvas in interface units
+    free_max.x = PodiumBoardLeft(size.x) / size.x - MARGIN;
+    free_min.y = TOUCH_TO_CONTINUE_TOP / size.y + MARGIN;
+    GameObject* list = CanvasChild("PopupPlace");
+    std::size_t lines = list ? list->child_count() : 0;
+    const RectTransform* last =
+        lines > 0
+            ? list->child(std::min<std::size_t>(PLACES, lines) - 1).GetComponent<RectTransform>()
+            : nullptr;
+    if (last && last->rect().size.y > 0.0f) {
+      free_max.y = last->to_screen().Apply(last->rect().min).y / screen.y - MARGIN;
+    }
+  }
+  const Camera* camera = _main_camera ? _main_camera->GetComponent<Camera>() : nullptr;
+  float aspect = camera ? camera->aspect() : 16.0f / 9.0f;
+  return finish_math::FramePodium(low, high, free_min, free_max, aspect, PODIUM_ZOOM);
+}
+
 // *Finish sequence*, each drawn frame.
 void GameScript::HandleFinishRace() {
-  Time& time = app().time();
-  float a = static_cast<float>(time.time - _state_start_time);
-  GameData* game_data = GameData::game_data;
-  GameObject* name_object =
-      _player_name_label_object ? _player_name_label_object->FindChild("Name") : nullptr;
-  // The player's name over the character is world text.
-  TextLabel* name = name_object ? name_object->GetComponent<TextLabel>() : nullptr;
-  // The name follows the character onto the podium and fades in.
-  auto show_name = [&](float alpha) {
-    if (_player_name_label_object) {
-      _player_name_label_object->transform().set_position(
-          _character_sprite->transform().position().xy());
-    }
-    _finish_name_alpha = alpha;
-    if (name) {
-      if (game_data) name->text = game_data->_player_name;
-      name->color.a = alpha;
-      name->outline_color.a = alpha;
-    }
-  };
+  float a = static_cast<float>(app().time().time - _state_start_time);
   if (_finished_race_state == FinishState::Flight) {
     if (a < SECONDS_UNTIL_PODIUM) {
-      _tutorial_kinematic = true;
-      _character_sprite->transform().set_position(_lerp_3d.Position(a));
-      _character_sprite->transform().set_rotation(_lerp_3d.Rotation(a));
-      float zoom = 0.0f;
-      Vec2 camera;
-      float controls_alpha = 0.0f;
-      float name_alpha = 0.0f;
-      const float held = ZOOM_SECONDS + ZOOM_STILL_SECONDS;
-      if (!_race_finish_happy_cheer) {
-        // A poor finish skips the close-up.
-        zoom = _lerp_camera_zoom_3.Position(a);
-        camera = _lerp_camera_3d_3.Position(a);
-        time.time_scale = 1.0f;
-        name_alpha = std::min(a / SECONDS_UNTIL_PODIUM, 1.0f);
-      } else if (a < ZOOM_SECONDS) {
-        zoom = _lerp_camera_zoom.Position(a);
-        float span = ZOOM_DEST - _finish_race_start_zoom;
-        float f = span != 0.0f ? (zoom - _finish_race_start_zoom) / span : 1.0f;
-        camera = _finish_race_camera_source +
-                 (_finish_race_camera_destination - _finish_race_camera_source) * f;
-        time.time_scale = ZOOM_TIME_SCALE;
-        controls_alpha = (ZOOM_SECONDS - a) / ZOOM_SECONDS;
-      } else {
-        float d = std::max(a - held, 0.0f);
-        zoom = _lerp_camera_zoom_2.Position(d);
-        camera = _lerp_camera_3d_2.Position(d);
-        time.time_scale =
-            finish_math::FlightTimeScale(a, ZOOM_SECONDS, ZOOM_STILL_SECONDS, SECONDS_UNTIL_PODIUM,
-                                         ZOOM_TIME_SCALE, ZOOM_AFTER_STILL_TIME_SCALE);
-        name_alpha = d / (SECONDS_UNTIL_PODIUM - held);
-      }
-      if (_camera_script) {
-        _camera_script->_orthographic_size = zoom;
-        _camera_script->MoveTo(camera);
-        _camera_script->UpdateBackgroundPosition();
-      }
-      SetControlsAlpha(controls_alpha);
-      show_name(name_alpha);
-      _override_state = true;
-      _overrided_state = State::Flying;
-      return;
+      FinishFlightStep(a);
+    } else {
+      LandOnPodium();
     }
-    // On the podium.
-    Vec2 landing = _lerp_3d.Position(SECONDS_UNTIL_PODIUM);
-    float upright = _lerp_3d.Rotation(SECONDS_UNTIL_PODIUM);
-    SetCharacterPosition(landing);
-    _character_physics->transform().set_rotation(upright);
-    _character_sprite->transform().set_position(landing);
-    _character_sprite->transform().set_rotation(upright);
-    _override_state = true;
-    _overrided_state = State::Walking;
-    rigid_body->set_velocity({});
-    rigid_body->set_angular_velocity(0.0f);
-    time.time_scale = 1.0f;
-    if (_camera_script) {
-      _camera_script->_orthographic_size = PODIUM_ZOOM;
-      _camera_script->MoveTo(_podium ? _podium->transform().position().xy() : landing);
-      _camera_script->UpdateBackgroundPosition();
-    }
-    SetControlsAlpha(0.0f);
-    show_name(1.0f);
-    ReachedPodium();
-    _finished_race_state = FinishState::CountUp;
-    _state_start_time = time.time;
-    _podium_coins_fly = false;
     return;
   }
+  // Off the flight the character stays where the finish put it.
   _tutorial_kinematic = true;
   if (_finished_race_state == FinishState::CountUp) {
-    // The time.
-    if (a > TIME_COUNT_UP_SECONDS) {
-      SetPodiumText("TimeBoard/TimeInput", GameData::TimeToText(_clock._race_time));
-      GameObject* record = PodiumChild("TimeBoard/NewRecord");
-      if (record && !record->active_self() &&
-          ReplayRecorder::BeatsBestTime(_clock._race_time, _best_time)) {
-        record->SetActive(true);
-        GameData::RopeHitSound(1.0f);
-      }
-    } else {
-      SetPodiumText(
-          "TimeBoard/TimeInput",
-          GameData::TimeToText(std::min(a / TIME_COUNT_UP_SECONDS, 1.0f) * _clock._race_time));
-    }
-    // The coins, then their burst to the money bar.
-    GameObject* rating = PodiumChild("PlaceBoard/Rating");
-    bool rating_shown = rating && rating->active_self();
-    if (a > COINS_COUNT_UP_SECONDS && rating_shown) {
-      SetPodiumText("PlaceBoard/Rating/BonusInput", "+" + std::to_string(_coins_bonus));
-      if (!_podium_coins_fly) {
-        _podium_coins_fly = true;
-        if (game_data && game_data->_audio_script) game_data->_audio_script->Purchase();
-        GameObject* icon = PodiumChild("PlaceBoard/Rating/CoinIcon");
-        FlyCoins(icon ? icon->transform().position().xy() : Vec2{}, _coins_bonus);
-      }
-    } else {
-      SetPodiumText(
-          "PlaceBoard/Rating/BonusInput",
-          "+" + std::to_string(finish_math::CountUp(a, COINS_COUNT_UP_SECONDS, _coins_bonus)));
-    }
-    // The team battle's score.
-    int b = finish_math::CountUp(a, COINS_COUNT_UP_SECONDS, _team_battle_score);
-    int total = game_data ? game_data->_team_battle_total_score : 0;
-    SetPodiumText("TeamBattlePlaceBoard/ScoreInput", "+" + std::to_string(b));
-    SetPodiumText("TeamBattlePlaceBoard/TotalScoreInput",
-                  std::to_string(b + total - _team_battle_score));
-    if (a > TOUCH_TO_CONTINUE_AFTER_SECONDS) {
-      GameObject* touch = CanvasChild("PodiumBoard/TouchToContinue");
-      if (touch) {
-        touch->SetActive(true);
-        SetAlpha(touch, 0.0f);
-      }
-      _finished_race_state = FinishState::Waiting;
-      _state_start_time = time.time;
-      if (RaceAutomation* automation = RaceAutomation::Active()) {
-        automation->TouchToContinueShown(*this);
-      }
-    }
-    return;
-  }
-  if (_finished_race_state == FinishState::Waiting) {
+    CountUpStep(a);
+  } else if (_finished_race_state == FinishState::Waiting) {
     SetAlpha(CanvasChild("PodiumBoard/TouchToContinue"), std::min(a, 1.0f));
+  }
+}
+
+// The player's name over the character is world text: it follows the character onto the podium
+// and fades in.
+void GameScript::ShowFinishName(float alpha) {
+  GameObject* name_object =
+      _player_name_label_object ? _player_name_label_object->FindChild("Name") : nullptr;
+  TextLabel* name = name_object ? name_object->GetComponent<TextLabel>() : nullptr;
+  if (_player_name_label_object) {
+    _player_name_label_object->transform().set_position(
+        _character_sprite->transform().position().xy());
+  }
+  _finish_name_alpha = alpha;
+  if (name) {
+    if (GameData* game_data = GameData::game_data) name->text = game_data->_player_name;
+    name->color.a = alpha;
+    name->outline_color.a = alpha;
+  }
+}
+
+// `a` seconds of the game clock into the flight onto the podium.
+void GameScript::FinishFlightStep(float a) {
+  Time& time = app().time();
+  _tutorial_kinematic = true;
+  _character_sprite->transform().set_position(_lerp_3d.Position(a));
+  _character_sprite->transform().set_rotation(_lerp_3d.Rotation(a));
+  float zoom = 0.0f;
+  Vec2 camera;
+  float controls_alpha = 0.0f;
+  float name_alpha = 0.0f;
+  const float held = ZOOM_SECONDS + ZOOM_STILL_SECONDS;
+  if (!_race_finish_happy_cheer) {
+    // A poor finish skips the close-up.
+    zoom = _lerp_camera_zoom_3.Position(a);
+    camera = _lerp_camera_3d_3.Position(a);
+    time.time_scale = 1.0f;
+    name_alpha = std::min(a / SECONDS_UNTIL_PODIUM, 1.0f);
+  } else if (a < ZOOM_SECONDS) {
+    zoom = _lerp_camera_zoom.Position(a);
+    float span = ZOOM_DEST - _finish_race_start_zoom;
+    float f = span != 0.0f ? (zoom - _finish_race_start_zoom) / span : 1.0f;
+    camera = _finish_race_camera_source +
+             (_finish_race_camera_destination - _finish_race_camera_source) * f;
+    time.time_scale = ZOOM_TIME_SCALE;
+    controls_alpha = (ZOOM_SECONDS - a) / ZOOM_SECONDS;
+  } else {
+    float d = std::max(a - held, 0.0f);
+    zoom = _lerp_camera_zoom_2.Position(d);
+    camera = _lerp_camera_3d_2.Position(d);
+    time.time_scale =
+        finish_math::FlightTimeScale(a, ZOOM_SECONDS, ZOOM_STILL_SECONDS, SECONDS_UNTIL_PODIUM,
+                                     ZOOM_TIME_SCALE, ZOOM_AFTER_STILL_TIME_SCALE);
+    name_alpha = d / (SECONDS_UNTIL_PODIUM - held);
+  }
+  if (_camera_script) {
+    _camera_script->_orthographic_size = zoom;
+    _camera_script->MoveTo(camera);
+    _camera_script->UpdateBackgroundPosition();
+  }
+  SetControlsAlpha(controls_alpha);
+  ShowFinishName(name_alpha);
+  _override_state = true;
+  _overrided_state = State::Flying;
+}
+
+void GameScript::LandOnPodium() {
+  Time& time = app().time();
+  Vec2 landing = _lerp_3d.Position(SECONDS_UNTIL_PODIUM);
+  float upright = _lerp_3d.Rotation(SECONDS_UNTIL_PODIUM);
+  SetCharacterPosition(landing);
+  _character_physics->transform().set_rotation(upright);
+  _character_sprite->transform().set_position(landing);
+  _character_sprite->transform().set_rotation(upright);
+  _override_state = true;
+  _overrided_state = State::Walking;
+  rigid_body->set_velocity({});
+  rigid_body->set_angular_velocity(0.0f);
+  time.time_scale = 1.0f;
+  if (_camera_script) {
+    _camera_script->_orthographic_size = _podium_view.zoom;
+    _camera_script->MoveTo(_podium ? _podium_view.position : landing);
+    _camera_script->UpdateBackgroundPosition();
+  }
+  SetControlsAlpha(0.0f);
+  ShowFinishName(1.0f);
+  ReachedPodium();
+  _finished_race_state = FinishState::CountUp;
+  _state_start_time = time.time;
+  _podium_coins_fly = false;
+}
+
+// `a` seconds of the game clock into the result board's count-up.
+void GameScript::CountUpStep(float a) {
+  Time& time = app().time();
+  GameData* game_data = GameData::game_data;
+  // The time.
+  if (a > TIME_COUNT_UP_SECONDS) {
+    SetPodiumText("TimeBoard/TimeInput", GameData::TimeToText(_clock._race_time));
+    GameObject* record = PodiumChild("TimeBoard/NewRecord");
+    if (record && !record->active_self() &&
+        ReplayRecorder::BeatsBestTime(_clock._race_time, _best_time)) {
+      record->SetActive(true);
+      GameData::RopeHitSound(1.0f);
+    }
+  } else {
+    SetPodiumText(
+        "TimeBoard/TimeInput",
+        GameData::TimeToText(std::min(a / TIME_COUNT_UP_SECONDS, 1.0f) * _clock._race_time));
+  }
+  // The coins, then their burst to the money bar.
+  GameObject* rating = PodiumChild("PlaceBoard/Rating");
+  bool rating_shown = rating && rating->active_self();
+  if (a > COINS_COUNT_UP_SECONDS && rating_shown) {
+    SetPodiumText("PlaceBoard/Rating/BonusInput", "+" + std::to_string(_coins_bonus));
+    if (!_podium_coins_fly) {
+      _podium_coins_fly = true;
+      if (game_data && game_data->_audio_script) game_data->_audio_script->Purchase();
+      // The coins burst from the board's coin where the layout put it on screen.
+      GameObject* icon = PodiumChild("PlaceBoard/Rating/CoinIcon");
+      auto* rect = icon ? icon->GetComponent<RectTransform>() : nullptr;
+      FlyCoinsFromIconSpace(rect ? IconSpace(rect->ScreenCenter()) : Vec2{}, _coins_bonus);
+    }
+  } else {
+    SetPodiumText(
+        "PlaceBoard/Rating/BonusInput",
+        "+" + std::to_string(finish_math::CountUp(a, COINS_COUNT_UP_SECONDS, _coins_bonus)));
+  }
+  // The team battle's score.
+  int b = finish_math::CountUp(a, COINS_COUNT_UP_SECONDS, _team_battle_score);
+  int total = game_data ? game_data->_team_battle_total_score : 0;
+  SetPodiumText("TeamBattlePlaceBoard/ScoreInput", "+" + std::to_string(b));
+  SetPodiumText("TeamBattlePlaceBoard/TotalScoreInput",
+                std::to_string(b + total - _team_battle_score));
+  if (a > TOUCH_TO_CONTINUE_AFTER_SECONDS) {
+    GameObject* touch = CanvasChild("PodiumBoard/TouchToContinue");
+    if (touch) {
+      touch->SetActive(true);
+      SetAlpha(touch, 0.0f);
+    }
+    _finished_race_state = FinishState::Waiting;
+    _state_start_time = time.time;
+    if (RaceAutomation* automation = RaceAutomation::Active()) {
+      automation->TouchToContinueShown(*this);
+    }
   }
 }
 

@@ -22,10 +22,16 @@ void GameScript::CheckPlaces() {
   }
   _player_distance = _route_script->Distance(CharacterPosition(), _current_route_index);
   int place = _replays ? _replays->CheckPlace(_player_distance) : 1;
-  if (place == _current_place) return;
-  _current_place = place;
   GameObject* label = CanvasChild("CurrentPlace");
   Text* text = label ? label->GetComponent<Text>() : nullptr;
+  // Racing alone (a time trial without best runs), "1st" would claim a race there is not.
+  if (!_replays || !_replays->AnyGhost()) {
+    _current_place = place;
+    if (text) text->text.clear();
+    return;
+  }
+  if (place == _current_place) return;
+  _current_place = place;
   if (!text) return;
   if (!text->text.empty()) {
     if (auto* animator = label->GetComponent<Animator>()) animator->SetTrigger("PopAndBackWeak");

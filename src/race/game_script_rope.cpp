@@ -131,34 +131,22 @@ void GameScript::HandleRopeState() {
   float& omega = _rope_angular_velocity;
   const float theta0 = theta;
   const float r0 = r;
-  // Gravity along the arc.
-  Vec2 g = World().gravity() * (-dt * dt);
-  Vec2 t{std::sin(theta), -std::cos(theta)};
-  if (r != 0.0f) {
-    omega += Vec2::Dot(g, t) / r;
-    HandleMaxRopeVelocity();
-  }
-  // Drive.
-  if (r != 0.0f) {
-    if (LeftPressed()) omega -= _rope_left_right_speed * dt * dt / r;
-    if (RightPressed()) omega += _rope_left_right_speed * dt * dt / r;
-  }
-  // Damping.
-  omega *= 1.0f - 0.1f * dt;
-  // Reel.
-  float length = r;
-  bool changed_distance_up = false;
-  if (UpPressed()) {
-    length = r - _rope_up_down_speed * dt;
-    changed_distance_up = true;
-  }
-  if (DownPressed()) length += _rope_up_down_speed * dt;
-  float L =
-      std::max(MIN_ROPE_DISTANCE, std::min(length, MAX_ROPE_DISTANCE - _rope_threads_distance));
-  // The arc speed is kept.
-  omega = omega * r / L;
-  theta += omega;
-  r = L;
+  // The free swing; then the walls have their say.
+  rope_math::Swing swing{theta, r, omega};
+  rope_math::SwingControls controls;
+  controls.left = LeftPressed();
+  controls.right = RightPressed();
+  controls.up = UpPressed();
+  controls.down = DownPressed();
+  controls.left_right_speed = _rope_left_right_speed;
+  controls.up_down_speed = _rope_up_down_speed;
+  controls.min_distance = MIN_ROPE_DISTANCE;
+  controls.max_distance = MAX_ROPE_DISTANCE - _rope_threads_distance;
+  bool changed_distance_up = rope_math::SwingStep(swing, World().gravity(), dt, controls);
+  theta = swing.rotation;
+  r = swing.distance;
+  omega = swing.angular_velocity;
+  const float L = r;
   Vec2 candidate = _rope_joint + Vec2{std::cos(theta), std::sin(theta)} * r;
   float volume = 0.0f;
   if (WallOverlapsCircle(candidate, _character_radius)) {

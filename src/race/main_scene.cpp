@@ -144,6 +144,8 @@ void BuildMainScene(Scene& scene) {
   auto& name = name_label.CreateChild("Name").AddComponent<TextLabel>();
   name.sorting_order = GameScript::PLAYER_LAYER + draw_orders::PLAYER_NAME;
   name.outline_width = 0.04f;
+  // Over the head, as the ghosts' names are, so the face stays in sight.
+  name.anchor = {0.5f, -1.3f};
   GameObject& broken_line = player.CreateChild("BrokenLine");
   Hidden(broken_line, "Dot").AddComponent<SpriteRenderer>().sprite =
       resources.LoadSprite("Race/dot");

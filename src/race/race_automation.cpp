@@ -70,6 +70,11 @@ void RaceAutomation::ApplyChoice(GameData& game_data) const {
   }
 }
 
+void RaceAutomation::RaceCreated(GameData& game_data) {
+  _racing_steps = 0;
+  if (_options.choose_race) ApplyChoice(game_data);
+}
+
 RaceKeys RaceAutomation::KeysForNextStep() const {
   if (!_options.input) return {};
   return _options.input->KeysAt(_racing_steps);
@@ -102,7 +107,7 @@ void RaceAutomation::TouchToContinueShown(GameScript& race) {
 void RaceAutomation::RaceLeft(const GameScript& race) {
   if (!race.set_up()) return;
   _last_state = std::make_unique<nlohmann::json>(StateJson(race, _racing_steps));
-  if (!(_options.touch_to_continue && race._left_for_menu)) return;
+  if (!(_options.touch_to_continue && race._left_for_menu) || _options.interface_script) return;
   GameData* game_data = GameData::game_data;
   if (game_data && Uploading(*game_data, race._upload)) {
     game_data->StartRoutine(QuitWhenUploaded(_app, *game_data, race._upload, _exit_code),

@@ -39,6 +39,11 @@ class RaceAutomation {
     // After the finish, the board's "touch to continue" is touched as soon as it shows; the run
     // ends once the menu scene has replaced the race.
     bool touch_to_continue = false;
+    // An interface script drives the game: it chooses the race in the menus (when `choose_race`
+    // is off) and ends the run itself, so the game goes on in the menu after a race; each race
+    // plays the input file from its start.
+    bool interface_script = false;
+    bool choose_race = true;
   };
 
   RaceAutomation(App& app, Options options);
@@ -59,6 +64,8 @@ class RaceAutomation {
 
   // Hooks of the race controller.
   void ApplyChoice(GameData& game_data) const;
+  // A race controller was created: a new race plays its script from the first line.
+  void RaceCreated(GameData& game_data);
   RaceKeys KeysForNextStep() const;
   void ReadyShown(GameScript& race);
   // At the start signal and after each racing fixed step; true when the run stops there.

@@ -29,6 +29,16 @@ constexpr float RATING_HEIGHT = 150.0f;
 constexpr float TIME_HEIGHT = 220.0f;
 constexpr float BOOST_HEIGHT = 120.0f;
 constexpr float MARGIN = 24.0f;
+constexpr float BOARD_RIGHT_MARGIN = 60.0f;
+// The field on "Ready": a column at the left, its middle this far from the screen's left edge.
+constexpr float FIELD_X = 330.0f;
+constexpr float FIELD_WIDTH = 520.0f;
+constexpr float READY_PANEL_WIDTH = 760.0f;
+
+// On narrower screens (4:3 is 1440 units wide) the board shrinks to leave the podium seen.
+float BoardScale(float width) {
+  return width > 0.0f ? std::clamp((width - 200.0f) / 1720.0f, 0.75f, 1.0f) : 1.0f;
+}
 
 // A sunken row across a board with an icon at its left; the caller puts its texts over it.
 void RowBackground(GameObject& parent, const std::string& name, float y, const char* icon) {
@@ -81,12 +91,14 @@ void PodiumBoardLayout::LateUpdate() {
   stack("TimeBoard", TIME_HEIGHT);
   stack("PrestigeBoost", BOOST_HEIGHT);
   if (auto* rt = board.GetComponent<RectTransform>()) rt->size_delta.y = y + MARGIN;
-  // On narrower screens (4:3 is 1440 units wide) the board shrinks to leave the podium seen.
   GameObject* root = board.parent();
   auto* screen = root ? root->GetComponent<RectTransform>() : nullptr;
-  float width = screen ? screen->rect().size.x : 0.0f;
-  float scale = width > 0.0f ? std::clamp((width - 200.0f) / 1720.0f, 0.75f, 1.0f) : 1.0f;
+  float scale = BoardScale(screen ? screen->rect().size.x : 0.0f);
   board.transform().local_scale = {scale, scale};
+}
+
+float PodiumBoardLeft(float width) {
+  return width - BOARD_RIGHT_MARGIN - BOARD_WIDTH * BoardScale(width);
 }
 
 void BuildPodiumBoard(GameObject& canvas) {
@@ -97,8 +109,8 @@ void BuildPodiumBoard(GameObject& canvas) {
   root.AddComponent<PodiumBoardScript>();
 
   // Right of the podium, its top a little below the money bar.
-  GameObject& board =
-      Element(root, "PodiumBoard", {1.0f, 1.0f}, {-60, -170}, {BOARD_WIDTH, 760}, {1.0f, 1.0f});
+  GameObject& board = Element(root, "PodiumBoard", {1.0f, 1.0f}, {-BOARD_RIGHT_MARGIN, -170},
+                              {BOARD_WIDTH, 760}, {1.0f, 1.0f});
   SlicedPicture(board, PANEL);
   board.AddComponent<PodiumBoardLayout>();
 
@@ -157,7 +169,8 @@ void BuildPodiumBoard(GameObject& canvas) {
   offer.SetActive(false);
   boost.SetActive(false);
 
-  GameObject& touch = Element(root, "TouchToContinue", {0.5f, 0.0f}, {0, 70}, {900, 80});
+  GameObject& touch =
+      Element(root, "TouchToContinue", {0.5f, 0.0f}, {0, TOUCH_TO_CONTINUE_TOP - 40.0f}, {900, 80});
   Label(touch, "Touch to continue", 50);
   touch.AddComponent<Animator>().controller = "HintHand";
   touch.SetActive(false);
@@ -167,10 +180,10 @@ void BuildPodiumBoard(GameObject& canvas) {
 void BuildPlayerInfoList(GameObject& ready) {
   GameObject* list = ready.FindChild("PlayerInfoList");
   if (!list) list = &ready.CreateChild("PlayerInfoList");
-  Place(*list, {0.0f, 0.5f}, {0.5f, 0.5f}, {330, 60}, {520, 560});
+  Place(*list, {0.0f, 0.5f}, {0.5f, 0.5f}, {FIELD_X, 60}, {FIELD_WIDTH, 560});
   for (int i = 1; i <= 6; ++i) {
     GameObject& row = Element(*list, "PlayerInfo" + std::to_string(i), {0.5f, 1.0f},
-                              {0, -50.0f - 90.0f * static_cast<float>(i - 1)}, {520, 80});
+                              {0, -50.0f - 90.0f * static_cast<float>(i - 1)}, {FIELD_WIDTH, 80});
     // The player's own row has the gold rim.
     SlicedPicture(row, i == 1 ? "UI/Race/money_bar" : ROW);
     GameObject& skin = Element(row, "Skin", {0.0f, 0.5f}, {48, 0}, {64, 64});
@@ -183,7 +196,25 @@ void BuildPlayerInfoList(GameObject& ready) {
   }
 }
 
+// While the field shows, "Ready" moves into the middle of the space right of it (and shrinks
+// if that space is narrow), so neither covers the other; without the field it keeps the middle.
+void ReadyBoardLayout::LateUpdate() {
+  GameObject& ready = game_object();
+  GameObject* list = ready.FindChild("PlayerInfoList");
+  GameObject* panel = ready.FindChild("Panel");
+  auto* rt = panel ? panel->GetComponent<RectTransform>() : nullptr;
+  auto* screen = ready.GetComponent<RectTransform>();
+  if (!rt || !screen) return;
+  bool beside = list && list->active_self();
+  float field_right = FIELD_X + FIELD_WIDTH / 2.0f;
+  float room = screen->rect().size.x - field_right - 2.0f * MARGIN;
+  float scale = beside && room > 0.0f ? std::min(room / READY_PANEL_WIDTH, 1.0f) : 1.0f;
+  rt->anchored_position.x = beside ? field_right / 2.0f : 0.0f;
+  panel->transform().local_scale = {scale, scale};
+}
+
 VANTREL_REGISTER_COMPONENT(PodiumBoardScript, [](auto&) {});
+VANTREL_REGISTER_COMPONENT(ReadyBoardLayout, [](auto&) {});
 VANTREL_REGISTER_COMPONENT(PodiumBoardLayout, [](auto&) {});
 
 }  // namespace vantrel

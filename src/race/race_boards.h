@@ -16,6 +16,18 @@ void BuildPodiumBoard(GameObject& canvas);
 // "PlayerName", "Skin" and "League".
 void BuildPlayerInfoList(GameObject& ready);
 
+// The left edge of the result board, in interface units from the screen's left edge, on a
+// screen `width` units wide: the board keeps to the right and shrinks on narrow screens.
+float PodiumBoardLeft(float width);
+// The top of "Touch to continue", in interface units above the screen's bottom edge.
+inline constexpr float TOUCH_TO_CONTINUE_TOP = 110.0f;
+
+// Keeps "Ready" and the field beside it clear of each other (on "Ready", with its "Panel").
+class ReadyBoardLayout : public Component {
+ protected:
+  void LateUpdate() override;
+};
+
 // Forwards a touch on the result board to the race.
 class PodiumBoardScript : public Component, public IPointerDownHandler {
  public:

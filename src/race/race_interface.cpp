@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "menus/menu_navigation.h"
 #include "platform/animation/animator.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
@@ -90,10 +91,11 @@ void BuildMoneyBar(GameObject& canvas) {
 
 void BuildPopups(GameObject& canvas) {
   GameObject& popups = Element(canvas, "PopupPlace", {0.5f, 1}, {0, -190}, {1200, 540}, {0.5f, 1});
+  // Close lines, so a full field's finishers leave room for the podium below them.
   for (int i = 1; i <= 9; ++i) {
     GameObject& line = Element(popups, ("Text" + std::to_string(i)).c_str(), {0.5f, 1},
-                               {0, -30.0f - 58.0f * static_cast<float>(i - 1)}, {1200, 56});
-    Label(line, "", 44).color = {1.0f, 0.95f, 0.8f, 1.0f};
+                               {0, -26.0f - 50.0f * static_cast<float>(i - 1)}, {1200, 48});
+    Label(line, "", 40).color = {1.0f, 0.95f, 0.8f, 1.0f};
     line.AddComponent<PopupTextScript>();
   }
   // The race time at the top in the middle, the gap to the best run beneath it.
@@ -131,41 +133,78 @@ void BuildStartBoards(GameObject& canvas) {
   GameObject& hint = Element(panel, "Hint", {0.5f, 0.5f}, {0, -95}, {700, 70});
   Label(hint, "Tap to start", 46);
   BuildPlayerInfoList(ready);
+  ready.AddComponent<ReadyBoardLayout>();
   ready.SetActive(false);
 
-  GameObject& start = Element(canvas, "StartRace", {0.5f, 0.5f}, {0, 60}, {600, 360});
+  // The countdown sits above the middle, where the character waits for it, and below the clock.
+  GameObject& start = Element(canvas, "StartRace", {0.5f, 0.5f}, {0, 280}, {600, 260});
   start.AddComponent<Animator>().triggers = {"StartRace"};
   start.AddComponent<StartRaceScript>();
   GameObject& count = FullScreen(start, "Count");
-  Label(count, "", 260).outline_width = 14.0f;
+  Label(count, "", 200).outline_width = 12.0f;
   start.SetActive(false);
 }
 
+// A round picture button (the sound and music switches) that calls the race controller.
+GameObject& IconButton(GameObject& parent, const std::string& name, const char* sprite, Vec2 at,
+                       void (GameScript::*action)()) {
+  GameObject& button = Element(parent, name, {0.5f, 0.5f}, at, {130, 130});
+  Picture(button, sprite, true);
+  button.AddComponent<Button>().listeners.push_back([action] {
+    if (GameScript* race = GameScript::_game_script) (race->*action)();
+  });
+  return button;
+}
+
 void BuildPauseBoard(GameObject& canvas) {
-  // Until the full pause menu comes: resume, try again (where a retry is allowed), leave.
+  // The dimmed race behind the board, shown with it; it takes the touches the board does not.
+  GameObject& fade = FullScreen(canvas, "UIFade");
+  Picture(fade, nullptr, true).color = {0.02f, 0.024f, 0.047f, 1.0f};
+  Animator& fade_in = fade.AddComponent<Animator>();
+  fade_in.triggers = {"UIFadeIn"};
+  fade_in.unscaled_time = true;
+  fade.SetActive(false);
+
   GameObject& board = FullScreen(canvas, "PauseBoard");
-  Picture(board, nullptr, true).color = {0.0f, 0.0f, 0.0f, 0.55f};
-  GameObject& menu = Element(board, "PauseMenu", {0.5f, 0.5f}, {0, 0}, {720, 640});
+  board.AddComponent<CanvasGroup>();
+  Animator& drop = board.AddComponent<Animator>();
+  drop.triggers = {"PopupDrop"};
+  drop.unscaled_time = true;
+  GameObject& menu = Element(board, "PauseMenu", {0.5f, 0.5f}, {0, 0}, {720, 800});
   SlicedPicture(menu, PANEL);
   GameObject& title = Element(menu, "Title", {0.5f, 1}, {0, -90}, {640, 110});
   Label(title, "Paused", 84).color = GOLD;
   GameObject& layout = FullScreen(menu, "Layout");
-  RaceButton(layout, "Resume", "Resume", "UI/Race/button_green", {0, 60}, {440, 110},
+  RaceButton(layout, "Resume", "Resume", "UI/Race/button_green", {0, 130}, {440, 110},
              [](GameScript& race) { race.ClosePauseMenu(); });
-  RaceButton(layout, "Retry", "Retry", "UI/Race/button_green", {0, -70}, {440, 110},
-             [](GameScript& race) { race.RetryRace(); });
-  RaceButton(layout, "Exit", "Exit", "UI/Race/button_red", {0, -200}, {440, 110},
-             [](GameScript& race) { race.ExitToMenu(); });
-  Hidden(menu, "MusicButton");
-  Hidden(menu, "SoundButton");
-  GameObject& sure = Hidden(board, "AreYouSure");
-  Element(sure, "Text", {0.5f, 0.5f}, {0, 0}, {900, 200}).AddComponent<Text>();
+  RaceButton(layout, "Retry", "Retry", "UI/Race/button_green", {0, 0}, {440, 110},
+             [](GameScript& race) { race.RetryTimetrialButton(); });
+  RaceButton(layout, "Exit", "Exit", "UI/Race/button_red", {0, -130}, {440, 110},
+             [](GameScript& race) { race.ExitPauseMenu(); });
+  IconButton(menu, "MusicButton", "UI/Race/music_on", {-90, -275}, &GameScript::ChangeMusic);
+  IconButton(menu, "SoundButton", "UI/Race/sound_on", {90, -275}, &GameScript::ChangeSound);
+
+  GameObject& sure = Element(board, "AreYouSure", {0.5f, 0.5f}, {0, 0}, {1000, 560});
+  SlicedPicture(sure, PANEL);
+  Label(Element(sure, "Text", {0.5f, 1}, {0, -170}, {900, 240}), "", 58);
+  RaceButton(sure, "Yes", "Leave", "UI/Race/button_red", {-210, -170}, {360, 110},
+             [](GameScript& race) { race.ExitPauseMenuConfirm(); });
+  RaceButton(sure, "No", "Stay", "UI/Race/button_green", {210, -170}, {360, 110},
+             [](GameScript& race) { race.ExitPauseMenuCancel(); });
+  sure.SetActive(false);
+
+  // Arrows and a pad's stick pick a button, Return or A presses it.
+  GameObject& highlight = FullScreen(board, "Navigation");
+  GameObject& frame = FullScreen(highlight, "Frame");
+  SlicedPicture(frame, "UI/Menu/selection").raycast_target = false;
+  frame.SetActive(false);
+  board.AddComponent<MenuNavigation>()._frame = &frame;
   board.SetActive(false);
 }
 
 void BuildResultPlaceholders(GameObject& canvas) {
   // Boards and effects that the finish, the tutorial and the other modes fill in later.
-  for (const char* name : {"UIFade", "UIFadeBlocking", "UploadingRun", "FinishAnimation", "Flash",
+  for (const char* name : {"UIFadeBlocking", "UploadingRun", "FinishAnimation", "Flash",
                            "TutorialMonolog", "TutorialFade"}) {
     FullScreen(canvas, name).SetActive(false);
   }

@@ -80,6 +80,59 @@ inline float LimitRopeAngularVelocity(float omega, float r, float dt) {
   return omega;
 }
 
+// The swing as the race steps it: the angle from the rope's joint to the body, the free length
+// from the joint, and the angle turned in a step.
+struct Swing {
+  float rotation = 0.0f;
+  float distance = 0.0f;
+  float angular_velocity = 0.0f;  // radians a step
+};
+
+// What moves the swing in a step besides gravity: the held keys, the rope's swing and reel
+// speeds (units a second), and the free length it may take.
+struct SwingControls {
+  bool left = false;
+  bool right = false;
+  bool up = false;  // reel in
+  bool down = false;
+  float left_right_speed = 0.0f;
+  float up_down_speed = 0.0f;
+  float min_distance = 0.0f;
+  float max_distance = 0.0f;
+};
+
+// One free step of `dt` seconds, before any wall is looked at: gravity along the arc (held to
+// the speed limit), the left and right drive, a tenth a second of damping, then the reel within
+// the lengths keeping the speed along the arc, and the turn. True when the step reeled in.
+inline bool SwingStep(Swing& swing, Vec2 gravity, float dt, const SwingControls& c) {
+  float& theta = swing.rotation;
+  float& r = swing.distance;
+  float& omega = swing.angular_velocity;
+  Vec2 g = gravity * (-dt * dt);
+  Vec2 t{std::sin(theta), -std::cos(theta)};
+  if (r != 0.0f) {
+    omega += Vec2::Dot(g, t) / r;
+    omega = LimitRopeAngularVelocity(omega, r, dt);
+  }
+  if (r != 0.0f) {
+    if (c.left) omega -= c.left_right_speed * dt * dt / r;
+    if (c.right) omega += c.left_right_speed * dt * dt / r;
+  }
+  omega *= 1.0f - 0.1f * dt;
+  float length = r;
+  bool reeled_in = false;
+  if (c.up) {
+    length = r - c.up_down_speed * dt;
+    reeled_in = true;
+  }
+  if (c.down) length += c.up_down_speed * dt;
+  float L = std::max(c.min_distance, std::min(length, c.max_distance));
+  omega = omega * r / L;
+  theta += omega;
+  r = L;
+  return reeled_in;
+}
+
 // The aim while hanging, from the rope angle theta (anchor to body).
 inline float RopeThrowRotation(float theta, bool pro_roper) {
   if (pro_roper) return std::fabs(theta);

@@ -104,6 +104,14 @@ int Replays::CheckPlace(float player_distance) const {
   return PlaceAmong(player_distance, distances);
 }
 
+bool Replays::AnyGhost() const {
+  for (std::size_t i = 0; i < _replay_objects.size(); ++i) {
+    if (_replay_objects[i] && _replay_objects_scripts[i] && _replay_objects[i]->ActiveInHierarchy())
+      return true;
+  }
+  return false;
+}
+
 int PlaceAmong(float player_distance, const std::vector<float>& ghost_distances) {
   int place = 1;
   for (float d : ghost_distances) {

@@ -44,6 +44,8 @@ class Replays : public Component {
   // The player's place right now, 1-based: one more than the number of ghosts that are nearer
   // the finish, or level with the player within 0.01.
   int CheckPlace(float player_distance) const;
+  // Whether any ghost races: a player alone has no place to be told.
+  bool AnyGhost() const;
 
   int slot_count() const { return static_cast<int>(_replay_objects.size()); }
 

@@ -40,6 +40,41 @@ TEST(Autopilot, FindsAFinishingRunThatTheRaceRepeats) {
   EXPECT_FALSE(idle.finished);
 }
 
+// What ghosts are recorded from: several finishing runs of one search, each at a time of its
+// own and each repeated by the race; and runs that take another run's first part, then a line
+// of their own.
+TEST(Autopilot, GivesGhostsRunsOfTheirOwnThatTheRaceRepeats) {
+  AutopilotOptions o;
+  o.level_file = TestLevelPath(902);
+  o.seconds = 120;
+  o.runs = 3;
+  o.clumsiness = 0.5;
+  AutopilotResult found = SolveLevel(o);
+  ASSERT_TRUE(found.finishable) << found.reason;
+  ASSERT_GE(found.runs.size(), 2u);
+  EXPECT_FLOAT_EQ(found.runs.front().race_time, found.best_time);
+  for (std::size_t i = 0; i < found.runs.size(); ++i) {
+    SCOPED_TRACE(i);
+    const FinishingRun& run = found.runs[i];
+    if (i > 0) {
+      EXPECT_GE(run.race_time - found.runs[i - 1].race_time, MIN_RUN_GAP);
+    }
+    ScriptReplay again = ReplayScript(o, run.input);
+    EXPECT_TRUE(again.finished);
+    EXPECT_FLOAT_EQ(again.race_time, run.race_time);
+  }
+
+  AutopilotOptions from = o;
+  from.runs = 1;
+  from.seed = 9;
+  for (std::size_t i = 0; i < found.input.lines().size() / 2; ++i)
+    from.start.Append(found.input.lines()[i].count, found.input.lines()[i].keys);
+  AutopilotResult second = SolveLevel(from);
+  ASSERT_TRUE(second.finishable) << second.reason;
+  EXPECT_EQ(second.input.Text().rfind(from.start.Text(), 0), 0u) << second.input.Text();
+  EXPECT_TRUE(ReplayScript(o, second.input).finished);
+}
+
 // A small closed level: floor, roof, end walls, start and finish; each case breaks it one way.
 LevelMap Room() {
   LevelMap map;

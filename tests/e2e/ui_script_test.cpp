@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "build_paths.h"
 #include "support/command.h"
 #include "support/temp_dir.h"
 
@@ -79,6 +80,39 @@ TEST(UiScriptRun, ANewPlayerAcceptsTheTermsAndTheScriptSeesTheMenu) {
   SDL_Surface* shot = IMG_Load((d + "/menu.png").c_str());
   ASSERT_TRUE(shot) << IMG_GetError();
   SDL_FreeSurface(shot);
+}
+
+// A time trial chosen in the menus, played by an input file, and the menu after it: the script
+// goes on there.
+TEST(UiScriptRun, ARaceStartedInTheMenusPlaysTheInputFileAndTheScriptGoesOnInTheMenu) {
+  TempDir dir;
+  std::string d = dir.path().string();
+  ASSERT_EQ(RunCommand(ProgramPath("vantrel-tool") + " prefs set --data-dir " + d +
+                       " PrivacyPolicyAgreedV4=1 ChangedName=1 FinishedTutorial=1 League=2")
+                .code,
+            0);
+  std::string input = std::string(VANTREL_SOURCE_DIR) + "/tests/race/inputs/level2.txt";
+  CommandResult r = Game(dir,
+                         "tap Level 2\n"
+                         "tap RACE!\n"
+                         "wait 120   # the menu fades out, the race comes in\n"
+                         "dump " +
+                             d +
+                             "/race.json\n"
+                             "wait-for PLAY 120\n"
+                             "wait 300   # the league bar and the chest\n"
+                             "dump " +
+                             d +
+                             "/menu.json\n"
+                             "prefs " +
+                             d + "/prefs.json\n",
+                         " --no-draw --backend offline --touch-to-continue --input " + input);
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_EQ(ReadJson(d + "/race.json")["scene"], "MainScene");
+  EXPECT_EQ(ReadJson(d + "/menu.json")["scene"], "MainMenuScene");
+  nlohmann::json prefs = ReadJson(d + "/prefs.json");
+  EXPECT_GT(prefs.value("Money", 0), 0) << "the coins of the run: " << prefs.dump();
+  EXPECT_GT(prefs.value("SecondsPlayed", 0), 10) << "the race time of the run";
 }
 
 TEST(UiScriptRun, FailuresSayWhatWentWrongWithTheirOwnExitCodes) {

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "economy/loot_box_data.h"
+#include "economy/ropes_data.h"
 #include "menus/main_menu_script.h"
 #include "menus/menu_navigation.h"
+#include "menus/token_bar_script.h"
 #include "menus/ui_script.h"
 #include "platform/game_object.h"
 #include "platform/input/input.h"
@@ -179,6 +181,74 @@ TEST(MainMenu, SettingsSwitchesFlipTheirPreferenceAndShowIt) {
             1 - PrefDefaults::TRANSPARENCY);
 }
 
+TEST(MainMenu, ThePlayTabShowsTheRacerInTheSelectedSkin) {
+  HeadlessGame game;
+  Returning(game);
+  game.app().prefs().SetInt(PrefKeys::CURRENT_SKIN, 1);
+  game.Frames(40);
+  auto* racer =
+      Object(game, "Panels/PlayPanel/NextLevel/PlayLevel/Character").GetComponent<UIImage>();
+  EXPECT_EQ(racer->sprite, "character1/idle/animation1");
+  EXPECT_NE(racer->current_sprite(), nullptr) << "the skin's picture is there";
+}
+
+// The selected rope's tokens towards its next level: a partly filled bar while more are needed,
+// the upgrade look once there are enough.
+TEST(MainMenu, TheTokenBarShowsTheRopesWayToItsNextLevel) {
+  HeadlessGame game;
+  Returning(game);
+  PreferenceStore& prefs = game.app().prefs();
+  RopesData::SetRopeTokens(prefs, 0, 3);
+  game.Frames(40);
+  int need = RopesData::RopeTokensNextLevel(0, RopesData::RopeLevel(prefs, 0));
+  ASSERT_GT(need, 3);
+  const char* bar = "Panels/PlayPanel/Modes/Rope/TokenBar";
+  auto* script = Object(game, bar).GetComponent<TokenBarScript>();
+  ASSERT_NE(script, nullptr);
+  EXPECT_TRUE(ui_view::IsShown(game.app(), "3/" + std::to_string(need)));
+  EXPECT_TRUE(
+      Object(game, "Panels/PlayPanel/Modes/Rope/TokenBar/TokenRegularButton").active_self());
+  auto* mask = Object(game, "Panels/PlayPanel/Modes/Rope/TokenBar/TokenRegularButton/Mask")
+                   .GetComponent<RectTransform>();
+  EXPECT_NEAR(mask->size_delta.x, script->_mask_width * 3.0f / static_cast<float>(need), 1e-3f);
+
+  RopesData::SetRopeTokens(prefs, 0, need);
+  Tap(game, "SkinsButton");
+  Tap(game, "ArenaButton");
+  EXPECT_FALSE(
+      Object(game, "Panels/PlayPanel/Modes/Rope/TokenBar/TokenRegularButton").active_self());
+  EXPECT_TRUE(
+      Object(game, "Panels/PlayPanel/Modes/Rope/TokenBar/TokenUpgradeButton").active_self());
+  EXPECT_TRUE(ui_view::IsShown(game.app(), std::to_string(need) + "/" + std::to_string(need)));
+}
+
+// Prestige costs coins: with too few the purchase changes nothing and the wallet's coin shakes.
+TEST(MainMenu, BuyingPrestigeWithoutTheCoinsShakesTheWallet) {
+  HeadlessGame game;
+  Returning(game);
+  game.Frames(40);
+  PreferenceStore& prefs = game.app().prefs();
+  ASSERT_GT(GameData::PrestigeValue(prefs), prefs.GetInt(PrefKeys::MONEY, 0));
+  Tap(game, "PrestigeButton");
+  EXPECT_EQ(Popups(game), Names{"PrestigeMenu"});
+  auto before = prefs.ToJson();
+  GameObject& coin = Object(game, "MainMenuButtons/Money/buy_more_image1");
+  std::string why;
+  auto buy = ui_view::FindTapTarget(game.app(), "BuyButton", &why);
+  ASSERT_TRUE(buy) << why;
+  TapAt(game, buy->center);
+  float largest = 0.0f;
+  for (int i = 0; i < 20; ++i) {
+    game.Frames(1);
+    largest = std::max(largest, coin.transform().local_scale.x);
+  }
+  EXPECT_GT(largest, 1.1f) << "the coin pops";
+  auto* picture = coin.GetComponent<UIImage>();
+  EXPECT_TRUE(picture && picture->current_sprite()) << "what pops is the coin the player sees";
+  EXPECT_EQ(prefs.ToJson(), before) << "nothing bought";
+  EXPECT_EQ(Popups(game), Names{"PrestigeMenu"});
+}
+
 TEST(MainMenu, TheVersionLineNamesThePlayerOnceSignedIn) {
   HeadlessGame::Options options;
   options.backend = "embedded";
@@ -258,6 +328,32 @@ TEST(MainMenu, PlayGoesThroughTheRopeChoiceIntoARatedRaceOnAShippedLevel) {
   EXPECT_FALSE(mask->active_self());
   EXPECT_FALSE(wedge->active_self());
   EXPECT_FALSE(g._loading_scene);
+}
+
+// Once a race is on its way, the menu takes no more: taps on its buttons and Back during the
+// scene change open nothing, and the race comes in.
+TEST(MainMenu, TapsAndBackDuringTheSceneChangeOpenNothing) {
+  HeadlessGame game;
+  Returning(game);
+  game.Frames(40);
+  Vec2 settings = CenterOf(game, "MainMenuButtons/SettingsButton");
+  Tap(game, "PLAY");
+  std::string why;
+  auto race = ui_view::FindTapTarget(game.app(), "RACE!", &why);
+  ASSERT_TRUE(race) << why;
+  TapAt(game, race->center);
+  for (int i = 0; i < 3; ++i) {
+    TapAt(game, settings);
+    game.app().input().Queue(InputEvent::KeyDown(Key::Escape));
+    game.Frames(1);
+    game.app().input().Queue(InputEvent::KeyUp(Key::Escape));
+    game.Frames(1);
+    if (game.app().scenes().active_scene().name() != "MainMenuScene") break;
+    EXPECT_TRUE(Popups(game).empty()) << "frame " << i;
+  }
+  ASSERT_TRUE(game.FramesUntil(
+      [&] { return game.app().scenes().active_scene().name() == "MainScene"; }, 20.0));
+  EXPECT_FALSE(game.app().quitting());
 }
 
 TEST(MainMenu, ATimeTrialWaitsForItsLeagueThenStartsOnItsLevel) {
@@ -348,6 +444,9 @@ TEST(MainMenu, BackFromARaceTheLeagueBarGrowsAndTheWonChestFliesIntoItsSlot) {
   EXPECT_EQ(g._new_lootbox_index, -1) << "the chest has landed";
   EXPECT_TRUE(Object(game, "Panels/PlayPanel/LootBoxes/MenuLootBox0/Locked").active_self());
   EXPECT_FALSE(Object(game, "Panels/PlayPanel/LootBoxes/MenuLootBox0/Empty").active_self());
+  game.Frames(60);
+  EXPECT_FALSE(Object(game, "Panels/PlayPanel/LootBoxes/MenuLootBox0/Effects").active_self())
+      << "the landing's burst is over";
 }
 
 TEST(MainMenu, TheLeagueBarShowsRatingTowardsTheTarget) {

@@ -36,16 +36,38 @@ struct Seeded {
   int elo;
   std::string name;
   // BadName: the record names a file the store could not hold (it would leave its folder).
-  enum class File { Good, Missing, Damaged, BadName } file = File::Good;
+  // Teleport, ThroughWalls, OneSecond: a run changed after the race, as a hostile server may
+  // hand one out: a jump half way, a straight line from start to finish, a time of one second.
+  enum class File {
+    Good,
+    Missing,
+    Damaged,
+    BadName,
+    Teleport,
+    ThroughWalls,
+    OneSecond
+  } file = File::Good;
 };
 
 // An honest run of level 2 whose header names its runner and Elo rating, so a downloaded ghost
 // tells which record it came from.
-std::string RunFile(const std::string& name, int elo) {
-  static const std::unique_ptr<ReplayData> raced = LoadSeedRun(2, "Zebox");
+std::string RunFile(const std::string& name, int elo, Seeded::File kind = Seeded::File::Good) {
+  static const std::unique_ptr<ReplayData> raced = LoadSeedRun(2);
   ReplayData run = *raced;
   run._player_name = name;
   run._elo_rating = elo;
+  const int n = run._number_of_frames;
+  auto at = [&](int i) -> ReplayFrame& { return run._replay_frames[static_cast<std::size_t>(i)]; };
+  if (kind == Seeded::File::Teleport) at(n / 2)._player_position_x += 25.0f;
+  if (kind == Seeded::File::OneSecond) run._replay_time = 1.0f;
+  if (kind == Seeded::File::ThroughWalls) {
+    Vec2 from = at(0).position(), to = at(n - 1).position();
+    for (int i = 1; i + 1 < n; ++i) {
+      Vec2 p = Vec2::Lerp(from, to, static_cast<float>(i) / static_cast<float>(n - 1));
+      at(i)._player_position_x = p.x;
+      at(i)._player_position_y = p.y;
+    }
+  }
   return EncodeRun(run);
 }
 
@@ -63,8 +85,9 @@ void Seed(TestBackend& backend, const std::vector<Seeded>& records) {
                    {"file_name", file},     {"skin_number", 1},   {"rope_number", 0},
                    {"number_of_frames", 2}, {"time", 1700000000}, {"elo_rating", r.elo}};
     if (r.file == Seeded::File::BadName) level[file]["file_name"] = "../" + file;
-    if (r.file == Seeded::File::Good) {
-      ASSERT_EQ(backend.PutFile("replays", file, RunFile(r.name, r.elo)), 200);
+    if (r.file == Seeded::File::Good || r.file == Seeded::File::Teleport ||
+        r.file == Seeded::File::ThroughWalls || r.file == Seeded::File::OneSecond) {
+      ASSERT_EQ(backend.PutFile("replays", file, RunFile(r.name, r.elo, r.file)), 200);
     } else if (r.file == Seeded::File::Damaged) {
       ASSERT_EQ(backend.PutFile("replays", file, "this is no run at all"), 200);
     }
@@ -245,6 +268,29 @@ TEST(OpponentSearch, AFailedDownloadIsReplacedByTheNextRecordAndTheGhostsAreNumb
       }
     }
   }
+}
+
+// The server hands out runs changed after their race (its operators wrote them, or it is not
+// ours): the game checks each before racing it, and takes the next record in its place.
+TEST(OpponentSearch, TamperedRunsFromTheServerAreNeverRaced) {
+  std::vector<Seeded> r{
+      {1400, "Ann"},
+      {1410, "Jumper", Seeded::File::Teleport},
+      {1420, "Wallwalker", Seeded::File::ThroughWalls},
+      {1430, "Quick", Seeded::File::OneSecond},
+      {1440, "Bea"},
+      {1450, "Cid"},
+      {1460, "Dov"},
+  };
+  AddRun(r, 1470, 1590, 10, "Eve");
+  TestBackend backend;
+  Seed(backend, r);
+  Fetched f = Fetch(backend);
+  ASSERT_EQ(f.opponents, GetReplays::OPPONENTS_WANTED);
+  std::set<std::string> names;
+  for (const Ghost& ghost : f.ghosts)
+    names.insert(ghost.name);
+  EXPECT_EQ(names, (std::set<std::string>{"Ann", "Bea", "Cid", "Dov", "Eve"}));
 }
 
 }  // namespace

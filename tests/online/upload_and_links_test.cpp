@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <regex>
 
+#include "build_paths.h"
 #include "online/get_replays.h"
 #include "online/online_game.h"
 #include "race/race_fixture.h"
 #include "race/replay_object_script.h"
 #include "replays/replays.h"
+#include "server/ghost_seed.h"
 #include "shell/preference_keys.h"
 #include "support/log_capture.h"
 #include "support/test_backend.h"
@@ -193,9 +197,19 @@ TEST(Seed, AFreshEmbeddedBackendGetsTheGhostRunsOnceAndTheSearchFindsFive) {
     // Away from the menu, whose own search for the next level would answer first.
     OnlineGame o("embedded", {}, 1.0 / 60.0, dir.path(), OnlineGame::QUIET_SCENE);
     ASSERT_TRUE(o.SignedIn()) << o.g()._backend_error_string;
-    EXPECT_TRUE(log.Contains("Stored the seed of 16 ghost runs"));
+    std::string error;
+    std::vector<server::SeedRun> seed = server::ReadSeedManifest(
+        std::filesystem::path(VANTREL_BUILD_ASSETS_DIR) / "seed/seed_runs.json", &error);
+    ASSERT_FALSE(seed.empty()) << error;
+    EXPECT_TRUE(log.Contains("Stored the seed of " + std::to_string(seed.size()) + " ghost runs"));
+    // A new player named like one of the runners (names come from the same list) never races
+    // himself, and still meets a full field.
+    auto runner =
+        std::find_if(seed.begin(), seed.end(), [](const auto& r) { return r.level == 2; });
+    ASSERT_NE(runner, seed.end());
+    o.g()._player_name = runner->record["player_name"].get<std::string>();
     GetReplays& fetch = *o.g()._get_replays;
-    o.g()._level = 3;
+    o.g()._level = 2;  // the first rated level
     fetch.StartGetReplays(Mode::Multiplayer);
     ASSERT_TRUE(o.Until([&] { return fetch._state == GetReplays::GetReplaysState::Done; }));
     EXPECT_EQ(fetch._opponents, GetReplays::OPPONENTS_WANTED);

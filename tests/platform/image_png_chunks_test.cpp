@@ -119,7 +119,7 @@ TEST(PngChunks, TheFileWalkReadsOnlyHeaders) {
   {
     std::ofstream out(dir / "big.png", std::ios::binary);
     out << big_header;
-    out.seekp(static_cast<std::streamoff>(big + 4), std::ios::cur);  // the data and its CRC
+    out.seekp(static_cast<std::streamoff>(big) + 4, std::ios::cur);  // the data and its CRC
     out << png.substr(in_file->position);
   }
   ASSERT_EQ(std::filesystem::file_size(dir / "big.png"), png.size() + big + 12);

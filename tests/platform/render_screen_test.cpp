@@ -113,6 +113,36 @@ TEST(RenderScreen, SlicedPicturesWhoseBordersMeetOrOverlapKeepTheirMiddle) {
   }
 }
 
+// A see-through row (a rounded bar whose borders take its whole height) drawn smaller than its
+// borders: every pixel down its middle is covered exactly once, so no darker lines cross it.
+TEST(RenderScreen, ASeeThroughSlicedPictureIsOneEvenLayer) {
+  RenderFixture f(360, 80);
+  f.camera->background_color = Color{1, 1, 1, 1};
+  auto sprite = Sprite::Create(f.Solid(120, 72, Color{0, 0, 0.5f, 0.5f}), 100);
+  sprite->border_left = sprite->border_right = sprite->border_top = sprite->border_bottom = 36;
+  auto& overlay = f.scene().CreateObject("ui").AddComponent<TestOverlay>();
+  for (float height : {52.0f, 44.0f, 72.0f, 61.3f}) {
+    SCOPED_TRACE(height);
+    overlay.draw = [&](Renderer& r) {
+      ScreenImage row;
+      row.sprite = sprite.get();
+      row.type = ScreenImage::Type::Sliced;
+      row.border_scale = 0.7f;
+      row.rect = {10, 10.4f, 340, height};
+      r.DrawImage(row);
+    };
+    Image frame = f.Frame();
+    const int top = 80 - 11 - static_cast<int>(height);
+    const std::uint8_t* first = frame.pixel(180, top + 3);
+    for (int y = top + 3; y < 80 - 13; ++y) {
+      const std::uint8_t* p = frame.pixel(180, y);
+      ASSERT_EQ(p[0], first[0]) << "y " << y;
+      ASSERT_EQ(p[2], first[2]) << "y " << y;
+    }
+    EXPECT_NEAR(first[0], 128, 2) << "one layer of half see-through black over white";
+  }
+}
+
 TEST(RenderScreen, APictureOfPartOfATexelStaysInsideItsRectangle) {
   // A region from the middle of texel 3 to the middle of texel 4 of a red-and-blue picture,
   // stretched 32 pixels wide on a green screen: copying whole texels would spread it 16 pixels

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "online/get_replays.h"
@@ -61,8 +62,10 @@ struct Opponent {
 struct FieldRace {
   FieldRace(Mode mode, const std::vector<Opponent>& opponents,
             const std::function<void(PreferenceStore&)>& prefs = {}, int level = LEVEL,
-            const char* script = WALK, bool draw = false)
-      : player(PlayerRun()), run(level, std::string(script), mode, {}, draw) {
+            const char* script = WALK, bool draw = false, std::pair<int, int> screen = {1280, 720})
+      : player(PlayerRun()),
+        run(RaceRun::Choice(level, std::string(script), mode), {}, draw, "offline", 1.0 / 60.0,
+            screen) {
     run.Boot();
     if (prefs) prefs(run.app->prefs());
     for (std::size_t i = 0; i < opponents.size(); ++i) {

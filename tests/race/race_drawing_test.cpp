@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "platform/animation/animator.h"
 #include "platform/game_object.h"
@@ -17,6 +19,8 @@
 #include "platform/render_fixture.h"
 #include "platform/resources/resources.h"
 #include "platform/time.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
 #include "race/dynamic_hand.h"
 #include "race/dynamic_rope.h"
 #include "race/field_race.h"
@@ -337,6 +341,27 @@ TEST(GhostLook, AGhostIsDrawnWithItsSkinArmsAndTrail) {
   const std::uint8_t* a = with.pixel(static_cast<int>(at.x), static_cast<int>(at.y));
   const std::uint8_t* b = without.pixel(static_cast<int>(at.x), static_cast<int>(at.y));
   EXPECT_GT(std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]), 60);
+}
+
+// "3", "2", "1" and "GO!" stand above the character waiting at the start, even at their largest.
+TEST(CountdownLook, TheCountdownStandsClearOfTheWaitingCharacter) {
+  for (auto [w, h] : {std::pair{1280, 720}, std::pair{1024, 768}, std::pair{1680, 720}}) {
+    RaceRun run(RaceRun::Choice(906, std::string("600 -\n"), Mode::TimeTrial), {}, false, "offline",
+                1.0 / 60.0, {w, h});
+    run.UntilStarted();
+    GameScript& r = run.race();
+    GameObject* count = r._canvas->Find("StartRace");
+    ASSERT_TRUE(count && count->active_self()) << "GO! shows as the race starts";
+    auto* box = count->GetComponent<RectTransform>();
+    const Camera& camera = *r._main_camera->GetComponent<Camera>();
+    Vec2 body = camera.WorldToScreenPoint(r.CharacterPosition());
+    float radius = camera.WorldToScreenPoint(r.CharacterPosition() + Vec2{0.0f, 0.6f}).y - body.y;
+    // The numbers pop up to 1.6 times their size about the box's middle.
+    Vec2 middle = box->ScreenCenter();
+    float scale = r._canvas->GetComponent<Canvas>()->scale_factor();
+    float bottom = middle.y - 1.6f * 0.5f * box->rect().size.y * scale;
+    EXPECT_GT(bottom, body.y + radius) << w << "x" << h;
+  }
 }
 
 }  // namespace

@@ -7,18 +7,23 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "online/get_replays.h"
 #include "platform/files.h"
 #include "platform/game_object.h"
 #include "platform/preference_store.h"
+#include "platform/render/camera.h"
 #include "platform/render/text_label.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "race/camera_script.h"
 #include "race/field_race.h"
+#include "race/flying_gem_script.h"
 #include "race/popup_text_script.h"
 #include "race/race_fixture.h"
 #include "race/replay_object_script.h"
@@ -113,6 +118,14 @@ TEST(FinishPlaces, TheLivePlaceFollowsTheRouteAndReadsTenthFromTen) {
     GameScript::SetPlaceString(&text, place);
     EXPECT_EQ(text.text, shown) << place;
   }
+}
+
+TEST(FinishPlaces, APlayerRacingAloneIsToldNoPlace) {
+  FieldRace race(Mode::TimeTrial, {});
+  race.UntilFinished();
+  GameScript& r = race.race();
+  EXPECT_EQ(r._canvas->FindChild("CurrentPlace")->GetComponent<Text>()->text, "");
+  EXPECT_EQ(r._place, 1) << "the podium's first step is still the player's";
 }
 
 // The rated race's rewards: trophies, the hidden rating and the bonus coins, with the loss the
@@ -267,8 +280,12 @@ TEST(FinishSequence, FliesOntoItsStepCountsUpTheBoardAndATouchGoesToTheMenu) {
   EXPECT_NEAR(r.CharacterPosition().y, step.y, 1e-4f);
   EXPECT_NEAR(std::remainder(r._character_sprite->transform().rotation(), 360.0f), 0.0f, 1e-3f)
       << "lands upright";
+  EXPECT_NEAR(std::remainder(r._character_animation_object->transform().rotation(), 360.0f), 0.0f,
+              1e-3f)
+      << "and is drawn upright";
   EXPECT_FLOAT_EQ(race.run.app->time().time_scale, 1.0f);
-  EXPECT_FLOAT_EQ(r._camera_script->_orthographic_size, GameScript::PODIUM_ZOOM);
+  EXPECT_FLOAT_EQ(r._camera_script->_orthographic_size, r._podium_view.zoom);
+  EXPECT_GE(r._podium_view.zoom, GameScript::PODIUM_ZOOM);
   EXPECT_FLOAT_EQ(r._finish_controls_alpha, 0.0f);
   EXPECT_TRUE(r._canvas->FindChild("PodiumBoard")->active_self());
   EXPECT_EQ(BoardText(r, "PlaceBoard/PlaceInput"), "2nd");
@@ -304,6 +321,40 @@ TEST(FinishSequence, FliesOntoItsStepCountsUpTheBoardAndATouchGoesToTheMenu) {
   r.TouchToContinue();
   race.run.UntilScene("MainMenuScene");
   EXPECT_GT(race.prefs().GetInt(PrefKeys::SECONDS_PLAYED, 0), seconds);
+}
+
+// On the podium every place, its racer and the name over it stay clear of the result board,
+// the list of finishers and "Touch to continue", at every window shape.
+TEST(FinishSequence, ThePodiumIsSeenWholeBesideTheBoards) {
+  const float t = PlayerRun()._replay_time;
+  for (auto [w, h] : {std::pair{1280, 720}, std::pair{1024, 768}, std::pair{1680, 720}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    FieldRace race(Mode::Multiplayer, {{t - 0.5f}, {t + 0.1f}, {t + 0.2f}, {t + 0.3f}, {t + 0.4f}},
+                   {}, LEVEL, WALK, false, {w, h});
+    race.UntilBoard();
+    race.run.Frames(2);  // "Touch to continue" laid out
+    GameScript& r = race.race();
+    auto screen_rect = [&](const char* path) {
+      auto* rt = r._canvas->Find(path)->GetComponent<RectTransform>();
+      Vec2 a = rt->to_screen().Apply(rt->rect().min), b = rt->to_screen().Apply(rt->rect().max());
+      return std::pair{a, b};
+    };
+    float board_left = screen_rect("PodiumBoard/PodiumBoard").first.x;
+    float touch_top = screen_rect("PodiumBoard/TouchToContinue").second.y;
+    float list_bottom = screen_rect("PopupPlace/Text6").first.y;
+    const Camera& camera = *r._main_camera->GetComponent<Camera>();
+    for (int place = 1; place <= 6; ++place) {
+      Vec2 at = r._podium->FindChild("Place" + std::to_string(place))->transform().position().xy();
+      // The racer's name over its head, and the foot of its step.
+      Vec2 name_left = camera.WorldToScreenPoint(at + Vec2{-1.0f, 1.2f});
+      Vec2 name_right = camera.WorldToScreenPoint(at + Vec2{1.0f, 1.2f});
+      Vec2 foot = camera.WorldToScreenPoint(at + Vec2{0.0f, -3.2f});
+      EXPECT_GT(name_left.x, 0.0f) << "place " << place;
+      EXPECT_LT(name_right.x, board_left) << "place " << place;
+      EXPECT_LT(name_left.y, list_bottom) << "place " << place;
+      EXPECT_GT(foot.y, touch_top) << "place " << place;
+    }
+  }
 }
 
 TEST(FinishSequence, APoorFinishSkipsTheSlowMotionCloseUp) {
@@ -495,6 +546,29 @@ TEST(RaceClock, TheTimeRunsAndTheTimeTrialShowsTheGapToTheBestRun) {
     float value = std::stof(gap.substr(behind ? 1 : 3));
     EXPECT_NEAR(behind ? value : -value, race.clock()._race_time - best._replay_time, 0.04f) << gap;
   }
+}
+
+TEST(FinishSequence, TheBoardsCoinsBurstFromTheBoardsCoinOnScreen) {
+  const float t = PlayerRun()._replay_time;
+  FieldRace race(Mode::Multiplayer, {{t + 3.0f}});
+  race.UntilFinished();
+  GameScript& r = race.race();
+  for (int i = 0; i < 2000 && !r._podium_coins_fly; ++i)
+    race.run.Frames(1);
+  ASSERT_TRUE(r._podium_coins_fly);
+  ASSERT_GT(r._coins_bonus, 0);
+  auto* icon = r._canvas->Find("PodiumBoard/PodiumBoard/PlaceBoard/Rating/CoinIcon");
+  ASSERT_NE(icon, nullptr);
+  Vec2 from = r.IconSpace(icon->GetComponent<RectTransform>()->ScreenCenter());
+  int flying = 0;
+  for (GameObject* coin : r._flying_coins) {
+    auto* burst = coin->GetComponent<FlyingGemScript>();
+    if (!coin->active_self() || !burst) continue;
+    ++flying;
+    // One frame of flight at most away from where it started.
+    EXPECT_LT(Vec2::Distance(burst->_position, from), 80.0f);
+  }
+  EXPECT_GT(flying, 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/scene_catalogue.h"
 #include "platform/app.h"
@@ -42,12 +43,15 @@ struct RaceRun {
                    const std::string& backend = "offline")
       : RaceRun(Choice(level, std::move(script), mode), std::move(data_dir), draw, backend) {}
   // Any race automation allows (a player-made map: `map_file`).
-  // `frame_time`: the headless clock's frame length (1/60 s: one fixed step a frame).
+  // `frame_time`: the headless clock's frame length (1/60 s: one fixed step a frame);
+  // `screen`: the headless screen's size in pixels.
   explicit RaceRun(RaceAutomation::Options a, std::filesystem::path data_dir = {},
                    bool draw = false, const std::string& backend = "offline",
-                   double frame_time = 1.0 / 60.0) {
+                   double frame_time = 1.0 / 60.0, std::pair<int, int> screen = {1280, 720}) {
     AppOptions o;
     o.headless = true;
+    o.window_width = screen.first;
+    o.window_height = screen.second;
     o.headless_frame_time = frame_time;
     o.draw_headless_frames = draw;
     o.data_dir = data_dir.empty() ? dir.path() : data_dir;

@@ -84,6 +84,87 @@ TEST(RopeMath, SpeedLimitHoldsTheArcSpeedAndPullsFastRatesBack) {
   EXPECT_EQ(rope_math::LimitRopeAngularVelocity(0.3f, 0, DT), 0);
 }
 
+// A free swing stepped on its own, without a scene: a rope of length `r` at `rotation` (from the
+// joint to the body), on the race's 60 steps a second and the Earth's gravity.
+struct FreeSwing {
+  rope_math::Swing swing;
+  rope_math::SwingControls controls;
+  FreeSwing(float rotation, float r) {
+    swing = {rotation, r, 0.0f};
+    controls.left_right_speed = 5.0f;
+    controls.up_down_speed = 4.0f;
+    controls.min_distance = 0.7f;
+    controls.max_distance = 16.0f;
+  }
+  bool Step() { return rope_math::SwingStep(swing, {0, -9.8f}, DT, controls); }
+  float ArcSpeed() const { return std::fabs(swing.angular_velocity) * swing.distance / DT; }
+};
+
+TEST(RopeMath, AFreeSwingIsAPendulum) {
+  // Hanging straight down it stays.
+  FreeSwing rest(-PI / 2, 8);
+  for (int i = 0; i < 600; ++i)
+    rest.Step();
+  EXPECT_NEAR(rest.swing.rotation, -PI / 2, 1e-4);
+  EXPECT_NEAR(rest.ArcSpeed(), 0.0f, 1e-3);
+  // A small swing on 4 units keeps a pendulum's time, 2 pi (4 / 9.8)^0.5 = 4.01 s a swing there
+  // and back, and dies away slowly.
+  FreeSwing small(-PI / 2 + 0.1f, 4);
+  std::vector<int> upward_crossings;
+  float before = small.swing.rotation + PI / 2;
+  for (int i = 1; i <= 1200 && upward_crossings.size() < 2; ++i) {
+    small.Step();
+    float now = small.swing.rotation + PI / 2;
+    if (before < 0.0f && now >= 0.0f) upward_crossings.push_back(i);
+    before = now;
+  }
+  ASSERT_EQ(upward_crossings.size(), 2u);
+  float period = static_cast<float>(upward_crossings[1] - upward_crossings[0]) * DT;
+  EXPECT_NEAR(period, 4.01f, 0.08f);
+  // Let go level with the joint on 5 units, the body passes under it at close to the speed of a
+  // 5 unit fall, (2 x 9.8 x 5)^0.5 = 9.9 units a second, a little less for the damping.
+  FreeSwing level(0.0f, 5);
+  float fastest = 0.0f;
+  for (int i = 0; i < 120; ++i) {
+    level.Step();
+    fastest = std::max(fastest, level.ArcSpeed());
+  }
+  EXPECT_GT(fastest, 9.0f);
+  EXPECT_LT(fastest, 9.9f);
+}
+
+TEST(RopeMath, AFreeSwingReelsWithinItsLengthsAndIsDrivenAndHeldToTheSpeedLimit) {
+  // Reeling in at 4 units a second from 8 units: 6 after half a second, then the shortest rope.
+  FreeSwing reel(-PI / 2, 8);
+  reel.controls.up = true;
+  for (int i = 0; i < 30; ++i)
+    EXPECT_TRUE(reel.Step());
+  EXPECT_NEAR(reel.swing.distance, 6.0f, 1e-4);
+  for (int i = 0; i < 600; ++i)
+    reel.Step();
+  EXPECT_FLOAT_EQ(reel.swing.distance, 0.7f);
+  // Paying out stops at the free length.
+  reel.controls.up = false;
+  reel.controls.down = true;
+  reel.controls.max_distance = 5.0f;
+  for (int i = 0; i < 600; ++i)
+    EXPECT_FALSE(reel.Step());
+  EXPECT_FLOAT_EQ(reel.swing.distance, 5.0f);
+  // Right turns the swing anticlockwise, left clockwise.
+  for (bool right : {true, false}) {
+    FreeSwing drive(-PI / 2, 8);
+    drive.controls.right = right;
+    drive.controls.left = !right;
+    drive.Step();
+    EXPECT_EQ(drive.swing.angular_velocity > 0.0f, right);
+  }
+  // 60 units a second along the arc is held to 40.
+  FreeSwing fast(-PI / 2, 10);
+  fast.swing.angular_velocity = 60.0f * DT / 10.0f;
+  fast.Step();
+  EXPECT_NEAR(fast.ArcSpeed(), 40.0f * (1.0f - 0.1f * DT), 1e-2);
+}
+
 TEST(RopeMath, AimWhileHangingFollowsTheRopeAngle) {
   struct Case {
     float theta, aim;
@@ -192,6 +273,16 @@ TEST(CameraMath, WindowZoomAndParallax) {
   // The look-ahead leans the window ahead of the motion: 20 units in 3 seconds lean it 3.
   EXPECT_FLOAT_EQ(camera_math::FollowAxis(0, 5, -15, -7, 7), 1);
   EXPECT_FLOAT_EQ(camera_math::FollowAxis(0, 2, -18, -7, 7), 0) << "the character holds it";
+  // Hanging, the camera rises until the rope's anchor is a unit below the view's top (zoom 8),
+  // by at most 0.125 a step and never more than 5 above the character.
+  struct Anchor {
+    float camera, anchor, after;
+  };
+  for (Anchor c : {Anchor{0, 6, 0}, Anchor{0, 7.5f, 0.125f}, Anchor{0, 7.0625f, 0.0625f},
+                   Anchor{0, 9, 0.125f}, Anchor{4.95f, 20, 5}, Anchor{6, 20, 6}}) {
+    EXPECT_FLOAT_EQ(camera_math::ShowRopeAnchor(c.camera, 0, c.anchor, 8, 1, 0.125f, 5), c.after)
+        << c.camera << " " << c.anchor;
+  }
   EXPECT_FLOAT_EQ(camera_math::ZoomTarget(0), 8.25f);
   EXPECT_FLOAT_EQ(camera_math::ZoomTarget(5), 9.25f);
   EXPECT_FLOAT_EQ(camera_math::ZoomTarget(9), 10.25f);

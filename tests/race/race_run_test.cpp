@@ -93,7 +93,8 @@ TEST(RaceClock, AFinishOnTheNthStepTimesNMinusOneSteps) {
   EXPECT_EQ(race.clock()._race_time_frames, finish_step - 1);
   EXPECT_FLOAT_EQ(race.clock()._race_time, DT * static_cast<float>(finish_step - 1));
   EXPECT_EQ(race._place, 1);
-  EXPECT_EQ(race._canvas->FindChild("CurrentPlace")->GetComponent<Text>()->text, "1st");
+  EXPECT_EQ(race._canvas->FindChild("CurrentPlace")->GetComponent<Text>()->text, "")
+      << "alone, no place is claimed on the screen";
   EXPECT_EQ(race._popup_texts[0]->_text.rfind("1st ", 0), 0u) << "the finisher's popup";
   EXPECT_GE(Body(race).x, 50.0f);
   // The run was recorded at 20 samples a second of race time, from the start signal on.
@@ -234,6 +235,14 @@ TEST(RopeSwing, ASwingIntoAWallReboundsWithTheWallKick) {
   ASSERT_EQ(Sound(race, PlayerAudioScript::CharacterRopeHit).count, hits + 2);
   EXPECT_NEAR(std::fabs(race._rope_angular_velocity), race._rope_wall_kick * again * 0.8f,
               0.1f * again);
+  // The hits squash the character along their direction; the picture itself stays as the body
+  // turns it while the hanging animation plays on.
+  for (int i = 0; i < 40; ++i) {
+    run.Frames(1);
+    float turn = race._character_animation_object->transform().rotation() -
+                 race._character_sprite->transform().rotation();
+    ASSERT_NEAR(std::remainder(turn, 360.0f), 0.0f, 1e-3f) << "frame " << i;
+  }
 }
 
 TEST(RopeWrap, ARopeWrapsRoundACornerAndUnwrapsWhenSwungBack) {

@@ -60,21 +60,22 @@ TEST(Waiting, TheFieldShowsEachLoadedRunAndTheMeanHiddenRating) {
 }
 
 TEST(Waiting, ABossRaceShowsTheBossOnEveryGhostAndAboveThePlayersLeague) {
+  // League 6's boss is Khafre: skin 6, hand 2, rope 2.
   FieldRace race(Mode::Multiplayer, {{100, 1500, "Ann", 120, 3}},
-                 [](PreferenceStore& p) { p.SetInt(PrefKeys::LEAGUE, 5); });
+                 [](PreferenceStore& p) { p.SetInt(PrefKeys::LEAGUE, 6); });
   G()._boss_level = true;
   G()._get_replays->_boss_level = true;
   race.run.UntilStarted();
   GameScript& r = race.race();
-  EXPECT_EQ(RowText(r, 2, "PlayerName"), GameData::BossName(5));
-  EXPECT_EQ(RowImage(r, 2, "Skin"),
-            "character" + std::to_string(GameData::BossSkin(5)) + "/idle/animation1");
-  EXPECT_EQ(RowImage(r, 2, "League"), GameData::LeagueAsset(6));
+  EXPECT_EQ(RowText(r, 2, "PlayerName"), "Khafre");
+  EXPECT_EQ(RowImage(r, 2, "Skin"), "character6/idle/animation1");
+  EXPECT_EQ(RowImage(r, 2, "League"), GameData::LeagueAsset(7));
   auto* ghost = dynamic_cast<ReplayObjectScript*>(r._replays->_replay_objects_scripts[0]);
   ASSERT_TRUE(ghost && ghost->_initialized);
-  EXPECT_EQ(ghost->player_name(), GameData::BossName(5));
-  EXPECT_EQ(ghost->_rope, GameData::BossRope(5));
-  EXPECT_EQ(ghost->_hand, GameData::BossHand(5));
+  EXPECT_EQ(ghost->player_name(), "Khafre");
+  EXPECT_EQ(ghost->_skin, 6);
+  EXPECT_EQ(ghost->_rope, 2);
+  EXPECT_EQ(ghost->_hand, 2);
 }
 
 TEST(Waiting, AFetchForAnotherRaceIsNotUsedAndNoUsableOneEndsInTheServerError) {

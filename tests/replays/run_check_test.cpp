@@ -22,29 +22,28 @@ RunCheck LevelCheck(int level) {
   return RunCheck(RunCourse::FromLevel(*map));
 }
 
-std::unique_ptr<ReplayData> Load(int level, const char* runner) {
-  auto run = LoadSeedRun(level, runner);
-  EXPECT_TRUE(run) << SeedRunPath(level, runner);
+std::unique_ptr<ReplayData> Load(int level, std::size_t index = 0) {
+  auto run = LoadSeedRun(level, index);
+  EXPECT_TRUE(run) << "seed run " << index << " of level " << level;
   return run;
 }
 
 TEST(RunCheck, EveryRunRacedInTheGameIsBelieved) {
-  for (int level : {2, 3}) {
+  for (int level : {2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}) {
     RunCheck check = LevelCheck(level);
-    for (const char* runner :
-         {"Brann", "Ilkax", "Mirax", "Odett", "Pimxx", "Quill", "Toskx", "Zebox"}) {
-      auto run = Load(level, runner);
-      ASSERT_TRUE(run);
+    for (const std::filesystem::path& path : SeedRunPaths(level)) {
+      auto run = ReplayFileReader::ReadAll(path);
+      ASSERT_TRUE(run) << path;
       RunClaim claim{run->_number_of_frames, run->_replay_time, run->_player_name};
-      EXPECT_EQ(check.Check(*run, claim), "") << level << " " << runner;
-      EXPECT_EQ(check.CheckFile(EncodeRun(*run), claim), "") << level << " " << runner;
+      EXPECT_EQ(check.Check(*run, claim), "") << level << " " << path;
+      EXPECT_EQ(check.CheckFile(EncodeRun(*run), claim), "") << level << " " << path;
     }
   }
 }
 
 TEST(RunCheck, ATamperedRunIsRefusedWithItsReason) {
   RunCheck check = LevelCheck(2);
-  const auto honest = Load(2, "Zebox");
+  const auto honest = Load(2);
   ASSERT_TRUE(honest);
   const int n = honest->_number_of_frames;
   auto at = [](ReplayData& r, int i) -> ReplayFrame& {
@@ -104,7 +103,7 @@ TEST(RunCheck, ATamperedRunIsRefusedWithItsReason) {
 }
 
 TEST(RunCheck, ARunOfOneLevelIsNotBelievedOnAnother) {
-  auto run = Load(2, "Mirax");
+  auto run = Load(2, 1);
   ASSERT_TRUE(run);
   EXPECT_NE(LevelCheck(3).Check(*run), "");
 }

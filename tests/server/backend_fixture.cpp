@@ -1,9 +1,9 @@
 #include "server/backend_fixture.h"
 
+#include "replays/seed_runs.h"
 #include "server/postgres_db.h"
 #include "server/sqlite_db.h"
 #include "support/postgres_cluster.h"
-#include "replays/seed_runs.h"
 
 namespace vantrel::testing {
 
@@ -41,6 +41,11 @@ std::vector<std::filesystem::path> BackendTest::StoreFiles() const {
     if (entry.is_regular_file()) files.push_back(entry.path());
   }
   return files;
+}
+
+void BackendTest::MoveToFreshStore(const std::filesystem::path& data_dir) {
+  _options.data_dir = data_dir;
+  if (!_options.database.empty()) _options.database = PostgresCluster::Shared()->NewDatabase();
 }
 
 void BackendTest::TearDown() {
@@ -89,7 +94,7 @@ nlohmann::json BackendTest::Stored(const std::string& path) {
 
 nlohmann::json BackendTest::StoreHonestRun(const std::string& folder, const std::string& name,
                                            const Player& who, int level) {
-  std::unique_ptr<ReplayData> run = LoadSeedRun(level, "Zebox");
+  std::unique_ptr<ReplayData> run = LoadSeedRun(level);
   EXPECT_TRUE(run) << "no seed run of level " << level;
   if (!run) return {};
   Reply stored = Call("PUT", "/files/" + folder + "/" + name, EncodeRun(*run), who.token);

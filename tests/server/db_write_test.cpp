@@ -143,6 +143,9 @@ TEST_F(DbWriteTest, BadInputIsRefusedAndNothingChanges) {
   json deep_body = 1;
   for (int i = 0; i < 40; ++i)
     deep_body = json({{"k", deep_body}});
+  // Nested far deeper than any tree holds, within the size limit: copying or walking such a
+  // value recursively would overflow the server's stack.
+  const std::string nested = std::string(100000, '[') + std::string(100000, ']');
   std::string large = "\"" + std::string(1024 * 1024, 'x') + "\"";
   struct Case {
     std::string method;
@@ -165,6 +168,10 @@ TEST_F(DbWriteTest, BadInputIsRefusedAndNothingChanges) {
       {"PUT", mine + "/x.json", R"({"a.b": 1})", 400},
       {"PUT", mine + "/x.json", R"({"": 1})", 400},
       {"PUT", mine + "/x.json", deep_body.dump(), 400},
+      {"PUT", mine + "/x.json", nested, 400},
+      {"PATCH", mine + ".json", "{\"x\": " + nested + "}", 400},
+      {"POST", "/analytics", "{\"events\": " + nested + "}", 400},
+      {"POST", "/links", "{\"long_link\": " + nested + "}", 400},
       {"PUT", mine + "/x.json", large, 413},
       {"PUT", mine + "/x.json", std::string(11 * 1024 * 1024, ' '), 413},
       {"PUT", mine + "/x", "1", 404},

@@ -19,7 +19,7 @@ class RunRecordsTest : public BackendTest {
                 const std::function<void(ReplayData&)>& tamper,
                 const std::function<void(nlohmann::json&)>& claim,
                 const std::string& level_key = "level2") {
-    std::unique_ptr<ReplayData> run = LoadSeedRun(2, "Zebox");
+    std::unique_ptr<ReplayData> run = LoadSeedRun(2);
     EXPECT_TRUE(run);
     tamper(*run);
     EXPECT_EQ(Call("PUT", "/files/replays/" + name, EncodeRun(*run), who.token).status, 200);

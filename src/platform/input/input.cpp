@@ -41,6 +41,7 @@ void Input::BeginFrame(App&) {
   _down.fill(false);
   _up.fill(false);
   _mouse_down = _mouse_up = false;
+  _focus_lost = false;
   _typed.clear();
   // Fingers lifted last frame are gone; the others stand still until an event moves them.
   for (std::size_t i = _touches.size(); i-- > 0;) {
@@ -186,6 +187,7 @@ void Input::Apply(const InputEvent& e) {
       break;
     case InputEvent::Type::FocusLost:
       // Keys released while the window was away would otherwise stay held.
+      _focus_lost = true;
       for (std::size_t k = 0; k < _held.size(); ++k) {
         if (_held[k]) _up[k] = true;
         _held[k] = 0;

@@ -119,6 +119,8 @@ class Input final : public EngineSystem {
   bool GetMouseButton() const { return _mouse_held; }
   bool GetMouseButtonDown() const { return _mouse_down; }
   bool GetMouseButtonUp() const { return _mouse_up; }
+  // The window lost the keyboard's focus this frame (every held key and finger was let go).
+  bool focus_lost() const { return _focus_lost; }
 
   // Text typed this frame (UTF-8), while text input is on.
   const std::string& input_string() const { return _typed; }
@@ -148,6 +150,7 @@ class Input final : public EngineSystem {
   std::vector<InputEvent> _queued;
   Vec2 _mouse_position;
   bool _mouse_held = false, _mouse_down = false, _mouse_up = false;
+  bool _focus_lost = false;
   float _stick[2] = {0, 0};
   std::string _typed;
   bool _text_input = false;

@@ -389,7 +389,8 @@ void Renderer::Render(App& app) {
   {
     DrawBatch batch(sdl, !_accelerated);
     _screen_batch = &batch;
-    for (auto& [overlay, registration] : overlays) {
+    for (const auto& entry : overlays) {
+      Overlay* overlay = entry.first;
       bool still_there = std::any_of(_overlays.begin(), _overlays.end(),
                                      [&](const auto& o) { return o.first == overlay; });
       if (still_there) overlay->DrawOverlay(*this);
