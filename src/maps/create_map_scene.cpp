@@ -99,7 +99,7 @@ void BuildCreateMapScene(Scene& scene) {
 
   // The scale: picture pixels per unit of the race.
   GameObject& slider = canvas.CreateChild("Slider");
-  Anchored(slider, {0.5f, 0}, {-120, BAR_HEIGHT / 2 - 20}, {620, 44});
+  Anchored(slider, {0.5f, 0}, {-120, BAR_HEIGHT / 2 - 20}, {500, 44});
   auto& track = slider.AddComponent<UIImage>();
   track.sprite = "UI/Menu/bar_back";
   track.type = UIImage::Type::Sliced;
@@ -127,7 +127,7 @@ void BuildCreateMapScene(Scene& scene) {
   control.handle_rect = &knob_rect;
   editor._slider = &control;
   GameObject& scale = canvas.CreateChild("SliderText");
-  Anchored(scale, {0.5f, 0}, {-120, BAR_HEIGHT / 2 + 40}, {620, 50});
+  Anchored(scale, {0.5f, 0}, {-120, BAR_HEIGHT / 2 + 40}, {500, 50});
   editor._slider_text = &Words(scale, "Scale: 100 px/unit", 38);
 
   GameObject& message = canvas.CreateChild("Message");
