@@ -14,6 +14,7 @@
 #include "shell/game_data.h"
 #include "shell/preference_keys.h"
 #include "support/headless_game.h"
+#include "support/temp_dir.h"
 
 namespace vantrel::testing {
 namespace {
@@ -131,6 +132,34 @@ TEST(ChestSlots, AWonChestUnlocksOnTheServerClockAndOpensIntoTheWallet) {
   EXPECT_EQ(prefs.GetInt(PrefKeys::MONEY, 0), money + coins_won);
   EXPECT_FALSE(Shown(game, "SubMenus/ChestOpened"));
   EXPECT_TRUE(Shown(game, "Panels/PlayPanel/LootBoxes/MenuLootBox0/Empty"));
+}
+
+TEST(ChestSlots, AStartedUnlockSurvivesARestartAndEndsOnTheServerClock) {
+  TempDir dir;
+  HeadlessGame::Options options;
+  options.data_dir = dir.path();
+  options.backend = "embedded";
+  std::int32_t started = 0;
+  {
+    HeadlessGame game(options);
+    Returning(game);
+    LootBoxData::GetNewLootBox(game.app().prefs(), 1);
+    game.Frames(40);
+    GameData& g = game.game_data();
+    ASSERT_TRUE(game.FramesUntil([&g] { return g.ServerTime() != 0; }, 20.0));
+    Tap(game, "MenuLootBox1");
+    Tap(game, "Start unlock");
+    started = LootBoxData::GetLootUnlockStartTime(game.app().prefs(), 1);
+    ASSERT_NE(started, 0);
+  }
+  // The game quit at once; the next start still knows when the timer began.
+  HeadlessGame game(options);
+  PreferenceStore& prefs = game.app().prefs();
+  EXPECT_EQ(LootBoxData::GetLootBoxState(prefs, 1), State::Unlocking);
+  EXPECT_EQ(LootBoxData::GetLootUnlockStartTime(prefs, 1), started);
+  ASSERT_TRUE(game.FramesUntil(
+      [&] { return LootBoxData::GetLootBoxState(prefs, 1) == State::Unlocked; }, 20.0));
+  EXPECT_GE(game.game_data().ServerTime(), started + 5) << "ready only when the server says so";
 }
 
 TEST(ChestSlots, OpeningNowPaysTheGemsOfTheTimeLeftOnce) {
