@@ -1,11 +1,14 @@
-// Saving and loading a 2048x2048 map: the picture encoded or decoded, the walls traced or read,
+// Saving and loading a 2048x2048 map (and the editor opening such a picture): the picture
+// encoded or decoded, the walls traced or read,
 // the file written (flushed to disk, as the game writes it) or read.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "map_pictures.h"
+#include "maps/create_map_menu_script.h"
 #include "maps/quarlet_file.h"
 #include "platform/image/png_codec.h"
 #include "platform/log.h"
@@ -87,12 +90,32 @@ void BM_DecodePicture(benchmark::State& state) {
     benchmark::DoNotOptimize(PngCodec::Decode(png));
 }
 
+// The map editor opening a 2048x2048 picture that is not a map yet: read, decoded and traced,
+// as its worker thread does before the first frame that shows the walls.
+void BM_EditorOpensPicture(benchmark::State& state) {
+  Files& f = Shared();
+  const fs::path file = f.dir / "picture.png";
+  if (!fs::exists(file)) std::ofstream(file, std::ios::binary) << f.picture_png;
+  std::size_t points = 0;
+  for (auto _ : state) {
+    CreateMapMenuScript::Work work;
+    work.path = file;
+    CreateMapMenuScript::ReadPicture(work);
+    if (!work.error.empty()) state.SkipWithError(work.error.c_str());
+    points = 0;
+    for (const auto& p : work.walls)
+      points += p.size();
+  }
+  state.counters["points"] = static_cast<double>(points);
+}
+
 BENCHMARK(BM_Save<true>)->Name("BM_SaveMapPNG")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load<true>)->Name("BM_LoadMapPNG")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save<false>)->Name("BM_SaveMapPlain")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load<false>)->Name("BM_LoadMapPlain")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodePicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodePicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorOpensPicture)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vantrel::bench

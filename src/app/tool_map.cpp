@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "maps/map_background.h"
 #include "maps/quarlet_file.h"
 #include "platform/files.h"
 #include "platform/image/png_codec.h"
+#include "platform/physics/polygon_interior.h"
 
 namespace vantrel {
 namespace {
@@ -100,6 +102,7 @@ struct MakeOptions {
   std::string rope;
   std::string podium;
   std::string finish;
+  std::string background = "keep";
 };
 
 int Fail(const std::string& message) {
@@ -139,9 +142,18 @@ int MapMake(const MakeOptions& o) {
   std::optional<Image> picture;
   if (bytes) picture = PngCodec::Decode(*bytes, &error);
   if (!picture) return Fail(o.picture + ": " + error);
+  std::optional<BackgroundChoice> background = ParseBackgroundChoice(o.background);
+  if (!background)
+    return Fail("--background wants auto, keep or COLOR[,TOLERANCE] (RRGGBB, 0-255)");
+  std::size_t cleared = ApplyBackgroundChoice(*picture, *background);
+  if (cleared > 0) std::cout << "cleared " << cleared << " background pixels\n";
   map.picture = std::make_shared<const Image>(std::move(*picture));
 
   if (!QuarletFile::SavePNG(o.out, map, &error)) return Fail(error);
+  if (PolygonInterior(map.paths).Contains(map.player_start)) {
+    std::cerr << "vantrel-tool map make: warning: the start lies inside a wall (a picture "
+                 "without a transparent background? try --background auto)\n";
+  }
   std::size_t points = 0;
   for (const auto& path : map.paths)
     points += path.size();
@@ -181,6 +193,10 @@ void AddMapCommands(CLI::App& cli) {
       ->required();
   make->add_option("--finish", o->finish, "X1,Y1,X2,Y2: opposite corners of the finish")
       ->required();
+  make->add_option("--background", o->background,
+                   "auto (clear it when the picture has no transparency), keep (default), or "
+                   "COLOR[,TOLERANCE]: clear the pixels of that colour (RRGGBB) reached from the "
+                   "border");
   make->callback([o] { Finish(MapMake(*o)); });
 }
 

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <thread>
 
+#include "maps/map_background.h"
 #include "maps/map_editor_view.h"
+#include "maps/map_reach.h"
 #include "maps/quarlet_file.h"
 #include "platform/app.h"
 #include "platform/files.h"
@@ -27,29 +29,14 @@ using namespace map_editor;
 
 CreateMapMenuScript* CreateMapMenuScript::_create_map_menu = nullptr;
 
-// A job for the worker thread: reading and tracing a picture, or saving a map. The thread owns
-// nothing of the scene; it fills this and sets `done`, and the frame picks the result up.
-struct CreateMapMenuScript::Work {
-  enum class Kind { Load, Save };
-  Kind kind = Kind::Load;
-  fs::path path;
-  std::atomic<bool> done{false};
-  std::thread thread;
-  // Load: the picture, its walls and, from a map file, its placements.
-  std::shared_ptr<const Image> picture;
-  OutlinePaths walls;
-  std::optional<QuarletMapData> map;
-  // Save: the map written; its traced walls come back in map.paths.
-  QuarletMapData saved;
-  bool race = false;
-  std::string error;  // empty on success
-  std::string warning;
-};
-
 namespace {
 
+void TraceWalls(CreateMapMenuScript::Work& w);
+
+}  // namespace
+
 // Reads a picture the player handed over; every fault becomes a sentence for the player.
-void LoadPicture(CreateMapMenuScript::Work& w) {
+void CreateMapMenuScript::ReadPicture(Work& w) {
   std::string error;
   std::optional<std::string> bytes = Files::ReadAllBytes(w.path, &error);
   if (!bytes || bytes->empty()) {
@@ -66,11 +53,22 @@ void LoadPicture(CreateMapMenuScript::Work& w) {
     w.error = "This file is not a PNG picture the game can read (" + error + ").";
     return;
   }
-  auto picture = std::make_shared<const Image>(std::move(*image));
   if (QuarletFile::IsQuarletPNGFile(w.path)) {
     QuarletMapData map;
     if (QuarletFile::LoadPNG(w.path, map)) w.map = std::move(map);
+  } else if (TransparentShare(*image) < ALMOST_OPAQUE) {
+    // A photo or a drawing on paper: without this its whole rectangle is one wall.
+    w.original = std::make_shared<const Image>(*image);
+    ClearBackground(*image);
   }
+  w.picture = std::make_shared<const Image>(std::move(*image));
+  TraceWalls(w);
+}
+
+namespace {
+
+void TraceWalls(CreateMapMenuScript::Work& w) {
+  const std::shared_ptr<const Image>& picture = w.picture;
   // One pixel per unit: the walls in picture pixels from the centre, as the view draws them.
   std::optional<OutlinePaths> walls =
       TraceWorldOutlines(*picture, 1.0f, CreateMapMenuScript::MAX_WALL_POINTS);
@@ -90,11 +88,22 @@ void LoadPicture(CreateMapMenuScript::Work& w) {
         "The picture has no transparent background: all of it is one wall, and the "
         "character starts inside it.";
   }
-  w.picture = std::move(picture);
   w.walls = std::move(*walls);
 }
 
 void SaveMap(CreateMapMenuScript::Work& w) {
+  const QuarletMapData& m = w.saved;
+  switch (CheckMapReach(*m.picture, m.pixels_per_unit, m.player_start, m.level_end_p1,
+                        m.level_end_p2)) {
+    case MapReach::Ok:
+      break;
+    case MapReach::StartInsideWall:
+      w.warning = "The start lies inside a wall.";
+      break;
+    case MapReach::FinishUnreachable:
+      w.warning = "The finish cannot be reached from the start.";
+      break;
+  }
   std::string error;
   if (!QuarletFile::SavePNG(w.path, w.saved, &error)) {
     w.error = "The map could not be saved: " + error;
@@ -147,7 +156,7 @@ void CreateMapMenuScript::SelectedMapFile(const fs::path& file_path) {
   auto w = std::make_shared<Work>();
   w->kind = Work::Kind::Load;
   w->path = file_path;
-  _work = StartWork(std::move(w), LoadPicture);
+  _work = StartWork(std::move(w), ReadPicture);
 }
 
 void CreateMapMenuScript::Update() {
@@ -166,28 +175,28 @@ void CreateMapMenuScript::Finish(Work& w) {
   if (_loading_map) _loading_map->SetActive(false);
   if (_creating_map) _creating_map->SetActive(false);
   GameData* g = GameData::game_data;
+  if (w.kind == Work::Kind::Trace) {
+    if (!w.error.empty()) {
+      ShowMessage(w.error);
+      return;
+    }
+    ShowPicture(w.picture);
+    _walls = std::move(w.walls);
+    ShowMessage(w.warning);
+    return;
+  }
   if (w.kind == Work::Kind::Load) {
     if (!w.error.empty()) {
       Log::Error("The map editor cannot open {}: {}", w.path.string(), w.error);
       ShowMessage(w.error + " Choose another picture.");
       return;
     }
-    std::string error;
-    auto texture = Texture::FromImage(app().renderer().device(), *w.picture, false, &error);
-    if (!texture) {
-      ShowMessage("The picture cannot be shown: " + error);
-      return;
-    }
-    _picture = w.picture;
+    if (!ShowPicture(w.picture)) return;
     _walls = std::move(w.walls);
-    _view->picture = Sprite::Create(texture, DISPLAY_PIXELS_PER_UNIT);
-    _map_selected = true;
-    _map_width = _picture->width / DISPLAY_PIXELS_PER_UNIT;
-    _map_height = _picture->height / DISPLAY_PIXELS_PER_UNIT;
-    if (g) {
-      g->_user_map_image = _picture;
-      g->_user_map_texture = texture;
-    }
+    _original = w.original;
+    _cleared = _original ? w.picture : nullptr;
+    if (_background_button) _background_button->SetActive(_original != nullptr);
+    if (_background_text) _background_text->text = "Keep background";
     // A map brings its own scale and placements; a new picture starts at a scale that puts the
     // default placements inside it.
     float ppu = w.map ? w.map->pixels_per_unit : _picture->width / 45.0f;
@@ -206,6 +215,11 @@ void CreateMapMenuScript::Finish(Work& w) {
       _handles[LEVEL_END_P3] = {a.x, b.y};
       UpdateObjects();
     }
+    if (_original) {
+      w.warning =
+          "The picture had no transparent background: the colour around it was cleared, "
+          "so only the drawing is solid.";
+    }
     ShowMessage(w.warning);
     return;
   }
@@ -217,14 +231,51 @@ void CreateMapMenuScript::Finish(Work& w) {
   }
   if (g) g->_user_map_path = w.path.string();
   if (w.race) {
+    // A map that fails the check is raced all the same, once the player has been told.
+    if (!w.warning.empty() && _warned_placement != _handles) {
+      _warned_placement = _handles;
+      ShowMessage(w.warning + " Press Play again to race it anyway.");
+      return;
+    }
     if (g) g->LoadScene("MainScene");
     return;
   }
   std::string path = w.path.string();
   // A desktop has no share sheet: the file is where the player finds it, its path at hand.
   bool copied = app().system().CopyToClipboard(path);
-  ShowMessage("Map saved to " + path + (copied ? " (path copied to the clipboard)." : "."));
+  ShowMessage((w.warning.empty() ? "" : "Warning: " + w.warning + " ") + "Map saved to " + path +
+              (copied ? " (path copied to the clipboard)." : "."));
   if (g && g->_level != 1) g->AnalyticsEvent(GameData::AnalyticsType::Complete, "ShareMap", "", "");
+}
+
+bool CreateMapMenuScript::ShowPicture(std::shared_ptr<const Image> picture) {
+  std::string error;
+  auto texture = Texture::FromImage(app().renderer().device(), *picture, false, &error);
+  if (!texture) {
+    ShowMessage("The picture cannot be shown: " + error);
+    return false;
+  }
+  _picture = std::move(picture);
+  _view->picture = Sprite::Create(texture, DISPLAY_PIXELS_PER_UNIT);
+  _map_selected = true;
+  _map_width = _picture->width / DISPLAY_PIXELS_PER_UNIT;
+  _map_height = _picture->height / DISPLAY_PIXELS_PER_UNIT;
+  if (GameData* g = GameData::game_data) {
+    g->_user_map_image = _picture;
+    g->_user_map_texture = texture;
+  }
+  return true;
+}
+
+void CreateMapMenuScript::BackgroundButton() {
+  if (!_original || !_cleared || busy()) return;
+  bool keep = _picture == _cleared;
+  auto w = std::make_shared<Work>();
+  w->kind = Work::Kind::Trace;
+  w->picture = keep ? _original : _cleared;
+  if (_background_text) _background_text->text = keep ? "Clear background" : "Keep background";
+  if (_creating_map) _creating_map->SetActive(true);
+  _work = StartWork(std::move(w), TraceWalls);
 }
 
 float CreateMapMenuScript::GetImageScale() const {
@@ -247,15 +298,20 @@ Vec2 CreateMapMenuScript::MapPosition(Vec2 display) const {
 
 void CreateMapMenuScript::RescaleImages() {
   _handles = DEFAULT_HANDLES;
-  // Placements the picture is too small for are brought inside it.
+  // On a picture too small for the placements they shrink together towards its centre, so
+  // every handle starts on the picture and the finish stays a rectangle.
   GameData* g = GameData::game_data;
   if (g && _picture) {
-    Vec2 half{_picture->width * 0.5f / g->_user_pixels_per_unit,
-              _picture->height * 0.5f / g->_user_pixels_per_unit};
-    for (Vec2& p : _handles) {
-      p.x = std::clamp(p.x, -half.x * 0.95f, half.x * 0.95f);
-      p.y = std::clamp(p.y, -half.y * 0.95f, half.y * 0.95f);
+    float half_x = _picture->width * 0.5f / g->_user_pixels_per_unit;
+    float half_y = _picture->height * 0.5f / g->_user_pixels_per_unit;
+    float reach_x = 0.0f, reach_y = 0.0f;
+    for (Vec2 p : DEFAULT_HANDLES) {
+      reach_x = std::max(reach_x, std::fabs(p.x));
+      reach_y = std::max(reach_y, std::fabs(p.y));
     }
+    float k = std::min({1.0f, 0.9f * half_x / reach_x, 0.9f * half_y / reach_y});
+    for (Vec2& p : _handles)
+      p = p * k;
   }
   _shown_pixels_per_unit = g ? g->_user_pixels_per_unit : DISPLAY_PIXELS_PER_UNIT;
   _dragged_object.reset();

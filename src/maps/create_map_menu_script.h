@@ -1,9 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "maps/map_editor_rules.h"
 #include "maps/map_record.h"
@@ -42,6 +44,8 @@ class CreateMapMenuScript : public Component {
   MapEditorView* _view = nullptr;
   Slider* _slider = nullptr;
   Text* _slider_text = nullptr;
+  GameObject* _background_button = nullptr;  // shown for a picture whose background was cleared
+  Text* _background_text = nullptr;
 
   float _map_width = 0.0f;  // picture pixels / 100
   float _map_height = 0.0f;
@@ -61,6 +65,8 @@ class CreateMapMenuScript : public Component {
   void ShareMapButtonClicked();
   void BackButton();
   void UpdatePixelPerUnit();
+  // Switches between the picture with its background cleared and the picture as it came.
+  void BackgroundButton();
   // Screen pixels, y up.
   void OnPointerDown(Vec2 screen);
   void OnDrag(Vec2 screen);
@@ -73,7 +79,30 @@ class CreateMapMenuScript : public Component {
   void UpdateObjects();
   void SaveObjectsToGameData();
 
-  struct Work;  // a job on the worker thread
+  // A job for the worker thread: reading and tracing a picture, or saving a map. The thread owns
+  // nothing of the scene; it fills this and sets `done`, and the frame picks the result up.
+  struct Work {
+    enum class Kind { Load, Trace, Save };
+    Kind kind = Kind::Load;
+    std::filesystem::path path;
+    std::atomic<bool> done{false};
+    std::thread thread;
+    // Load: the picture, its walls and, from a map file, its placements.
+    std::shared_ptr<const Image> picture;
+    OutlinePaths walls;
+    std::optional<QuarletMapData> map;
+    // Load of a picture without transparency: the picture as it came, before its background was
+    // cleared.
+    std::shared_ptr<const Image> original;
+    // Save: the map written; its traced walls come back in map.paths.
+    QuarletMapData saved;
+    bool race = false;
+    std::string error;  // empty on success
+    std::string warning;
+  };
+
+  // What the worker does to open a picture: read, decode, clear a missing background, trace.
+  static void ReadPicture(Work& work);
 
  protected:
   void Awake() override;
@@ -83,11 +112,14 @@ class CreateMapMenuScript : public Component {
 
  private:
   void ShowMessage(const std::string& text);
+  bool ShowPicture(std::shared_ptr<const Image> picture);
   void Finish(Work& work);
   Routine Save(std::filesystem::path file_path, bool race);
   void MoveWithKeys();
 
   std::shared_ptr<Work> _work;
+  std::shared_ptr<const Image> _original, _cleared;
+  std::optional<map_editor::Handles> _warned_placement;  // the placement last warned about
   std::string _requested_path;
   float _shown_pixels_per_unit = 0.0f;
   int _selected_by_keys = 0;

@@ -35,9 +35,9 @@ Text& Words(GameObject& o, const std::string& text, float size) {
   return t;
 }
 
-void EditorButton(GameObject& parent, const std::string& name, const char* look, Vec2 anchor,
-                  Vec2 position, void (CreateMapMenuScript::*action)(),
-                  CreateMapMenuScript& editor) {
+GameObject& EditorButton(GameObject& parent, const std::string& name, const char* look, Vec2 anchor,
+                         Vec2 position, void (CreateMapMenuScript::*action)(),
+                         CreateMapMenuScript& editor) {
   GameObject& o = parent.CreateChild(name);
   Anchored(o, anchor, position, {300, 120});
   auto& image = o.AddComponent<UIImage>();
@@ -47,6 +47,7 @@ void EditorButton(GameObject& parent, const std::string& name, const char* look,
   GameObject& label = o.CreateChild("Text");
   label.AddComponent<RectTransform>().Stretch();
   Words(label, name, 54);
+  return o;
 }
 
 GameObject& Panel(GameObject& parent, const std::string& name, const std::string& text) {
@@ -75,7 +76,7 @@ void BuildCreateMapScene(Scene& scene) {
   editor._canvas = &canvas;
   editor._fade_object = main_canvas.FindChild("Fade");
 
-  GameObject& back = canvas.CreateChild("Background");
+  GameObject& back = canvas.CreateChild("Backdrop");
   back.AddComponent<RectTransform>().Stretch();
   back.AddComponent<UIImage>().color = Color::Bytes(34, 40, 58);
 
@@ -130,8 +131,17 @@ void BuildCreateMapScene(Scene& scene) {
   Anchored(scale, {0.5f, 0}, {-120, BAR_HEIGHT / 2 + 40}, {500, 50});
   editor._slider_text = &Words(scale, "Scale: 100 px/unit", 38);
 
+  GameObject& background =
+      EditorButton(canvas, "BackgroundButton", "UI/Race/button_green", {0.5f, 1}, {620, -90},
+                   &CreateMapMenuScript::BackgroundButton, editor);
+  background.GetComponent<RectTransform>()->size_delta = {420, 100};
+  editor._background_text = background.FindChild("Text")->GetComponent<Text>();
+  editor._background_text->font_size = 40;
+  editor._background_button = &background;
+  background.SetActive(false);
+
   GameObject& message = canvas.CreateChild("Message");
-  Anchored(message, {0.5f, 1}, {0, -90}, {1500, 120});
+  Anchored(message, {0.5f, 1}, {-200, -90}, {1100, 120});
   Text& words = Words(message, "", 40);
   words.wrap = true;
   editor._message = &words;

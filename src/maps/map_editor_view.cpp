@@ -19,6 +19,7 @@ constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
 constexpr Color WALL{1.0f, 0.25f, 0.2f, 0.9f};
 constexpr Color FINISH_FILL{0.3f, 0.95f, 0.4f, 0.25f};
 constexpr Color FINISH_EDGE{0.3f, 0.95f, 0.4f, 1.0f};
+constexpr Color EDGE{0.55f, 0.6f, 0.75f, 0.6f};
 constexpr Color SELECTED{1.0f, 0.85f, 0.2f, 1.0f};
 // Handles never shrink below this (interface units), so a finger always finds them.
 constexpr float MIN_HANDLE = 28.0f;
@@ -82,6 +83,13 @@ void MapEditorView::DrawGraphic(Renderer& r, const UIRect& rect, const Affine2& 
                 image.width * fit, image.height * fit};
   shown.transform = to_screen;
   r.DrawImage(shown);
+  // The picture's edge, so a cleared background still shows where the map ends.
+  Vec2 corners[4] = {{shown.rect.x, shown.rect.y},
+                     {shown.rect.x + shown.rect.w, shown.rect.y},
+                     {shown.rect.x + shown.rect.w, shown.rect.y + shown.rect.h},
+                     {shown.rect.x, shown.rect.y + shown.rect.h}};
+  for (int i = 0; i < 4; ++i)
+    Line(r, corners[i], corners[(i + 1) % 4], 2.0f, EDGE);
 
   // What will be solid in the race.
   if (show_walls) {

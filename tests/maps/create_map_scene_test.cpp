@@ -7,29 +7,37 @@
 #include "maps/quarlet_file.h"
 #include "platform/files.h"
 #include "platform/image/png_codec.h"
+#include "platform/input/input.h"
 #include "platform/scene_manager.h"
+#include "platform/ui/text.h"
 #include "shell/game_data.h"
 #include "support/headless_game.h"
 
 namespace vantrel::testing {
 namespace {
 
-TEST(CreateMapScene, AHandedOverPictureIsEditedSavedAndRaced) {
-  HeadlessGame game({}, "CreateMapScene");
+// A picture opened in the editor, ready to edit.
+CreateMapMenuScript& OpenPicture(HeadlessGame& game) {
   Image picture(400, 300);
   for (int y = 250; y < 300; ++y) {
     for (int x = 0; x < 400; ++x)
-      picture.pixel(x, y)[3] = 255;  // a floor
+      picture.pixel(x, y)[3] = 255;
   }
   std::filesystem::path file = game.data_dir() / "drawing.png";
-  ASSERT_TRUE(Files::WriteAllBytes(file, *PngCodec::Encode(picture)));
+  EXPECT_TRUE(Files::WriteAllBytes(file, *PngCodec::Encode(picture)));
   game.app().prefs().SetInt(GameData::PRIVACY_POLICY_AGREED_STRING, 1);
   game.app().system().HandOverFile(file);
-  ASSERT_TRUE(game.FramesUntil([] {
+  EXPECT_TRUE(game.FramesUntil([] {
     auto* e = CreateMapMenuScript::_create_map_menu;
     return e && e->_map_selected;
   }));
-  CreateMapMenuScript& editor = *CreateMapMenuScript::_create_map_menu;
+  game.Frames(2);
+  return *CreateMapMenuScript::_create_map_menu;
+}
+
+TEST(CreateMapScene, AHandedOverPictureIsEditedSavedAndRaced) {
+  HeadlessGame game({}, "CreateMapScene");
+  CreateMapMenuScript& editor = OpenPicture(game);
   EXPECT_EQ(editor._walls.size(), 1u);
   // Every default placement lies on the picture.
   for (Vec2 p : editor._handles) {
@@ -37,7 +45,6 @@ TEST(CreateMapScene, AHandedOverPictureIsEditedSavedAndRaced) {
     EXPECT_LE(std::abs(p.y) * game.game_data()._user_pixels_per_unit, 150.0f);
   }
   // A finger on the character pulls it; the rope end follows within reach.
-  game.Frames(2);
   Vec2 start = editor._view->ToScreen(editor.DisplayPosition(editor._handles[0]));
   editor.OnPointerDown(start);
   editor.OnDrag(start + Vec2{300, 0});
@@ -59,6 +66,82 @@ TEST(CreateMapScene, AHandedOverPictureIsEditedSavedAndRaced) {
   EXPECT_TRUE(map.rope_start_flag);
   EXPECT_EQ(map.paths.size(), 1u);
   EXPECT_TRUE(game.game_data()._user_map);
+}
+
+// Without a pointer: Tab picks the next handle and the arrow keys move it, rules included.
+TEST(CreateMapScene, TheKeyboardPicksAndMovesTheHandles) {
+  HeadlessGame game({}, "CreateMapScene");
+  CreateMapMenuScript& editor = OpenPicture(game);
+  Input& input = game.app().input();
+  map_editor::Handles before = editor._handles;
+  input.Queue(InputEvent::KeyDown(Key::Tab));
+  input.Queue(InputEvent::KeyUp(Key::Tab));
+  game.Frames(1);
+  input.Queue(InputEvent::KeyDown(Key::Tab));
+  input.Queue(InputEvent::KeyUp(Key::Tab));
+  game.Frames(1);
+  EXPECT_EQ(editor._dragged_object, map_editor::ROPE_END);
+  input.Queue(InputEvent::KeyDown(Key::Up));
+  game.Frames(60);  // a second: ten units up
+  input.Queue(InputEvent::KeyUp(Key::Up));
+  game.Frames(1);
+  EXPECT_NEAR(editor._handles[map_editor::ROPE_END].y - before[map_editor::ROPE_END].y, 10.0f,
+              0.5f);
+  EXPECT_LE(Vec2::Distance(editor._handles[0], editor._handles[1]),
+            map_editor::ROPE_LENGTH_LIMIT + 1e-3f)
+      << "the character was pulled along";
+}
+
+// A save that cannot be written says so, keeps the scene and leaves the file's place alone.
+TEST(CreateMapScene, AFailedSaveSaysSoAndStaysInTheEditor) {
+  HeadlessGame game({}, "CreateMapScene");
+  CreateMapMenuScript& editor = OpenPicture(game);
+  // A folder where the map file goes: nothing can replace it.
+  std::filesystem::path blocked = game.data_dir() / CreateMapMenuScript::USER_MAP_NAME;
+  std::filesystem::create_directories(blocked / "kept");
+  editor.PlayButton();
+  ASSERT_TRUE(game.FramesUntil(
+      [&] { return !editor.busy() && editor._message->game_object().active_self(); }));
+  EXPECT_NE(editor._message->text.find("could not be saved"), std::string::npos)
+      << editor._message->text;
+  EXPECT_EQ(game.app().scenes().active_scene().name(), "CreateMapScene");
+  EXPECT_TRUE(std::filesystem::exists(blocked / "kept"));
+}
+
+// Pictures that cannot become a map say why in the editor, which stays empty and leaves by Back.
+TEST(CreateMapScene, AnUnreadablePictureGetsAMessageAndNothingToDrag) {
+  Image small(8, 8);
+  std::string png = *PngCodec::Encode(small);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* says;
+  };
+  for (const Case& c : {Case{"truncated", png.substr(0, png.size() / 2), "not a PNG picture"},
+                        Case{"not a picture", "GIF89a....", "not a PNG picture"},
+                        Case{"empty", "", "cannot be read"}}) {
+    SCOPED_TRACE(c.name);
+    HeadlessGame game({}, "CreateMapScene");
+    std::filesystem::path file = game.data_dir() / "picture.png";
+    ASSERT_TRUE(Files::WriteAllBytes(file, c.bytes));
+    game.app().prefs().SetInt(GameData::PRIVACY_POLICY_AGREED_STRING, 1);
+    game.app().system().HandOverFile(file);
+    ASSERT_TRUE(game.FramesUntil([] {
+      auto* e = CreateMapMenuScript::_create_map_menu;
+      return e && !e->busy() && e->_message && e->_message->game_object().active_self();
+    }));
+    CreateMapMenuScript& editor = *CreateMapMenuScript::_create_map_menu;
+    EXPECT_NE(editor._message->text.find(c.says), std::string::npos) << editor._message->text;
+    EXPECT_FALSE(editor._map_selected);
+    editor.OnPointerDown({100, 100});
+    EXPECT_FALSE(editor._dragged_object);
+    editor.PlayButton();  // nothing to save
+    game.Frames(10);
+    EXPECT_FALSE(Files::Exists(game.data_dir() / CreateMapMenuScript::USER_MAP_NAME));
+    editor.BackButton();
+    ASSERT_TRUE(game.FramesUntil(
+        [&] { return game.app().scenes().active_scene().name() == "MainMenuScene"; }));
+  }
 }
 
 }  // namespace

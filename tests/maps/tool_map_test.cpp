@@ -55,6 +55,41 @@ class MapTool : public ::testing::Test {
   TempDir dir;
 };
 
+// A drawing on white paper: without clearing, the whole picture is one wall around the start.
+TEST_F(MapTool, MakeClearsABackgroundOnRequestAndWarnsOfAStartInsideAWall) {
+  Image paper(60, 40);
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 60; ++x) {
+      std::uint8_t* p = paper.pixel(x, y);
+      bool ink = y >= 30;  // a floor drawn along the bottom
+      p[0] = p[1] = p[2] = ink ? 20 : 250;
+      p[3] = 255;
+    }
+  }
+  ASSERT_TRUE(Files::WriteAllBytes(dir / "paper.png", *PngCodec::Encode(paper)));
+  const std::string place = " --ppu 10 --start -2,1 --podium 2,-1 --finish 1,-2,3,0.1";
+  struct Case {
+    std::string background;
+    int code;
+    const char* says;  // in the output
+    bool warns;        // of the start inside a wall
+  };
+  for (const Case& c :
+       {Case{"keep", 0, "1 walls", true}, Case{"auto", 0, "cleared 1800", false},
+        Case{"FAFAFA,10", 0, "cleared 1800", false}, Case{"#000000", 0, "1 walls", true},
+        Case{"white", 1, "", false}, Case{"FAFAFA,300", 1, "", false}}) {
+    SCOPED_TRACE(c.background);
+    Run made = Tool("map make " + Path("paper.png") + " " + Path("paper_map.png") + place +
+                    " --background '" + c.background + "'");
+    EXPECT_EQ(made.code, c.code) << made.out << made.err;
+    EXPECT_NE(made.out.find(c.says), std::string::npos) << made.out;
+    EXPECT_EQ(made.err.find("inside a wall") != std::string::npos, c.warns) << made.err;
+    if (c.code != 0) {
+      EXPECT_NE(made.err.find("--background"), std::string::npos) << made.err;
+    }
+  }
+}
+
 TEST_F(MapTool, MakeWritesAMapThatInfoReadsBack) {
   Run made = Tool("map make " + Path("picture.png") + " " + Path("map.png") +
                   " --ppu 10 --start -2,1 --rope -1,1.5 --podium 2,-1,right --finish 1,-2,3,0.1");
