@@ -269,9 +269,10 @@ void GameScript::Start() {
   if (GameObject* star = _levels->FindChild("MissionStar")) {
     star->SetActive(_loot_box_index != -1 && CurrentMode() == Mode::Multiplayer);
   }
-  // The bonus run has no podium.
+  // The bonus run has no podium and nothing to finish.
   if (CurrentMode() == Mode::Bonus) {
     if (GameObject* podium = _level_object->FindChild("Podium")) podium->SetActive(false);
+    if (GameObject* line = _level_object->FindChild("FinishLine")) line->SetActive(false);
   }
   if (game_data) {
     game_data->_player_name = app().prefs().GetString(PrefKeys::PLAYER_NAME, "");

@@ -71,6 +71,9 @@ TEST(BonusRun, ACatalogueLevelIsACoinHuntWithoutGhostsOrPodium) {
   EXPECT_FALSE(race._replays && race._replays->AnyGhost());
   GameObject* podium = race._level_object->FindChild("Podium");
   EXPECT_TRUE(!podium || !podium->active_self());
+  GameObject* line = race._level_object->FindChild("FinishLine");
+  ASSERT_NE(line, nullptr);
+  EXPECT_FALSE(line->active_self()) << "there is no finish to cross";
   EXPECT_TRUE(Shown(race, "BonusRun"));
   EXPECT_TRUE(Shown(race, "MoneyBar/diamonds_text"));
   EXPECT_FALSE(Shown(race, "BonusRun/FinishBonusBoard"));
