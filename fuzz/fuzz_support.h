@@ -25,7 +25,11 @@ void Quiet();
 // The run check of a catalogue level of the source tree (null when it does not load).
 std::unique_ptr<RunCheck> LevelCheck(int level);
 
-// A file of this process's own for loaders that read only from a path; rewritten every call.
+// A path in a scratch folder (in memory where the system offers one), this process's own.
+std::filesystem::path ScratchPath(std::string_view suffix);
+
+// A file of this process's own for loaders that read only from a path; rewritten every call
+// (the caller removes it when done).
 std::filesystem::path WriteScratchFile(std::string_view bytes, std::string_view suffix);
 
 }  // namespace vantrel::fuzz

@@ -4,8 +4,10 @@
 // Most of a PNG map is its picture, and a mutated byte there only breaks the PNG's checksums:
 // the mutator below mostly changes the map record inside the "roPe" chunk and writes the chunk
 // back with its checksum, so the fuzzer spends its time in the record's reader.
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,11 +15,48 @@
 #include "fuzz/fuzz_support.h"
 #include "maps/map_record.h"
 #include "maps/quarlet_file.h"
+#include "platform/app.h"
+#include "platform/game_object.h"
 #include "platform/image/png_chunks.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/polygon_collider.h"
 #include "platform/physics/polygon_interior.h"
+#include "platform/scene.h"
+#include "platform/scene_manager.h"
 #include "replays/run_check.h"
 
 using namespace vantrel;
+
+namespace {
+
+// A headless engine whose one wall collider takes each map's walls, as the race's level object
+// does, for the queries the race makes of them (the aim guide's rays, the character's overlap).
+struct Physics {
+  Physics() {
+    AppOptions o;
+    o.headless = true;
+    o.data_dir = data_dir;
+    app = std::make_unique<App>(o);
+    world = &PhysicsWorld::Of(*app);
+    GameObject& level = app->scenes().active_scene().CreateObject("Level");
+    walls = &level.AddComponent<PolygonCollider>();
+    int layer = world->layers().NameToLayer("Walls");
+    walls->set_layer(layer);
+    mask = LayerBit(layer);
+  }
+  ~Physics() {
+    app.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(data_dir, ec);
+  }
+  const std::filesystem::path data_dir = fuzz::ScratchPath("-app-data");
+  std::unique_ptr<App> app;
+  PhysicsWorld* world = nullptr;
+  PolygonCollider* walls = nullptr;
+  LayerMask mask = 0;
+};
+
+}  // namespace
 
 #ifdef VANTREL_LIBFUZZER
 namespace {
@@ -52,6 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string error;
   bool loaded =
       png ? QuarletFile::LoadPNG(file, map, &error) : QuarletFile::LoadPlain(file, map, &error);
+  std::error_code gone;
+  std::filesystem::remove(file, gone);
   if (!loaded) return 0;
   // The race's view of the map: its walls as solid, and a run's course over them.
   PolygonInterior walls(map.paths);
@@ -63,6 +104,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RunCheck check(
       RunCourse::FromMap(map.player_start, map.level_end_p1, map.level_end_p2, map.paths));
   (void)check.max_speed();
+
+  static Physics physics;
+  physics.walls->SetPaths(map.paths);
+  std::array<RaycastHit, 4> hits;
+  for (Vec2 direction : {Vec2{1, 0}, Vec2{0, 1}, Vec2{-0.6f, 0.8f}, Vec2{0, -1}}) {
+    for (float distance : {0.001f, 20.0f, 1e6f})
+      (void)physics.world->Raycast(map.player_start, direction, distance, physics.mask, hits);
+  }
+  (void)physics.world->OverlapCircle(map.player_start, RunCheck::CHARACTER_RADIUS, physics.mask);
+  (void)physics.world->OverlapCircle(map.rope_start, 0.1f, physics.mask);
   return 0;
 }
 

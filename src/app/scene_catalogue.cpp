@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "maps/create_map_menu_script.h"
 #include "platform/app.h"
 #include "platform/scene.h"
 #include "platform/scene_file/scene_files.h"
@@ -29,7 +30,9 @@ void RegisterGameScenes(SceneManager& scenes) {
   // Other scene files win; a scene without one yet is built here.
   files.RegisterScenes(scenes);
   if (!scenes.HasScene("MainScene")) scenes.RegisterScene("MainScene", BuildMainScene);
-  for (const char* name : {"MainMenuScene", "MainScene", "CreateMapScene"}) {
+  if (!scenes.HasScene("CreateMapScene"))
+    scenes.RegisterScene("CreateMapScene", BuildCreateMapScene);
+  for (const char* name : {"MainMenuScene", "MainScene"}) {
     if (scenes.HasScene(name)) continue;
     scenes.RegisterScene(name, [](Scene& scene) {
       CreateGameDataObject(scene);

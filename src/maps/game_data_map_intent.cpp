@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "maps/create_map_menu_script.h"
 #include "maps/quarlet_file.h"
 #include "platform/app.h"
 #include "platform/files.h"
@@ -36,9 +37,12 @@ void GameData::InitImageIntent(bool /*first_try*/) {
     LoadScene("MainScene");
   } else {
     Log::Line("InitImageIntent end");
-    // Only map files race; any other picture is refused with a word on why.
-    OpenDialogBox("This picture is not a map yet: making maps from pictures comes in an update.",
-                  false);
+    // Any other picture becomes a map in the editor; an open editor takes it at once.
+    if (CreateMapMenuScript::_create_map_menu) {
+      CreateMapMenuScript::_create_map_menu->SelectedMapFile(copy);
+    } else {
+      LoadScene("CreateMapScene");
+    }
   }
 }
 

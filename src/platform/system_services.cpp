@@ -11,6 +11,16 @@ bool SystemServices::Vibrate(std::int64_t milliseconds) {
   return _vibrator && _vibrator(milliseconds);
 }
 
+bool SystemServices::CopyToClipboard(const std::string& text) {
+  _clipboard = text;
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+  if (SDL_SetClipboardText(text.c_str()) != 0) {
+    Log::Info("The clipboard cannot be reached: {}", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
 std::optional<std::filesystem::path> SystemServices::TakeHandedOverFile() {
   if (_handed_over.empty()) return std::nullopt;
   std::filesystem::path p = std::move(_handed_over.front());

@@ -26,6 +26,10 @@ class SystemServices {
 
   // Opens an address in the system's browser; false when nothing could.
   bool OpenURL(const std::string& url);
+  // Puts a text on the system clipboard (the last one is kept for tests and headless runs);
+  // false when there is no clipboard to reach.
+  bool CopyToClipboard(const std::string& text);
+  const std::string& clipboard() const { return _clipboard; }
 
   // The volume of the music stream, 0 to 1; desktops have no separate stream, so 1.
   float MusicStreamVolume() const { return _music_stream_volume; }
@@ -33,6 +37,7 @@ class SystemServices {
 
  private:
   std::function<bool(std::int64_t)> _vibrator;
+  std::string _clipboard;
   std::deque<std::filesystem::path> _handed_over;
   std::int64_t _vibration_requests = 0;
   float _music_stream_volume = 1.0f;

@@ -391,7 +391,7 @@ TEST(MainMenu, APictureWaitsUntilThePrivacyPolicyIsAccepted) {
   EXPECT_FALSE(game.app().system().has_handed_over_file());
 }
 
-TEST(MainMenu, APictureThatIsNotAMapGetsAMessage) {
+TEST(MainMenu, APictureThatIsNotAMapOpensTheMapEditor) {
   TempDir pictures;
   std::filesystem::path picture = pictures.path() / "holiday.png";
   ASSERT_TRUE(WritePlainPicture(picture));
@@ -399,15 +399,11 @@ TEST(MainMenu, APictureThatIsNotAMapGetsAMessage) {
   Returning(game);
   game.Frames(20);
   game.app().system().HandOverFile(picture);  // dropped on the window
-  game.Frames(20);
-  EXPECT_EQ(game.app().scenes().active_scene().name(), "MainMenuScene");
+  game.Frames(60);
+  EXPECT_EQ(game.app().scenes().active_scene().name(), "CreateMapScene");
   EXPECT_FALSE(game.game_data()._user_map);
-  GameObject* dialog = game.app().scenes().Find("GameData/Canvas/DialogBox");
-  ASSERT_NE(dialog, nullptr);
-  EXPECT_TRUE(dialog->active_self());
-  GameObject* text = dialog->Find("Box/Text");
-  ASSERT_NE(text, nullptr);
-  EXPECT_EQ(text->GetComponent<Text>()->text.rfind("This picture is not a map yet", 0), 0u);
+  EXPECT_EQ(game.game_data()._user_map_path,
+            (game.data_dir() / GameData::RECEIVED_PICTURE_NAME).string());
 }
 
 // Back from a won rated race: the bar grows to the new rating behind the flying trophies, the
