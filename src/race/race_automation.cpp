@@ -147,6 +147,10 @@ static nlohmann::json FinishPrefs(const PreferenceStore& prefs) {
 
 nlohmann::json RaceAutomation::StateJson(const GameScript& race, std::int64_t racing_steps) {
   nlohmann::json state = RaceStateJson(race, racing_steps);
+  // Only the bonus run is timed.
+  if (race._bonus_frame_timeout != 0.0f) {
+    state["bonus_time_left"] = race.BonusTimeLeft();
+  }
   // What the finish wrote to the player's lasting state.
   if (race._game_ended) state["prefs"] = FinishPrefs(race.app().prefs());
   return state;
