@@ -51,16 +51,17 @@ psql "postgresql:///postgres?host=$pg&user=vantrel" -qAtc "SELECT 1 FROM pg_data
 VANTREL_BENCH_DATABASE="$db" "$bin/bench_server" \
   --benchmark_filter='BM_DirectRatingQuery/real_time/threads:1$' --benchmark_min_time=0.1 >/dev/null
 
-start_server() {  # start_server LOG CORES...: the server's address on stdout
+start_server() {  # start_server LOG CORES...: started in this shell, so cleanup stops it
   local log=$1; shift
   "$@" "$bin/vantrel-server" --port 0 --data "$pg/files" --database "$db" --rate-limit 0 \
     --threads "$threads" >"$log" 2>&1 &
   pids+=($!)
   for _ in $(seq 200); do grep -q 'listening on' "$log" && break; sleep 0.05; done
-  grep -o 'http://[^ ]*' "$log" | head -1
 }
-a=$(start_server "$pg/a.log" "${on_a[@]}")
-b=$(start_server "$pg/b.log" "${on_b[@]}")
+start_server "$pg/a.log" "${on_a[@]}"
+start_server "$pg/b.log" "${on_b[@]}"
+a=$(grep -o 'http://[^ ]*' "$pg/a.log" | head -1)
+b=$(grep -o 'http://[^ ]*' "$pg/b.log" | head -1)
 token=$(curl -s -X POST -d '' "$a/auth/anonymous" | python3 -c 'import json,sys; print(json.load(sys.stdin)["token"])')
 qps() { awk '/^requests_per_second/ {print $2}'; }
 p99() { awk '/^p99_ms/ {print $2}'; }

@@ -197,41 +197,46 @@ Database::Lease::Lease(Database& db) : _db(db) {
   }
   if (db._readers_made < db._readers_total) {
     ++db._readers_made;
-    lock.unlock();
-    try {
-      _c = db._source->Open(false);
-    } catch (...) {
-      lock.lock();
-      --db._readers_made;
-      throw;
-    }
+    OpenInPlace(lock);
     return;
   }
   // All readers are busy: wait in line; a reader handed back goes to the longest waiting.
   Waiter me;
   db._waiting.push_back(&me);
-  me.cv.wait(lock, [&] { return me.connection != nullptr; });
-  _c = std::move(me.connection);
+  me.cv.wait(lock, [&] { return me.connection != nullptr || me.open_own; });
+  if (me.connection) {
+    _c = std::move(me.connection);
+    return;
+  }
+  // The connection handed back was lost: its place is this reader's, to open anew.
+  OpenInPlace(lock);
+}
+
+void Database::Lease::OpenInPlace(std::unique_lock<std::mutex>& lock) {
+  lock.unlock();
+  try {
+    _c = _db._source->Open(false);
+  } catch (...) {
+    lock.lock();
+    --_db._readers_made;
+    throw;
+  }
 }
 
 Database::Lease::~Lease() {
   std::unique_ptr<SqlConnection> lost;
   std::lock_guard lock(_db._pool_mutex);
   if (_c->Broken()) {
-    // A lost connection is not handed on: the next in line opens a new one.
+    // A lost connection is not handed on: the next in line opens a new one in its place.
     lost = std::move(_c);
-    --_db._readers_made;
-    if (!_db._waiting.empty()) {
-      Waiter* next = _db._waiting.front();
-      try {
-        next->connection = _db._source->Open(false);
-        ++_db._readers_made;
-        _db._waiting.pop_front();
-        next->cv.notify_one();
-      } catch (const std::exception&) {
-        // The server is still away; the waiter gets the next connection handed back.
-      }
+    if (_db._waiting.empty()) {
+      --_db._readers_made;
+      return;
     }
+    Waiter* next = _db._waiting.front();
+    _db._waiting.pop_front();
+    next->open_own = true;
+    next->cv.notify_one();
     return;
   }
   if (!_db._waiting.empty()) {

@@ -105,6 +105,9 @@ class Database {
     SqlConnection& connection() { return *_c; }
 
    private:
+    // Opens a connection for a place in the pool already counted; gives the place up on failure.
+    void OpenInPlace(std::unique_lock<std::mutex>& lock);
+
     Database& _db;
     std::unique_ptr<SqlConnection> _c;
   };
@@ -122,6 +125,7 @@ class Database {
   struct Waiter {
     std::condition_variable cv;
     std::unique_ptr<SqlConnection> connection;
+    bool open_own = false;  // handed a place instead of a connection
   };
   std::vector<std::unique_ptr<SqlConnection>> _idle;
   std::deque<Waiter*> _waiting;

@@ -244,11 +244,19 @@ std::optional<TreeTable::Row> TreeTable::Find(const DbPath& path) {
   Row row;
   row.id = kRoot;
   row.kind = ValueKind::Object;
+  DbPath prefix;
   for (const auto& key : path) {
     if (row.kind != ValueKind::Object) return std::nullopt;
+    prefix.push_back(key);
+    // Objects found before on the way (the records a PATCH checks share their parents).
+    if (auto known = _objects.find(prefix); known != _objects.end()) {
+      row = Row{known->second, key, ValueKind::Object, nullptr};
+      continue;
+    }
     auto next = Child(row.id, key);
     if (!next) return std::nullopt;
     row = std::move(*next);
+    if (row.kind == ValueKind::Object) _objects.emplace(prefix, row.id);
   }
   if (row.id == kRoot && !HasChildren(kRoot)) return std::nullopt;
   return row;

@@ -106,7 +106,8 @@ class TreeTable {
   std::int64_t _next_id = 0;  // the next free row id, once known
   std::map<std::pair<std::int64_t, std::string>, std::int64_t> _pending_tally;
   int _uncaught;  // exceptions under way when the table was made
-  // Objects this table found or made by path, until anything is deleted.
+  // Objects this table found or made by path, until anything is deleted (a value replaced is
+  // deleted first).
   std::map<DbPath, std::int64_t> _objects;
 };
 

@@ -138,7 +138,13 @@ def chest_slots():
         x = -115 if i % 2 == 0 else 115
         y = 95 if i < 2 else -95
         slots.append(obj(f"MenuLootBox{i}", [rt((0.5, 0.5), (x, y), (220, 176)),
-                                              image(ROW, sliced=True)], [
+                                              image(ROW, sliced=True, touches=True),
+                                              {"type": "Animator",
+                                               "triggers": ["Pressed", "Normal", "PopAndBack"],
+                                               "unscaled_time": True},
+                                              {"type": "ButtonScript", "_function": [
+                                                  call("ChestClicked", PLAY, "PlayMenuScript",
+                                                       i)]}], [
             label("Empty", "Empty slot", 30, box=(200, 50), color="#8f9bbd", outline=2),
             obj("Locked", [rt(stretch=True)], [
                 obj("Box", [rt((0.5, 0.5), (0, 14), (120, 105)), image("UI/Menu/chest",
@@ -376,6 +382,79 @@ def switch_button(name, method, x, y):
                   children=[obj("Text", [rt(stretch=True), text("", 32, "#ffffff")])])
 
 
+def chest_dialogs():
+    unlock = "/SubMenus/UnlockChest"
+    dialog = "UnlockChestSubMenuScript"
+    unlock_chest = popup("UnlockChest", (1100, 680), [
+        label("ChestType", "Wooden Chest", 56, (0.5, 1), (0, -60), (700, 70), GOLD, outline=4),
+        label("ChestLeague", "", 34, (0.5, 1), (0, -118), (700, 44), LIGHT, outline=2),
+        obj("ChestImage", [rt((0, 0.5), (220, 50), (280, 245)),
+                           image("UI/Menu/chest", preserve_aspect=True)]),
+        obj("Content", [rt((0, 0.5), (720, 50), (560, 250))], [
+            label("ContainsLabel", "Contains", 34, (0.5, 1), (0, -20), (500, 44), LIGHT,
+                  outline=2),
+            obj("Contains", [rt(stretch=True)], [
+                obj("CoinIcon", [rt((0, 0.5), (70, 30), (64, 64)), image("coin_basic")]),
+                label("CoinsText", "", 40, (0, 0.5), (280, 30), (340, 56), "#ffffff", "Left"),
+                obj("CardIcon", [rt((0, 0.5), (70, -50), (64, 64)),
+                                 image("UI/Menu/token_card", preserve_aspect=True)]),
+                label("CardsText", "", 40, (0, 0.5), (280, -50), (340, 56), "#ffffff", "Left"),
+            ]),
+            obj("ContainsSpecial", [rt((0.5, 0), (0, 10), (520, 56))], [
+                obj("ContainsRare", [rt((0, 0.5), (130, 0), (240, 56))], [
+                    label("Label", "Rare", 32, (0, 0.5), (60, 0), (120, 50), "#6fc3ff",
+                          "Left"),
+                    label("Text", "", 36, (0, 0.5), (180, 0), (100, 50), "#ffffff", "Left")]),
+                obj("ContainsLegendary", [rt((0, 0.5), (380, 0), (280, 56))], [
+                    label("Label", "Legendary", 32, (0, 0.5), (80, 0), (160, 50), GOLD,
+                          "Left"),
+                    label("Text", "", 36, (0, 0.5), (240, 0), (80, 50), "#ffffff", "Left")]),
+            ], active=False),
+        ]),
+        obj("ActionButtons", [rt((0.5, 0), (0, 110), (1000, 130))], [
+            button("StartUnlockButton", "", (-230, 0), (420, 120),
+                   [call("StartUnlockClicked", unlock, dialog)], children=[
+                       label("Text", "Start unlock", 40, (0.5, 1), (0, -36), (400, 50)),
+                       label("UnlockTimeText", "", 30, (0.5, 0), (0, 28), (400, 40), GOLD)]),
+            obj("UnlockTime", [rt((0.5, 0.5), (-230, 0), (420, 120)), image(ROW, sliced=True)], [
+                label("Text", "Time left", 32, (0.5, 1), (0, -32), (400, 44), LIGHT),
+                label("TimeLeftText", "", 42, (0.5, 0), (0, 30), (400, 52), GOLD)],
+                active=False),
+            button("UnlockNow", "", (230, 0), (420, 120), [call("OpenNowClicked", unlock, dialog)],
+                   look=RED, children=[
+                       label("Text", "Open now", 40, (0.5, 1), (0, -36), (400, 50)),
+                       obj("diamond", [rt((0.5, 0), (-40, 28), (44, 44)), image("diamond")]),
+                       label("CostText", "0", 36, (0.5, 0), (30, 28), (120, 44), "#ffffff",
+                             "Left")]),
+        ]),
+    ], close="CloseClicked")
+    for close in unlock_chest["children"][0]["children"]:
+        if close["name"] == "Close":
+            close["components"][3]["_function"] = [call("CloseClicked", unlock, dialog)]
+    unlock_chest["components"].append({"type": dialog})
+
+    opened_path = "/SubMenus/ChestOpened"
+    chest_opened = popup("ChestOpened", (1100, 680), [
+        title("YOU GOT", 54, 560),
+        label("ChestType", "", 40, (0.5, 1), (0, -110), (700, 52), GOLD, outline=3),
+        obj("ChestImage", [rt((0, 0.5), (220, 30), (260, 230)),
+                           image("UI/Menu/chest", preserve_aspect=True)]),
+        obj("Coins", [rt((0, 0.5), (560, 110), (420, 70))], [
+            obj("Icon", [rt((0, 0.5), (40, 0), (64, 64)), image("coin_basic")]),
+            label("Text", "", 44, (0, 0.5), (240, 0), (300, 64), "#ffffff", "Left")]),
+        obj("Gems", [rt((0, 0.5), (560, 30), (420, 70))], [
+            obj("Icon", [rt((0, 0.5), (40, 0), (60, 60)), image("diamond")]),
+            label("Text", "", 44, (0, 0.5), (240, 0), (300, 64), "#ffffff", "Left")]),
+        label("CardsText", "", 34, (0, 0.5), (760, -110), (640, 180), LIGHT, "Left",
+              wrap=True, outline=2),
+        button("Collect", "Collect", (0, 60), (360, 104),
+               [call("CloseClicked", opened_path, "ChestOpenedScript")], anchor=(0.5, 0),
+               word_size=46),
+    ])
+    chest_opened["components"].append({"type": "ChestOpenedScript"})
+    return unlock_chest, chest_opened
+
+
 def sub_menus():
     settings = popup("SettingsMenu", (1120, 700), [
         title("SETTINGS", 54, 600),
@@ -504,6 +583,7 @@ def sub_menus():
     chests_full["children"][0]["children"].append(
         icon_button("Close", "UI/Menu/close", (-10, -10), (90, 90),
                     [call("ChestSlotsFullClose", PLAY, "PlayMenuScript")], anchor=(1, 1)))
+    unlock_chest, chest_opened = chest_dialogs()
     fade = obj("UIFade", [rt(stretch=True), image(color="#05060c", touches=True),
                           {"type": "CanvasGroup"},
                           {"type": "Animator", "triggers": ["UIFadeIn"], "unscaled_time": True}],
@@ -511,7 +591,7 @@ def sub_menus():
     return obj("SubMenus", [{"type": "Canvas", "reference_resolution": [1920, 1080],
                              "sort_order": 50}], [
         fade, settings, quality, change_name, feedback, credits, privacy, rate, exit_menu,
-        prestige, chests_full, agree])
+        prestige, chests_full, unlock_chest, chest_opened, agree])
 
 
 def navigation():

@@ -9,6 +9,7 @@
 #include "maps/level_map.h"
 #include "menus/main_menu_script.h"
 #include "menus/token_bar_script.h"
+#include "menus/unlock_chest_sub_menu_script.h"
 #include "online/get_replays.h"
 #include "online/server_data.h"
 #include "platform/animation/animator.h"
@@ -187,6 +188,45 @@ void PlayMenuScript::UpdateLootboxView(int slot) {
   SetLabel(locked->FindChild("State"), state_text);
 }
 
+void PlayMenuScript::ChestClicked(int slot) {
+  using State = LootBoxData::LootBoxState;
+  State state = LootBoxData::GetLootBoxState(app().prefs(), slot);
+  if (state == State::Empty) return;
+  if (state == State::Unlocked) {
+    UnlockedButtonClicked(slot);
+    return;
+  }
+  MainMenuScript* menu = MainMenuScript::_main_menu;
+  if (!menu) return;
+  if (GameObject* popup = menu->OpenPopup("UnlockChest", "Pop", true)) {
+    if (auto* dialog = popup->GetComponent<UnlockChestSubMenuScript>()) dialog->UpdateIndex(slot);
+  }
+}
+
+void PlayMenuScript::UnlockedButtonClicked(int slot) {
+  PreferenceStore& prefs = app().prefs();
+  LootBoxData::LootBoxType type = LootBoxData::GetLootBoxType(prefs, slot);
+  if (LootBoxData::OpenUnlocked(prefs, slot) != LootBoxData::OpenResult::Opened) {
+    Sound(&GameAudioScript::Error);
+    if (GameData::game_data) GameData::game_data->OpenDialogBox("Chest not unlocked", false);
+    return;
+  }
+  UnlockChestSubMenuScript::OpenChest(app(), type);
+}
+
+void PlayMenuScript::UpdateUnlockingSlots() {
+  PreferenceStore& prefs = app().prefs();
+  GameData* g = GameData::game_data;
+  std::int32_t now = g ? g->ServerTime() : 0;
+  for (int i = 0; i < LootBoxData::SLOTS_COUNT; ++i) {
+    if (LootBoxData::GetLootBoxState(prefs, i) != LootBoxData::LootBoxState::Unlocking) continue;
+    // A chest still flying into its slot is drawn when it lands.
+    if (g && g->_new_lootbox_index == i) continue;
+    LootBoxData::UpdateUnlocking(prefs, i, now);
+    UpdateLootboxView(i);
+  }
+}
+
 void PlayMenuScript::PlayOnlineButtonClicked() {
   GameData* g = GameData::game_data;
   if (!g) return;
@@ -218,6 +258,7 @@ void PlayMenuScript::ChestSlotsFullClose() {
 
 void PlayMenuScript::Update() {
   HandleMenuTutorial();
+  UpdateUnlockingSlots();
   // The backend's start may end at any moment after the menu opened.
   GameData* g = GameData::game_data;
   bool offline = g && g->_server_data && g->_server_data->_offline;
@@ -323,6 +364,8 @@ VANTREL_REGISTER_COMPONENT(PlayMenuScript, [](auto& t) {
   t.Method("PlayOnlineButtonClicked", &PlayMenuScript::PlayOnlineButtonClicked)
       .Method("ChestSlotsFullYesClicked", &PlayMenuScript::ChestSlotsFullYesClicked)
       .Method("ChestSlotsFullClose", &PlayMenuScript::ChestSlotsFullClose)
+      .Method("ChestClicked", &PlayMenuScript::ChestClicked)
+      .Method("UnlockedButtonClicked", &PlayMenuScript::UnlockedButtonClicked)
       .Method("Run", &PlayMenuScript::Run);
 });
 

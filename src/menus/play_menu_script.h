@@ -29,6 +29,9 @@ class PlayMenuScript : public Component {
   void UpdateAllLootboxStates(int except = -1);
   void UpdateLootboxView(int slot);
   void ShowEmptySlot(int slot);
+  // A tap on a slot: a ready chest opens, a waiting one shows its dialog.
+  void ChestClicked(int slot);
+  void UnlockedButtonClicked(int slot);
   void UpdatePreviousLevel(int previous_level);
   void PlayOnlineButtonClicked();
   void ChestSlotsFullYesClicked();
@@ -46,6 +49,8 @@ class PlayMenuScript : public Component {
 
  private:
   void HandleMenuTutorial();
+  // Each frame: a timer that ran out on the server's clock readies its chest.
+  void UpdateUnlockingSlots();
   void ShowHand(const char* path, bool show);
 };
 

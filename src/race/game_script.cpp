@@ -269,9 +269,10 @@ void GameScript::Start() {
   if (GameObject* star = _levels->FindChild("MissionStar")) {
     star->SetActive(_loot_box_index != -1 && CurrentMode() == Mode::Multiplayer);
   }
-  // The bonus run has no podium.
+  // The bonus run has no podium and nothing to finish.
   if (CurrentMode() == Mode::Bonus) {
     if (GameObject* podium = _level_object->FindChild("Podium")) podium->SetActive(false);
+    if (GameObject* line = _level_object->FindChild("FinishLine")) line->SetActive(false);
   }
   if (game_data) {
     game_data->_player_name = app().prefs().GetString(PrefKeys::PLAYER_NAME, "");
@@ -358,6 +359,7 @@ void GameScript::StartGame(bool retry) {
   _rope_angular_velocity = 0.0f;
   _rope_threads_distance = 0.0f;
   if (game_data && game_data->_replay_recorder) game_data->_replay_recorder->Init();
+  InitBonusMode();
   if (auto* music =
           _audio_track_object ? _audio_track_object->GetComponent<AudioTrackScript>() : nullptr) {
     music->Stop();
@@ -598,8 +600,8 @@ void GameScript::RaceFixedStep() {
   if (_state == State::Flying) _character_animator_flying = true;
   character_look::SetPose(_character_animation_object, _character_animator_walking,
                           _character_animator_flying, _character_animator_rope);
-  // Coins; the bonus time limit comes with the bonus run.
   CheckCoinsCollected();
+  HandleBonusTimeLimit();
   HandleUIButtons();
   // The recorder samples the step.
   GameData* game_data = GameData::game_data;
@@ -657,6 +659,7 @@ void GameScript::Update() {
                                                   static_cast<float>(app().time().delta_time));
     _trail->SetActive(true);
   }
+  HandleBonusModeUpdate();
   if (_finished_race) HandleFinishRace();
   HandlePauseKeys();
 }
@@ -707,6 +710,8 @@ void GameScript::HandleBoardKeys() {
     ClosePauseMenu();
   } else if (server_error && server_error->active_self()) {
     ServerErrorClicked();
+  } else if (_bonus_finish_board && _bonus_finish_board->active_self()) {
+    ExitToMenu();
   } else if (_finished_race_state == FinishState::Waiting) {
     TouchToContinue();
   }

@@ -283,6 +283,16 @@ class GameScript : public Component {
   int _total_coins_collected = 0;
   int _total_gems_collected = 0;
   RaceRouteScript* _route_script = nullptr;
+  // The bonus run: its length in fixed steps (0 in other modes), its interface and the endless
+  // run's bar, which shares the filling.
+  float _bonus_frame_timeout = 0.0f;
+  bool _bonus_time_up = false;  // the time-out has come (the flash was given)
+  GameObject* _bonus_run = nullptr;
+  GameObject* _bonus_time_bar = nullptr;
+  GameObject* _bonus_finish_board = nullptr;
+  GameObject* _infinity_time_bar = nullptr;
+  static constexpr float BONUS_COINS_COUNT_UP_SECONDS = 1.5f;
+  static constexpr float BONUS_GEMS_COUNT_UP_SECONDS = 1.0f;
   std::vector<PopupTextScript*> _popup_texts;
   StartRaceScript* _start_race_script = nullptr;
   Collider* _end_level_collider = nullptr;
@@ -447,6 +457,24 @@ class GameScript : public Component {
   Vec2 IconTarget(bool is_coin) const;
   void PopupPlace(const std::string& text);
   static std::string PlaceText(int place);
+
+  // ---- Bonus run (race/game_script_bonus.cpp) ----
+  void InitBonusMode();
+  // Each fixed step: when the time is up the controls let go.
+  void HandleBonusTimeLimit();
+  bool BonusTimeUp() const;
+  // Seconds of racing left in a bonus run (0 in other modes).
+  float BonusTimeLeft() const;
+  // Each drawn frame: the time bar.
+  void HandleBonusModeUpdate();
+  // Fills the bonus or endless run's bar: full at 0, nearly empty at 1.
+  void UpdateTimeBar(float ratio);
+  // The time-out flash has begun: the run's end board comes up.
+  void FlashAnimationStarted();
+  Routine UpdateBonusBoard();
+  // The board's counters `seconds` into its count-up.
+  static std::string BonusCoinsText(float seconds, int coins);
+  static std::string BonusGemsText(float seconds, int gems);
 
  protected:
   void Awake() override;

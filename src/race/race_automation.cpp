@@ -135,19 +135,22 @@ static nlohmann::json FinishPrefs(const PreferenceStore& prefs) {
     if (prefs.HasKey(key)) out[std::string(key)] = prefs.GetInt(key, 0);
   }
   // The tutorial opens level 2; a win fills a chest slot.
-  std::vector<std::string> numbered{PrefKeys::LevelOpen(2)};
+  if (std::string key = PrefKeys::LevelOpen(2); prefs.HasKey(key)) out[key] = prefs.GetInt(key, 0);
+  // The slots hold texts ("Locked", "Wood"); read as numbers they would all be 0.
   for (int slot = 0; slot < LootBoxData::SLOTS_COUNT; ++slot) {
-    numbered.push_back(PrefKeys::LootBoxState(slot));
-    numbered.push_back(PrefKeys::LootBoxType(slot));
-  }
-  for (const std::string& key : numbered) {
-    if (prefs.HasKey(key)) out[key] = prefs.GetInt(key, 0);
+    for (const std::string& key : {PrefKeys::LootBoxState(slot), PrefKeys::LootBoxType(slot)}) {
+      if (prefs.HasKey(key)) out[key] = prefs.GetString(key);
+    }
   }
   return out;
 }
 
 nlohmann::json RaceAutomation::StateJson(const GameScript& race, std::int64_t racing_steps) {
   nlohmann::json state = RaceStateJson(race, racing_steps);
+  // Only the bonus run is timed.
+  if (race._bonus_frame_timeout != 0.0f) {
+    state["bonus_time_left"] = race.BonusTimeLeft();
+  }
   // What the finish wrote to the player's lasting state.
   if (race._game_ended) state["prefs"] = FinishPrefs(race.app().prefs());
   return state;

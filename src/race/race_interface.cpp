@@ -11,9 +11,11 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "race/fixed_joystick.h"
+#include "race/flash_animator_script.h"
 #include "race/flying_gem_script.h"
 #include "race/game_script.h"
 #include "race/joy_button_script.h"
+#include "race/level_decorations.h"
 #include "race/money_script.h"
 #include "race/popup_text_script.h"
 #include "race/race_boards.h"
@@ -202,10 +204,59 @@ void BuildPauseBoard(GameObject& canvas) {
   board.SetActive(false);
 }
 
+// The bonus run's time bar at the top in the middle, and the board that counts up the haul.
+void BuildBonusRun(GameObject& canvas) {
+  GameObject& run = FullScreen(canvas, "BonusRun");
+  // Narrow enough to clear the money bar on a 4:3 screen.
+  GameObject& frame = Element(run, "TimeBar", {0.5f, 1}, {0, -80}, {540, 76});
+  SlicedPicture(frame, ROW);
+  GameObject& bar = Element(frame, "BarMask2", {0.5f, 0.5f}, {0, 0}, {500, 44});
+  UIImage& fill = Picture(bar, nullptr);
+  fill.color = GOLD;
+  fill.type = UIImage::Type::Filled;
+  fill.fill_method = UIImage::FillMethod::Horizontal;
+  LabelChild(frame, "Label", {0.5f, 0.5f}, {0, 0}, {500, 60}, 44, "");
+
+  GameObject& board = FullScreen(run, "FinishBonusBoard");
+  Picture(board, nullptr, true).color = {0.02f, 0.024f, 0.047f, 0.55f};
+  GameObject& panel = Element(board, "Panel", {0.5f, 0.5f}, {0, 0}, {760, 620});
+  SlicedPicture(panel, PANEL);
+  Label(Element(panel, "Title", {0.5f, 1}, {0, -90}, {700, 120}), "Time's up!", 96).color = GOLD;
+  struct Row {
+    const char* name;
+    const char* icon;
+    const char* input;
+    float y;
+  };
+  for (Row row : {Row{"CoinsRow", "coin_basic", "CoinsInput", 70},
+                  Row{"GemsRow", "diamond", "GemsInput", -60}}) {
+    GameObject& line = Element(panel, row.name, {0.5f, 0.5f}, {0, row.y}, {560, 110});
+    SlicedPicture(line, ROW);
+    Picture(Element(line, "Icon", {0, 0.5f}, {70, 0}, {90, 90}), row.icon);
+    // The counters live on the board itself, where the count-up finds them.
+    GameObject& input = Element(board, row.input, {0.5f, 0.5f}, {40, row.y}, {420, 96});
+    Label(input, "+0", 72, Text::Align::Left).color = GOLD;
+  }
+  RaceButton(panel, "Exit", "Continue", "UI/Race/button_green", {0, -215}, {440, 110},
+             [](GameScript& race) { race.ExitToMenu(); });
+  board.SetActive(false);
+  run.SetActive(false);
+}
+
+// The time-out flash over everything but the scene's fade.
+void BuildFlash(GameObject& canvas) {
+  GameObject& flash = FullScreen(canvas, "Flash");
+  flash.AddComponent<FlashScript>();
+  GameObject& sheet = FullScreen(flash, "Flash");
+  Picture(sheet, nullptr).color = Color::White();
+  sheet.AddComponent<FlashAnimatorScript>();
+  sheet.SetActive(false);
+}
+
 void BuildResultPlaceholders(GameObject& canvas) {
   // Boards and effects that the finish, the tutorial and the other modes fill in later.
-  for (const char* name : {"UIFadeBlocking", "UploadingRun", "FinishAnimation", "Flash",
-                           "TutorialMonolog", "TutorialFade"}) {
+  for (const char* name :
+       {"UIFadeBlocking", "UploadingRun", "FinishAnimation", "TutorialMonolog", "TutorialFade"}) {
     FullScreen(canvas, name).SetActive(false);
   }
   // The field could not be fetched: a touch anywhere goes back to the menu.
@@ -216,11 +267,11 @@ void BuildResultPlaceholders(GameObject& canvas) {
         "Could not reach the server.\nTouch to go back to the menu.", 56);
   error.SetActive(false);
   BuildPodiumBoard(canvas);
-  for (const char* name : {"InfinityRun", "BonusRun"}) {
-    GameObject& run = Hidden(canvas, name);
-    run.CreateChild("BarMask2");
-    run.CreateChild(name == std::string("InfinityRun") ? "RetryBoard" : "FinishBonusBoard");
-  }
+  GameObject& run = Hidden(canvas, "InfinityRun");
+  run.CreateChild("BarMask2");
+  run.CreateChild("RetryBoard");
+  BuildBonusRun(canvas);
+  BuildFlash(canvas);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace vantrel::testing {
 namespace {
 
 TEST(LevelSolutions, EveryCatalogueLevelIsFinishedByItsStoredRun) {
-  for (int level : {2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17}) {
+  for (int level : {2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}) {
     SCOPED_TRACE(level);
     std::string file = SourcePath("assets/levels/solutions/level" + std::to_string(level) + ".txt");
     std::string error;

@@ -18,8 +18,6 @@ namespace {
 
 // Six, so a new player named like one of them still meets five.
 constexpr int FIELD = 6;
-// The one rated level the autopilot has no finishing run of yet, so no ghosts either.
-constexpr int UNPROVEN_LEVEL = 15;
 
 std::filesystem::path BuiltSeed() {
   return std::filesystem::path(VANTREL_BUILD_ASSETS_DIR) / "seed" / "seed_runs.json";
@@ -47,7 +45,6 @@ TEST(GhostSeedField, EveryRatedLevelHasSixDistinctRunnersWhoseRecordsMatchTheirR
   }
   for (int level = 2; level <= GameplayData::LEVELS_COUNT; ++level) {
     if (GameplayData::LevelLeagueRequired[static_cast<std::size_t>(level)] >= 999) continue;
-    if (level == UNPROVEN_LEVEL) continue;
     SCOPED_TRACE("level " + std::to_string(level));
     auto& field = by_level[level];
     ASSERT_EQ(field.size(), static_cast<std::size_t>(FIELD));

@@ -165,6 +165,9 @@ TEST(RaceCommand, ARatedRunUploadedByOneProfileIsRacedByAnother) {
   RaceResult first = Race(first_dir, args);
   ASSERT_EQ(first.result.code, 0) << first.result.output;
   EXPECT_EQ(first.state["opponents"], 0) << "an empty server";
+  // The win filled the first chest slot; the slot keys are texts.
+  EXPECT_EQ(first.state["prefs"]["LootBox0State"], "Locked") << first.state.dump(1);
+  EXPECT_EQ(first.state["prefs"]["LootBox0Type"], "Wood");
   nlohmann::json runs = backend.Get("replays/level2");
   ASSERT_TRUE(runs.is_object() && runs.size() == 1u) << runs.dump();
   RaceResult second = Race(second_dir, args);

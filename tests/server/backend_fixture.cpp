@@ -1,9 +1,9 @@
 #include "server/backend_fixture.h"
 
+#include "replays/seed_runs.h"
 #include "server/postgres_db.h"
 #include "server/sqlite_db.h"
 #include "support/postgres_cluster.h"
-#include "replays/seed_runs.h"
 
 namespace vantrel::testing {
 
@@ -41,6 +41,11 @@ std::vector<std::filesystem::path> BackendTest::StoreFiles() const {
     if (entry.is_regular_file()) files.push_back(entry.path());
   }
   return files;
+}
+
+void BackendTest::MoveToFreshStore(const std::filesystem::path& data_dir) {
+  _options.data_dir = data_dir;
+  if (!_options.database.empty()) _options.database = PostgresCluster::Shared()->NewDatabase();
 }
 
 void BackendTest::TearDown() {

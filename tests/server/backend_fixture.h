@@ -31,6 +31,9 @@ class BackendTest : public ::testing::Test {
     nlohmann::json Json() const { return nlohmann::json::parse(body, nullptr, false); }
   };
 
+  // The next Restart() opens an empty world: data in data_dir (and a new PostgreSQL database
+  // when the tests run on PostgreSQL).
+  void MoveToFreshStore(const std::filesystem::path& data_dir);
   // Tests that need other limits change _options before calling Restart().
   void SetUp() override;
   void TearDown() override;

@@ -63,7 +63,7 @@ TEST_F(GhostSeedTest, AFreshServerGetsEveryRunAndRecordOnceAndKeepsItsOwnRuns) {
   // A second start, or a world with runs of its own, is left as it is.
   EXPECT_EQ(server::SeedGhostRuns(*_server, manifest, &error), 0) << error;
   TempDir other;
-  _options.data_dir = other.path();
+  MoveToFreshStore(other.path());
   Restart();
   ASSERT_EQ(
       Put("/db/replays/level3/R_ownrun0001.json", {{"player_name", "Own"}}, Operator()).status,

@@ -235,25 +235,39 @@ TEST_F(HttpFrontTest, AHugePatchDoesNotStallOtherPlayersWrites) {
   std::string text = body.dump();
   std::atomic<bool> patched = false;
   int patch_status = 0;
+  auto start = Clock::now();
+  double patch_seconds = 0;
   std::thread big([&] {
     httplib::Client client("127.0.0.1", _port);
-    client.set_read_timeout(60, 0);
+    client.set_read_timeout(120, 0);
     auto r = client.Patch("/db/rewards/PLID_9.json", {{"Authorization", "Bearer " + a.token}}, text,
                           "application/json");
     patch_status = r ? r->status : -1;
+    patch_seconds = std::chrono::duration<double>(Clock::now() - start).count();
     patched = true;
   });
 
-  // Another player keeps writing his own node while the PATCH is checked and stored.
+  // Another player keeps writing his own node while the PATCH is checked and stored. On a busy
+  // machine everything is slower, the PATCH too: its own write holding the others up is
+  // expected, its checks doing so are not.
   int during = 0;
+  double longest = 0;
   std::string mine = "/db/users/" + b.uid + "/n.json";
+  httplib::Client other("127.0.0.1", _port);
+  other.set_read_timeout(120, 0);
+  httplib::Headers auth = {{"Authorization", "Bearer " + b.token}};
   while (!patched) {
-    ASSERT_EQ(Put(mine, during, b).status, 200);
+    auto put_start = Clock::now();
+    auto r = other.Put(mine.c_str(), auth, std::to_string(during), "application/json");
+    ASSERT_TRUE(r && r->status == 200);
+    longest = std::max(longest, std::chrono::duration<double>(Clock::now() - put_start).count());
     ++during;
   }
   big.join();
   ASSERT_EQ(patch_status, 200);
   EXPECT_GE(during, 10) << "writes of others waited for the whole PATCH";
+  EXPECT_LT(longest, 0.9 * patch_seconds)
+      << "a write of another player waited " << longest << " s of the PATCH's " << patch_seconds;
   auto count = Call("GET", "/db/rewards/PLID_9.json?shallow=true", {}, kOperatorToken).Json();
   EXPECT_EQ(count.size(), static_cast<std::size_t>(kRecords));
 

@@ -1,5 +1,6 @@
 #include "support/postgres_cluster.h"
 
+#include <fcntl.h>
 #include <libpq-fe.h>
 #include <pwd.h>
 #include <sys/wait.h>
@@ -117,6 +118,29 @@ bool PostgresCluster::Start(std::string& why) {
            _user, log)) {
     why = "initdb failed (see " + log.string() + ")";
     return false;
+  }
+  // A test program that aborts runs no destructor: a watcher of its own stops the server and
+  // removes the folder once the program is gone, however it ended (its end closes the pipe the
+  // watcher reads). The watcher is a shell, so nothing of this program runs after the fork.
+  std::string stop = (_user.empty() ? "" : "runuser -u " + _user + " -- ") + "'" +
+                     (_bin / "pg_ctl").string() + "' -D '" + (_folder / "data").string() +
+                     "' -m immediate -w stop";
+  std::string watch =
+      "cat >/dev/null; " + stop + " >/dev/null 2>&1; rm -rf '" + _folder.string() + "'";
+  int alive[2];
+  if (::pipe(alive) == 0) {
+    pid_t watcher = ::fork();
+    if (watcher == 0) {
+      ::dup2(alive[0], STDIN_FILENO);
+      ::close(alive[0]);
+      ::close(alive[1]);
+      ::setsid();  // not stopped with the test program's process group
+      ::execl("/bin/sh", "sh", "-c", watch.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(alive[0]);
+    // Held until this program ends; the programs the tests start do not inherit it.
+    ::fcntl(alive[1], F_SETFD, FD_CLOEXEC);
   }
   if (!Control("start")) {
     why = "the PostgreSQL server did not start (see " + (_folder / "server.log").string() + ")";

@@ -1,6 +1,6 @@
 """The main menu's pictures: the nineteen league badges (LeagueAsset names them "League1" to
 "League19"; the race's field list shows them too), the tab icons, the settings switches, the
-neutral level card shown while a level has no preview, the chest of the slots, the backdrop and
+neutral level card shown while a level has no preview, the chests of the slots (one per kind), the token card, the backdrop and
 the keyboard selection frame. Sized in interface units of a 1080-high screen.
 
     python3 tools/race_art/menu.py
@@ -116,18 +116,51 @@ def level_card():
     return svg
 
 
-def chest():
+# The chest kinds: body (light, dark), bands, lock, and what sets each apart.
+CHESTS = {
+    "wooden": (("#dba062", "#7a4a22"), "#e8b84a", "#ffd84a", None),
+    "silver": (("#e4eaf3", "#7d889c"), "#5a7fc0", "#cfe0ff", None),
+    "golden": (("#ffe27a", "#c98a00"), "#a85a12", "#fff4c2", "studs"),
+    "magical": (("#c38cf2", "#4a1f86"), "#ffd84a", "#7af5ff", "glow"),
+}
+
+
+def chest(kind="wooden"):
+    (light, dark), band, lock, extra = CHESTS[kind]
     svg = Svg(160, 140)
+    if extra == "glow":
+        halo = svg.radial(80, 70, 78, [(0, "#b8f6ff", 0.9), (1, "#b8f6ff", 0)])
+        svg.add(circle(80, 70, 78, fill=halo, opacity=0.8))
     svg.add(ellipse(80, 130, 62, 9, fill="#000000", opacity=0.3))
-    wood = svg.linear(0, 50, 0, 128, [(0, "#c9894a"), (1, "#7a4a22")])
-    svg.add(rect(18, 56, 124, 70, rx=10, fill=wood, stroke=LINE, stroke_width=6))
-    lid = svg.linear(0, 14, 0, 60, [(0, "#dba062"), (1, "#9a6030")])
+    body = svg.linear(0, 50, 0, 128, [(0, mix(light, dark, 0.25)), (1, dark)])
+    svg.add(rect(18, 56, 124, 70, rx=10, fill=body, stroke=LINE, stroke_width=6))
+    lid = svg.linear(0, 14, 0, 60, [(0, light), (1, mix(light, dark, 0.6))])
     svg.add(path("M18 60 Q18 16 80 16 Q142 16 142 60 Z", fill=lid, stroke=LINE, stroke_width=6,
                  stroke_linejoin="round"))
     for x in (40, 120):
-        svg.add(rect(x - 7, 20, 14, 104, fill="#e8b84a", stroke=LINE, stroke_width=4))
-    svg.add(rect(66, 52, 28, 32, rx=6, fill="#ffd84a", stroke=LINE, stroke_width=5))
+        svg.add(rect(x - 7, 20, 14, 104, fill=band, stroke=LINE, stroke_width=4))
+        if extra == "studs":
+            for y in (40, 76, 108):
+                svg.add(circle(x, y, 4, fill="#fff4c2", stroke=LINE, stroke_width=2))
+    svg.add(rect(66, 52, 28, 32, rx=6, fill=lock, stroke=LINE, stroke_width=5))
     svg.add(circle(80, 66, 5, fill=LINE))
+    if extra == "glow":
+        for cx, cy in ((80, 30), (58, 100), (102, 100)):
+            svg.add(path(poly([(cx, cy - 8), (cx + 7, cy), (cx, cy + 8), (cx - 7, cy)]),
+                         fill="#7af5ff", stroke=LINE, stroke_width=2))
+    return svg
+
+
+def token_card():
+    """A rope token card: the chest dialog's count of cards."""
+    svg = Svg(100, 130)
+    face = svg.linear(0, 8, 0, 122, [(0, "#5aa8ff"), (1, "#2a4fb8")])
+    svg.add(rect(8, 8, 84, 114, rx=12, fill=face, stroke=LINE, stroke_width=6))
+    svg.add(rect(18, 18, 64, 94, rx=7, fill="none", stroke="#bcd8ff", stroke_width=3,
+                 opacity=0.7))
+    svg.add(path("M50 30 C30 50 70 64 50 84 C36 98 56 104 62 100", fill="none",
+                 stroke="#e8c46a", stroke_width=8, stroke_linecap="round"))
+    svg.add(circle(50, 30, 7, fill="#ffd84a", stroke=LINE, stroke_width=3))
     return svg
 
 
@@ -272,6 +305,9 @@ def main():
     write("UI/Menu/switch_off", switch(False), {"pixels_per_unit": 100, "border": [46, 46, 46, 46]})
     write("UI/Menu/level_card", level_card())
     write("UI/Menu/chest", chest())
+    for kind in CHESTS:
+        write(f"LootBoxes/{kind} sprite", chest(kind))
+    write("UI/Menu/token_card", token_card())
     write("UI/Menu/backdrop", backdrop())
     for kind in ("arena", "skins", "ropes", "shop", "timetrial", "friends", "team", "loot"):
         write(f"UI/Menu/tab_{kind}", tab_icon(kind))
