@@ -169,7 +169,6 @@ void GameScript::ChangeMusic() {
   PreferenceStore& prefs = app().prefs();
   prefs.SetInt(PrefKeys::MUSIC, prefs.GetInt(PrefKeys::MUSIC, PrefDefaults::MUSIC) == 1 ? 0 : 1);
   UpdateSoundButtons();
-  if (GameData::game_data) GameData::game_data->UpdateSound();
   // The race's music starts again (or stops) by the new switch.
   if (auto* music =
           _audio_track_object ? _audio_track_object->GetComponent<AudioTrackScript>() : nullptr) {
