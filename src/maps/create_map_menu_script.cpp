@@ -241,11 +241,40 @@ void CreateMapMenuScript::Finish(Work& w) {
     return;
   }
   std::string path = w.path.string();
-  // A desktop has no share sheet: the file is where the player finds it, its path at hand.
+  // A desktop has no share sheet: the file is where the player finds it, its path at hand, and
+  // when the server is reachable a link opens it in anyone's game.
   bool copied = app().system().CopyToClipboard(path);
-  ShowMessage((w.warning.empty() ? "" : "Warning: " + w.warning + " ") + "Map saved to " + path +
-              (copied ? " (path copied to the clipboard)." : "."));
+  std::string saved =
+      (w.warning.empty() ? "" : "Warning: " + w.warning + " ") + "Map saved to " + path;
+  if (g && g->_backend_state == GameData::BackendState::Ready) {
+    ShowMessage(saved + ". Making a link to it...");
+    StartRoutine(ShareLink(w.path, saved), "ShareMapLink");
+  } else {
+    ShowMessage(saved + (copied ? " (path copied to the clipboard)." : "."));
+  }
   if (g && g->_level != 1) g->AnalyticsEvent(GameData::AnalyticsType::Complete, "ShareMap", "", "");
+}
+
+Routine CreateMapMenuScript::ShareLink(fs::path file_path, std::string saved) {
+  GameData* g = GameData::game_data;
+  std::string error;
+  std::optional<std::string> bytes = Files::ReadAllBytes(file_path, &error);
+  if (!g || !bytes) {
+    ShowMessage(saved + ". No link was made: " + error);
+    co_return;
+  }
+  auto result = std::make_shared<std::optional<GameData::MapShare>>();
+  // On the game-wide object, so the upload ends even if the player leaves the editor.
+  g->StartRoutine(g->ShareMap(std::move(*bytes), result), "ShareMap");
+  co_await WaitUntilHasValue(*result);
+  const GameData::MapShare& share = **result;
+  if (!share.ok) {
+    ShowMessage(saved + " (path copied to the clipboard). No link was made: " + share.error + ".");
+    co_return;
+  }
+  _share_link = share.link;
+  bool copied = app().system().CopyToClipboard(share.link);
+  ShowMessage(saved + ". Link: " + share.link + (copied ? " (copied to the clipboard)." : "."));
 }
 
 bool CreateMapMenuScript::ShowPicture(std::shared_ptr<const Image> picture) {

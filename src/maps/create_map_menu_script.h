@@ -54,6 +54,7 @@ class CreateMapMenuScript : public Component {
   map_editor::Handles _handles = map_editor::DEFAULT_HANDLES;
   map_editor::Podium _podium;
   std::shared_ptr<const Image> _picture;
+  std::string _share_link;  // the last shared map's link
   // The walls as traced at one pixel per unit: picture pixels from its centre, y up.
   OutlinePaths _walls;
 
@@ -115,6 +116,8 @@ class CreateMapMenuScript : public Component {
   bool ShowPicture(std::shared_ptr<const Image> picture);
   void Finish(Work& work);
   Routine Save(std::filesystem::path file_path, bool race);
+  // Publishes the shared map and puts its link at hand.
+  Routine ShareLink(std::filesystem::path file_path, std::string saved);
   void MoveWithKeys();
 
   std::shared_ptr<Work> _work;
