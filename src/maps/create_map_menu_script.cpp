@@ -7,11 +7,13 @@
 
 #include "maps/map_background.h"
 #include "maps/map_editor_view.h"
+#include "maps/map_picture_chooser.h"
 #include "maps/map_reach.h"
 #include "maps/quarlet_file.h"
 #include "platform/app.h"
 #include "platform/files.h"
-#include "platform/image/png_codec.h"
+#include "platform/image/picture_decoder.h"
+#include "platform/image/png_chunks.h"
 #include "platform/input/input.h"
 #include "platform/log.h"
 #include "platform/render/renderer.h"
@@ -48,12 +50,12 @@ void CreateMapMenuScript::ReadPicture(Work& w) {
     w.error = "The picture is too large to become a map.";
     return;
   }
-  std::optional<Image> image = PngCodec::Decode(*bytes, &error);
+  std::optional<Image> image = PictureDecoder::Decode(*bytes, &error);
   if (!image) {
-    w.error = "This file is not a PNG picture the game can read (" + error + ").";
+    w.error = "This file is not a picture the game can read (" + error + ").";
     return;
   }
-  if (QuarletFile::IsQuarletPNGFile(w.path)) {
+  if (PngChunks::HasSignature(*bytes) && QuarletFile::IsQuarletPNGFile(w.path)) {
     QuarletMapData map;
     if (QuarletFile::LoadPNG(w.path, map)) w.map = std::move(map);
   } else if (TransparentShare(*image) < ALMOST_OPAQUE) {
@@ -133,6 +135,8 @@ void CreateMapMenuScript::Start() {
   if (_loading_map) _loading_map->SetActive(false);
   if (g && !g->_user_map_path.empty() && _requested_path.empty()) {
     SelectedMapFile(g->_user_map_path);
+  } else if (_requested_path.empty() && _chooser) {
+    _chooser->Open();
   }
 }
 
@@ -151,6 +155,7 @@ void CreateMapMenuScript::SelectedMapFile(const fs::path& file_path) {
   if (busy()) return;
   _requested_path = file_path.string();
   Log::Info("SelectedMapFile {}", _requested_path);
+  if (_chooser) _chooser->Close();
   ShowMessage("");
   if (_loading_map) _loading_map->SetActive(true);
   auto w = std::make_shared<Work>();
@@ -164,6 +169,9 @@ void CreateMapMenuScript::Update() {
     std::shared_ptr<Work> w = std::move(_work);
     w->thread.join();
     Finish(*w);
+  }
+  for (GameObject* control : _edit_controls) {
+    if (control->active_self() != _map_selected) control->SetActive(_map_selected);
   }
   if (_map_selected && !busy()) {
     if (_slider && _slider->value != _shown_pixels_per_unit) UpdatePixelPerUnit();
@@ -189,6 +197,8 @@ void CreateMapMenuScript::Finish(Work& w) {
     if (!w.error.empty()) {
       Log::Error("The map editor cannot open {}: {}", w.path.string(), w.error);
       ShowMessage(w.error + " Choose another picture.");
+      // The message stands where the list's heading would.
+      if (_chooser && !_map_selected) _chooser->Open(false);
       return;
     }
     if (!ShowPicture(w.picture)) return;

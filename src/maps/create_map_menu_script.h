@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "maps/map_editor_rules.h"
 #include "maps/map_record.h"
@@ -16,6 +17,7 @@
 namespace vantrel {
 
 class MapEditorView;
+class MapPictureChooser;
 class Scene;
 class Slider;
 class Text;
@@ -42,6 +44,8 @@ class CreateMapMenuScript : public Component {
   GameObject* _creating_map = nullptr;
   Text* _message = nullptr;  // what went wrong, or what the player should know
   MapEditorView* _view = nullptr;
+  MapPictureChooser* _chooser = nullptr;    // offered while no picture was handed over
+  std::vector<GameObject*> _edit_controls;  // shown once a picture is open (Play, Share, scale)
   Slider* _slider = nullptr;
   Text* _slider_text = nullptr;
   GameObject* _background_button = nullptr;  // shown for a picture whose background was cleared

@@ -4,6 +4,7 @@
 
 #include "maps/create_map_menu_script.h"
 #include "maps/map_editor_view.h"
+#include "maps/map_picture_chooser.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
 #include "platform/ui/canvas.h"
@@ -63,6 +64,53 @@ GameObject& Panel(GameObject& parent, const std::string& name, const std::string
   return o;
 }
 
+// The picture list shown in the map's area while no picture is open.
+void BuildPictureChooser(GameObject& area, CreateMapMenuScript& editor) {
+  GameObject& panel = area.CreateChild("ChoosePicture");
+  panel.AddComponent<RectTransform>().Stretch();
+  auto& chooser = panel.AddComponent<MapPictureChooser>();
+  GameObject& header = panel.CreateChild("Header");
+  Anchored(header, {0.5f, 1}, {0, -60}, {1300, 90});
+  Text& header_text = Words(header, "", 44);
+  header_text.wrap = true;
+  chooser._header = &header_text;
+  for (int i = 0; i < MapPictureChooser::ROWS; ++i) {
+    GameObject& row = panel.CreateChild("Picture" + std::to_string(i + 1));
+    Anchored(row, {0.5f, 1}, {0, -170.0f - i * 96.0f}, {1100, 84});
+    auto& image = row.AddComponent<UIImage>();
+    image.sprite = "UI/Race/row";
+    image.type = UIImage::Type::Sliced;
+    row.AddComponent<Button>().listeners.push_back([&chooser, i] { chooser.Pick(i); });
+    GameObject& label = row.CreateChild("Text");
+    label.AddComponent<RectTransform>().Stretch();
+    GameObject& frame = row.CreateChild("Selection");
+    auto& frame_rect = frame.AddComponent<RectTransform>();
+    frame_rect.Stretch();
+    frame_rect.size_delta = {16, 16};
+    auto& frame_image = frame.AddComponent<UIImage>();
+    frame_image.sprite = "UI/Menu/selection";
+    frame_image.type = UIImage::Type::Sliced;
+    frame_image.raycast_target = false;
+    chooser._frames[i] = &frame;
+    chooser._rows[i] = &row;
+    chooser._row_texts[i] = &Words(label, "", 36);
+    row.SetActive(false);
+  }
+  GameObject& more = panel.CreateChild("MorePictures");
+  Anchored(more, {0.5f, 1}, {0, -170.0f - MapPictureChooser::ROWS * 96.0f}, {360, 84});
+  auto& more_image = more.AddComponent<UIImage>();
+  more_image.sprite = "UI/Race/button_green";
+  more_image.type = UIImage::Type::Sliced;
+  more.AddComponent<Button>().listeners.push_back([&chooser] { chooser.MorePictures(); });
+  GameObject& more_label = more.CreateChild("Text");
+  more_label.AddComponent<RectTransform>().Stretch();
+  Words(more_label, "More pictures", 36);
+  more.SetActive(false);
+  chooser._more = &more;
+  editor._chooser = &chooser;
+  panel.SetActive(false);
+}
+
 }  // namespace
 
 void BuildCreateMapScene(Scene& scene) {
@@ -93,10 +141,12 @@ void BuildCreateMapScene(Scene& scene) {
 
   EditorButton(canvas, "Back", "UI/Race/button_red", {0, 0}, {190, BAR_HEIGHT / 2},
                &CreateMapMenuScript::BackButton, editor);
-  EditorButton(canvas, "Share", "UI/Race/button_green", {1, 0}, {-520, BAR_HEIGHT / 2},
-               &CreateMapMenuScript::ShareMapButtonClicked, editor);
-  EditorButton(canvas, "Play", "UI/Race/button_green", {1, 0}, {-190, BAR_HEIGHT / 2},
-               &CreateMapMenuScript::PlayButton, editor);
+  editor._edit_controls.push_back(
+      &EditorButton(canvas, "Share", "UI/Race/button_green", {1, 0}, {-520, BAR_HEIGHT / 2},
+                    &CreateMapMenuScript::ShareMapButtonClicked, editor));
+  editor._edit_controls.push_back(&EditorButton(canvas, "Play", "UI/Race/button_green", {1, 0},
+                                                {-190, BAR_HEIGHT / 2},
+                                                &CreateMapMenuScript::PlayButton, editor));
 
   // The scale: picture pixels per unit of the race.
   GameObject& slider = canvas.CreateChild("Slider");
@@ -130,6 +180,8 @@ void BuildCreateMapScene(Scene& scene) {
   GameObject& scale = canvas.CreateChild("SliderText");
   Anchored(scale, {0.5f, 0}, {-120, BAR_HEIGHT / 2 + 40}, {500, 50});
   editor._slider_text = &Words(scale, "Scale: 100 px/unit", 38);
+  editor._edit_controls.push_back(&slider);
+  editor._edit_controls.push_back(&scale);
 
   GameObject& background =
       EditorButton(canvas, "BackgroundButton", "UI/Race/button_green", {0.5f, 1}, {620, -90},
@@ -147,6 +199,7 @@ void BuildCreateMapScene(Scene& scene) {
   editor._message = &words;
   message.SetActive(false);
 
+  BuildPictureChooser(area, editor);
   editor._loading_map = &Panel(canvas, "LoadingMap", "Loading the picture...");
   editor._creating_map = &Panel(canvas, "CreatingMap", "Creating the map...");
   editor._loading_map->SetActive(true);

@@ -4,6 +4,7 @@
 
 #include "maps/create_map_menu_script.h"
 #include "maps/map_editor_view.h"
+#include "maps/map_picture_chooser.h"
 #include "maps/quarlet_file.h"
 #include "platform/files.h"
 #include "platform/image/png_codec.h"
@@ -140,9 +141,11 @@ TEST(CreateMapScene, AnUnreadablePictureGetsAMessageAndNothingToDrag) {
     std::string bytes;
     const char* says;
   };
-  for (const Case& c : {Case{"truncated", png.substr(0, png.size() / 2), "not a PNG picture"},
-                        Case{"not a picture", "GIF89a....", "not a PNG picture"},
-                        Case{"empty", "", "cannot be read"}}) {
+  for (const Case& c :
+       {Case{"truncated", png.substr(0, png.size() / 2), "not a picture the game can read"},
+        Case{"not a picture", "hello, world", "not a PNG, JPEG, BMP or GIF picture"},
+        Case{"a header claiming 11822 pixels a side", "GIF89a....", "too large"},
+        Case{"empty", "", "cannot be read"}}) {
     SCOPED_TRACE(c.name);
     HeadlessGame game({}, "CreateMapScene");
     std::filesystem::path file = game.data_dir() / "picture.png";
@@ -156,6 +159,7 @@ TEST(CreateMapScene, AnUnreadablePictureGetsAMessageAndNothingToDrag) {
     CreateMapMenuScript& editor = *CreateMapMenuScript::_create_map_menu;
     EXPECT_NE(editor._message->text.find(c.says), std::string::npos) << editor._message->text;
     EXPECT_FALSE(editor._map_selected);
+    EXPECT_TRUE(editor._chooser->game_object().active_self()) << "another picture can be chosen";
     editor.OnPointerDown({100, 100});
     EXPECT_FALSE(editor._dragged_object);
     editor.PlayButton();  // nothing to save
