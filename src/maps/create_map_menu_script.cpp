@@ -70,6 +70,11 @@ void CreateMapMenuScript::ReadPicture(Work& w) {
 namespace {
 
 void TraceWalls(CreateMapMenuScript::Work& w) {
+  if (w.tolerance >= 0) {
+    Image cleared = *w.picture;
+    ClearBackground(cleared, w.tolerance);
+    w.picture = std::make_shared<const Image>(std::move(cleared));
+  }
   const std::shared_ptr<const Image>& picture = w.picture;
   // One pixel per unit: the walls in picture pixels from the centre, as the view draws them.
   std::optional<OutlinePaths> walls =
@@ -176,6 +181,17 @@ void CreateMapMenuScript::Update() {
   if (_map_selected && !busy()) {
     if (_slider && _slider->value != _shown_pixels_per_unit) UpdatePixelPerUnit();
     MoveWithKeys();
+    if (_tolerance_slider && _original && _picture == _cleared) {
+      double now = app().time().unscaled_time;
+      if (_tolerance_slider->value != _tolerance_seen) {
+        _tolerance_seen = _tolerance_slider->value;
+        _tolerance_moved_at = now;
+        ShowTolerance();
+      } else if (static_cast<int>(_tolerance_seen) != _shown_tolerance &&
+                 now - _tolerance_moved_at >= TOLERANCE_SETTLE_SECONDS) {
+        ClearWithTolerance();
+      }
+    }
   }
 }
 
@@ -189,8 +205,13 @@ void CreateMapMenuScript::Finish(Work& w) {
       return;
     }
     ShowPicture(w.picture);
+    if (w.tolerance >= 0) {
+      _cleared = w.picture;
+      _shown_tolerance = w.tolerance;
+    }
     _walls = std::move(w.walls);
     ShowMessage(w.warning);
+    ShowTolerance();
     return;
   }
   if (w.kind == Work::Kind::Load) {
@@ -207,6 +228,10 @@ void CreateMapMenuScript::Finish(Work& w) {
     _cleared = _original ? w.picture : nullptr;
     if (_background_button) _background_button->SetActive(_original != nullptr);
     if (_background_text) _background_text->text = "Keep background";
+    _shown_tolerance = _original ? DEFAULT_BACKGROUND_TOLERANCE : -1;
+    if (_tolerance_slider) _tolerance_slider->Set(DEFAULT_BACKGROUND_TOLERANCE, false);
+    _tolerance_seen = DEFAULT_BACKGROUND_TOLERANCE;
+    ShowTolerance();
     // A map brings its own scale and placements; a new picture starts at a scale that puts the
     // default placements inside it.
     float ppu = w.map ? w.map->pixels_per_unit : _picture->width / 45.0f;
@@ -314,7 +339,28 @@ void CreateMapMenuScript::BackgroundButton() {
   w->picture = keep ? _original : _cleared;
   if (_background_text) _background_text->text = keep ? "Clear background" : "Keep background";
   if (_creating_map) _creating_map->SetActive(true);
+  if (_tolerance) _tolerance->SetActive(false);
   _work = StartWork(std::move(w), TraceWalls);
+}
+
+void CreateMapMenuScript::ClearWithTolerance() {
+  if (!_original || busy()) return;
+  auto w = std::make_shared<Work>();
+  w->kind = Work::Kind::Trace;
+  w->picture = _original;
+  w->tolerance = static_cast<int>(_tolerance_seen);
+  // No panel over the picture: the change shows in place a moment later.
+  if (_tolerance_text) _tolerance_text->text = "Clearing...";
+  _work = StartWork(std::move(w), TraceWalls);
+}
+
+void CreateMapMenuScript::ShowTolerance() {
+  if (!_tolerance) return;
+  _tolerance->SetActive(_original && _picture == _cleared);
+  if (_tolerance_text && _tolerance_slider) {
+    _tolerance_text->text =
+        "Background tolerance: " + std::to_string(static_cast<int>(_tolerance_slider->value));
+  }
 }
 
 float CreateMapMenuScript::GetImageScale() const {

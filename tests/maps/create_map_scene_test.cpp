@@ -10,6 +10,7 @@
 #include "platform/image/png_codec.h"
 #include "platform/input/input.h"
 #include "platform/scene_manager.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/text.h"
 #include "shell/game_data.h"
 #include "support/headless_game.h"
@@ -130,6 +131,54 @@ TEST(CreateMapScene, AnUnreachableFinishIsReportedBeforeTheRace) {
   editor.PlayButton();
   EXPECT_TRUE(
       game.FramesUntil([&] { return game.app().scenes().active_scene().name() == "MainScene"; }));
+}
+
+// A drawing on white paper with a pale halo around its ink: the tolerance slider decides whether
+// the halo is background, and the picture shown (and saved) follows it once the slider rests.
+TEST(CreateMapScene, TheToleranceSliderClearsMoreOrLessOfTheBackground) {
+  Image paper(200, 150);
+  for (int y = 0; y < 150; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      bool halo = x >= 40 && x < 160 && y >= 40 && y < 110;
+      bool ink = x >= 60 && x < 140 && y >= 55 && y < 95;
+      std::uint8_t v = ink ? 0 : halo ? 200 : 255;  // the halo is 55 from the paper's white
+      std::uint8_t* p = paper.pixel(x, y);
+      p[0] = p[1] = p[2] = v;
+      p[3] = 255;
+    }
+  }
+  HeadlessGame game({}, "CreateMapScene");
+  std::filesystem::path file = game.data_dir() / "paper.png";
+  ASSERT_TRUE(Files::WriteAllBytes(file, *PngCodec::Encode(paper)));
+  game.app().prefs().SetInt(GameData::PRIVACY_POLICY_AGREED_STRING, 1);
+  game.app().system().HandOverFile(file);
+  auto* editor = static_cast<CreateMapMenuScript*>(nullptr);
+  ASSERT_TRUE(game.FramesUntil([&] {
+    editor = CreateMapMenuScript::_create_map_menu;
+    return editor && editor->_map_selected && !editor->busy();
+  }));
+  auto alpha = [&](int x, int y) { return editor->_picture->pixel(x, y)[3]; };
+  ASSERT_TRUE(editor->_tolerance->active_self());
+  EXPECT_EQ(alpha(5, 5), 0) << "the paper is cleared";
+  EXPECT_EQ(alpha(45, 45), 255) << "the halo is beyond the default tolerance";
+
+  // Dragged past the halo's distance: nothing happens until the slider rests.
+  editor->_tolerance_slider->Set(50, true);
+  game.Frames(2);
+  editor->_tolerance_slider->Set(80, true);
+  game.Frames(2);
+  EXPECT_EQ(alpha(45, 45), 255);
+  ASSERT_TRUE(game.FramesUntil([&] { return !editor->busy() && alpha(45, 45) == 0; }));
+  EXPECT_EQ(alpha(100, 75), 255) << "the ink stays";
+  EXPECT_NE(editor->_tolerance_text->text.find("80"), std::string::npos);
+
+  // Saved as shown.
+  editor->PlayButton();
+  ASSERT_TRUE(
+      game.FramesUntil([&] { return game.app().scenes().active_scene().name() == "MainScene"; }));
+  QuarletMapData map;
+  ASSERT_TRUE(QuarletFile::LoadPNG(game.data_dir() / CreateMapMenuScript::USER_MAP_NAME, map));
+  EXPECT_EQ(map.picture->pixel(45, 45)[3], 0);
 }
 
 // Pictures that cannot become a map say why in the editor, which stays empty and leaves by Back.
