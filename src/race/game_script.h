@@ -16,7 +16,7 @@
 #include "race/character_math.h"
 #include "race/draw_orders.h"
 #include "race/finish_math.h"
-#include "race/polynomial_lerp.h"
+#include "platform/polynomial_lerp.h"
 #include "race/race_clock.h"
 #include "race/race_keys.h"
 #include "shell/game_data.h"
