@@ -530,6 +530,8 @@ class GameScript : public Component {
 
   void StartAnalytics(GameData::GameMode mode, int level);
   void TakeProvisionalRatingLoss();
+  // The chest marker over the podium: shown in a rated race with a free chest slot.
+  void SetUpMissionStar();
   void SaveBestRun();
   void EndLevelAnalytics();
   GameObject* PodiumChild(const char* path) const;
