@@ -773,7 +773,9 @@ def sub_menus():
 
 
 def navigation():
-    return obj("Navigation", [{"type": "Canvas", "reference_resolution": [1920, 1080],
+    # The frame is placed in the layer's own rectangle: the whole screen.
+    return obj("Navigation", [rt(stretch=True),
+                              {"type": "Canvas", "reference_resolution": [1920, 1080],
                                "sort_order": 60}, {"type": "MenuNavigation", "_frame": "Frame"}], [
         obj("Frame", [rt((0.5, 0.5), (0, 0), (100, 100)),
                       image("UI/Menu/selection", sliced=True)], active=False)])

@@ -148,6 +148,14 @@ TEST(MainMenu, ArrowsMoveTheSelectionInsideTheOpenDialogAndReturnPressesIt) {
     EXPECT_TRUE(navigation->selected()->IsDescendantOf(dialog)) << navigation->selected()->Path();
   }
   EXPECT_TRUE(Object(game, "Navigation/Frame").active_self()) << "the highlight shows";
+  // Around the selected button, on screen.
+  game.Frames(1);
+  auto* frame = Object(game, "Navigation/Frame").GetComponent<RectTransform>();
+  auto* button = navigation->selected()->GetComponent<RectTransform>();
+  Vec2 gap = frame->ScreenCenter() - button->ScreenCenter();
+  EXPECT_LT(gap.Length(), 2.0f) << navigation->selected()->Path();
+  EXPECT_GT(frame->ScreenSize().x, button->ScreenSize().x);
+  EXPECT_GT(frame->ScreenSize().y, button->ScreenSize().y);
   std::string pressed = navigation->selected()->name();
   auto before = game.app().prefs().ToJson();
   auto popups = Popups(game);
