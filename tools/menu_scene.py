@@ -290,10 +290,14 @@ def time_trial_panel():
         label("Body", "The endless run " + soon, 32, (0.5, 0.5), (0, -50), (380, 200), LIGHT,
               wrap=True, outline=2),
     ])
+    # Any picture becomes a level of its own, raced against the clock like these.
+    make_map = button("MakeMapButton", "MAKE A MAP", (590, -(height + 96) / 2 - 70), (400, 92),
+                      [call("MakeMapClicked")], word_size=40)
     return obj("TimeTrialPanel", [rt(stretch=True), {"type": "CanvasGroup", "alpha": 0},
                                   {"type": "Animator", "triggers": ["In"],
                                    "unscaled_time": True},
-                                  {"type": "PanelAlphaScript"}], [trials, endless], active=False)
+                                  {"type": "PanelAlphaScript"}],
+               [trials, endless, make_map], active=False)
 
 
 def soon_panel(name, heading, body, done="DoneClicked", extra_children=()):

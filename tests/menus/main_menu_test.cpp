@@ -12,7 +12,9 @@
 #include "menus/time_trial_script.h"
 #include "menus/token_bar_script.h"
 #include "menus/ui_script.h"
+#include "platform/files.h"
 #include "platform/game_object.h"
+#include "platform/image/png_codec.h"
 #include "platform/input/input.h"
 #include "platform/system_services.h"
 #include "platform/ui/controls.h"
@@ -330,6 +332,30 @@ TEST(MainMenu, PlayGoesThroughTheRopeChoiceIntoARatedRaceOnAShippedLevel) {
   EXPECT_FALSE(mask->active_self());
   EXPECT_FALSE(wedge->active_self());
   EXPECT_FALSE(g._loading_scene);
+}
+
+// The Trials tab's way into the map editor: the editor opens on the player's pictures, and Back
+// comes home to the menu.
+TEST(MainMenu, MakeAMapOpensTheEditorOnThePlayersPictures) {
+  TempDir pictures;
+  ASSERT_TRUE(
+      Files::WriteAllBytes(pictures.path() / "sketch.png", *PngCodec::Encode(Image(64, 48))));
+  HeadlessGame game(HeadlessGame::Options{
+      {}, "MainMenuScene", "offline", {"pictures_folder=" + pictures.path().string()}});
+  Returning(game);
+  game.Frames(40);
+  Tap(game, "TimeTrialButton");
+  Tap(game, "MakeMapButton");
+  ASSERT_TRUE(game.FramesUntil(
+      [&] { return game.app().scenes().active_scene().name() == "CreateMapScene"; }, 20.0));
+  game.Frames(30);
+  std::string why;
+  EXPECT_TRUE(ui_view::FindTapTarget(
+      game.app(), "sketch.png   (" + pictures.path().filename().string() + ")", &why))
+      << why;
+  Tap(game, "Back");
+  EXPECT_TRUE(game.FramesUntil(
+      [&] { return game.app().scenes().active_scene().name() == "MainMenuScene"; }, 20.0));
 }
 
 // Once a race is on its way, the menu takes no more: taps on its buttons and Back during the
