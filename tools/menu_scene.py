@@ -284,14 +284,15 @@ def time_trial_panel():
             obj("Content", [rt((0.5, 1), (0, -4), (1090, height), pivot=(0.5, 1))], cards)]),
     ], extra=[{"type": "TimeTrialScript"}])
     soon = "arrives with a later update of the game. Until then, race in the Arena!"
-    endless = board("Endless", (590, -10), (440, height + 96), [
+    # Shorter than the time-trial board by the room "MAKE A MAP" takes below it.
+    endless = board("Endless", (590, 50), (440, height - 24), [
         title("ENDLESS", 0, 380, 48),
         label("ComingSoon", "Coming soon", 52, (0.5, 0.5), (0, 90), (400, 80), GOLD),
         label("Body", "The endless run " + soon, 32, (0.5, 0.5), (0, -50), (380, 200), LIGHT,
               wrap=True, outline=2),
     ])
     # Any picture becomes a level of its own, raced against the clock like these.
-    make_map = button("MakeMapButton", "MAKE A MAP", (590, -(height + 96) / 2 - 70), (400, 92),
+    make_map = button("MakeMapButton", "MAKE A MAP", (590, -(height + 96) / 2 + 36), (400, 92),
                       [call("MakeMapClicked")], word_size=40)
     return obj("TimeTrialPanel", [rt(stretch=True), {"type": "CanvasGroup", "alpha": 0},
                                   {"type": "Animator", "triggers": ["In"],
@@ -777,7 +778,9 @@ def sub_menus():
 
 
 def navigation():
-    return obj("Navigation", [{"type": "Canvas", "reference_resolution": [1920, 1080],
+    # A layer of its own over the whole screen, so the frame can be placed in its units.
+    return obj("Navigation", [rt(stretch=True),
+                              {"type": "Canvas", "reference_resolution": [1920, 1080],
                                "sort_order": 60}, {"type": "MenuNavigation", "_frame": "Frame"}], [
         obj("Frame", [rt((0.5, 0.5), (0, 0), (100, 100)),
                       image("UI/Menu/selection", sliced=True)], active=False)])
