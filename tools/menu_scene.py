@@ -199,17 +199,15 @@ def previous_card():
 
 
 def modes_board():
-    def level_button(level, y):
-        return obj(f"TimeTrialLevel{level}", [
-            rt((0.5, 1), (0, y), (320, 84), pivot=(0.5, 1)), image(ROW, sliced=True, touches=True),
-            {"type": "Animator", "triggers": ["Pressed", "Normal", "Highlighted"],
-             "unscaled_time": True},
-            {"type": "PlayGameButtonScript", "_game_mode": 1, "_level": level}], [
-            obj("Text", [rt(stretch=True), text(f"Level {level}", 38, "#ffffff")])])
+    # The time trials have a tab of their own; this opens it.
+    to_time_trials = {"target": "/Panels/MainButtons/TimeTrialButton",
+                      "component": "MainButtonsScript", "method": "Pressed", "argument": False}
     return board("Modes", (-36, 20), (380, 560), [
         label("Header", "Time trial", 44, (0.5, 1), (0, -50), (340, 60), GOLD),
-        obj("List", [rt((0.5, 1), (0, -92), (340, 184), pivot=(0.5, 1))], [
-            obj("Content", [rt(stretch=True)], [level_button(2, 0), level_button(3, -96)])]),
+        label("Body", "Race your own best runs", 28, (0.5, 1), (0, -108), (340, 40), LIGHT,
+              outline=2),
+        button("TimeTrialButton", "LEVELS", (0, -190), (300, 84), [to_time_trials],
+               anchor=(0.5, 1), word_size=38),
         label("BonusHeader", "Bonus run", 40, (0.5, 0), (0, 262), (340, 56), GOLD),
         button("BonusButton", "COINS!", (0, 186), (300, 84), [call("BonusRaceClicked")],
                anchor=(0.5, 0), word_size=38),
@@ -240,6 +238,62 @@ def play_panel():
                              {"type": "PanelAlphaScript"}, {"type": "PlayMenuScript"}], [
         league_board(), chest_slots(), level_card("NextLevel"), previous_card(), modes_board(),
         free_chests_button()])
+
+
+# The time-trial tab: every catalogue level as a card, and the endless run beside them.
+# In the order they open: by the league each needs, then by number.
+TIME_TRIAL_LEVELS = [2, 3, 4, 5, 16, 17, 7, 8, 9, 10, 11, 12, 13, 14, 15]
+CARD_W, CARD_H = 206, 148
+COLUMNS = 5
+
+
+def time_trial_card(level, i):
+    column, row = i % COLUMNS, i // COLUMNS
+    x = (column - (COLUMNS - 1) / 2) * (CARD_W + 8)
+    y = -row * (CARD_H + 8)
+    return obj(f"Level{level}", [
+        rt((0.5, 1), (x, y), (CARD_W, CARD_H), pivot=(0.5, 1)),
+        image(ROW, sliced=True, touches=True),
+        {"type": "Animator", "triggers": ["Pressed", "Normal", "Highlighted"],
+         "unscaled_time": True},
+        {"type": "PlayGameButtonScript", "_game_mode": 1, "_level": level}], [
+        obj("Image", [rt((0.5, 1), (0, -8), (178, 100), pivot=(0.5, 1)),
+                      image("UI/Menu/level_card")]),
+        # The best time sits on the picture's foot, the lock and its league over the picture.
+        label("BestTime", "", 20, (0.5, 1), (0, -92), (178, 26), GOLD, outline=3)
+        | {"active": False},
+        obj("Lock", [rt((0.5, 1), (0, -14), (48, 48), pivot=(0.5, 1)), image("UI/Menu/lock"),
+                     {"type": "Animator", "triggers": ["PopAndBackWeak"],
+                      "unscaled_time": True}], active=False),
+        label("LockText", "", 18, (0.5, 1), (0, -84), (198, 44), "#ffffff", wrap=True,
+              outline=2) | {"active": False},
+        label("LevelName", "", 23, (0.5, 0), (0, 22), (200, 30), "#ffffff", outline=2),
+    ])
+
+
+def time_trial_panel():
+    rows = (len(TIME_TRIAL_LEVELS) + COLUMNS - 1) // COLUMNS
+    height = rows * (CARD_H + 8) - 8
+    cards = [time_trial_card(level, i) for i, level in enumerate(TIME_TRIAL_LEVELS)]
+    trials = board("TimeTrial", (-250, -10), (1120, height + 96), [
+        title("TIME TRIAL", 0, 520),
+        obj("ScrollView", [rt((0.5, 1), (0, -66), (1090, height + 12), pivot=(0.5, 1)),
+                           {"type": "Mask", "show_mask_graphic": False},
+                           image(color="#ffffff"),
+                           {"type": "ScrollRect", "content": "Content", "horizontal": False}], [
+            obj("Content", [rt((0.5, 1), (0, -4), (1090, height), pivot=(0.5, 1))], cards)]),
+    ], extra=[{"type": "TimeTrialScript"}])
+    soon = "arrives with a later update of the game. Until then, race in the Arena!"
+    endless = board("Endless", (590, -10), (440, height + 96), [
+        title("ENDLESS", 0, 380, 48),
+        label("ComingSoon", "Coming soon", 52, (0.5, 0.5), (0, 90), (400, 80), GOLD),
+        label("Body", "The endless run " + soon, 32, (0.5, 0.5), (0, -50), (380, 200), LIGHT,
+              wrap=True, outline=2),
+    ])
+    return obj("TimeTrialPanel", [rt(stretch=True), {"type": "CanvasGroup", "alpha": 0},
+                                  {"type": "Animator", "triggers": ["In"],
+                                   "unscaled_time": True},
+                                  {"type": "PanelAlphaScript"}], [trials, endless], active=False)
 
 
 def soon_panel(name, heading, body, done="DoneClicked", extra_children=()):
@@ -278,7 +332,7 @@ TABS = [("ArenaButton", "PlayPanel", "Arena", "arena"),
         ("SkinsButton", "SkinsPanel", "Skins", "skins"),
         ("RopeUpgradeButton", "UpgradeRopePanel", "Ropes", "ropes"),
         ("ShopButton", "ShopPanel", "Shop", "shop"),
-        ("TimeTrialButton", "TimeTrialPanel", "Endless", "timetrial"),
+        ("TimeTrialButton", "TimeTrialPanel", "Trials", "timetrial"),
         ("FriendsButton", "FriendsPanel", "Friends", "friends"),
         ("TeamButton", "TeamPanel", "Teams", "team")]
 
@@ -318,7 +372,7 @@ def panels():
         soon_panel("SkinsPanel", "SKINS", "Dressing up your racer " + soon),
         soon_panel("UpgradeRopePanel", "ROPES", "Upgrading your ropes " + soon),
         soon_panel("ShopPanel", "SHOP", "The shop " + soon),
-        soon_panel("TimeTrialPanel", "ENDLESS", "The endless run " + soon),
+        time_trial_panel(),
         soon_panel("FriendsPanel", "FRIENDS", "Racing your friends " + soon),
         soon_panel("TeamPanel", "TEAMS", "Teams and team battles " + soon),
         loot_panel(),

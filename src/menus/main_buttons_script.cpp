@@ -81,7 +81,9 @@ void MainButtonsScript::Pressed(bool first_press) {
   if (auto* loot = _panel ? _panel->GetComponent<LootMenuScript>() : nullptr) loot->Run();
 }
 
-VANTREL_REGISTER_COMPONENT(MainButtonsScript,
-                           [](auto& t) { t.Field("_panel", &MainButtonsScript::_panel); });
+// "Pressed" lets another button open this tab, as a tap on it does.
+VANTREL_REGISTER_COMPONENT(MainButtonsScript, [](auto& t) {
+  t.Field("_panel", &MainButtonsScript::_panel).Method("Pressed", &MainButtonsScript::Pressed);
+});
 
 }  // namespace vantrel

@@ -354,6 +354,10 @@ void PlayGameButtonScript::OnPointerClick(PointerEventData&) {
     if (GameObject* league = app().scenes().active_scene().Find("Panels/PlayPanel/League")) {
       if (auto* a = league->GetComponent<Animator>()) a->SetTrigger("PopAndBackWeak");
     }
+    // A card on another tab than the league's shakes its own lock, which the player sees.
+    if (GameObject* lock = game_object().FindChild("Lock"); lock && lock->active_self()) {
+      if (auto* a = lock->GetComponent<Animator>()) a->SetTrigger("PopAndBackWeak");
+    }
     return;
   }
   Sound(&GameAudioScript::Popup);

@@ -95,13 +95,14 @@ TEST(UiScriptRun, ARaceStartedInTheMenusPlaysTheInputFileAndTheScriptGoesOnInThe
             0);
   std::string input = std::string(VANTREL_SOURCE_DIR) + "/tests/race/inputs/level2.txt";
   CommandResult r = Game(dir,
-                         "tap Level 2\n"
+                         "tap LEVELS\n"
+                         "tap Level2\n"
                          "tap RACE!\n"
                          "wait 120   # the menu fades out, the race comes in\n"
                          "dump " +
                              d +
                              "/race.json\n"
-                             "wait-for PLAY 120\n"
+                             "wait-for Tribal Sands 120   # back on the tab it left\n"
                              "wait 300   # the league bar and the chest\n"
                              "dump " +
                              d +

@@ -270,6 +270,22 @@ def close():
     return svg
 
 
+def padlock():
+    """The lock on a level card the player's league has not opened yet."""
+    svg = Svg(96, 96)
+    svg.add(path("M28 44 L28 32 Q28 12 48 12 Q68 12 68 32 L68 44", fill="none", stroke=LINE,
+                 stroke_width=17, stroke_linecap="round"))
+    svg.add(path("M28 44 L28 32 Q28 12 48 12 Q68 12 68 32 L68 44", fill="none",
+                 stroke="#c9d2e3", stroke_width=9, stroke_linecap="round"))
+    svg.add(rect(16, 44, 64, 46, rx=10, fill="#000000", opacity=0.3))
+    body = svg.linear(0, 40, 0, 88, [(0, "#ffe282"), (1, "#d98a00")])
+    svg.add(rect(16, 40, 64, 46, rx=10, fill=body, stroke=LINE, stroke_width=5))
+    svg.add(circle(48, 58, 7, fill=LINE))
+    svg.add(rect(45, 60, 6, 14, rx=3, fill=LINE))
+    svg.add(rect(24, 45, 48, 7, rx=3, fill="#ffffff", opacity=0.35))
+    return svg
+
+
 def selection_frame():
     svg = Svg(96, 96)
     svg.add(rect(5, 5, 86, 86, rx=26, fill="none", stroke="#ffffff", stroke_width=8))
@@ -361,6 +377,7 @@ def main():
     write("UI/Menu/settings", gear())
     write("UI/Menu/prestige", prestige())
     write("UI/Menu/close", close())
+    write("UI/Menu/lock", padlock())
     write("UI/Menu/selection", selection_frame(), {"pixels_per_unit": 100,
                                                    "border": [34, 34, 34, 34]})
     write("UI/Menu/bar_back", bar("back"), {"pixels_per_unit": 100, "border": [20, 20, 20, 20]})
