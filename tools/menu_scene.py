@@ -284,16 +284,21 @@ def time_trial_panel():
             obj("Content", [rt((0.5, 1), (0, -4), (1090, height), pivot=(0.5, 1))], cards)]),
     ], extra=[{"type": "TimeTrialScript"}])
     soon = "arrives with a later update of the game. Until then, race in the Arena!"
-    endless = board("Endless", (590, -10), (440, height + 96), [
+    # Shorter than the time-trial board by the room "MAKE A MAP" takes below it.
+    endless = board("Endless", (590, 50), (440, height - 24), [
         title("ENDLESS", 0, 380, 48),
         label("ComingSoon", "Coming soon", 52, (0.5, 0.5), (0, 90), (400, 80), GOLD),
         label("Body", "The endless run " + soon, 32, (0.5, 0.5), (0, -50), (380, 200), LIGHT,
               wrap=True, outline=2),
     ])
+    # Any picture becomes a level of its own, raced against the clock like these.
+    make_map = button("MakeMapButton", "MAKE A MAP", (590, -(height + 96) / 2 + 36), (400, 92),
+                      [call("MakeMapClicked")], word_size=40)
     return obj("TimeTrialPanel", [rt(stretch=True), {"type": "CanvasGroup", "alpha": 0},
                                   {"type": "Animator", "triggers": ["In"],
                                    "unscaled_time": True},
-                                  {"type": "PanelAlphaScript"}], [trials, endless], active=False)
+                                  {"type": "PanelAlphaScript"}],
+               [trials, endless, make_map], active=False)
 
 
 def soon_panel(name, heading, body, done="DoneClicked", extra_children=()):
@@ -391,12 +396,14 @@ def wallet_and_buttons():
             obj("coin_image", [rt((0, 0.5), (52, 0), (72, 72))]),
             obj("buy_more_image1", [rt((0, 0.5), (52, 0), (72, 72)), image("coin_basic"),
                                     {"type": "Animator", "triggers": ["PopAndBack"]}]),
-            obj("coin_text", [rt((0, 0.5), (180, 0), (180, 60)), text("0", 40, "#ffffff")]),
+            obj("coin_text", [rt((0, 0.5), (180, 0), (180, 60)), text("0", 40, "#ffffff"),
+                              {"type": "Animator", "triggers": ["MoneyReceived"]}]),
             obj("diamonds", [rt((0, 0.5), (292, 0), (64, 64))]),
             obj("buy_more_image2", [rt((0, 0.5), (292, 0), (64, 64)), image("diamond"),
                                     {"type": "Animator", "triggers": ["PopAndBack"]}]),
             obj("diamonds_text", [rt((0, 0.5), (400, 0), (150, 60)),
-                                  text("0", 40, "#ffffff")]),
+                                  text("0", 40, "#ffffff"),
+                                  {"type": "Animator", "triggers": ["MoneyReceived"]}]),
         ]),
         icon_button("SettingsButton", "UI/Menu/settings", (-580, -30), (100, 100),
                     [call("SettingsButtonClicked")], anchor=(1, 1), pivot=(1, 1)),
@@ -773,7 +780,7 @@ def sub_menus():
 
 
 def navigation():
-    # The frame is placed in the layer's own rectangle: the whole screen.
+    # A layer of its own over the whole screen, so the frame can be placed in its units.
     return obj("Navigation", [rt(stretch=True),
                               {"type": "Canvas", "reference_resolution": [1920, 1080],
                                "sort_order": 60}, {"type": "MenuNavigation", "_frame": "Frame"}], [

@@ -396,6 +396,16 @@ void MainMenuScript::BonusRaceClicked() {
   g->LoadScene("MainScene");
 }
 
+void MainMenuScript::MakeMapClicked() {
+  GameData* g = GameData::game_data;
+  if (!g || _leaving || g->_loading_scene) return;
+  PopupSound();
+  // No picture handed over: the editor opens on the list of the player's pictures.
+  g->_user_map_path.clear();
+  _leaving = true;
+  g->LoadScene("CreateMapScene");
+}
+
 void MainMenuScript::NextLevelAnimationEnd() {
   if (GameObject* previous = Find("Panels/PlayPanel/PreviousLevel")) previous->SetActive(false);
 }
@@ -771,6 +781,7 @@ VANTREL_REGISTER_COMPONENT(MainMenuScript, [](auto& t) {
       .Method("DoneClicked", &MainMenuScript::DoneClicked)
       .Method("RopesRaceButton", &MainMenuScript::RopesRaceButton)
       .Method("BonusRaceClicked", &MainMenuScript::BonusRaceClicked)
+      .Method("MakeMapClicked", &MainMenuScript::MakeMapClicked)
       .Method("FadeInEnd", &MainMenuScript::FadeInEnd)
       .Method("NextLevelAnimationEnd", &MainMenuScript::NextLevelAnimationEnd);
 });

@@ -131,6 +131,8 @@ class MainMenuScript : public Component {
   void RopesDoneClicked();
   void DoneClicked();  // the Done buttons of the skins, shop, friends and time-trial tabs
   void BonusRaceClicked();
+  // The map editor, offering the player's pictures.
+  void MakeMapClicked();
 
   // Redraws every settings switch and the quality summary.
   void UpdateCheckboxes();

@@ -12,7 +12,9 @@
 #include "menus/time_trial_script.h"
 #include "menus/token_bar_script.h"
 #include "menus/ui_script.h"
+#include "platform/files.h"
 #include "platform/game_object.h"
+#include "platform/image/png_codec.h"
 #include "platform/input/input.h"
 #include "platform/system_services.h"
 #include "platform/ui/controls.h"
@@ -147,15 +149,15 @@ TEST(MainMenu, ArrowsMoveTheSelectionInsideTheOpenDialogAndReturnPressesIt) {
     ASSERT_NE(navigation->selected(), nullptr);
     EXPECT_TRUE(navigation->selected()->IsDescendantOf(dialog)) << navigation->selected()->Path();
   }
-  EXPECT_TRUE(Object(game, "Navigation/Frame").active_self()) << "the highlight shows";
-  // Around the selected button, on screen.
-  game.Frames(1);
-  auto* frame = Object(game, "Navigation/Frame").GetComponent<RectTransform>();
-  auto* button = navigation->selected()->GetComponent<RectTransform>();
-  Vec2 gap = frame->ScreenCenter() - button->ScreenCenter();
+  GameObject& frame = Object(game, "Navigation/Frame");
+  EXPECT_TRUE(frame.active_self()) << "the highlight shows";
+  // Around the selected button, not where the frame was made.
+  auto* selected_rect = navigation->selected()->GetComponent<RectTransform>();
+  auto* frame_rect = frame.GetComponent<RectTransform>();
+  Vec2 gap = frame_rect->ScreenCenter() - selected_rect->ScreenCenter();
   EXPECT_LT(gap.Length(), 2.0f) << navigation->selected()->Path();
-  EXPECT_GT(frame->ScreenSize().x, button->ScreenSize().x);
-  EXPECT_GT(frame->ScreenSize().y, button->ScreenSize().y);
+  EXPECT_GT(frame_rect->ScreenSize().x, selected_rect->ScreenSize().x);
+  EXPECT_GT(frame_rect->ScreenSize().y, selected_rect->ScreenSize().y);
   std::string pressed = navigation->selected()->name();
   auto before = game.app().prefs().ToJson();
   auto popups = Popups(game);
@@ -338,6 +340,30 @@ TEST(MainMenu, PlayGoesThroughTheRopeChoiceIntoARatedRaceOnAShippedLevel) {
   EXPECT_FALSE(mask->active_self());
   EXPECT_FALSE(wedge->active_self());
   EXPECT_FALSE(g._loading_scene);
+}
+
+// The Trials tab's way into the map editor: the editor opens on the player's pictures, and Back
+// comes home to the menu.
+TEST(MainMenu, MakeAMapOpensTheEditorOnThePlayersPictures) {
+  TempDir pictures;
+  ASSERT_TRUE(
+      Files::WriteAllBytes(pictures.path() / "sketch.png", *PngCodec::Encode(Image(64, 48))));
+  HeadlessGame game(HeadlessGame::Options{
+      {}, "MainMenuScene", "offline", {"pictures_folder=" + pictures.path().string()}});
+  Returning(game);
+  game.Frames(40);
+  Tap(game, "TimeTrialButton");
+  Tap(game, "MakeMapButton");
+  ASSERT_TRUE(game.FramesUntil(
+      [&] { return game.app().scenes().active_scene().name() == "CreateMapScene"; }, 20.0));
+  game.Frames(30);
+  std::string why;
+  EXPECT_TRUE(ui_view::FindTapTarget(
+      game.app(), "sketch.png   (" + pictures.path().filename().string() + ")", &why))
+      << why;
+  Tap(game, "Back");
+  EXPECT_TRUE(game.FramesUntil(
+      [&] { return game.app().scenes().active_scene().name() == "MainMenuScene"; }, 20.0));
 }
 
 // Once a race is on its way, the menu takes no more: taps on its buttons and Back during the
