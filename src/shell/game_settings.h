@@ -29,6 +29,7 @@ struct GameSettings {
   static constexpr std::string_view ADS_LOAD_SECONDS = "ads_load_seconds";
   static constexpr std::string_view ADS_INTERSTITIAL_SECONDS = "ads_interstitial_seconds";
   static constexpr std::string_view ADS_VIDEO_SECONDS = "ads_video_seconds";
+  static constexpr std::string_view PICTURES_FOLDER = "pictures_folder";
 
   static void Define(Settings& settings);
 };
