@@ -241,20 +241,21 @@ def mission_badge():
                             {"type": "Animator", "triggers": ["Pressed", "Normal", "PopAndBack"],
                              "unscaled_time": True},
                             {"type": "ButtonScript", "_function": [call("MissionClicked")]}], [
-        obj("Shine", [rt((0, 0.5), (50, 0), (190, 190)),
+        obj("Shine", [rt((0.5, 0.5), (0, 0), (230, 230)),
                       image("Effects/ring", color="#fff3c4c0")], active=False),
-        obj("Star", [rt((0, 0.5), (50, 0), (70, 70)), image("UI/Race/star")]),
-        label("Title", "MISSION", 24, (0.5, 1), (40, -24), (150, 30), LIGHT, outline=2),
-        label("RacesProgressText", "0/3", 36, (0.5, 0), (40, 28), (150, 46), GOLD, outline=3),
+        obj("Star", [rt((0, 1), (40, -30), (46, 46)), image("UI/Race/star")]),
+        label("Title", "MISSION", 24, (0.5, 1), (18, -30), (130, 30), LIGHT, outline=2),
+        # The wins so far, or the time to the next mission: the badge's whole width.
+        label("RacesProgressText", "0/3", 30, (0.5, 0), (0, 30), (190, 40), GOLD, outline=3),
     ], active=False)
     hand = obj("HandClick", [rt((1, 0), (-10, -30), (100, 100)), image("Race/hint_hand"),
                              {"type": "Animator", "controller": "HintHand"}], active=False)
-    bubble = obj("MissionExplain", [rt((0, 0), (0, -60), (460, 80), pivot=(0, 0.5)),
-                                    image(ROW, sliced=True),
+    bubble = obj("MissionExplain", [rt((0, 0), (0, -60), (540, 84), pivot=(0, 0.5)),
+                                    image(BOARD, sliced=True),
                                     {"type": "Animator", "triggers": ["Pop"],
                                      "unscaled_time": True}], [
         obj("Text", [rt(stretch=True), text("", 30, "#ffffff", outline=2)])], active=False)
-    return obj("Mission", [rt((0, 1), (548, -30), (220, 100), pivot=(0, 1))],
+    return obj("Mission", [rt((0, 1), (536, -30), (200, 100), pivot=(0, 1))],
                [badge, hand, bubble])
 
 
@@ -369,8 +370,9 @@ def wallet_and_buttons():
         ]),
         icon_button("SettingsButton", "UI/Menu/settings", (-580, -30), (100, 100),
                     [call("SettingsButtonClicked")], anchor=(1, 1), pivot=(1, 1)),
-        icon_button("InviteButton", "UI/Menu/invite", (-820, -30), (100, 100),
-                    [call("InviteFriend")], anchor=(1, 1), pivot=(1, 1)),
+        # Beside the mission badge: clear of the next race's ribbon from 4:3 to 21:9.
+        icon_button("InviteButton", "UI/Menu/invite", (744, -34), (92, 92),
+                    [call("InviteFriend")], anchor=(0, 1), pivot=(0, 1)),
         icon_button("PrestigeButton", "UI/Menu/prestige", (-700, -30), (100, 100),
                     [call("PrestigeButtonClicked")], anchor=(1, 1), pivot=(1, 1), children=[
                         obj("PrestigeLevel", [rt((1, 0), (-4, 12), (56, 44)),

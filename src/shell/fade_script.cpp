@@ -106,8 +106,9 @@ Routine FadeScript::LoadInterstitial(GameData& game_data) {
 
 bool FadeScript::RunInterstitialAd() {
   GameData* game_data = GameData::game_data;
-  // The scene still active is the one being left: its activation waits for this answer.
-  return game_data && game_data->InterstitialDue(app().scenes().active_scene().name());
+  // Asked of the scene being left (a load that did not wait for a fade may already have
+  // activated the new one).
+  return game_data && game_data->InterstitialDue(game_data->_scene_left);
 }
 
 void FadeScript::FadeIn() {

@@ -146,6 +146,8 @@ class GameData : public Component {
 
   // Scene flow.
   std::string _scene_to_load;
+  // The scene that was active when the last load started: the one being left.
+  std::string _scene_left;
   std::shared_ptr<SceneLoad> _scene_AO;
   bool _loading_scene = false;
   bool _swipe_scene = false;

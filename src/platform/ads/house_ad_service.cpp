@@ -237,8 +237,10 @@ class HouseAdService::Banner : public BannerView {
     if (!c.frames.empty()) {
       Picture(strip, "Character", c.frames.front(), {0, 0.5f}, {56, 0}, {70, 80});
     }
-    Text& t = Label(strip, "Text", {0.5f, 0.5f}, {30, 0}, {w - 180, 80}, 30, Color::White());
-    t.text = c.title + " " + c.line;
+    // A strip holds one line: the promotion's heading.
+    Text& t = Label(strip, "Text", {0.5f, 0.5f}, {30, 0}, {w - 180, 80}, 36, GOLD);
+    t.wrap = false;
+    t.text = c.title;
     Text& tag = Label(strip, "AdTag", {1, 1}, {-26, -16}, {40, 24}, 18, GOLD);
     tag.text = "Ad";
     _strip = &strip;
@@ -300,15 +302,15 @@ void HouseAdService::Forget(OwnerId owner) {
 
 void HouseAdService::Load(OwnerId owner, std::function<void()> filled,
                           std::function<void(const std::string&)> failed) {
-  HouseAdOptions::Fill fill = _initialized ? _options.fill : HouseAdOptions::Fill::Fail;
-  std::string message = !_initialized                          ? "Ads are not initialised"
-                        : fill == HouseAdOptions::Fill::NoFill ? "No fill"
-                                                               : "Network error";
-  if (fill == HouseAdOptions::Fill::Ok) {
-    Later(owner, _options.load_seconds, std::move(filled));
-  } else {
-    Later(owner, _options.load_seconds, [failed = std::move(failed), message] { failed(message); });
-  }
+  // The answer is decided when it comes, as a network's would be.
+  Later(owner, _options.load_seconds,
+        [this, filled = std::move(filled), failed = std::move(failed)] {
+          HouseAdOptions::Fill fill = _initialized ? _options.fill : HouseAdOptions::Fill::Fail;
+          if (fill == HouseAdOptions::Fill::Ok) return filled();
+          failed(!_initialized                          ? "Ads are not initialised"
+                 : fill == HouseAdOptions::Fill::NoFill ? "No fill"
+                                                        : "Network error");
+        });
 }
 
 void HouseAdService::Update() {
@@ -400,6 +402,10 @@ void HouseAdService::AnimateScreen() {
     if (_show->rewarded && _show->on_rewarded) Later(_show->owner, 0.0, _show->on_rewarded);
     _screen->Find("Skip")->SetActive(false);
     _screen->Find("Close")->SetActive(true);
+    if (_show->rewarded) {
+      if (auto* kind = _screen->Find("Card/Kind")->GetComponent<Text>())
+        kind->text = "Reward earned!";
+    }
   }
   if (GameObject* o = _screen->Find("Countdown"))
     if (auto* text = o->GetComponent<Text>())
