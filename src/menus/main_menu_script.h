@@ -76,6 +76,10 @@ class MainMenuScript : public Component {
   void NextLevelAnimationEnd();
   void RopesRaceButton();
   void FadeOutSound();
+  // Reward bursts from a screen point (pixels) to the wallet's coin or gem picture. The amounts
+  // are already stored; the wallet display catches up as the icons land.
+  void FlyCoins(Vec2 screen_from, int total_coins);
+  void FlyGems(Vec2 screen_from, int total_gems);
 
   static std::string LevelPreviewAssetString(int level);
   static std::string EndlessLevelPreviewAssetString(int level);
@@ -134,6 +138,8 @@ class MainMenuScript : public Component {
   void RopesDoneClicked();
   void DoneClicked();  // the Done buttons of the skins, shop, friends and time-trial tabs
   void BonusRaceClicked();
+  // The map editor, offering the player's pictures.
+  void MakeMapClicked();
 
   // Missions, rewards and invites (main_menu_missions.cpp, main_menu_invites.cpp).
   static constexpr int MISSION_PRIZE_GEMS = 10;
@@ -181,6 +187,7 @@ class MainMenuScript : public Component {
   void FlipSwitch(std::string_view key, int default_value);
   void PlayMusic();
   void BackKey();
+  void FadeMainButtons();
   Routine MusicRoutine();
   void NewMission(int today);
   void SetWaitingReward(int coins, int gems);
@@ -192,6 +199,8 @@ class MainMenuScript : public Component {
   Routine LeagueAnimationRoutine(bool disable_animation);
   Routine FlyLootbox(int slot);
   void FlyTrophies();
+  void FlyBurst(std::string_view pool, std::string_view target, Vec2 screen_from, int coins,
+                int gems);
   void ShowNextLevelCard(bool shine);
   GameObject* Find(std::string_view path) const;
   void SetText(std::string_view path, const std::string& text) const;

@@ -15,6 +15,7 @@
 #include "platform/scene_manager.h"
 #include "race/game_script.h"
 #include "support/log_capture.h"
+#include "support/temp_dir.h"
 #include "support/test_backend.h"
 #include "support/test_maps.h"
 
@@ -48,8 +49,9 @@ TEST(SharedMaps, AMapSharedFromTheEditorIsRacedFromItsLinkByAnotherPlayer) {
   TestBackend backend;
   std::string link;
   map_editor::Handles placed;
+  TempDir ann_dir;
   {
-    OnlineGame ann(backend.url(), {}, 1.0 / 60.0, {}, "CreateMapScene");
+    OnlineGame ann(backend.url(), {}, 1.0 / 60.0, ann_dir.path(), "CreateMapScene");
     ASSERT_TRUE(ann.SignedIn());
     std::filesystem::path picture = ann.game.data_dir() / "drawing.png";
     ASSERT_TRUE(Files::WriteAllBytes(picture, *PngCodec::Encode(*TestMapPicture())));
@@ -79,20 +81,35 @@ TEST(SharedMaps, AMapSharedFromTheEditorIsRacedFromItsLinkByAnotherPlayer) {
   std::string game_link = GameLinkBehind(backend, link);
   ASSERT_NE(game_link.find("map=M_"), std::string::npos) << game_link;
 
-  Receiver bob(backend);
-  LogCapture log;
-  bob.game.game.app().received_links().Receive(game_link);
-  ASSERT_TRUE(bob.game.Until([&] { return bob.Racing(); }, 20.0)) << log.Contains("shared map");
-  GameData& g = bob.game.g();
-  EXPECT_TRUE(g._user_map);
-  EXPECT_EQ(g._game_mode, GameData::GameMode::TimeTrial);
-  std::filesystem::path file = bob.game.game.data_dir() / GameData::SHARED_MAP_NAME;
-  EXPECT_EQ(g._user_map_path, file.string());
-  QuarletMapData map;
-  ASSERT_TRUE(QuarletFile::LoadPNG(file, map));
-  EXPECT_EQ(map.player_start, placed[map_editor::CHARACTER]);
-  EXPECT_EQ(map.level_end_p1, placed[map_editor::LEVEL_END_P2]);
-  EXPECT_EQ(map.level_end_p2, placed[map_editor::LEVEL_END_P4]);
+  {
+    Receiver bob(backend);
+    LogCapture log;
+    bob.game.game.app().received_links().Receive(game_link);
+    ASSERT_TRUE(bob.game.Until([&] { return bob.Racing(); }, 20.0)) << log.Contains("shared map");
+    GameData& g = bob.game.g();
+    EXPECT_TRUE(g._user_map);
+    EXPECT_EQ(g._game_mode, GameData::GameMode::TimeTrial);
+    std::filesystem::path file = bob.game.game.data_dir() / GameData::SHARED_MAP_NAME;
+    EXPECT_EQ(g._user_map_path, file.string());
+    QuarletMapData map;
+    ASSERT_TRUE(QuarletFile::LoadPNG(file, map));
+    EXPECT_EQ(map.player_start, placed[map_editor::CHARACTER]);
+    EXPECT_EQ(map.level_end_p1, placed[map_editor::LEVEL_END_P2]);
+    EXPECT_EQ(map.level_end_p2, placed[map_editor::LEVEL_END_P4]);
+  }
+
+  // Without the server, the saved file itself carries the map: handed to a third player's game
+  // (sent by mail, dropped on the window), it is raced as it is.
+  OnlineGame cy("offline");
+  cy.g().app().prefs().SetInt(GameData::PRIVACY_POLICY_AGREED_STRING, 1);
+  cy.game.app().system().HandOverFile(ann_dir.path() / CreateMapMenuScript::CUSTOM_MAP_NAME);
+  cy.g().InitImageIntent(true);
+  ASSERT_TRUE(cy.Until([&] {
+    return cy.game.app().scenes().active_scene().name() == "MainScene" && cy.g()._user_map;
+  }));
+  QuarletMapData received;
+  ASSERT_TRUE(QuarletFile::LoadPNG(cy.g()._user_map_path, received));
+  EXPECT_EQ(received.player_start, placed[map_editor::CHARACTER]);
 }
 
 TEST(SharedMaps, WhatIsNotAMapIsRefusedByTheServerOrByTheGame) {
