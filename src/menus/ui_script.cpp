@@ -485,6 +485,11 @@ bool UiScriptRunner::Step(App& app, const UiCommand& c) {
       }
       return _frame > c.frames;
     case K::Screenshot: {
+      // A run that draws no frames draws this one for the picture, and reads it next frame.
+      if (_frame == 0 && !app.renderer().draws_every_frame(app)) {
+        app.renderer().DrawThisFrame();
+        return false;
+      }
       std::string error;
       auto image = app.renderer().ReadScreen(&error);
       if (!image || !Renderer::SavePng(*image, c.text, &error)) {
