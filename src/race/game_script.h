@@ -24,6 +24,7 @@
 namespace vantrel {
 
 class AudioTrackScript;
+class BannerView;
 class BlocksScript;
 class CameraScript;
 class Canvas;
@@ -381,6 +382,9 @@ class GameScript : public Component {
   std::uint64_t _best_run_save = 0;  // the routine saving the best run, on the game-wide object
   std::uint64_t _upload = 0;         // the routine uploading the run, on the game-wide object
   void ExitToMenu();
+  // The aggressive ads mode's banner along the top of the race screen (GameData decides).
+  void InitBannerAds();
+  std::unique_ptr<BannerView> _bannerView;
   void UpdateSecondsPlayed();
   // The aggressive ads mode's banner: its width in points, 0.4 of the safe area's width (the
   // screen's when the safe area is empty) at the display's scale.
