@@ -239,7 +239,7 @@ def mission_badge():
                             {"type": "Animator", "triggers": ["Pressed", "Normal", "PopAndBack"],
                              "unscaled_time": True},
                             {"type": "ButtonScript", "_function": [call("MissionClicked")]}], [
-        obj("Shine", [rt((0.5, 0.5), (0, 0), (230, 230)),
+        obj("Shine", [rt((0.5, 0.5), (0, 0), (180, 180)),
                       image("Effects/ring", color="#fff3c4c0")], active=False),
         obj("Star", [rt((0, 1), (40, -30), (46, 46)), image("UI/Race/star")]),
         label("Title", "MISSION", 24, (0.5, 1), (18, -30), (130, 30), LIGHT, outline=2),
