@@ -2,6 +2,7 @@
 
 #include "menus/main_menu_script.h"
 #include "menus/play_menu_script.h"
+#include "menus/tab_panel.h"
 #include "platform/animation/animator.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
@@ -77,6 +78,11 @@ void MainButtonsScript::Pressed(bool first_press) {
     prefs.SetString(PrefKeys::LAST_PANEL_BUTTON, name);
   }
   if (auto* play = _panel ? _panel->GetComponent<PlayMenuScript>() : nullptr) play->Run();
+  if (_panel) {
+    for (const auto& component : _panel->components()) {
+      if (auto* tab = dynamic_cast<ITabPanel*>(component.get())) tab->Run();
+    }
+  }
 }
 
 VANTREL_REGISTER_COMPONENT(MainButtonsScript,
