@@ -7,6 +7,7 @@
 #include "menus/ui_script.h"
 #include "platform/game_object.h"
 #include "platform/input/input.h"
+#include "platform/preference_store.h"
 #include "platform/ui/text.h"
 #include "shell/game_data.h"
 #include "shell/preference_keys.h"
@@ -82,6 +83,11 @@ class MenuDriver {
         ->text;
   }
   void CloseMessage() { Tap("Tap to close"); }
+  // What a restart would find: the preference store as it is on disk right now.
+  int OnDisk(std::string_view key) {
+    PreferenceStore disk(_game.data_dir(), false);
+    return disk.GetInt(key, -1);
+  }
 
  private:
   HeadlessGame& _game;

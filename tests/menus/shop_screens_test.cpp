@@ -19,12 +19,6 @@ using Names = std::vector<std::string>;
 const std::string SHOP = "Panels/ShopPanel/Board/Content/";
 const std::string CONFIRM = "SubMenus/ConfirmBuy/Board/";
 
-// What a restart would find: the store as it is on disk right now.
-int OnDisk(HeadlessGame& game, std::string_view key) {
-  PreferenceStore disk(game.data_dir(), false);
-  return disk.GetInt(key, -1);
-}
-
 TEST(Shop, CoinPacksCostGemsOnceAndReachTheDiskAtOnce) {
   HeadlessGame game;
   MenuDriver menu(game);
@@ -53,8 +47,8 @@ TEST(Shop, CoinPacksCostGemsOnceAndReachTheDiskAtOnce) {
   EXPECT_TRUE(menu.Popups().empty());
   EXPECT_EQ(prefs.GetInt(PrefKeys::GEMS, 0), 200);
   EXPECT_EQ(prefs.GetInt(PrefKeys::MONEY, 0), 4000);
-  EXPECT_EQ(OnDisk(game, PrefKeys::GEMS), 200) << "a crash now keeps the purchase";
-  EXPECT_EQ(OnDisk(game, PrefKeys::MONEY), 4000);
+  EXPECT_EQ(menu.OnDisk(PrefKeys::GEMS), 200) << "a crash now keeps the purchase";
+  EXPECT_EQ(menu.OnDisk(PrefKeys::MONEY), 4000);
 
   // Too few gems: the dialog stays, nothing is paid and the shop is offered.
   auto before = prefs.ToJson();
@@ -115,7 +109,7 @@ TEST(Shop, GemPacksArePaidThroughTheStoreExactlyOnce) {
   ASSERT_TRUE(menu.Tap("buy_gems1"));
   ASSERT_TRUE(menu.Tap("Pay"));
   EXPECT_EQ(prefs.GetInt(PrefKeys::GEMS, 0), 1000);
-  EXPECT_EQ(OnDisk(game, PrefKeys::GEMS), 1000);
+  EXPECT_EQ(menu.OnDisk(PrefKeys::GEMS), 1000);
   EXPECT_NE(menu.Message().find("500 gems"), std::string::npos) << menu.Message();
   menu.CloseMessage();
   store->Restore();
