@@ -49,9 +49,9 @@ def token_bar(pos, size, anchor=(0.5, 0.5), font=26):
     ])
 
 
-def stat_row(name, word, x, y, width=620, bar=300, font=30, plus_value=True):
+def stat_row(name, word, x, y, width=620, bar=240, font=30, plus_value=True):
     """A stat: its name, value and gain, and its bar (the gain in green under the value now)."""
-    x0 = width / 2 - bar - 10
+    x0 = width / 2 - bar - 8
     kids = [
         label("Label", word, font, (0, 0.5), (110, 0), (220, 50), LIGHT, "Left", outline=2),
         label("Value", "0", font + 2, (0, 0.5), (262, 0), (80, 50), GOLD, outline=2),
@@ -114,16 +114,16 @@ def ropes_panel():
         # Top left: the wallet and the menu's buttons hold the top right.
         obj("Title", [rt((0, 1), (300, -70), (520, 110)), image("UI/Race/ribbon")], [
             obj("Text", [rt((0.5, 0.5), (0, 6), (380, 76)), text("ROPES", 52, outline=4)])]),
-        obj("RopesDisplay", [stretch_x(75, 500), image(color="#00000000", touches=True),
+        obj("RopesDisplay", [stretch_x(110, 500), image(color="#00000000", touches=True),
                              {"type": "RopesDisplayScript",
                               "RopesDisplayCenter": CAROUSEL + "/Center",
                               "rope_displays": CAROUSEL + "/Ropes"}], [
             obj("Center", [rt((0.5, 0.5), (0, 0), (10, 10))]),
             obj("Ropes", [rt((0.5, 0.5), (0, 0), (10, 10))], [rope_card(n) for n in range(12)]),
         ]),
-        button("Done", "Back", (-210, 245), (300, 100), [call("RopesDoneClicked")], look=RED,
+        button("Done", "Back", (-210, 232), (300, 100), [call("RopesDoneClicked")], look=RED,
                anchor=(0.5, 0), word_size=40),
-        button("Race", "RACE!", (200, 245), (380, 110), [call("RopesRaceButton")],
+        button("Race", "RACE!", (200, 232), (380, 110), [call("RopesRaceButton")],
                anchor=(0.5, 0), word_size=54, children=[hint((150, -40), 110)]),
     ], active=False)
 
@@ -168,25 +168,26 @@ def rope_upgrade_dialog():
 
 def upgrade_rope_panel():
     stats = [stat_row(name, word, 0, 180 - i * 82) for i, (name, word) in enumerate(STATS)]
-    return obj("UpgradeRopePanel", [rt(stretch=True), image(color="#00000000", touches=True),
+    # The whole panel takes the taps that end the show; it dims the menu behind it a little.
+    return obj("UpgradeRopePanel", [rt(stretch=True), image(color="#05060c40", touches=True),
                                     {"type": "CanvasGroup", "alpha": 0},
                                     {"type": "Animator", "triggers": ["In"],
                                      "unscaled_time": True},
                                     {"type": "PanelAlphaScript"},
                                     {"type": "RopeUpgradePanelScript"}], [
-        board("Background", (0, 25), (1400, 640), [title("LEVEL UP!", 56, 560)]),
-        obj("TokenCard", [rt((0.5, 0.5), (-420, 80), (230, 300)),
+        board("Background", (0, 0), (1400, 600), [title("LEVEL UP!", 56, 560)]),
+        obj("TokenCard", [rt((0.5, 0.5), (-420, 55), (230, 300)),
                           image("UI/Menu/card_common", sliced=True)], [
             obj("Rope", [rt((0.5, 0.5), (0, 20), (180, 180)),
                          image("Rope0/rope0display", preserve_aspect=True)]),
             obj("LevelCanvas", [rt((0.5, 0), (0, 34), (220, 50))], [
                 label("Text", "Level 1", 36, (0.5, 0.5), (0, 0), (220, 50), GOLD, outline=3)])]),
         obj("Canvas", [rt(stretch=True)], [
-            label("RopeName", "", 44, (0.5, 0.5), (-420, -120), (460, 56), "#ffffff",
+            label("RopeName", "", 44, (0.5, 0.5), (-420, -145), (460, 56), "#ffffff",
                   outline=3),
-            token_bar((-420, -185), (300, 40), font=26)]),
-        obj("Stats", [rt((0.5, 0.5), (220, 25), (640, 440))], stats),
-        label("TapText", "Tap to continue", 32, (0.5, 0.5), (220, -250), (600, 44), LIGHT,
+            token_bar((-420, -210), (300, 40), font=26)]),
+        obj("Stats", [rt((0.5, 0.5), (220, 0), (640, 440))], stats),
+        label("TapText", "Tap to continue", 32, (0.5, 0.5), (220, -262), (600, 44), LIGHT,
               outline=2),
     ], active=False)
 
@@ -349,10 +350,10 @@ def confirm_buy():
 
 def get_more():
     path = "/SubMenus/GetMore"
-    dialog = popup("GetMore", (860, 460), [
-        title("NOT ENOUGH", 54, 560),
-        label("Text", "", 38, (0.5, 0.5), (0, 40), (760, 110), LIGHT, wrap=True, outline=2),
-        button("Shop", "Go to the shop", (0, 64), (440, 104),
+    # Smaller than the dialogs it opens over, so what was being bought stays in sight.
+    dialog = popup("GetMore", (720, 340), [
+        label("Text", "", 38, (0.5, 0.5), (0, 60), (640, 110), GOLD, wrap=True, outline=3),
+        button("Shop", "Go to the shop", (0, 50), (440, 100),
                [call("ShopClicked", path, "GetMoreScript")], anchor=(0.5, 0), word_size=40),
     ], trigger="Pop", close="CloseClicked")
     for child in dialog["children"][0]["children"]:
