@@ -14,6 +14,9 @@ class SkinData {
  public:
   using SkinType = vantrel::SkinType;
 
+  // The look every new player starts in, given at every start.
+  static constexpr int STARTING_SKIN = 10;
+
   int skin = 0;
   int hand = 0;
 

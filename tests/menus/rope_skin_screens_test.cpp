@@ -7,11 +7,13 @@
 #include "menus/menu_driver.h"
 #include "platform/preference_store.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "race/game_script.h"
 #include "replays/replay_recorder.h"
 #include "shell/game_data.h"
 #include "shell/preference_keys.h"
 #include "support/headless_game.h"
+#include "support/temp_dir.h"
 
 namespace vantrel::testing {
 namespace {
@@ -97,6 +99,19 @@ TEST(RopeScreens, RefusedUpgradesAndRopesNotFoundChangeNothing) {
   EXPECT_EQ(menu.TextOf(DIALOG + "SwingStat/ValuePlus"), "");
   EXPECT_FALSE(menu.Object(DIALOG + "UpgradeButton").GetComponent<ButtonScript>()->_interactable);
   EXPECT_FALSE(menu.CanTap("Upgrade"));
+  // Held, the preview shows the rope at its max level; let go, the dialog is back.
+  Vec2 preview =
+      menu.Object(DIALOG + "MaxLevelPreview").GetComponent<RectTransform>()->ScreenCenter();
+  game.app().input().Queue(InputEvent::Finger(InputEvent::Type::FingerDown, 1, preview));
+  game.Frames(2);
+  EXPECT_EQ(menu.TextOf(DIALOG + "BuyToken/LevelText"), "Level 30");
+  EXPECT_EQ(menu.TextOf(DIALOG + "LengthStat/Value"),
+            std::to_string(RopesData::MenuValue(0, 30, RopesData::Length)));
+  EXPECT_FALSE(menu.Shown(DIALOG + "UpgradeButton"));
+  game.app().input().Queue(InputEvent::Finger(InputEvent::Type::FingerUp, 1, preview));
+  game.Frames(2);
+  EXPECT_EQ(menu.TextOf(DIALOG + "BuyToken/LevelText"), "Level 1");
+  EXPECT_TRUE(menu.Shown(DIALOG + "UpgradeButton"));
   menu.Press(Key::Escape);
   EXPECT_TRUE(menu.Popups().empty());
 
@@ -163,6 +178,48 @@ TEST(RopeScreens, TheChosenRopeAndSkinRaceWithTheirOwnStats) {
   ASSERT_NE(game.game_data()._replay_recorder, nullptr);
   EXPECT_EQ(game.game_data()._replay_recorder->_replay_data._skin_number, 3);
   EXPECT_EQ(game.game_data()._replay_recorder->_replay_data._rope_number, 6);
+}
+
+// A preference file edited by hand opens every screen on sound values.
+TEST(RopeScreens, AStoreEditedByHandOpensEveryScreenOnSoundValues) {
+  TempDir data;
+  {
+    PreferenceStore edited(data.path(), false);
+    for (auto [key, value] : {std::pair<std::string, int>{"Money", -500},
+                              {"Gems", -9},
+                              {"Rope0Level", 999},
+                              {"Rope0Tokens", -40},
+                              {"Rope6Tokens", -1},
+                              {"CurrentRope", 6},
+                              {"CurrentSkin", 12345},
+                              {"CurrentHand", -2},
+                              {"Prestige", 77},
+                              {"League", -3}}) {
+      edited.SetInt(key, value);
+    }
+    edited.Save();
+  }
+  HeadlessGame game(data.path());
+  MenuDriver menu(game);
+  menu.Returning();
+  PreferenceStore& prefs = game.app().prefs();
+  game.Frames(40);
+  EXPECT_EQ(prefs.GetInt(PrefKeys::MONEY, -1), 0);
+  EXPECT_EQ(prefs.GetInt(PrefKeys::CURRENT_ROPE, -1), 0);
+  EXPECT_EQ(prefs.GetInt(PrefKeys::CURRENT_SKIN, -1), 10);
+  ASSERT_TRUE(menu.Tap("RopesButton"));
+  ASSERT_TRUE(menu.Tap(FISHERMAN));
+  EXPECT_EQ(menu.TextOf(DIALOG + "BuyToken/LevelText"), "Level 30");
+  EXPECT_EQ(menu.TextOf(DIALOG + "BuyToken/TokenBar/TokensText"), "0/0");
+  EXPECT_FALSE(menu.Shown(DIALOG + "UpgradeButton")) << "at its max level";
+  menu.Press(Key::Escape);
+  ASSERT_TRUE(menu.Tap("Skins"));
+  ASSERT_TRUE(menu.Tap("ShopButton"));
+  EXPECT_EQ(menu.TextOf("Panels/ShopPanel/Board/Content/buy_coins1/EarnText"), "200K")
+      << "prestige held to its five levels (coin value 50), the league back to 1";
+  ASSERT_TRUE(menu.Tap("buy_coins1"));
+  ASSERT_TRUE(menu.Tap("BuyButton"));
+  EXPECT_EQ(prefs.GetInt(PrefKeys::GEMS, -1), 0) << "no purchase on gems that were never there";
 }
 
 TEST(SkinScreens, ALookIsBoughtWithGemsOnceItsLeagueIsReached) {
