@@ -342,9 +342,8 @@ def confirm_buy():
     # A tap beside the dialog cancels it.
     dialog["children"].insert(0, obj("Backdrop", [
         rt(stretch=True), image(color="#00000000", touches=True),
-        {"type": "ButtonScript", "_use_animation": False,
-         "_function": [call("Clicked", CONFIRM, "ConfirmBuyCancelScript")]}]))
-    dialog["components"] += [{"type": "ConfirmBuyScript"}, {"type": "ConfirmBuyCancelScript"}]
+        {"type": "ConfirmBuyCancelScript"}]))
+    dialog["components"].append({"type": "ConfirmBuyScript"})
     return dialog
 
 

@@ -115,6 +115,17 @@ void ConfirmBuyCancelScript::Clicked() {
   if (ConfirmBuyScript* dialog = ConfirmBuyScript::Dialog()) dialog->CancelClicked();
 }
 
+void ConfirmBuyCancelScript::OnPointerDown(PointerEventData&) {
+  _pressed = true;
+}
+
+void ConfirmBuyCancelScript::OnPointerUp(PointerEventData& e) {
+  // Lifted where it went down, as a tap is.
+  bool tap = _pressed && e.pointer_enter == &game_object();
+  _pressed = false;
+  if (tap) Clicked();
+}
+
 VANTREL_REGISTER_COMPONENT(ConfirmBuyScript, [](auto& t) {
   t.Method("ConfirmedBuyButtonPressed", &ConfirmBuyScript::ConfirmedBuyButtonPressed)
       .Method("CancelClicked", &ConfirmBuyScript::CancelClicked);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/component.h"
+#include "platform/ui/ui_events.h"
 
 namespace vantrel {
 
@@ -44,10 +45,18 @@ class ConfirmBuyScript : public Component {
   GameObject* Board(std::string_view path) const;
 };
 
-// On the dialog's backdrop: a tap there cancels the purchase.
-class ConfirmBuyCancelScript : public Component {
+// On the dialog's backdrop: a tap there cancels the purchase. It takes presses, not clicks, so
+// the arrow keys never land on the backdrop instead of the dialog's buttons.
+class ConfirmBuyCancelScript : public Component,
+                               public IPointerDownHandler,
+                               public IPointerUpHandler {
  public:
   void Clicked();
+  void OnPointerDown(PointerEventData& e) override;
+  void OnPointerUp(PointerEventData& e) override;
+
+ private:
+  bool _pressed = false;
 };
 
 }  // namespace vantrel

@@ -65,6 +65,15 @@ TEST(Shop, CoinPacksCostGemsOnceAndReachTheDiskAtOnce) {
   EXPECT_TRUE(menu.Popups().empty());
   EXPECT_EQ(prefs.ToJson(), before);
 
+  // By keys: the arrows reach Buy, Return presses it.
+  prefs.SetInt(PrefKeys::GEMS, 300);
+  ASSERT_TRUE(menu.Tap("buy_coins1"));
+  menu.Press(Key::Down);
+  menu.Press(Key::Return);
+  EXPECT_EQ(prefs.GetInt(PrefKeys::GEMS, 0), 0);
+  EXPECT_EQ(prefs.GetInt(PrefKeys::MONEY, 0), 8000);
+  EXPECT_TRUE(menu.Popups().empty());
+
   // The packs grow with prestige: coin value 5 at two bought levels.
   prefs.SetInt(PrefKeys::PRESTIGE, 2);
   ASSERT_TRUE(menu.Tap("ArenaButton"));
