@@ -197,7 +197,9 @@ void RopesDisplayScript::Run() {
 void RopesDisplayScript::OnBeginDrag(PointerEventData& e) {
   RectTransform* ropes = Rect(rope_displays);
   if (!ropes) return;
-  _drag_start_mouse_position = {LocalX(e.position), 0.0f};
+  // From where the finger went down: the drag begins only once it has moved a little, and the
+  // cards follow the finger from its first touch.
+  _drag_start_mouse_position = {LocalX(e.press_position), 0.0f};
   _drag_start_position = ropes->anchored_position;
   _is_dragging = true;
   _changed_selected_rope = false;

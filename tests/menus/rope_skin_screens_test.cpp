@@ -5,6 +5,7 @@
 #include "economy/ropes_data.h"
 #include "menus/button_script.h"
 #include "menus/menu_driver.h"
+#include "platform/input/input.h"
 #include "platform/preference_store.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -142,6 +143,45 @@ TEST(RopeScreens, RefusedUpgradesAndRopesNotFoundChangeNothing) {
   RopesData::SetRopeTokens(prefs, 2, 1);
   ASSERT_TRUE(menu.Tap("Blood Rope"));
   EXPECT_EQ(prefs.GetInt(PrefKeys::CURRENT_ROPE, 0), 2);
+}
+
+// Dragging the carousel: the card brought to the middle is chosen when owned; a flick carries the
+// choice further than a slow drag of the same length.
+TEST(RopeScreens, ADragChoosesTheCardItBringsToTheMiddleAndAFlickGoesFurther) {
+  HeadlessGame game;
+  MenuDriver menu(game);
+  menu.Returning();
+  PreferenceStore& prefs = game.app().prefs();
+  for (int rope = 1; rope < 6; ++rope)
+    RopesData::SetRopeTokens(prefs, rope, 1);
+  game.Frames(40);
+  ASSERT_TRUE(menu.Tap("RopesButton"));
+  auto* area = menu.Object("Panels/RopesPanel/RopesDisplay").GetComponent<RectTransform>();
+  float pixels_per_unit = area->ScreenSize().x / area->rect().size.x;
+  Vec2 start = area->ScreenCenter();
+  Input& input = game.app().input();
+  // One card's spacing to the left over `frames` frames, then let go.
+  auto drag = [&](int frames, bool hold_still) {
+    Vec2 to = start - Vec2{260.0f * pixels_per_unit, 0.0f};
+    input.Queue(InputEvent::Finger(InputEvent::Type::FingerDown, 1, start));
+    game.Frames(1);
+    for (int i = 1; i <= frames; ++i) {
+      float t = static_cast<float>(i) / static_cast<float>(frames);
+      input.Queue(InputEvent::Finger(InputEvent::Type::FingerMove, 1, start + (to - start) * t));
+      game.Frames(1);
+    }
+    if (hold_still) {
+      input.Queue(InputEvent::Finger(InputEvent::Type::FingerMove, 1, to));
+      game.Frames(3);
+    }
+    input.Queue(InputEvent::Finger(InputEvent::Type::FingerUp, 1, to));
+    game.Frames(40);
+    return prefs.GetInt(PrefKeys::CURRENT_ROPE, -1);
+  };
+  EXPECT_EQ(drag(30, true), 1) << "the next card, brought to the middle";
+  EXPECT_TRUE(menu.Popups().empty()) << "a drag opens nothing";
+  int flicked = drag(3, false);
+  EXPECT_GT(flicked, 2) << "a flick carries it past the card it brought to the middle";
 }
 
 // The rope and the look chosen in the menus are what the race is run with.
