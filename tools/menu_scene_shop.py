@@ -74,8 +74,7 @@ def rope_card(n):
     stats = [("UpgradeLeftRight", "Swing", -84), ("UpgradeUpDown", "Push-pull", 0),
              ("UpgradeLength", "Length", 84)]
     kids = [
-        obj("RopeDisplay", [rt(stretch=True), image(f"UI/Menu/card_{cls}", sliced=True,
-                                                     touches=True),
+        obj("RopeDisplay", [rt(stretch=True), image(f"UI/Menu/card_{cls}", touches=True),
                             {"type": "RopeDisplayButtonScript"}], [
             obj("RopeDisplay", [rt((0.5, 0.5), (0, 30), (80, 80)),
                                 image(f"Rope{n}/rope{n}display", preserve_aspect=True)]),
@@ -177,7 +176,7 @@ def upgrade_rope_panel():
                                     {"type": "RopeUpgradePanelScript"}], [
         board("Background", (0, 0), (1400, 600), [title("LEVEL UP!", 56, 560)]),
         obj("TokenCard", [rt((0.5, 0.5), (-420, 55), (230, 300)),
-                          image("UI/Menu/card_common", sliced=True)], [
+                          image("UI/Menu/card_common")], [
             obj("Rope", [rt((0.5, 0.5), (0, 20), (180, 180)),
                          image("Rope0/rope0display", preserve_aspect=True)]),
             obj("LevelCanvas", [rt((0.5, 0), (0, 34), (220, 50))], [

@@ -125,13 +125,13 @@ TEST(Shop, GemPacksArePaidThroughTheStoreExactlyOnce) {
   game.Frames(5);
   EXPECT_EQ(prefs.GetInt(PrefKeys::GEMS, 0), 1000) << "a restore pays nothing twice";
 
-  store->pay_later_seconds = 2.0;
+  store->pay_later_seconds = 4.0;
   ASSERT_TRUE(menu.Tap("buy_gems4"));
   ASSERT_TRUE(menu.Tap("Pay later"));
   EXPECT_NE(menu.Message().find("waiting"), std::string::npos) << menu.Message();
   menu.CloseMessage();
   EXPECT_EQ(prefs.GetInt(PrefKeys::GEMS, 0), 1000);
-  ASSERT_TRUE(game.FramesUntil([&] { return prefs.GetInt(PrefKeys::GEMS, 0) == 8000; }, 5.0));
+  ASSERT_TRUE(game.FramesUntil([&] { return prefs.GetInt(PrefKeys::GEMS, 0) == 8000; }, 10.0));
   game.Frames(30);
   EXPECT_EQ(prefs.GetInt(PrefKeys::GEMS, 0), 8000);
 }

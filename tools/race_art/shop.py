@@ -1,8 +1,7 @@
 """The pictures of the shop and the rope and skin screens: the coin packs (piles that grow from
-a few coins to a sack), the gem packs (from one gem to a chest of them), the rope cards' frames
-by class, the lock of a look not yet reachable, the info button and the bars of a stat (gold
-for its value, green for the next level's gain). Sized in interface units of a 1080-high
-screen.
+a few coins to a sack), the gem packs (from one gem to a chest of them), the info button and
+the bars of a stat (gold for its value, green for the next level's gain). Sized in interface
+units of a 1080-high screen.
 
     python3 tools/race_art/shop.py
 """
@@ -134,38 +133,6 @@ def gem_pack(size):
     return svg
 
 
-CLASSES = {
-    "common": ("#8fa3c8", "#4a5b84", "#232c48"),
-    "rare": ("#6fc3ff", "#2f6fd6", "#15306e"),
-    "legendary": ("#ffe282", "#f5a300", "#8a4a00"),
-}
-
-
-def card(kind):
-    """A rope card's frame, sliced: the class's colour around a dark well."""
-    light, main, dark = CLASSES[kind]
-    svg = Svg(160, 200)
-    face = svg.linear(0, 0, 0, 200, [(0, light), (0.5, main), (1, dark)])
-    svg.add(rect(4, 4, 152, 192, rx=22, fill=face, stroke=LINE, stroke_width=6))
-    well = svg.linear(0, 20, 0, 180, [(0, "#26305a"), (1, "#111733")])
-    svg.add(rect(16, 16, 128, 168, rx=14, fill=well, stroke=dark, stroke_width=3))
-    svg.add(rect(24, 20, 112, 10, rx=5, fill="#ffffff", opacity=0.12))
-    return svg
-
-
-def lock():
-    svg = Svg(100, 120)
-    svg.add(path("M28 56 L28 38 Q28 12 50 12 Q72 12 72 38 L72 56", fill="none", stroke=LINE,
-                 stroke_width=18, stroke_linecap="round"))
-    svg.add(path("M28 56 L28 38 Q28 12 50 12 Q72 12 72 38 L72 56", fill="none",
-                 stroke="#c9d3e8", stroke_width=9, stroke_linecap="round"))
-    body = svg.linear(0, 52, 0, 112, [(0, "#ffd23f"), (1, "#c07a0a")])
-    svg.add(rect(14, 52, 72, 60, rx=12, fill=body, stroke=LINE, stroke_width=5))
-    svg.add(circle(50, 78, 8, fill=LINE))
-    svg.add(rect(46, 80, 8, 18, rx=3, fill=LINE))
-    return svg
-
-
 def info():
     svg = Svg(100, 100)
     face = svg.linear(0, 0, 0, 100, [(0, "#6fc3ff"), (1, "#2f6fd6")])
@@ -192,10 +159,6 @@ def main():
     for n in range(1, 5):
         write(f"UI/Menu/buy_coins{n}", coin_pack(n))
         write(f"UI/Menu/buy_gems{n}", gem_pack(n))
-    for kind in CLASSES:
-        write(f"UI/Menu/card_{kind}", card(kind), {"pixels_per_unit": 100,
-                                                  "border": [40, 40, 40, 40]})
-    write("UI/Menu/lock", lock())
     write("UI/Menu/info", info())
     for kind in ("now", "plus"):
         write(f"UI/Menu/stat_{kind}", stat_bar(kind), {"pixels_per_unit": 100,
