@@ -73,7 +73,9 @@ void MainButtonsScript::Pressed(bool first_press) {
   const std::string& name = game_object().name();
   // Written only when it changes, so a fresh install stores nothing for the default tab.
   PreferenceStore& prefs = app().prefs();
-  if (name != "RopesButtonO" && name != "LootButton" && name != "RopeUpgradeButton" &&
+  // The rope screens are never the tab to come back to: their Back returns to that tab.
+  if (name != "RopesButtonO" && name != "RopesButton" && name != "LootButton" &&
+      name != "RopeUpgradeButton" &&
       prefs.GetString(PrefKeys::LAST_PANEL_BUTTON, std::string(PrefDefaults::LAST_PANEL_BUTTON)) !=
           name) {
     prefs.SetString(PrefKeys::LAST_PANEL_BUTTON, name);

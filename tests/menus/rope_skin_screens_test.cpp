@@ -143,6 +143,9 @@ TEST(RopeScreens, RefusedUpgradesAndRopesNotFoundChangeNothing) {
   RopesData::SetRopeTokens(prefs, 2, 1);
   ASSERT_TRUE(menu.Tap("Blood Rope"));
   EXPECT_EQ(prefs.GetInt(PrefKeys::CURRENT_ROPE, 0), 2);
+  // Done goes back to the tab the ropes were opened from.
+  ASSERT_TRUE(menu.Tap("Done"));
+  EXPECT_EQ(menu.Panel(), "PlayPanel");
 }
 
 // Dragging the carousel: the card brought to the middle is chosen when owned; a flick carries the
