@@ -212,6 +212,7 @@ Routine MainMenuScript::ClaimRewardCR() {
     AddGems(prefs, GameplayData::INVITE_REWARD);
     prefs.SetInt(PrefKeys::INVITED_FINISHED_TUTORIAL, 0);
     prefs.Save();
+    FlyFrom("SubMenus/ClaimInviteReward", 0, GameplayData::INVITE_REWARD);
     if (g && g->_update_money) g->_update_money();
     if (auto* s = Sounds()) s->Purchase();
   } else {
@@ -296,6 +297,7 @@ void MainMenuScript::InviterRewardClaimButtonClicked() {
   // Paid and counted as paid in the same save.
   prefs.SetInt(PrefKeys::INVITES_REWARDED_COUNT, count);
   prefs.Save();
+  if (fresh > 0) FlyFrom("SubMenus/InviterReward", 0, fresh * GameplayData::INVITE_REWARD);
   if (g && g->_update_money) g->_update_money();
   if (auto* s = Sounds()) s->Purchase();
   ClosePopup("InviterReward", false);

@@ -218,11 +218,13 @@ void MainMenuScript::CollectRewardClicked() {
     if (auto* s = Sounds()) s->Purchase();
     prefs.SetInt(PrefKeys::GEMS, Sum(prefs.GetInt(PrefKeys::GEMS, 0), _reward_player_gems));
     Log::Info("Reward collected: {} gems", _reward_player_gems);
+    FlyFrom("SubMenus/RewardMenu/Board/RewardImageGems", 0, _reward_player_gems);
     SetWaitingReward(_reward_player_coins, 0);
   } else if (coins_image && coins_image->active_self() && _reward_player_coins > 0) {
     if (auto* s = Sounds()) s->Purchase();
     prefs.SetInt(PrefKeys::MONEY, Sum(prefs.GetInt(PrefKeys::MONEY, 0), _reward_player_coins));
     Log::Info("Reward collected: {} coins", _reward_player_coins);
+    FlyFrom("SubMenus/RewardMenu/Board/RewardImageCoins", _reward_player_coins, 0);
     SetWaitingReward(0, _reward_player_gems);
   }
   if (g && g->_update_money) g->_update_money();

@@ -81,6 +81,8 @@ class MainMenuScript : public Component {
   // are already stored; the wallet display catches up as the icons land.
   void FlyCoins(Vec2 screen_from, int total_coins);
   void FlyGems(Vec2 screen_from, int total_gems);
+  // The same from the centre of the menu's object at `path` (a dialog's picture of the reward).
+  void FlyFrom(std::string_view path, int total_coins, int total_gems);
 
   static std::string LevelPreviewAssetString(int level);
   static std::string EndlessLevelPreviewAssetString(int level);

@@ -65,6 +65,11 @@ TEST(DailyMission, StartsOnTheServerDayIsWonThenPaysCoinsThenGemsAndWaitsForTheN
   Tap(p.game, "Collect");
   EXPECT_EQ(p.prefs().GetInt(PrefKeys::MONEY, 0), money + 1000);
   EXPECT_EQ(p.prefs().GetInt(PrefKeys::GEMS, 0), gems) << "one at a time";
+  // The coins fly from the dialog into the wallet, which counts them in as they land.
+  const char* wallet = "MainMenuButtons/Money/coin_text";
+  EXPECT_NE(TextOf(p.game, wallet), GameData::IntToString(money + 1000, false)) << "in the air";
+  p.game.Frames(150);
+  EXPECT_EQ(TextOf(p.game, wallet), GameData::IntToString(money + 1000, false));
   EXPECT_TRUE(Shown(p.game, "SubMenus/RewardMenu/Board/RewardImageGems"));
   EXPECT_EQ(TextOf(p.game, "SubMenus/RewardMenu/Board/Text"), "10");
   Tap(p.game, "Collect");
