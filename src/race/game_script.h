@@ -392,6 +392,8 @@ class GameScript : public Component {
   // Keeps a strip of this size in pixels, centred along the top of the screen, free for the
   // banner: "BannerPlace" takes it and what the race shows there moves down below it.
   void ReserveBannerPlace(Vec2 size_pixels);
+  // Once the requested banner shows, its place is kept.
+  Routine KeepBannerPlace();
   // The tutorial's hook for the controls (the tutorial itself comes with its own part).
   void TutorialEvent(bool /*fixed_step*/) {}
   // The level and the character are in place (false when the level could not be loaded).

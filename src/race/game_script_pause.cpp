@@ -199,6 +199,7 @@ void GameScript::InitBannerAds() {
   // The width in interface units of the 1920-wide reference screen the banner is drawn on.
   constexpr int REFERENCE_WIDTH = 1920;
   _bannerView = game_data->RequestBanner(static_cast<int>(REFERENCE_WIDTH * 0.4f));
+  if (_bannerView) StartRoutine(KeepBannerPlace(), "KeepBannerPlace");
 }
 
 }  // namespace vantrel

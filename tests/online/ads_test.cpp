@@ -5,8 +5,11 @@
 
 #include "online/server_data.h"
 #include "platform/ads/house_ad_service.h"
+#include "platform/app.h"
 #include "platform/game_object.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/rect_transform.h"
 #include "race/game_script.h"
 #include "shell/game_data.h"
 #include "shell/preference_keys.h"
@@ -161,6 +164,17 @@ TEST(Interstitial, TheAggressiveModeShowsTwoAndABannerOverTheRace) {
            GameScript::_game_script->_bannerView->IsShown();
   }));
   EXPECT_TRUE(log.Contains("HandleAdLoaded"));
+  // The race keeps the banner's strip clear: its clock moves below it.
+  GameScript& race = *GameScript::_game_script;
+  ASSERT_TRUE(p.game.FramesUntil([&] {
+    GameObject* place = race._canvas->Find("BannerPlace");
+    return place && place->active_self();
+  }));
+  p.game.Frames(1);
+  Vec2 strip = race._bannerView->SizeInPixels();
+  const RectTransform* clock = race._canvas->Find("RaceClock")->GetComponent<RectTransform>();
+  float clock_top = clock->to_screen().Apply(clock->rect().max()).y;
+  EXPECT_LE(clock_top, static_cast<float>(p.game.app().renderer().screen_height()) - strip.y);
   EXPECT_FALSE(p.g()._showed_ad) << "never on the way into a race";
   EXPECT_FALSE(p.Find("GameData/Canvas/InterstitialAd")->active_self());
   ASSERT_TRUE(p.game.FramesUntil([&] { return !p.g()._is_fading; }));

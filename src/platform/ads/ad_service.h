@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/vec2.h"
+
 namespace vantrel {
 
 // An advertising service as the game sees it: full-screen interstitials, rewarded videos and
@@ -70,6 +72,9 @@ class BannerView {
 
   virtual void LoadAd(const AdRequest& request) = 0;
   virtual bool IsShown() const = 0;
+  // The strip's width and height on the screen in pixels once it is shown and laid out (zero
+  // before), for what must stay clear of it.
+  virtual Vec2 SizeInPixels() const = 0;
 };
 
 class AdService {

@@ -221,6 +221,12 @@ class HouseAdService::Banner : public BannerView {
         });
   }
   bool IsShown() const override { return _strip != nullptr; }
+  Vec2 SizeInPixels() const override {
+    GameObject* strip =
+        _strip && !_alive.expired() ? _service.overlay_parent().FindChild(_strip_name) : nullptr;
+    auto* rect = strip ? strip->GetComponent<RectTransform>() : nullptr;
+    return rect ? rect->ScreenSize() : Vec2{};
+  }
 
  private:
   void Build() {
