@@ -105,6 +105,10 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& options)
                  "Write the race's state as JSON to this file when the run ends");
   cli.add_flag("--touch-to-continue", options.touch_to_continue,
                "After the finish, touch the result board as soon as it asks, back to the menu");
+  cli.add_option("--gif-out", options.gif_out,
+                 "At the finish, save the race's animated picture here as the share button does");
+  cli.add_option("--still-out", options.still_out,
+                 "At the finish, save the still picture of the finish here (a PNG)");
   try {
     cli.parse(argc, argv);
     a.draw_headless_frames = !no_draw;

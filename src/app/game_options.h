@@ -29,6 +29,8 @@ struct GameOptions {
   std::int64_t race_steps = -1;
   std::string state_out;
   bool touch_to_continue = false;
+  std::string gif_out;
+  std::string still_out;
   bool IntoRace() const { return !race_mode.empty() || race_level >= 0 || !level_file.empty(); }
 };
 

@@ -160,6 +160,7 @@ void UnlockChestSubMenuScript::StartUnlockClicked() {
       break;
   }
   prefs.Save();
+  if (g) g->SendNotifications();
   RefreshSlots();
   if (MainMenuScript::_main_menu) MainMenuScript::_main_menu->ClosePopup(POPUP, true);
 }
@@ -196,6 +197,7 @@ void UnlockChestSubMenuScript::OpenChest(App& app, LootBoxData::LootBoxType type
   // The emptied slot and the loot reach the disk together.
   prefs.Save();
   GameData* g = GameData::game_data;
+  if (g) g->SendNotifications();
   if (g && g->_update_money) g->_update_money();
   RefreshSlots();
   if (auto* s = Sounds()) s->LevelUp();

@@ -12,6 +12,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "race/game_script.h"
+#include "race/race_share_boards.h"
 #include "race/race_ui_parts.h"
 
 namespace vantrel {
@@ -153,7 +154,7 @@ void BuildPodiumBoard(GameObject& canvas) {
   Label(record, "New record!", 44, Text::Align::Center, GOLD);
   record.AddComponent<Animator>().controller = "HintHand";  // a gentle pulse
   record.SetActive(false);
-  // "ShareButton" comes with the capture of the result picture.
+  BuildRunLinkShare(time);
 
   GameObject& boost = part("PrestigeBoost");
   RaceButton(boost, "BoostButton", "Double your coins", "UI/Race/button_green", {0, -60}, {440, 90},
@@ -168,6 +169,8 @@ void BuildPodiumBoard(GameObject& canvas) {
              [](GameScript& race) { race.BoostCancelButtonClicked(); });
   offer.SetActive(false);
   boost.SetActive(false);
+
+  BuildShareBoard(root);
 
   GameObject& touch =
       Element(root, "TouchToContinue", {0.5f, 0.0f}, {0, TOUCH_TO_CONTINUE_TOP - 40.0f}, {900, 80});

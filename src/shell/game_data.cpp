@@ -80,10 +80,6 @@ void GameData::InitAds() {
   Log::Line("InitAds: no advertising service on this platform yet");
 }
 
-void GameData::SendNotifications() {
-  Log::Line("SendNotifications");
-}
-
 bool GameData::LoadImageToObject(GameObject& game_object, float pixels_per_unit) {
   if (!_user_map_texture && _user_map_image) {
     std::string error;
