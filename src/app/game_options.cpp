@@ -109,6 +109,8 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& options)
                  "At the finish, save the race's animated picture here as the share button does");
   cli.add_option("--still-out", options.still_out,
                  "At the finish, save the still picture of the finish here (a PNG)");
+  cli.add_option("--gif-frames-out", options.gif_frames_out,
+                 "At the finish, save the recorded frames here as PNG files (frame_000.png ...)");
   try {
     cli.parse(argc, argv);
     a.draw_headless_frames = !no_draw;

@@ -31,6 +31,7 @@ struct GameOptions {
   bool touch_to_continue = false;
   std::string gif_out;
   std::string still_out;
+  std::string gif_frames_out;
   bool IntoRace() const { return !race_mode.empty() || race_level >= 0 || !level_file.empty(); }
 };
 

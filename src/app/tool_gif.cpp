@@ -14,7 +14,7 @@
 namespace vantrel {
 
 int EncodeGifFolder(const std::filesystem::path& frames_dir, const std::filesystem::path& out,
-                    int frames_per_second) {
+                    const GifOptions& options) {
   std::vector<std::filesystem::path> files;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(frames_dir, ec)) {
@@ -42,8 +42,6 @@ int EncodeGifFolder(const std::filesystem::path& frames_dir, const std::filesyst
     }
     frames.push_back(std::move(*image));
   }
-  GifOptions options;
-  options.frames_per_second = frames_per_second;
   std::string error;
   if (!GifEncoder::Write(frames, out, options, &error)) {
     std::cerr << "vantrel-tool gif: " << error << "\n";
@@ -56,13 +54,23 @@ void AddGifCommands(CLI::App& cli) {
   CLI::App* gif = cli.add_subcommand("gif", "Encode a folder of PNG frames as an animated GIF");
   auto frames = std::make_shared<std::filesystem::path>();
   auto out = std::make_shared<std::filesystem::path>();
-  auto fps = std::make_shared<int>(15);
+  auto options = std::make_shared<GifOptions>();
   gif->add_option("frames_dir", *frames, "Folder of PNG frames, played in name order")->required();
   gif->add_option("out", *out, "The GIF to write")->required();
-  gif->add_option("--fps", *fps, "Frames a second")
+  gif->add_option("--fps", options->frames_per_second, "Frames a second")
       ->check(CLI::Range(1, 100))
       ->capture_default_str();
-  gif->callback([=] { throw CLI::RuntimeError(EncodeGifFolder(*frames, *out, *fps)); });
+  gif->add_option("--speed", options->speed, "Colour search: 1 slowest and best, 10 fastest")
+      ->check(CLI::Range(1, 10))
+      ->capture_default_str();
+  gif->add_option("--dither", options->dithering, "Dithering, 0 (none) to 1 (full)")
+      ->check(CLI::Range(0.0f, 1.0f))
+      ->capture_default_str();
+  gif->add_option("--palette-step", options->palette_sample_step,
+                  "Every n-th frame teaches the palette")
+      ->check(CLI::Range(1, 1000))
+      ->capture_default_str();
+  gif->callback([=] { throw CLI::RuntimeError(EncodeGifFolder(*frames, *out, *options)); });
 }
 
 }  // namespace vantrel

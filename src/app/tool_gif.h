@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "platform/image/gif_encoder.h"
+
 namespace CLI {
 class App;
 }
@@ -12,6 +14,6 @@ namespace vantrel {
 // name order, all of one size) at 15 frames a second; for comparing it with other encoders.
 void AddGifCommands(CLI::App& cli);
 int EncodeGifFolder(const std::filesystem::path& frames_dir, const std::filesystem::path& out,
-                    int frames_per_second);
+                    const GifOptions& options);
 
 }  // namespace vantrel

@@ -2,6 +2,7 @@
 // as an animated GIF (or the finish's still) and the run's link.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "platform/app.h"
 #include "platform/files.h"
 #include "platform/game_object.h"
+#include "platform/image/png_codec.h"
 #include "platform/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
@@ -330,6 +332,23 @@ Routine GameScript::SaveFinishPictures(std::filesystem::path gif_out,
                                        std::filesystem::path still_out) {
   RaceAutomation* automation = RaceAutomation::Active();
   GameData* game_data = GameData::game_data;
+  std::filesystem::path frames_out = automation ? automation->options().gif_frames_out : "";
+  if (!frames_out.empty() && _gif_ring) {
+    std::string error;
+    std::vector<Image> frames = _gif_ring->ReadFrames(&error);
+    bool ok = !frames.empty() && Files::CreateDirectories(frames_out, &error);
+    for (std::size_t i = 0; ok && i < frames.size(); ++i) {
+      std::optional<std::string> png = PngCodec::Encode(frames[i], &error);
+      char name[32];
+      std::snprintf(name, sizeof name, "frame_%03zu.png", i);
+      ok = png && Files::WriteAllBytes(frames_out / name, *png, &error);
+    }
+    if (!ok && automation) {
+      automation->Fail("the recorded frames could not be saved: " +
+                       (error.empty() ? std::string("nothing was recorded") : error));
+      co_return;
+    }
+  }
   if (!gif_out.empty()) {
     if (!_gif_ring) {
       if (automation) automation->Fail("--gif-out: animated pictures are not recorded");

@@ -101,7 +101,8 @@ bool RaceAutomation::AfterRaceStep(GameScript& race) {
 }
 
 void RaceAutomation::TouchToContinueShown(GameScript& race) {
-  if (!_options.gif_out.empty() || !_options.still_out.empty()) {
+  if (!_options.gif_out.empty() || !_options.still_out.empty() ||
+      !_options.gif_frames_out.empty()) {
     race.StartRoutine(race.SaveFinishPictures(_options.gif_out, _options.still_out),
                       "SaveFinishPictures");
     return;

@@ -24,8 +24,8 @@ struct GifOptions {
   // libimagequant's quality range and speed (1 slowest and best ... 10 fastest).
   int min_quality = 0;
   int max_quality = 100;
-  int speed = 8;
-  float dithering = 1.0f;
+  int speed = 6;
+  float dithering = 0.5f;
   // Frames whose colours teach the shared palette: every n-th one, at least 1.
   int palette_sample_step = 4;
 };
