@@ -1,6 +1,7 @@
 // vantrel-tool: utilities for players, level makers and operators.
 #include <CLI/CLI.hpp>
 
+#include "app/tool_analytics.h"
 #include "app/tool_gif.h"
 #include "app/tool_level.h"
 #include "app/tool_map.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   AddLevelCommands(cli);
   AddSeedCommands(cli);
   AddGifCommands(cli);
+  AddAnalyticsCommands(cli);
   AddNotificationCommands(cli);
 
   CLI11_PARSE(cli, argc, argv);
