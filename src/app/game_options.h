@@ -27,6 +27,7 @@ struct GameOptions {
   std::string level_file;
   std::string input;
   std::int64_t race_steps = -1;
+  std::int64_t seed = -1;  // the endless run's course; -1: a new one each run
   std::string state_out;
   bool touch_to_continue = false;
   std::string gif_out;

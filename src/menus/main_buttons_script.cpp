@@ -1,5 +1,6 @@
 #include "menus/main_buttons_script.h"
 
+#include "menus/loot_menu_script.h"
 #include "menus/main_menu_script.h"
 #include "menus/play_menu_script.h"
 #include "platform/animation/animator.h"
@@ -77,9 +78,12 @@ void MainButtonsScript::Pressed(bool first_press) {
     prefs.SetString(PrefKeys::LAST_PANEL_BUTTON, name);
   }
   if (auto* play = _panel ? _panel->GetComponent<PlayMenuScript>() : nullptr) play->Run();
+  if (auto* loot = _panel ? _panel->GetComponent<LootMenuScript>() : nullptr) loot->Run();
 }
 
-VANTREL_REGISTER_COMPONENT(MainButtonsScript,
-                           [](auto& t) { t.Field("_panel", &MainButtonsScript::_panel); });
+// "Pressed" lets another button open this tab, as a tap on it does.
+VANTREL_REGISTER_COMPONENT(MainButtonsScript, [](auto& t) {
+  t.Field("_panel", &MainButtonsScript::_panel).Method("Pressed", &MainButtonsScript::Pressed);
+});
 
 }  // namespace vantrel
