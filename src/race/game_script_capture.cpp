@@ -127,6 +127,13 @@ void GameScript::InitPreviewGif() {
 }
 
 void GameScript::HandlePreviewGif() {
+  // A window resized since the ring was made gets a ring of its new size (the old pictures,
+  // of another shape, are let go).
+  const Renderer& renderer = app().renderer();
+  if (_gif_ring && !_creating_gif &&
+      !_gif_ring->Fits(renderer.screen_width(), renderer.screen_height())) {
+    InitGifCapture();
+  }
   GameObject* board = nullptr;
   const char* picture_path = "GifPreview/GifImage";
   if (Shown(CanvasChild("PauseBoard"))) {
