@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,6 +53,12 @@ class MainMenuScript : public Component {
   bool _fade_in_ended = false;
   int _world_sorting_order = 100;
   int _mission_state = 0;
+  // The reward dialog's waiting amounts (kept in the preference store too until collected).
+  int _reward_player_coins = 0;
+  int _reward_player_gems = 0;
+  // A short invite link that has just arrived, taken on the next frame.
+  bool _invite_friend_link_created = false;
+  std::string _invite_friend_link;
 
   // The menu music, on this object.
   AudioSource* _music = nullptr;
@@ -134,6 +141,33 @@ class MainMenuScript : public Component {
   // The map editor, offering the player's pictures.
   void MakeMapClicked();
 
+  // Missions, rewards and invites (main_menu_missions.cpp, main_menu_invites.cpp).
+  static constexpr int MISSION_PRIZE_GEMS = 10;
+  static constexpr int DAILY_AD_GEMS = 10;
+  static constexpr double INVITE_CLAIM_TIMEOUT = 10.0;
+  static constexpr double INVITER_QUERY_TIMEOUT = 15.0;
+  void UpdateMission();
+  void MissionClicked();
+  static int RandomBonusLevel();
+  void PrizeBonusLevel();
+  void PrizeReward();
+  void CloseChooseRewardClicked();
+  void RewardPlayer();
+  void CollectRewardClicked();
+  void CheckForReward();
+  // An earned rewarded ad's payout of boost and, first thing on a server day, gems: the gems
+  // it pays. `server_time` 0 means unknown; `now` is device time.
+  static int PrestigeReward(PreferenceStore& prefs, std::int32_t server_time, std::int64_t now);
+  void PrestigeReward();
+  void InviteFriend();
+  void InviteFriendClosed();
+  void InviteFriendClicked();
+  void SendInviteFriend(const std::string& link);
+  void ClaimRewaredButtonClicked();
+  void InviterRewardClaimButtonClicked();
+  // The number of claim records in the backend's answer, or -1 when it cannot be counted.
+  static int ParseRewardDB(const std::string& response);
+
   // Redraws every settings switch and the quality summary.
   void UpdateCheckboxes();
 
@@ -155,6 +189,13 @@ class MainMenuScript : public Component {
   void BackKey();
   void FadeMainButtons();
   Routine MusicRoutine();
+  void NewMission(int today);
+  void SetWaitingReward(int coins, int gems);
+  void OpenClaimInviteDialog();
+  void OpenInviterDialogs();
+  Routine ClaimRewardCR();
+  Routine InviterRewardCR();
+  Routine RegisterInviteId(std::string id);
   Routine LeagueAnimationRoutine(bool disable_animation);
   Routine FlyLootbox(int slot);
   void FlyTrophies();

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "menus/main_menu_script.h"
+#include "platform/ads/ad_service.h"
 #include "platform/app.h"
 #include "platform/files.h"
 #include "platform/game_object.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
+#include "shell/game_data.h"
 
 namespace vantrel {
 
@@ -331,6 +333,18 @@ nlohmann::json Dump(App& app) {
   out["popups"] = popups;
   MainMenuScript* menu = MainMenuScript::_main_menu;
   out["panel"] = menu && menu->_current_panel ? json(menu->_current_panel->name()) : json(nullptr);
+  // An ad in the way: the curtain while one loads (with its text), and the ad itself.
+  json ad = nullptr;
+  if (GameData* g = GameData::game_data) {
+    GameObject* curtain = g->_interstitial_ad_transform;
+    if (curtain && curtain->active_self()) {
+      GameObject* line = curtain->FindChild("Text");
+      Text* t = line ? line->GetComponent<Text>() : nullptr;
+      ad["curtain"] = t ? t->text : std::string();
+    }
+    if (g->_ad_service && g->_ad_service->IsShowingAd()) ad["showing"] = true;
+  }
+  out["ad"] = ad;
   json visible = json::array();
   for (const Entry& e : VisibleObjects(app)) {
     json o;
@@ -471,6 +485,11 @@ bool UiScriptRunner::Step(App& app, const UiCommand& c) {
       }
       return _frame > c.frames;
     case K::Screenshot: {
+      // A run that draws no frames draws this one for the picture, and reads it next frame.
+      if (_frame == 0 && !app.renderer().draws_every_frame(app)) {
+        app.renderer().DrawThisFrame();
+        return false;
+      }
       std::string error;
       auto image = app.renderer().ReadScreen(&error);
       if (!image || !Renderer::SavePng(*image, c.text, &error)) {

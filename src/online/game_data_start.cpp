@@ -3,6 +3,7 @@
 #include "economy/ropes_data.h"
 #include "online/get_replays.h"
 #include "online/server_data.h"
+#include "platform/ads/ad_service.h"
 #include "platform/app.h"
 #include "platform/audio/sound_pool.h"
 #include "platform/game_object.h"

@@ -287,6 +287,10 @@ void BuildRaceInterface(GameObject& canvas) {
   BuildStartBoards(canvas);
   BuildResultPlaceholders(canvas);
   BuildPauseBoard(canvas);
+  // Where the aggressive ads mode's banner goes along the top: empty, it only keeps the strip
+  // clear of the race's own pieces.
+  GameObject& banner = Element(canvas, "BannerPlace", {0.5f, 1.0f}, {0, 0}, {0, 0}, {0.5f, 1.0f});
+  banner.SetActive(false);
   // The scene's fade covers everything.
   if (GameObject* fade = canvas.FindChild("Fade")) fade->SetSiblingIndex(canvas.child_count() - 1);
 }

@@ -33,55 +33,75 @@ CommandResult Game(const TempDir& dir, const std::string& script, const std::str
                     dir.path().string() + " --ui-script " + WriteScript(dir, script) + more);
 }
 
-// A new player's first minute: the terms, the name, the settings, all by name.
-TEST(UiScriptRun, ANewPlayerAcceptsTheTermsAndTheScriptSeesTheMenu) {
-  TempDir dir;
-  std::string d = dir.path().string();
-  CommandResult r = Game(dir,
-                         "wait-for Agree\n"
-                         "tap Agree\n"
-                         "wait-for ChangeNameMenu\n"
-                         "tap Close   # keep the guest name\n"
-                         "wait-for PLAY\n"
-                         "tap SettingsButton\n"
-                         "wait-for Sound: ON\n"
-                         "tap Sound: ON\n"
-                         "wait-for Sound: OFF 2\n"
-                         "dump " +
-                             d +
-                             "/menu.json\n"
-                             "prefs " +
-                             d +
-                             "/prefs.json\n"
-                             "screenshot " +
-                             d +
-                             "/menu.png\n"
-                             "key Escape\n"
-                             "wait 10\n"
-                             "dump " +
-                             d +
-                             "/closed.json\n"
-                             "quit\n");
-  ASSERT_EQ(r.code, 0) << r.output;
-  nlohmann::json menu = ReadJson(d + "/menu.json");
-  EXPECT_EQ(menu["scene"], "MainMenuScene");
-  EXPECT_EQ(menu["popups"], nlohmann::json::array({"SettingsMenu"}));
-  EXPECT_EQ(menu["panel"], "PlayPanel");
-  bool saw_sound = false;
-  for (const auto& o : menu["visible"]) {
-    if (o.value("text", "") != "Sound: OFF") continue;
-    saw_sound = true;
-    EXPECT_EQ(o["rect"].size(), 4u);
-    EXPECT_GT(o["rect"][2].get<int>(), 0);
+// Distinct colours in a picture: a drawn menu has many, an undrawn screen one.
+int Colours(SDL_Surface* shot) {
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+  std::vector<std::uint32_t> seen;
+  for (int y = 0; y < rgba->h; y += 7) {
+    const auto* row = static_cast<const std::uint32_t*>(rgba->pixels) + y * rgba->pitch / 4;
+    for (int x = 0; x < rgba->w; x += 7)
+      seen.push_back(row[x]);
   }
-  EXPECT_TRUE(saw_sound);
-  nlohmann::json prefs = ReadJson(d + "/prefs.json");
-  EXPECT_EQ(prefs["Sound"], 0);
-  EXPECT_EQ(prefs["ChangedName"], 1);
-  EXPECT_EQ(ReadJson(d + "/closed.json")["popups"], nlohmann::json::array());
-  SDL_Surface* shot = IMG_Load((d + "/menu.png").c_str());
-  ASSERT_TRUE(shot) << IMG_GetError();
-  SDL_FreeSurface(shot);
+  SDL_FreeSurface(rgba);
+  std::sort(seen.begin(), seen.end());
+  return static_cast<int>(std::unique(seen.begin(), seen.end()) - seen.begin());
+}
+
+// A new player's first minute: the terms, the name, the settings, all by name; drawn every
+// frame or not, the script's screenshot shows the menu.
+TEST(UiScriptRun, ANewPlayerAcceptsTheTermsAndTheScriptSeesTheMenu) {
+  for (const char* drawing : {"", " --no-draw"}) {
+    SCOPED_TRACE(drawing);
+    TempDir dir;
+    std::string d = dir.path().string();
+    CommandResult r = Game(dir,
+                           "wait-for Agree\n"
+                           "tap Agree\n"
+                           "wait-for ChangeNameMenu\n"
+                           "tap Close   # keep the guest name\n"
+                           "wait-for PLAY\n"
+                           "tap SettingsButton\n"
+                           "wait-for Sound: ON\n"
+                           "tap Sound: ON\n"
+                           "wait-for Sound: OFF 2\n"
+                           "dump " +
+                               d +
+                               "/menu.json\n"
+                               "prefs " +
+                               d +
+                               "/prefs.json\n"
+                               "screenshot " +
+                               d +
+                               "/menu.png\n"
+                               "key Escape\n"
+                               "wait 10\n"
+                               "dump " +
+                               d +
+                               "/closed.json\n"
+                               "quit\n",
+                           drawing);
+    ASSERT_EQ(r.code, 0) << r.output;
+    nlohmann::json menu = ReadJson(d + "/menu.json");
+    EXPECT_EQ(menu["scene"], "MainMenuScene");
+    EXPECT_EQ(menu["popups"], nlohmann::json::array({"SettingsMenu"}));
+    EXPECT_EQ(menu["panel"], "PlayPanel");
+    bool saw_sound = false;
+    for (const auto& o : menu["visible"]) {
+      if (o.value("text", "") != "Sound: OFF") continue;
+      saw_sound = true;
+      EXPECT_EQ(o["rect"].size(), 4u);
+      EXPECT_GT(o["rect"][2].get<int>(), 0);
+    }
+    EXPECT_TRUE(saw_sound);
+    nlohmann::json prefs = ReadJson(d + "/prefs.json");
+    EXPECT_EQ(prefs["Sound"], 0);
+    EXPECT_EQ(prefs["ChangedName"], 1);
+    EXPECT_EQ(ReadJson(d + "/closed.json")["popups"], nlohmann::json::array());
+    SDL_Surface* shot = IMG_Load((d + "/menu.png").c_str());
+    ASSERT_TRUE(shot) << IMG_GetError();
+    EXPECT_GT(Colours(shot), 100) << "the menu is drawn in the picture";
+    SDL_FreeSurface(shot);
+  }
 }
 
 // A time trial chosen in the menus, played by an input file, and the menu after it: the script

@@ -149,7 +149,15 @@ TEST(MainMenu, ArrowsMoveTheSelectionInsideTheOpenDialogAndReturnPressesIt) {
     ASSERT_NE(navigation->selected(), nullptr);
     EXPECT_TRUE(navigation->selected()->IsDescendantOf(dialog)) << navigation->selected()->Path();
   }
-  EXPECT_TRUE(Object(game, "Navigation/Frame").active_self()) << "the highlight shows";
+  GameObject& frame = Object(game, "Navigation/Frame");
+  EXPECT_TRUE(frame.active_self()) << "the highlight shows";
+  // Around the selected button, not where the frame was made.
+  auto* selected_rect = navigation->selected()->GetComponent<RectTransform>();
+  auto* frame_rect = frame.GetComponent<RectTransform>();
+  Vec2 gap = frame_rect->ScreenCenter() - selected_rect->ScreenCenter();
+  EXPECT_LT(gap.Length(), 2.0f) << navigation->selected()->Path();
+  EXPECT_GT(frame_rect->ScreenSize().x, selected_rect->ScreenSize().x);
+  EXPECT_GT(frame_rect->ScreenSize().y, selected_rect->ScreenSize().y);
   std::string pressed = navigation->selected()->name();
   auto before = game.app().prefs().ToJson();
   auto popups = Popups(game);
