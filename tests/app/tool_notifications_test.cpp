@@ -4,9 +4,14 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include "build_paths.h"
 #include "platform/local_notifications.h"
 #include "shell/preference_keys.h"
 #include "support/command.h"
@@ -69,6 +74,36 @@ TEST(Notifications, NotifierWithoutANotificationServiceGoesOnAndRemembersItLooke
       ProgramPath("vantrel-tool") + " notifications run --once --data-dir " + dir.path().string());
   EXPECT_EQ(again.code, 0);
   EXPECT_EQ(again.output.find("Free Chest"), std::string::npos) << again.output;
+}
+
+// A real desktop: a private session bus, a display and dunst as the notification service. The
+// notifier shows what came due, and the service has it, with nothing that is not due yet.
+TEST(Notifications, ADueReminderReachesTheDesktopsNotificationService) {
+  if (RunCommand("command -v dunst && command -v dbus-launch && command -v Xvfb").code != 0) {
+    GTEST_SKIP() << "dunst, dbus-launch or Xvfb is not installed";
+  }
+  TempDir dir;
+  std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+  LocalNotifications schedule(dir.path());
+  schedule.Schedule({"Ann! New daily mission is ready!",
+                     "Complete your daily mission for a reward!", now - 1, "idle", "icon0"});
+  schedule.Schedule({"Later", "", now + 3600, "chest", "icon0"});
+  ASSERT_TRUE(schedule.Commit());
+  int display = 200 + static_cast<int>(::getpid() % 500);
+  CommandResult r =
+      RunCommand("DISPLAY_NUMBER=" + std::to_string(display) +
+                 " TOOL=" + ProgramPath("vantrel-tool") + " DATA=" + dir.path().string() + " " +
+                 std::string(VANTREL_SOURCE_DIR) + "/tests/app/desktop_notifications.sh 2>&1");
+  ASSERT_EQ(r.code, 0) << r.output;
+  std::size_t json_at = r.output.find('{');
+  ASSERT_NE(json_at, std::string::npos) << r.output;
+  nlohmann::json history = nlohmann::json::parse(r.output.substr(json_at), nullptr, false);
+  ASSERT_TRUE(history.is_object()) << r.output;
+  std::vector<std::string> shown;
+  for (const auto& n : history["data"][0])
+    shown.push_back(n["summary"]["data"]);
+  EXPECT_EQ(shown, std::vector<std::string>{"Ann! New daily mission is ready!"}) << r.output;
+  EXPECT_EQ(history["data"][0][0]["body"]["data"], "Complete your daily mission for a reward!");
 }
 
 }  // namespace
