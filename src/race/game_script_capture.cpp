@@ -260,6 +260,9 @@ Routine GameScript::CreateGif(std::filesystem::path also_to) {
       SetText(CanvasChild("PauseBoard/GifPreview/Saved"), where);
       Show(saved, Shown(CanvasChild("PodiumBoard")));
       Show(CanvasChild("PauseBoard/GifPreview/Saved"), Shown(CanvasChild("PauseBoard")));
+      SetText(CanvasChild("InfinityRun/RetryBoard/GifPreview/Saved"), where);
+      Show(CanvasChild("InfinityRun/RetryBoard/GifPreview/Saved"),
+           Shown(CanvasChild("InfinityRun/RetryBoard")));
       Show(CanvasChild("PodiumBoard/ShareBoard/OpenFolder"), Shown(CanvasChild("PodiumBoard")));
     } else if (game_data) {
       Log::Error("{}", error);

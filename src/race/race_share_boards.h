@@ -14,6 +14,9 @@ void BuildShareBoard(GameObject& podium_root);
 void BuildRunLinkShare(GameObject& time_board);
 // On the pause board: "GifPreview" left of the menu, with its own "ShareButton" and "Saved".
 void BuildPausePreview(GameObject& pause_board);
+// On the endless run's retry board: "GifPreview" left of its panel, with "ShareButton" and
+// "Saved"; hidden when the race is not recorded.
+void BuildEndlessPreview(GameObject& retry_board);
 // The pause menu makes room for the preview when the race is recorded.
 void LayOutPauseBoard(GameObject& pause_board, bool with_preview);
 // The words on "UploadingRun".
