@@ -11,6 +11,7 @@
 #include "platform/log.h"
 #include "platform/net/json_answer.h"
 #include "server/access_rules.h"
+#include "server/admin_report.h"
 #include "server/analytics_store.h"
 #include "server/auth_service.h"
 #include "server/database.h"
@@ -110,6 +111,7 @@ struct BackendServer::Parts {
   std::unique_ptr<LinkService> links;
   std::unique_ptr<AnalyticsStore> analytics;
   Metrics metrics;
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   std::unique_ptr<RateLimiter> requests;
   std::unique_ptr<RateLimiter> signups;
   std::unique_ptr<HttpFront> http;
@@ -272,6 +274,34 @@ void BackendServer::Parts::Install() {
      Route("health", [](const HttpRequest&, HttpResponse& res) { res.Set("ok", kText); }));
   On("GET", "/metrics", Route("metrics", [this](const HttpRequest&, HttpResponse& res) {
        res.Set(metrics.Prometheus(), "text/plain; version=0.0.4; charset=utf-8");
+     }));
+
+  // The operators' page: the page and its script are open (they hold no figures), the figures
+  // answer the operators' token only.
+  auto admin_headers = [](HttpResponse& res) {
+    res.headers.emplace_back("Content-Security-Policy",
+                             "default-src 'none'; script-src 'self'; connect-src 'self';"
+                             " style-src 'unsafe-inline'");
+    res.headers.emplace_back("Cache-Control", "no-store");
+  };
+  On("GET", "/admin", Route("admin", [admin_headers](const HttpRequest&, HttpResponse& res) {
+       admin_headers(res);
+       res.Set(AdminReport::Page(), "text/html; charset=utf-8");
+     }));
+  On("GET", "/admin/app.js", Route("admin", [admin_headers](const HttpRequest&, HttpResponse& res) {
+       admin_headers(res);
+       res.Set(AdminReport::Script(), "text/javascript; charset=utf-8");
+     }));
+  On("GET", "/admin/report",
+     SignedRoute("admin", [this](const HttpRequest&, HttpResponse& res, const Identity& who) {
+       if (!who.is_operator) return JsonError(res, 403, "operators only");
+       double uptime =
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+       res.headers.emplace_back("Cache-Control", "no-store");
+       res.Set(AdminReport::Build(*this->db, metrics, uptime,
+                                  static_cast<std::int64_t>(std::time(nullptr)))
+                   .dump(),
+               kJson);
      }));
 
   On("POST", "/links",

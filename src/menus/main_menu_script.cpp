@@ -146,6 +146,10 @@ void MainMenuScript::Start() {
     if (g && g->_server_data) g->_server_data->UpdateUserData();
   }
   ShowName();
+  if (g) {
+    g->SendNotifications();
+    g->CheckRetention();
+  }
   if (!prefs.HasKey(PrefKeys::UPDATED_USER_DATA) && g && g->_server_data) {
     g->_server_data->UpdateUserData();
   }

@@ -3,6 +3,7 @@
 #include "platform/animation/animator.h"
 #include "platform/game_object.h"
 #include "race/game_script.h"
+#include "race/race_share_boards.h"
 #include "race/race_ui_parts.h"
 
 namespace vantrel {
@@ -45,8 +46,8 @@ void BuildRetryBoard(GameObject& run) {
              [](GameScript& race) { race.InfinityRetryButton(); });
   RaceButton(panel, "Exit", "Menu", "UI/Race/button_red", {165, -240}, {260, 110},
              [](GameScript& race) { race.InfinityExitButton(); });
-  // The retry board is laid over the GIF capture's preview place.
-  Hidden(board, "GifPreview");
+  // The race picture's preview beside the panel, with its share button.
+  BuildEndlessPreview(board);
   board.SetActive(false);
 }
 

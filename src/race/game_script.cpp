@@ -7,6 +7,9 @@
 #include <optional>
 #include <utility>
 
+#include "capture/gif_export.h"
+#include "capture/gif_ring.h"
+#include "economy/loot_box_data.h"
 #include "economy/skin_data.h"
 #include "maps/level_map.h"
 #include "menus/menu_navigation.h"
@@ -48,6 +51,7 @@
 #include "race/race_automation.h"
 #include "race/race_choice.h"
 #include "race/race_route_script.h"
+#include "race/race_share_boards.h"
 #include "race/rope_thread_script.h"
 #include "race/start_race_script.h"
 #include "race/user_level.h"
@@ -312,6 +316,10 @@ void GameScript::Start() {
   ShowCanvasChild("InfinityRun", mode == Mode::InfinityRun);
   _infinity_retry_board = CanvasChild("InfinityRun/RetryBoard");
   if (_blocks_script) _blocks_script->Init();
+  InitGifCapture();
+  if (GameObject* pause_board = CanvasChild("PauseBoard")) {
+    LayOutPauseBoard(*pause_board, _gif_ring != nullptr);
+  }
   StartGame(false);
   InitPreviewCamera();
   // The gem counter belongs to the bonus run.
@@ -325,6 +333,7 @@ void GameScript::Start() {
 void GameScript::StartGame(bool retry) {
   if (!_level_object || !rigid_body) return;
   GameData* game_data = GameData::game_data;
+  if (game_data) game_data->CheckRetention();
   Mode mode = CurrentMode();
   int level = CurrentLevel();
   RestartRaceTime(_clock);
@@ -670,6 +679,7 @@ void GameScript::Update() {
     _trail->SetActive(true);
   }
   HandleBonusModeUpdate();
+  HandlePreviewGif();
   if (_finished_race) HandleFinishRace();
   HandlePauseKeys();
 }

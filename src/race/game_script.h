@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -24,6 +25,9 @@
 namespace vantrel {
 
 class AudioTrackScript;
+class GifExport;
+class GifRing;
+class RecordCameraScript;
 class BannerView;
 class BlocksScript;
 class CameraScript;
@@ -498,6 +502,35 @@ class GameScript : public Component {
   void InfinityShareButton();
   void RetryEndlessRun();
   bool InfinityRetryBoardShown() const;
+
+  // ---- The race picture: capture, preview, export and sharing (game_script_capture.cpp) ----
+  // The ring of the last seconds (null when animated pictures are not recorded) and the
+  // camera's capture of it.
+  std::unique_ptr<GifRing> _gif_ring;
+  RecordCameraScript* _record_camera_script = nullptr;
+  bool _creating_gif = false;
+  int _next_preview_gif_index = 0;
+  float _next_preview_gif_frame_time = 0.0f;
+  // The export on its worker thread, and where the last one was saved for the player.
+  std::unique_ptr<GifExport> _gif_export;
+  std::filesystem::path _shared_picture_path;
+  void InitGifCapture();
+  // Whether this drawn frame may go into the ring: racing, not paused, no export running.
+  bool MayCaptureGif() const;
+  void InitPreviewGif();
+  void HandlePreviewGif();
+  // The boards' share button: the animated picture, or the finish's still when not recording.
+  void ShareGif();
+  Routine CreateGif(std::filesystem::path also_to);
+  Routine PrintScreen();
+  // Shows the folder the last picture was saved in.
+  void OpenSharedPictureFolder();
+  // The podium's run-link share: uploads the run first.
+  void ShareButtonClicked();
+  Routine WaitForShareUpload();
+  // Automation: saves the finish's animated picture (or still) to `gif_out` (`still_out`) as the
+  // share button would, then continues; a failure fails the run.
+  Routine SaveFinishPictures(std::filesystem::path gif_out, std::filesystem::path still_out);
 
  protected:
   void Awake() override;

@@ -107,7 +107,8 @@ void GameScript::EndLevel() {
   _place = FinishedRace(game_data ? game_data->_player_name : std::string(), _clock._race_time);
   Log::Info("Finished level {} in {} ({} steps), place {}", level, _clock._race_time,
             _clock._race_time_frames, _place);
-  // The result picture comes with the capture.
+  // Without the animated picture the finish is kept as a still.
+  if (!_gif_ring) StartRoutine(PrintScreen(), "PrintScreen");
   if (_route_script && _replays && _replays->AnyGhost()) {
     GameObject* label = CanvasChild("CurrentPlace");
     SetPlaceString(label ? label->GetComponent<Text>() : nullptr, _place);
@@ -558,10 +559,18 @@ void GameScript::ReachedPodium() {
   ShowCanvasChild("PodiumBoard", true);
   SetPodiumText("PlaceBoard/PlaceInput", PlaceText(std::clamp(_place, 1, 9)));
   SetPodiumText("TimeBoard/TimeInput", GameData::TimeToText(_clock._race_time));
-  // The result picture comes with the capture.
+  InitPreviewGif();
   if (GameObject* share = PodiumChild("TimeBoard/ShareButton")) {
     share->SetActive(CurrentLevel() != 1);
   }
+  bool recording = _gif_ring != nullptr;
+  if (GameObject* text = CanvasChild("PodiumBoard/ShareBoard/ShareButton/Text")) {
+    if (Text* t = text->GetComponent<Text>()) t->text = recording ? "SHARE GIF" : "SHARE PIC";
+  }
+  // Without recording there is a picture only once the finish's still is taken.
+  GameData* data = GameData::game_data;
+  ShowCanvasChild("PodiumBoard/ShareBoard",
+                  recording || (data && data->_screen_shot_texture != nullptr));
   SetPodiumText("TimeBoard/BestInput",
                 GameData::TimeToText(_best_time > 0.0f ? _best_time : _clock._race_time));
   // The offer stands only while a video is there to watch.

@@ -82,7 +82,9 @@ void GameScript::PauseGame() {
   Trigger(CanvasChild("PauseBoard"), "PopupDrop");
   ShowCanvasChild("PauseBoard/PauseMenu", true);
   ShowCanvasChild("PauseBoard/AreYouSure", false);
+  ShowCanvasChild("PauseBoard/GifPreview/Saved", false);
   UpdateSoundButtons();
+  InitPreviewGif();
 }
 
 void GameScript::ClosePauseMenu() {

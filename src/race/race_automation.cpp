@@ -102,6 +102,12 @@ bool RaceAutomation::AfterRaceStep(GameScript& race) {
 }
 
 void RaceAutomation::TouchToContinueShown(GameScript& race) {
+  if (!_options.gif_out.empty() || !_options.still_out.empty() ||
+      !_options.gif_frames_out.empty()) {
+    race.StartRoutine(race.SaveFinishPictures(_options.gif_out, _options.still_out),
+                      "SaveFinishPictures");
+    return;
+  }
   if (_options.touch_to_continue) race.TouchToContinue();
 }
 

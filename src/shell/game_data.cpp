@@ -81,10 +81,6 @@ void GameData::LogDeviceFacts() const {
             SDL_GetCPUCount(), SDL_GetSystemRAM());
 }
 
-void GameData::SendNotifications() {
-  Log::Line("SendNotifications");
-}
-
 bool GameData::LoadImageToObject(GameObject& game_object, float pixels_per_unit) {
   if (!_user_map_texture && _user_map_image) {
     std::string error;

@@ -266,7 +266,12 @@ class GameData : public Component {
   static constexpr double REWARD_AD_SHOW_SECONDS = 2.0;
   static constexpr int REWARD_AD_RETRY_SECONDS = 3;
   static constexpr float CURTAIN_ALPHA_STEP = 0.1f;
+  // Replaces the device's scheduled reminders (economy/game_data_notifications.cpp).
   void SendNotifications();
+  // Stamps the first play and reports the day 1, 7 and 30 returns (shell/game_data_retention.cpp).
+  void CheckRetention();
+  // The retention event due for a player `seconds` after the first play, or null.
+  static const char* RetentionEvent(std::int64_t seconds);
   void InitAudio();
   // Races a map picture another program handed over (the command line, a file dropped on the
   // window), after copying it into the data folder as RECEIVED_PICTURE_NAME.

@@ -29,29 +29,6 @@ std::string Bin(const char* name) {
   return ProgramPath(name);
 }
 
-// A screenshot the game wrote, read back by libpng as any picture viewer would.
-Image ReadShot(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes{std::istreambuf_iterator<char>(in), {}};
-  LibpngRead read = ReadWithLibpng(bytes);
-  EXPECT_TRUE(read.ok) << path << ": " << read.error;
-  return read.image;
-}
-
-// How busy a picture is: the distinct colours on a grid of every eighth pixel.
-std::size_t GridColours(const Image& image) {
-  std::set<std::uint32_t> colours;
-  for (int y = 0; y < image.height; y += 8) {
-    for (int x = 0; x < image.width; x += 8) {
-      const std::uint8_t* p = image.pixel(x, y);
-      colours.insert(static_cast<std::uint32_t>(p[0]) << 24 |
-                     static_cast<std::uint32_t>(p[1]) << 16 |
-                     static_cast<std::uint32_t>(p[2]) << 8 | p[3]);
-    }
-  }
-  return colours.size();
-}
-
 nlohmann::json Dump(const TempDir& dir) {
   Result r = Sh(Bin("vantrel-tool") + " prefs dump --data-dir " + dir.path().string());
   EXPECT_EQ(r.code, 0) << r.output;

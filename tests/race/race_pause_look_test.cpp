@@ -44,11 +44,29 @@ TEST(PauseLook, TheRaceBehindTheBoardKeepsWhatTheDimsAlphaLeaves) {
     const UIImage& dim = *race._canvas->Find("UIFade")->GetComponent<UIImage>();
     ASSERT_FLOAT_EQ(dim.alpha, 0.65f);
     const float fade[3] = {dim.color.r * 255.0f, dim.color.g * 255.0f, dim.color.b * 255.0f};
-    // Outside the board: the left and right fifths of the screen.
+    // Outside the board's panels (the menu and, beside it, the race picture's preview), with a
+    // margin for their rims and shadows.
+    std::vector<std::pair<Vec2, Vec2>> panels;  // screen pixels, y down: min and max
+    for (const char* path : {"PauseBoard/PauseMenu", "PauseBoard/GifPreview"}) {
+      GameObject* o = race._canvas->Find(path);
+      if (!o || !o->ActiveInHierarchy()) continue;
+      const auto* rect = o->GetComponent<RectTransform>();
+      Vec2 c = rect->ScreenCenter(), half = rect->ScreenSize() * 0.5f;
+      float top = static_cast<float>(before.height) - (c.y + half.y);
+      panels.push_back({{c.x - half.x - 12.0f, top - 12.0f},
+                        {c.x + half.x + 12.0f, top + 2.0f * half.y + 12.0f}});
+    }
+    auto on_a_panel = [&](int x, int y) {
+      for (const auto& [lo, hi] : panels) {
+        if (x >= lo.x && x <= hi.x && y >= lo.y && y <= hi.y) return true;
+      }
+      return false;
+    };
+    ASSERT_FALSE(panels.empty());
     std::vector<float> kept;
     for (int y = 4; y < before.height; y += 13) {
       for (int x = 4; x < before.width; x += 17) {
-        if (x > before.width / 5 && x < before.width * 4 / 5) continue;
+        if (on_a_panel(x, y)) continue;
         const std::uint8_t* p = before.pixel(x, y);
         const std::uint8_t* q = after.pixel(x, y);
         for (int c = 0; c < 3; ++c) {

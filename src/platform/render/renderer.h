@@ -108,6 +108,11 @@ class Renderer final : public EngineSystem {
   const std::string& screenshot_error() const { return _screenshot_error; }
   static bool SavePng(const Image& image, const std::filesystem::path& path, std::string* error);
 
+  // Copies the whole of `from` over the whole of `to` (a render target; null: the screen),
+  // scaled with linear filtering, on the renderer: nothing is read back. Halving a picture this
+  // way averages each 2 x 2 block, as a mipmap level does.
+  bool CopyTexture(const Texture& from, Texture* to);
+
   // Draws the world as `camera` sees it into its target (or the screen), now.
   void DrawCamera(Camera& camera);
 
