@@ -239,7 +239,7 @@ def mission_badge():
                             {"type": "Animator", "triggers": ["Pressed", "Normal", "PopAndBack"],
                              "unscaled_time": True},
                             {"type": "ButtonScript", "_function": [call("MissionClicked")]}], [
-        obj("Shine", [rt((0.5, 0.5), (0, 0), (230, 230)),
+        obj("Shine", [rt((0.5, 0.5), (0, 0), (180, 180)),
                       image("Effects/ring", color="#fff3c4c0")], active=False),
         obj("Star", [rt((0, 1), (40, -30), (46, 46)), image("UI/Race/star")]),
         label("Title", "MISSION", 24, (0.5, 1), (18, -30), (130, 30), LIGHT, outline=2),
@@ -341,26 +341,9 @@ def soon_panel(name, heading, body, done="DoneClicked", extra_children=()):
         ])], active=False)
 
 
-def ropes_panel():
-    return obj("RopesPanel", [rt(stretch=True), {"type": "CanvasGroup", "alpha": 0},
-                              {"type": "Animator", "triggers": ["In"], "unscaled_time": True},
-                              {"type": "PanelAlphaScript"}], [
-        board("Board", (0, 10), (1000, 580), [
-            title("YOUR ROPE", 54, 620),
-            obj("RopeDisplay", [rt((0.5, 0.5), (0, 110), (180, 180)),
-                                image("Rope0/rope0display", preserve_aspect=True)]),
-            label("Body", "Choosing and upgrading ropes is coming soon.", 34, (0.5, 0.5),
-                  (0, -30), (860, 60), LIGHT, outline=2),
-            button("Done", "Back", (-220, 80), (300, 100), [call("RopesDoneClicked")], look=RED,
-                   anchor=(0.5, 0), word_size=40),
-            button("RaceButton", "RACE!", (200, 80), (380, 110), [call("RopesRaceButton")],
-                   anchor=(0.5, 0), word_size=54),
-        ])], active=False)
-
-
 TABS = [("ArenaButton", "PlayPanel", "Arena", "arena"),
         ("SkinsButton", "SkinsPanel", "Skins", "skins"),
-        ("RopeUpgradeButton", "UpgradeRopePanel", "Ropes", "ropes"),
+        ("RopesButton", "RopesPanel", "Ropes", "ropes"),
         ("ShopButton", "ShopPanel", "Shop", "shop"),
         ("TimeTrialButton", "TimeTrialPanel", "Trials", "timetrial"),
         ("FriendsButton", "FriendsPanel", "Friends", "friends"),
@@ -381,10 +364,14 @@ def tab_bar():
                 obj("Icon", [rt(stretch=True), image(f"UI/Menu/tab_{icon}")])]),
             obj("Text", [rt((0.5, 0), (0, 24), (156, 40)), text(word, 28, "#ffffff")]),
         ]))
-    # The rope selection before a race: a tab without a button of its own on the bar.
+    # The rope selection before a race and the celebration of an upgrade: tabs without a button
+    # of their own on the bar.
     tabs.append(obj("RopesButtonO", [rt((0.5, 0.5), (0, 0), (10, 10)),
                                      {"type": "MainButtonsScript", "_panel": "/Panels/RopesPanel"}],
                     active=False))
+    tabs.append(obj("RopeUpgradeButton", [rt((0.5, 0.5), (0, 0), (10, 10)),
+                                          {"type": "MainButtonsScript",
+                                           "_panel": "/Panels/UpgradeRopePanel"}], active=False))
     tabs.append(loot_tab())
     # The bar fades while a full-screen tab (the chest opening) is shown.
     return obj("MainButtons", [rt((0.5, 0), (0, 16), (len(TABS) * width + 20, 160),
@@ -392,16 +379,17 @@ def tab_bar():
 
 
 def panels():
+    import menu_scene_shop as shop
     soon = "arrives with a later update of the game. Until then, race in the Arena!"
     return obj("Panels", [{"type": "Canvas", "reference_resolution": [1920, 1080],
                            "sort_order": 10},
                           {"type": "MainMenuScript"}, {"type": "AudioSource", "loop": True}], [
         obj("Background", [rt(stretch=True), image("UI/Menu/backdrop")]),
         play_panel(),
-        ropes_panel(),
-        soon_panel("SkinsPanel", "SKINS", "Dressing up your racer " + soon),
-        soon_panel("UpgradeRopePanel", "ROPES", "Upgrading your ropes " + soon),
-        soon_panel("ShopPanel", "SHOP", "The shop " + soon),
+        shop.ropes_panel(),
+        shop.skins_panel(),
+        shop.upgrade_rope_panel(),
+        shop.shop_panel(),
         time_trial_panel(),
         soon_panel("FriendsPanel", "FRIENDS", "Racing your friends " + soon),
         soon_panel("TeamPanel", "TEAMS", "Teams and team battles " + soon),
@@ -864,6 +852,7 @@ def sub_menus():
                     [call("ChestSlotsFullClose", PLAY, "PlayMenuScript")], anchor=(1, 1)))
     unlock_chest = chest_dialogs()
     choose, reward, invite, inviter, claim = reward_dialogs()
+    import menu_scene_shop as shop
     fade = obj("UIFade", [rt(stretch=True), image(color="#05060c", touches=True),
                           {"type": "CanvasGroup"},
                           {"type": "Animator", "triggers": ["UIFadeIn"], "unscaled_time": True}],
@@ -871,7 +860,8 @@ def sub_menus():
     return obj("SubMenus", [{"type": "Canvas", "reference_resolution": [1920, 1080],
                              "sort_order": 50}], [
         fade, settings, quality, change_name, feedback, credits, privacy, rate, exit_menu,
-        prestige, chests_full, unlock_chest, choose, invite, inviter, claim, reward, agree])
+        prestige, chests_full, unlock_chest, choose, invite, inviter, claim, reward,
+        *shop.popups(), agree])
 
 
 def navigation():
@@ -907,8 +897,10 @@ def main_canvas():
 
 
 def main():
+    import menu_scene_shop as shop
     scene = {"objects": [panels(), wallet_and_buttons(), sub_menus(), navigation(),
                          main_canvas()]}
+    shop.decorate(scene)
     out = os.path.join(ROOT, "scenes", "MainMenuScene.json")
     os.makedirs(os.path.dirname(out), exist_ok=True)
     with open(out, "w") as f:

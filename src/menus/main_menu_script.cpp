@@ -5,6 +5,8 @@
 #include "maps/level_map.h"
 #include "menus/main_buttons_script.h"
 #include "menus/play_menu_script.h"
+#include "menus/shop_panel_script.h"
+#include "menus/wallet_feedback.h"
 #include "online/server_data.h"
 #include "platform/animation/animator.h"
 #include "platform/app.h"
@@ -707,6 +709,8 @@ void MainMenuScript::UpdatePrestige() {
           std::to_string(GameData::PrestigeBoost(prefs)));
   SetText("SubMenus/PrestigeMenu/Board/TotalPrestigeLevel", total);
   SetText("MainMenuButtons/PrestigeButton/PrestigeLevel", total);
+  // The shop's coin packs grow with the prestige level.
+  ShopPanelScript::RunShop();
   if (GameObject* picture = Find("SubMenus/PrestigeMenu/Board/League")) {
     if (auto* image = picture->GetComponent<UIImage>())
       image->sprite = GameData::LeagueAsset(league);
@@ -726,6 +730,8 @@ void MainMenuScript::BuyPrestigeCoinsClicked() {
   PreferenceStore& prefs = app().prefs();
   GameData* g = GameData::game_data;
   if (GameData::PrestigeValue(prefs) > 0 && GameData::BuyPrestige(prefs)) {
+    // The coins paid and the level bought reach the disk together, at once.
+    prefs.Save();
     UpdatePrestige();
     if (auto* s = Sounds()) s->Purchase();
     Trigger("MainMenuButtons/PrestigeButton", "PopAndBack");
@@ -737,8 +743,7 @@ void MainMenuScript::BuyPrestigeCoinsClicked() {
     }
     return;
   }
-  if (auto* s = Sounds()) s->Error();
-  Trigger("MainMenuButtons/Money/buy_more_image1", "PopAndBack");
+  NotEnoughFunds(app(), Currency::Coins);
 }
 
 void MainMenuScript::BuyPrestigeAdClicked() {

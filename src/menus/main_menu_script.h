@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/game_object.h"
 #include "platform/vec2.h"
 
 namespace vantrel {
@@ -91,6 +92,14 @@ class MainMenuScript : public Component {
   static float BarFill(float progress) { return progress * 0.79999995f + 0.1f; }
   // The tab icons' scale for a screen shape: 1 at 4:3, growing to 1.3 on wide screens.
   static float TabIconScale(float width, float height);
+
+  // A component of the menu scene's object at `path`, also while the object is inactive (and so
+  // before its Awake has run).
+  template <class T>
+  static T* MenuComponent(std::string_view path) {
+    GameObject* o = _main_menu ? _main_menu->Find(path) : nullptr;
+    return o ? o->template GetComponent<T>() : nullptr;
+  }
 
   // Popups under "SubMenus/": open with the trigger ("Pop" or "PopupDrop") and UIFade.
   GameObject* OpenPopup(std::string_view name, std::string_view trigger, bool sound);

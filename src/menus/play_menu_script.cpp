@@ -121,8 +121,6 @@ void PlayMenuScript::Run() {
           RopesData::RopeTokensNextLevel(rope, RopesData::RopeLevel(prefs, rope)));
     }
   }
-  // The rope choice before a race shows the same rope.
-  SetSprite(app().scenes().active_scene().Find("Panels/RopesPanel/Board/RopeDisplay"), rope_sprite);
 }
 
 void PlayMenuScript::UpdatePreviousLevel(int previous_level) {

@@ -1,5 +1,7 @@
 #include "menus/ui_script.h"
 
+#include "menus/button_script.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -117,6 +119,11 @@ bool TakesTaps(const GameObject& object) {
     if (!c->IsActiveAndEnabled()) continue;
     if (auto* s = dynamic_cast<const Selectable*>(c.get())) {
       if (s->IsInteractable()) return true;
+      continue;
+    }
+    // A greyed-out button of the game takes no taps.
+    if (auto* b = dynamic_cast<const ButtonScript*>(c.get())) {
+      if (b->_interactable) return true;
       continue;
     }
     if (dynamic_cast<const IPointerClickHandler*>(c.get())) return true;

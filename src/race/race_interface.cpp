@@ -200,7 +200,8 @@ void BuildPauseBoard(GameObject& canvas) {
 
   // Arrows and a pad's stick pick a button, Return or A presses it.
   GameObject& highlight = FullScreen(board, "Navigation");
-  GameObject& frame = FullScreen(highlight, "Frame");
+  // Placed and sized over the picked button by its centre, like the menus' frame.
+  GameObject& frame = Element(highlight, "Frame", {0.5f, 0.5f}, {0, 0}, {100, 100});
   SlicedPicture(frame, "UI/Menu/selection").raycast_target = false;
   frame.SetActive(false);
   board.AddComponent<MenuNavigation>()._frame = &frame;

@@ -99,6 +99,8 @@ struct PrefKeys {
   static constexpr std::string_view LAST_PANEL_BUTTON = "LastPanelButton";
   static constexpr std::string_view ALREADY_RATED = "AlreadyRated";
   static constexpr std::string_view RATED_APP_ON_STORE = "RatedAppOnStore";
+  // The store orders already paid out as gems, one id a line (the newest kept).
+  static constexpr std::string_view STORE_CREDITED_ORDERS = "StoreCreditedOrders";
 
   // Retention and ads.
   static constexpr std::string_view FIRST_TIME_RECORDED = "FirstTimeRecorded";

@@ -138,6 +138,60 @@ TEST(UiScriptRun, ARaceStartedInTheMenusPlaysTheInputFileAndTheScriptGoesOnInThe
   EXPECT_GT(prefs.value("SecondsPlayed", 0), 10) << "the race time of the run";
 }
 
+// Buying by script: coins for gems, a rope upgrade and a skin, each on disk when the game ends;
+// a second run without the gems is refused and pointed at the shop, and pays nothing.
+TEST(UiScriptRun, PurchasesAreKeptAndAPurchaseWithoutTheGemsIsRefused) {
+  TempDir dir;
+  std::string d = dir.path().string();
+  ASSERT_EQ(RunCommand(ProgramPath("vantrel-tool") + " prefs set --data-dir " + d +
+                       " PrivacyPolicyAgreedV4=1 ChangedName=1 FinishedTutorial=1 League=2"
+                       " Rope0Tokens=5")
+                .code,
+            0);
+  CommandResult r = Game(dir,
+                         "tap ShopButton\n"
+                         "tap buy_coins1\n"
+                         "tap BuyButton   # 300 gems for 4000 coins\n"
+                         "tap RopesButton\n"
+                         "tap Fisherman’s Rope\n"
+                         "tap Upgrade   # 5 tokens and 100 coins\n"
+                         "wait 180   # the celebration's show, to its end\n"
+                         "tap UpgradeRopePanel   # back to the ropes\n"
+                         "tap Skins\n"
+                         "tap Skin7\n"
+                         "tap BuyButton   # 200 gems\n"
+                         "wait 30\n",
+                         " --no-draw --backend offline");
+  ASSERT_EQ(r.code, 0) << r.output;
+  CommandResult dump = RunCommand(ProgramPath("vantrel-tool") + " prefs dump --data-dir " + d);
+  ASSERT_EQ(dump.code, 0) << dump.output;
+  nlohmann::json prefs = nlohmann::json::parse(dump.output, nullptr, false);
+  EXPECT_EQ(prefs.value("Money", -1), 3900) << prefs.dump();
+  EXPECT_EQ(prefs.value("Gems", -1), 0);
+  EXPECT_EQ(prefs.value("Rope0Level", -1), 2);
+  EXPECT_EQ(prefs.value("Rope0Tokens", -1), 0);
+  EXPECT_EQ(prefs.value("Skin7", -1), 1);
+  EXPECT_EQ(prefs.value("CurrentSkin", -1), 7);
+
+  r = Game(dir,
+           "tap ShopButton\n"
+           "tap buy_coins1\n"
+           "tap BuyButton\n"
+           "wait-for Go to the shop 2\n"
+           "tap Go to the shop\n"
+           "dump " +
+               d + "/shop.json\n",
+           " --no-draw --backend offline");
+  ASSERT_EQ(r.code, 0) << r.output;
+  nlohmann::json shop = ReadJson(d + "/shop.json");
+  EXPECT_EQ(shop["panel"], "ShopPanel");
+  EXPECT_TRUE(shop["popups"].empty()) << shop["popups"].dump();
+  dump = RunCommand(ProgramPath("vantrel-tool") + " prefs dump --data-dir " + d);
+  nlohmann::json after = nlohmann::json::parse(dump.output, nullptr, false);
+  EXPECT_EQ(after.value("Money", -1), 3900);
+  EXPECT_EQ(after.value("Gems", -1), 0);
+}
+
 // A ready chest opened by script: its cards turn one tap at a time, a dump reads them, and the
 // wallet holds the loot once.
 TEST(UiScriptRun, AChestOpensCardByCardAndIsPaidOnce) {

@@ -176,7 +176,7 @@ TEST(RewardedVideo, TheFirstOfTheDayPaysGemsEachExtendsTheBoostASkippedOnePaysNo
   Tap(p.game, "Watch video");
   // The curtain is up while the video loads, and the automation sees it.
   EXPECT_TRUE(Shown(p.game, "GameData/Canvas/InterstitialAd"));
-  EXPECT_NE(ui_view::Dump(p.game.app()).dump().find("Loading Ad..."), std::string::npos);
+  EXPECT_EQ(ui_view::Dump(p.game.app())["ad"]["curtain"], "Loading Ad...");
   p.WatchVideoToTheEnd();
   ASSERT_TRUE(p.game.FramesUntil([&] { return Open(p.game, "RewardMenu"); }));
   EXPECT_TRUE(Shown(p.game, "SubMenus/RewardMenu/Board/RewardImageGems"));

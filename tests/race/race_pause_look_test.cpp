@@ -1,5 +1,6 @@
-// The dim behind the pause board, in real pixels of the software renderer: the race behind it,
-// world and controls alike, keeps the light the dim's alpha leaves.
+// The pause board's look, drawn: the race behind it, world and controls alike, keeps the light
+// the dim's alpha leaves (real pixels of the software renderer), and the keys' highlight frames
+// the button they picked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/menu_navigation.h"
 #include "platform/image/image.h"
 #include "platform/input/input.h"
 #include "platform/render/renderer.h"
@@ -25,7 +27,7 @@ Image Read(RaceRun& run) {
   return frame ? *frame : Image();
 }
 
-TEST(PauseDim, TheRaceBehindTheBoardKeepsWhatTheDimsAlphaLeaves) {
+TEST(PauseLook, TheRaceBehindTheBoardKeepsWhatTheDimsAlphaLeaves) {
   for (std::pair<int, int> screen : {std::pair{1280, 720}, {1024, 768}, {1680, 720}}) {
     SCOPED_TRACE(std::to_string(screen.first) + "x" + std::to_string(screen.second));
     RaceRun run(RaceRun::Choice(2, std::string(WALK), Mode::TimeTrial), {}, true, "offline",
@@ -80,6 +82,32 @@ TEST(PauseDim, TheRaceBehindTheBoardKeepsWhatTheDimsAlphaLeaves) {
     EXPECT_NEAR(kept[kept.size() / 2], 1.0f - dim.alpha, 0.02f);
     EXPECT_NEAR(kept[kept.size() / 20], 1.0f - dim.alpha, 0.04f);
     EXPECT_NEAR(kept[kept.size() * 19 / 20], 1.0f - dim.alpha, 0.04f);
+  }
+}
+
+TEST(PauseLook, TheKeysHighlightFramesThePickedButton) {
+  RaceRun run(RaceRun::Choice(901, std::nullopt, Mode::TimeTrial), {}, true);
+  run.UntilStarted();
+  GameScript& race = run.race();
+  race.PauseGame();
+  run.Frames(1);
+  auto* navigation = race._canvas->Find("PauseBoard")->GetComponent<MenuNavigation>();
+  for (int presses = 1; presses <= 2; ++presses) {
+    run.app->input().Queue(InputEvent::KeyDown(Key::Down));
+    run.Frames(1);
+    run.app->input().Queue(InputEvent::KeyUp(Key::Down));
+    run.Frames(2);
+    ASSERT_NE(navigation->selected(), nullptr);
+    SCOPED_TRACE(navigation->selected()->Path());
+    auto* frame = race._canvas->Find("PauseBoard/Navigation/Frame")->GetComponent<RectTransform>();
+    auto* button = navigation->selected()->GetComponent<RectTransform>();
+    ASSERT_TRUE(frame->game_object().active_self());
+    EXPECT_LT((frame->ScreenCenter() - button->ScreenCenter()).Length(), 2.0f);
+    Vec2 f = frame->ScreenSize(), b = button->ScreenSize();
+    EXPECT_GT(f.x, b.x);
+    EXPECT_GT(f.y, b.y);
+    EXPECT_LT(f.x, b.x * 1.3f) << "a frame around the button, not across the screen";
+    EXPECT_LT(f.y, b.y * 1.5f);
   }
 }
 
