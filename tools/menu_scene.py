@@ -11,6 +11,7 @@ The object names are the ones the menu's code looks up.
 """
 import json
 import os
+import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 
@@ -317,8 +318,8 @@ def panels():
         soon_panel("UpgradeRopePanel", "ROPES", "Upgrading your ropes " + soon),
         soon_panel("ShopPanel", "SHOP", "The shop " + soon),
         soon_panel("TimeTrialPanel", "ENDLESS", "The endless run " + soon),
-        soon_panel("FriendsPanel", "FRIENDS", "Racing your friends " + soon),
-        soon_panel("TeamPanel", "TEAMS", "Teams and team battles " + soon),
+        menu_social.friends_panel(),
+        menu_social.team_panel(),
         soon_panel("LootPanel", "CHESTS", "Opening chests " + soon),
         tab_bar(),
     ])
@@ -591,7 +592,7 @@ def sub_menus():
     return obj("SubMenus", [{"type": "Canvas", "reference_resolution": [1920, 1080],
                              "sort_order": 50}], [
         fade, settings, quality, change_name, feedback, credits, privacy, rate, exit_menu,
-        prestige, chests_full, unlock_chest, chest_opened, agree])
+        prestige, chests_full, unlock_chest, chest_opened, *menu_social.sub_menus(), agree])
 
 
 def navigation():
@@ -625,6 +626,7 @@ def main_canvas():
 
 
 def main():
+    menu_social.write_prefabs()
     scene = {"objects": [panels(), wallet_and_buttons(), sub_menus(), navigation(),
                          main_canvas()]}
     out = os.path.join(ROOT, "scenes", "MainMenuScene.json")
@@ -635,4 +637,6 @@ def main():
 
 
 if __name__ == "__main__":
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import menu_social  # noqa: E402 (it builds on the helpers above)
     main()

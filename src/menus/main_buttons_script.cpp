@@ -1,7 +1,9 @@
 #include "menus/main_buttons_script.h"
 
+#include "menus/friends_panel_script.h"
 #include "menus/main_menu_script.h"
 #include "menus/play_menu_script.h"
+#include "menus/team_panel_script.h"
 #include "platform/animation/animator.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
@@ -77,6 +79,10 @@ void MainButtonsScript::Pressed(bool first_press) {
     prefs.SetString(PrefKeys::LAST_PANEL_BUTTON, name);
   }
   if (auto* play = _panel ? _panel->GetComponent<PlayMenuScript>() : nullptr) play->Run();
+  // The friends and teams tabs carry their scripts on the panel's board.
+  GameObject* board = _panel ? _panel->FindChild("Board") : nullptr;
+  if (board && board->GetComponent<FriendsPanelScript>()) FriendsPanelScript::Run();
+  if (board && board->GetComponent<TeamPanelScript>()) TeamPanelScript::Run();
 }
 
 VANTREL_REGISTER_COMPONENT(MainButtonsScript,
