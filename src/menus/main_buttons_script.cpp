@@ -1,6 +1,7 @@
 #include "menus/main_buttons_script.h"
 
 #include "menus/friends_panel_script.h"
+#include "menus/loot_menu_script.h"
 #include "menus/main_menu_script.h"
 #include "menus/play_menu_script.h"
 #include "menus/team_panel_script.h"
@@ -79,13 +80,16 @@ void MainButtonsScript::Pressed(bool first_press) {
     prefs.SetString(PrefKeys::LAST_PANEL_BUTTON, name);
   }
   if (auto* play = _panel ? _panel->GetComponent<PlayMenuScript>() : nullptr) play->Run();
+  if (auto* loot = _panel ? _panel->GetComponent<LootMenuScript>() : nullptr) loot->Run();
   // The friends and teams tabs carry their scripts on the panel's board.
   GameObject* board = _panel ? _panel->FindChild("Board") : nullptr;
   if (board && board->GetComponent<FriendsPanelScript>()) FriendsPanelScript::Run();
   if (board && board->GetComponent<TeamPanelScript>()) TeamPanelScript::Run();
 }
 
-VANTREL_REGISTER_COMPONENT(MainButtonsScript,
-                           [](auto& t) { t.Field("_panel", &MainButtonsScript::_panel); });
+// "Pressed" lets another button open this tab, as a tap on it does.
+VANTREL_REGISTER_COMPONENT(MainButtonsScript, [](auto& t) {
+  t.Field("_panel", &MainButtonsScript::_panel).Method("Pressed", &MainButtonsScript::Pressed);
+});
 
 }  // namespace vantrel

@@ -247,8 +247,10 @@ Routine GetReplays::GetTeamBattleReplays() {
                                  .Child("replays")
                                  .ChildKey("level" + std::to_string(level));
     DatabaseReference my_team = runs.ChildKey(g._team_battle_my_team_id);
-    mine = my_team.LimitToFirst(TEAM_BATTLE_QUERY_LIMIT);
-    theirs = runs.ChildKey(g._team_battle_opponent_team_id).LimitToFirst(TEAM_BATTLE_QUERY_LIMIT);
+    mine = my_team.OrderByKey().LimitToFirst(TEAM_BATTLE_QUERY_LIMIT);
+    theirs = runs.ChildKey(g._team_battle_opponent_team_id)
+                 .OrderByKey()
+                 .LimitToFirst(TEAM_BATTLE_QUERY_LIMIT);
     my_record = my_team.ChildKey(me);
   } catch (const std::exception& e) {
     Log::Line(std::string("GetTeamBattleReplays: ") + e.what());

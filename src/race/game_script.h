@@ -16,7 +16,7 @@
 #include "race/character_math.h"
 #include "race/draw_orders.h"
 #include "race/finish_math.h"
-#include "race/polynomial_lerp.h"
+#include "platform/polynomial_lerp.h"
 #include "race/race_clock.h"
 #include "race/race_keys.h"
 #include "shell/game_data.h"
@@ -24,6 +24,7 @@
 namespace vantrel {
 
 class AudioTrackScript;
+class BlocksScript;
 class CameraScript;
 class Canvas;
 class CircleCollider;
@@ -476,6 +477,16 @@ class GameScript : public Component {
   static std::string BonusCoinsText(float seconds, int coins);
   static std::string BonusGemsText(float seconds, int gems);
 
+  // ---- Endless run (race/game_script_endless.cpp) ----
+  BlocksScript* _blocks_script = nullptr;       // on "Blocks", in the endless run only
+  GameObject* _infinity_retry_board = nullptr;  // "InfinityRun/RetryBoard"
+  // The retry board's buttons; the pause menu's "Retry" comes to the same retry.
+  void InfinityExitButton();
+  void InfinityRetryButton();
+  void InfinityShareButton();
+  void RetryEndlessRun();
+  bool InfinityRetryBoardShown() const;
+
  protected:
   void Awake() override;
   void Start() override;
@@ -497,6 +508,8 @@ class GameScript : public Component {
   PhysicsWorld& World() const;
   mutable PhysicsWorld* _world = nullptr;
   bool LoadLevel();
+  // The endless run's rooms, built into "Blocks" (false with the level failed).
+  bool LoadEndlessLevel();
   void FailLevel(const std::string& message);
   GameObject* CanvasChild(const char* path) const;
   void ShowCanvasChild(const char* path, bool shown) const;
@@ -517,6 +530,8 @@ class GameScript : public Component {
 
   void StartAnalytics(GameData::GameMode mode, int level);
   void TakeProvisionalRatingLoss();
+  // The chest marker over the podium: shown in a rated race with a free chest slot.
+  void SetUpMissionStar();
   void SaveBestRun();
   void EndLevelAnalytics();
   GameObject* PodiumChild(const char* path) const;

@@ -142,6 +142,8 @@ void GameScript::RetryTimetrialButton() {
     ShowCanvasChild("JoyStick", false);
     ShowCanvasChild("JoyStick/Handle", false);
     ShowCanvasChild("JoyButton", false);
+    RetryEndlessRun();
+    return;
   }
   RetryRace();
 }

@@ -15,6 +15,7 @@
 #include "platform/preference_store.h"
 #include "platform/scene.h"
 #include "platform/scene_manager.h"
+#include "race/blocks_script.h"
 #include "race/game_script.h"
 #include "shell/preference_keys.h"
 
@@ -156,6 +157,15 @@ nlohmann::json RaceAutomation::StateJson(const GameScript& race, std::int64_t ra
   // Only the bonus run is timed.
   if (race._bonus_frame_timeout != 0.0f) {
     state["bonus_time_left"] = race.BonusTimeLeft();
+  }
+  // The endless run's rooms passed and the best score with this rope on this map.
+  if (const BlocksScript* blocks = race._blocks_script) {
+    state["score"] = blocks->_score;
+    state["best_score"] = blocks->BestScore();
+    state["blocks_chosen"] = blocks->_block_count;
+    state["block_seconds_left"] = blocks->SecondsLeft();
+    state["time_up"] = blocks->TimeUp();
+    state["retry_board"] = race.InfinityRetryBoardShown();
   }
   // What the finish wrote to the player's lasting state.
   if (race._game_ended) state["prefs"] = FinishPrefs(race.app().prefs());

@@ -10,13 +10,14 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "race/endless_interface.h"
 #include "race/fixed_joystick.h"
 #include "race/flash_animator_script.h"
-#include "race/flying_gem_script.h"
+#include "economy/flying_gem_script.h"
 #include "race/game_script.h"
 #include "race/joy_button_script.h"
 #include "race/level_decorations.h"
-#include "race/money_script.h"
+#include "economy/money_script.h"
 #include "race/popup_text_script.h"
 #include "race/race_boards.h"
 #include "race/race_touch_forwarder.h"
@@ -267,9 +268,7 @@ void BuildResultPlaceholders(GameObject& canvas) {
         "Could not reach the server.\nTouch to go back to the menu.", 56);
   error.SetActive(false);
   BuildPodiumBoard(canvas);
-  GameObject& run = Hidden(canvas, "InfinityRun");
-  run.CreateChild("BarMask2");
-  run.CreateChild("RetryBoard");
+  BuildEndlessRun(canvas);
   BuildBonusRun(canvas);
   BuildFlash(canvas);
 }

@@ -343,6 +343,38 @@ TEST(FriendsAndTeams, TwoTeamsOfTwoArePairedScoredAndClosedWithTheTrophiesMoved)
       return !backend.Get("team_battles/battles/" + battle + "/scores/" + p.uid()).is_null();
     }));
   }
+  // A battle race: the other team's runs of its first level come down as ghosts. (Ann's run of
+  // level 2 is a seed run, stored as she would have stored it.)
+  ASSERT_EQ(backend.Put("team_battles/battles/" + battle + "/battle_type_arg", "2,3,4"), 200);
+  std::string error;
+  auto run = Files::ReadAllBytes(
+      std::string(VANTREL_BUILD_ASSETS_DIR) + "/seed/level2/R_4b9a4be7c6.dat", &error);
+  ASSERT_TRUE(run) << error;
+  ASSERT_EQ(backend.PutFile("replays_team_battles", "R_4b9a4be7c6", *run), 200);
+  ASSERT_EQ(backend.Put("team_battles/battles/" + battle + "/replays/level2/" + t1 + "/" + ann,
+                        {{"seconds", 24.0}, {"replay_id", "R_4b9a4be7c6"}}),
+            200);
+  {
+    Player b(backend, bob_dir, "Bob");
+    ShowBattle(b);
+    TeamPanelScript::_team_panel->RaceBattleButtonClicked();
+    EXPECT_EQ(b.g()._level, 2);
+    EXPECT_EQ(b.g()._team_battle_opponent_team_id, t1);
+    MainMenuScript::_main_menu->RopesRaceButton();
+    ASSERT_TRUE(b.Until([&] {
+      GetReplays& r = *b.g()._get_replays;
+      return b.game->app().scenes().active_scene().name() == "MainScene" &&
+             r._mode == Mode::TeamBattle && r._state == GetReplays::GetReplaysState::Ready &&
+             r._opponents == 1;
+    }, 30.0)) << "the battle's run was not raced as a ghost: mode "
+               << static_cast<int>(b.g()._get_replays->_mode) << " state "
+               << static_cast<int>(b.g()._get_replays->_state) << " opponents "
+               << b.g()._get_replays->_opponents << " scene "
+               << b.game->app().scenes().active_scene().name();
+    EXPECT_EQ(b.g()._team_battle_replay_ids, std::vector<std::string>{"R_4b9a4be7c6"});
+    EXPECT_TRUE(b.g()._team_battle_has_my_record) << "his own runs were read (none yet)";
+    EXPECT_EQ(b.g()._team_battle_my_record_seconds, 0.0f);
+  }
   // The closing takes the ratings the battle stored when it began, not the teams' of now.
   ASSERT_EQ(backend.Put("teams/" + t1 + "/trophies", 100), 200);
   {
