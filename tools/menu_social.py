@@ -231,8 +231,8 @@ def battle_player_row():
 
 
 def sub_menus():
-    create = popup("CreateTeam", (1000, 640), [
-        title("NEW TEAM", 54, 560),
+    create = popup("CreateTeam", (1000, 560), [
+        title("NEW TEAM", 24, 560),
         field("Team name...", 20) | {"name": "TeamNameInputField"},
         field("Description...", 120) | {"name": "TeamDescriptionInputField"},
         button("CreateButton", "", (0, 60), (360, 100), [teams_call("ClickedCreateTeam")],
@@ -243,13 +243,13 @@ def sub_menus():
         loading("Loading", (0, 0), "Creating your team...") | {"active": False},
     ], trigger="PopupDrop")
     board_kids = create["children"][0]["children"]
-    board_kids[1]["components"][0]["anchored_position"] = [0, 110]
+    board_kids[1]["components"][0]["anchored_position"] = [0, 100]
     board_kids[2]["components"][0]["anchored_position"] = [0, -20]
     board_kids.append(icon_button("Close", "UI/Menu/close", (-10, -10), (90, 90),
                                   [teams_call("CloseCreateTeamSubMenu")], anchor=(1, 1)))
     info = popup("TeamInfo", (1100, 740), [
         obj("Ready", [rt(stretch=True)], [
-            title("TEAM", 54, 600) | {"name": "TitleRibbon"},
+            title("TEAM", 24, 600) | {"name": "TitleRibbon"},
             label("TeamName", "", 48, (0.5, 1), (0, -105), (900, 64), GOLD),
             label("DescriptionText", "", 32, (0.5, 1), (0, -170), (940, 70), LIGHT, wrap=True,
                   outline=2),
@@ -267,7 +267,7 @@ def sub_menus():
         icon_button("Close", "UI/Menu/close", (-10, -10), (90, 90), [info_call("CloseThisMenu")],
                     anchor=(1, 1)))
     leave = popup("LeaveTeam", (900, 500), [
-        title("LEAVE?", 54, 520),
+        title("LEAVE?", 24, 520),
         label("Text", "Leave this team?", 40, (0.5, 0.5), (0, 70), (760, 60), LIGHT),
         label("LeaderText", "You lead it: leaving deletes the team for everybody.", 32,
               (0.5, 0.5), (0, 0), (800, 80), "#ff8a7a", wrap=True, outline=2),

@@ -629,13 +629,13 @@ void TeamPanelScript::ClickedCreateTeam() {
     return;
   }
   std::string id = GameData::RandomString(8);
-  StartRoutine(
-      ReportRefusal(g->_server_data->CreateTeam(id, name, description), "Failed creating team"),
-      "CreateTeam");
-  StartRoutine(LoadingUntilTeamCreated(id), "LoadingUntilTeamCreated");
+  std::shared_ptr<PendingHttp> write = g->_server_data->CreateTeam(id, name, description);
+  StartRoutine(ReportRefusal(write, "Failed creating team"), "CreateTeam");
+  StartRoutine(LoadingUntilTeamCreated(id, write), "LoadingUntilTeamCreated");
 }
 
-Routine TeamPanelScript::LoadingUntilTeamCreated(std::string team_id) {
+Routine TeamPanelScript::LoadingUntilTeamCreated(std::string team_id,
+                                                 std::shared_ptr<PendingHttp> write) {
   _creating = true;
   struct Creating {
     bool& flag;
@@ -652,6 +652,15 @@ Routine TeamPanelScript::LoadingUntilTeamCreated(std::string team_id) {
       server._database_reference.Child("teams").ChildKey(team_id).Child("members").ChildKey(
           g.UserID());
   while (app().time().time < until) {
+    // A write the server refused says why (ReportRefusal); there is nothing to wait for.
+    if (write->done && !write->response.ok()) {
+      Show(loading, false);
+      co_return;
+    }
+    if (!write->done) {
+      co_await NextFrame();
+      continue;
+    }
     std::optional<TeamMemberData> record;
     if (BackendReady() && server.GetQueryFromDatabase(member, record)) {
       if (!record) {

@@ -70,7 +70,7 @@ class TeamPanelScript : public Component {
   void UpdateSubPanelRank();
   void UpdateSubPanelRace();
   void ShowRaceState(const char* state);
-  Routine LoadingUntilTeamCreated(std::string team_id);
+  Routine LoadingUntilTeamCreated(std::string team_id, std::shared_ptr<PendingHttp> write);
   // The own team's record, once read (through the manager); none while not read or absent.
   bool ReadOwnTeam(std::optional<TeamData>& team);
   GameObject* Part(const std::string& path);

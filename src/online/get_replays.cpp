@@ -232,8 +232,11 @@ Routine GetReplays::GetTeamBattleReplays() {
   auto index = static_cast<std::size_t>(g._team_battle_level_index);
   if (index >= g._team_battle_levels.size() || g._team_battle_id.empty() ||
       g._team_battle_my_team_id.empty() || g._team_battle_opponent_team_id.empty()) {
-    Log::Line("GetTeamBattleReplays: no team battle level to race");
-    _state = State::Error;
+    // A battle race started without a battle (from the command line) races the level alone.
+    Log::Line("GetTeamBattleReplays: no team battle to race, so no ghosts");
+    g._team_battle_has_my_record = false;
+    g._team_battle_replay_ids.clear();
+    _state = State::Done;
     co_return;
   }
   int level = g._team_battle_levels[index];

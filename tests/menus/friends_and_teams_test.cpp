@@ -361,16 +361,19 @@ TEST(FriendsAndTeams, TwoTeamsOfTwoArePairedScoredAndClosedWithTheTrophiesMoved)
     EXPECT_EQ(b.g()._level, 2);
     EXPECT_EQ(b.g()._team_battle_opponent_team_id, t1);
     MainMenuScript::_main_menu->RopesRaceButton();
-    ASSERT_TRUE(b.Until([&] {
-      GetReplays& r = *b.g()._get_replays;
-      return b.game->app().scenes().active_scene().name() == "MainScene" &&
-             r._mode == Mode::TeamBattle && r._state == GetReplays::GetReplaysState::Ready &&
-             r._opponents == 1;
-    }, 30.0)) << "the battle's run was not raced as a ghost: mode "
-               << static_cast<int>(b.g()._get_replays->_mode) << " state "
-               << static_cast<int>(b.g()._get_replays->_state) << " opponents "
-               << b.g()._get_replays->_opponents << " scene "
-               << b.game->app().scenes().active_scene().name();
+    ASSERT_TRUE(b.Until(
+        [&] {
+          GetReplays& r = *b.g()._get_replays;
+          return b.game->app().scenes().active_scene().name() == "MainScene" &&
+                 r._mode == Mode::TeamBattle && r._state == GetReplays::GetReplaysState::Ready &&
+                 r._opponents == 1;
+        },
+        30.0))
+        << "the battle's run was not raced as a ghost: mode "
+        << static_cast<int>(b.g()._get_replays->_mode) << " state "
+        << static_cast<int>(b.g()._get_replays->_state) << " opponents "
+        << b.g()._get_replays->_opponents << " scene "
+        << b.game->app().scenes().active_scene().name();
     EXPECT_EQ(b.g()._team_battle_replay_ids, std::vector<std::string>{"R_4b9a4be7c6"});
     EXPECT_TRUE(b.g()._team_battle_has_my_record) << "his own runs were read (none yet)";
     EXPECT_EQ(b.g()._team_battle_my_record_seconds, 0.0f);
