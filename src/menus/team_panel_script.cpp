@@ -124,6 +124,15 @@ void TeamPanelScript::LateUpdate() {
   ShowSubPanel(_team_sub_panel);
 }
 
+void TeamPanelScript::ShowOffline() {
+  GameData* g = GameData::game_data;
+  bool offline = g && g->_server_data && g->_server_data->_offline;
+  std::string text =
+      offline ? "No connection to the server:\n" + g->_server_data->_offline_reason : "Loading...";
+  SetText(Part(std::string(RANK) + "Loading/Text"), text);
+  SetText(Part(std::string(RACE) + "Loading/Text"), text);
+}
+
 void TeamPanelScript::ShowSubPanel(TEAM_SUB_PANEL sub) {
   Show(Part("SubPanels/LockedPanel"), sub == TEAM_SUB_PANEL::Locked);
   Show(Part("SubPanels/RankPanel"), sub == TEAM_SUB_PANEL::Rank);
@@ -135,6 +144,7 @@ void TeamPanelScript::ShowSubPanel(TEAM_SUB_PANEL sub) {
                    rank ? _sub_panel_on : _sub_panel_off);
   panel::SetSprite(Part("SubPanelsButtons/RacePanelButton/Image"),
                    rank ? _sub_panel_off : _sub_panel_on);
+  if (_sub_panel_rank_loading || _sub_panel_race_loading) ShowOffline();
   if (rank && _sub_panel_rank_loading) UpdateSubPanelRank();
   if (!rank && _sub_panel_race_loading) UpdateSubPanelRace();
 }

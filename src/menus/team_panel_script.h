@@ -67,6 +67,8 @@ class TeamPanelScript : public Component {
 
  private:
   void ShowSubPanel(TEAM_SUB_PANEL panel);
+  // The loading states say so when the game has no server to read from.
+  void ShowOffline();
   void UpdateSubPanelRank();
   void UpdateSubPanelRace();
   void ShowRaceState(const char* state);

@@ -436,5 +436,33 @@ TEST(FriendsAndTeams, TwoTeamsOfTwoArePairedScoredAndClosedWithTheTrophiesMoved)
   EXPECT_EQ(backend.Get("teams/" + t1 + "/trophies"), 0);
 }
 
+// Without a server both tabs say so in their loading state instead of loading for ever.
+TEST(FriendsAndTeams, WithoutAServerBothTabsSaySoWhileTheyWait) {
+  struct Case {
+    const char* tab;
+    const char* loading;
+  };
+  for (const Case& c :
+       {Case{"FriendsButton", "Panels/FriendsPanel/Board/Daily/Loading/Text"},
+        Case{"TeamButton", "Panels/TeamPanel/Board/SubPanels/RankPanel/Loading/Text"}}) {
+    HeadlessGame::Options o;
+    o.backend = "offline";
+    HeadlessGame game(o);
+    PreferenceStore& prefs = game.app().prefs();
+    prefs.SetInt(GameData::PRIVACY_POLICY_AGREED_STRING, 1);
+    prefs.SetInt(PrefKeys::CHANGED_NAME, 1);
+    prefs.SetInt(PrefKeys::FINISHED_TUTORIAL, 1);
+    prefs.SetInt(PrefKeys::LEAGUE, 7);
+    prefs.SetString(PrefKeys::LAST_TEAM_BATTLE_SUB_PANEL, "Rank");
+    game.Frames(5);
+    MainMenuScript::_main_menu->SelectTab(c.tab, true);
+    game.Frames(10);
+    GameObject* text = game.app().scenes().Find(c.loading);
+    ASSERT_TRUE(text && text->ActiveInHierarchy()) << c.tab;
+    EXPECT_EQ(text->GetComponent<Text>()->text.rfind("No connection to the server", 0), 0u)
+        << c.tab << ": " << text->GetComponent<Text>()->text;
+  }
+}
+
 }  // namespace
 }  // namespace vantrel::testing
