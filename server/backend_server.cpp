@@ -28,6 +28,14 @@
 namespace vantrel::server {
 
 namespace {
+// The operators' settings a new server starts with: every challenge level, the battle rules
+// this game speaks, no aggressive ads.
+constexpr const char* kDefaultServerData =
+    R"({"challenge_levels": "2,3,4,5,16,7,8,9,10,11,12,13,14,15", "battle_version": 1,
+        "aggressive_ads_time": 0})";
+}  // namespace
+
+namespace {
 
 constexpr const char* kJson = "application/json; charset=utf-8";
 constexpr const char* kText = "text/plain; charset=utf-8";
@@ -474,6 +482,15 @@ int BackendServer::Start(std::string* error) {
     Log::Error("server: no level files found; every player's run will be refused");
   }
   p.tree = std::make_unique<DbService>(*p.db, *p.rules, p.limits, p.runs.get());
+  // A server without operators' settings starts from the game's own, so the friends'
+  // challenges and the team battles work on a fresh one; operators change them at will.
+  {
+    const Identity operator_identity{"operator", true};
+    DbPath settings = {"server_data"};
+    if (p.tree->Read(settings, TreeQuery{}, operator_identity).body == "null") {
+      p.tree->Put(settings, nlohmann::json::parse(kDefaultServerData), operator_identity);
+    }
+  }
   p.links = std::make_unique<LinkService>(*p.db);
   p.analytics = std::make_unique<AnalyticsStore>(*p.db);
   p.requests = std::make_unique<RateLimiter>(p.limits.requests_per_second, p.limits.request_burst);

@@ -11,6 +11,7 @@ The object names are the ones the menu's code looks up.
 """
 import json
 import os
+import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 
@@ -391,8 +392,8 @@ def panels():
         shop.upgrade_rope_panel(),
         shop.shop_panel(),
         time_trial_panel(),
-        soon_panel("FriendsPanel", "FRIENDS", "Racing your friends " + soon),
-        soon_panel("TeamPanel", "TEAMS", "Teams and team battles " + soon),
+        menu_social.friends_panel(),
+        menu_social.team_panel(),
         loot_panel(),
         tab_bar(),
     ])
@@ -861,7 +862,7 @@ def sub_menus():
                              "sort_order": 50}], [
         fade, settings, quality, change_name, feedback, credits, privacy, rate, exit_menu,
         prestige, chests_full, unlock_chest, choose, invite, inviter, claim, reward,
-        *shop.popups(), agree])
+        *menu_social.sub_menus(), *shop.popups(), agree])
 
 
 def navigation():
@@ -898,6 +899,7 @@ def main_canvas():
 
 def main():
     import menu_scene_shop as shop
+    menu_social.write_prefabs()
     scene = {"objects": [panels(), wallet_and_buttons(), sub_menus(), navigation(),
                          main_canvas()]}
     shop.decorate(scene)
@@ -909,4 +911,6 @@ def main():
 
 
 if __name__ == "__main__":
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import menu_social  # noqa: E402 (it builds on the helpers above)
     main()

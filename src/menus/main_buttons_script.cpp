@@ -1,9 +1,11 @@
 #include "menus/main_buttons_script.h"
 
+#include "menus/friends_panel_script.h"
 #include "menus/loot_menu_script.h"
 #include "menus/main_menu_script.h"
 #include "menus/play_menu_script.h"
 #include "menus/tab_panel.h"
+#include "menus/team_panel_script.h"
 #include "platform/animation/animator.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
@@ -87,6 +89,10 @@ void MainButtonsScript::Pressed(bool first_press) {
     }
   }
   if (auto* loot = _panel ? _panel->GetComponent<LootMenuScript>() : nullptr) loot->Run();
+  // The friends and teams tabs carry their scripts on the panel's board.
+  GameObject* board = _panel ? _panel->FindChild("Board") : nullptr;
+  if (board && board->GetComponent<FriendsPanelScript>()) FriendsPanelScript::Run();
+  if (board && board->GetComponent<TeamPanelScript>()) TeamPanelScript::Run();
 }
 
 // "Pressed" lets another button open this tab, as a tap on it does.

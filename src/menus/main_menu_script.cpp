@@ -758,6 +758,15 @@ void MainMenuScript::FriendsClicked() {
   ClosePopup("SettingsMenu", false);
 }
 
+void MainMenuScript::ClickedCreateTeamMenu() {
+  GameObject* dialog = OpenPopup("CreateTeam", "PopupDrop", true);
+  if (!dialog) return;
+  if (GameObject* loading = dialog->Find("Board/Loading")) loading->SetActive(false);
+  if (GameObject* cost = dialog->Find("Board/CreateButton/CostText")) {
+    if (auto* t = cost->GetComponent<Text>()) t->text = "50";
+  }
+}
+
 void MainMenuScript::RopesDoneClicked() {
   PressLastPanel(false);
 }
@@ -806,6 +815,7 @@ VANTREL_REGISTER_COMPONENT(MainMenuScript, [](auto& t) {
       .Method("BuyPrestigeCoinsClicked", &MainMenuScript::BuyPrestigeCoinsClicked)
       .Method("BuyPrestigeAdClicked", &MainMenuScript::BuyPrestigeAdClicked)
       .Method("FriendsClicked", &MainMenuScript::FriendsClicked)
+      .Method("ClickedCreateTeamMenu", &MainMenuScript::ClickedCreateTeamMenu)
       .Method("RopesDoneClicked", &MainMenuScript::RopesDoneClicked)
       .Method("DoneClicked", &MainMenuScript::DoneClicked)
       .Method("RopesRaceButton", &MainMenuScript::RopesRaceButton)

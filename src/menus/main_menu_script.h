@@ -146,6 +146,8 @@ class MainMenuScript : public Component {
   void BuyPrestigeCoinsClicked();
   void BuyPrestigeAdClicked();
   void FriendsClicked();
+  // The create-team dialog, with its price.
+  void ClickedCreateTeamMenu();
   void RopesDoneClicked();
   void DoneClicked();  // the Done buttons of the skins, shop, friends and time-trial tabs
   void BonusRaceClicked();

@@ -218,6 +218,10 @@ std::optional<UiScript> UiScript::Parse(std::string_view text, std::string* erro
       if (w.size() == 3 && (!ParseInt(w[2], &c.frames) || c.frames < 1)) {
         return bad("expected 'key KEY [FRAMES]' with FRAMES 1 or more");
       }
+    } else if (verb == "type") {
+      c.kind = UiCommand::Kind::Type;
+      c.text = Rest(line, verb);
+      if (c.text.empty()) return bad("expected 'type TEXT'");
     } else if (verb == "screenshot" || verb == "dump" || verb == "prefs") {
       c.kind = verb == "screenshot" ? UiCommand::Kind::Screenshot
                : verb == "dump"     ? UiCommand::Kind::Dump
@@ -491,6 +495,12 @@ bool UiScriptRunner::Step(App& app, const UiCommand& c) {
         return false;
       }
       return _frame > c.frames;
+    case K::Type:
+      if (_frame == 0) {
+        app.input().Queue(InputEvent::TextTyped(c.text));
+        return false;
+      }
+      return true;
     case K::Screenshot: {
       // A run that draws no frames draws this one for the picture, and reads it next frame.
       if (_frame == 0 && !app.renderer().draws_every_frame(app)) {

@@ -590,6 +590,10 @@ void GameScript::ReachedPodium() {
     upload = game_data->_team_battle_has_my_record && (mine == 0.0f || mine > _clock._race_time);
   }
   if (upload) UploadReplay();
+  if (mode == Mode::TeamBattle && game_data->_team_battle_level_index + 1 >=
+                                      static_cast<int>(game_data->_team_battle_levels.size())) {
+    game_data->UploadTeamBattleScore();
+  }
 }
 
 bool GameScript::PlayerNameOK() const {

@@ -302,6 +302,15 @@ class GameData : public Component {
   void OnDynamicLink(const std::string& link);
   Routine WaitForSharedRun(int level, std::string replay_name);
   Routine MakeFriends(std::string friend1, std::string friend2);
+  Routine AddFriendFromLink(std::string user_id);
+  // After the last level of a team battle: the battle score, when it beats the stored one
+  // (online/game_data_team_battle.cpp).
+  void UploadTeamBattleScore();
+  // The friendship link: built, then handed to the share sheet (online/game_data_links.cpp).
+  void SendFriendLink();
+  Routine WaitForFriendLink();
+  bool _building_friend_link = false;
+  static constexpr double FRIEND_LINK_WAIT_SECONDS = 30.0;
   // The landing page's address with this query ("?replay=R_x&level=7"), as links are built.
   std::string DeepLink(const std::string& query) const;
   // Maps made in the editor, shared through the backend (online/game_data_maps.cpp). ShareMap

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -17,6 +18,7 @@
 #include "support/command.h"
 #include "support/png_tools.h"
 #include "support/temp_dir.h"
+#include "support/test_backend.h"
 
 namespace vantrel::testing {
 namespace {
@@ -199,6 +201,38 @@ TEST(HeadlessRun, AScriptedRaceWritesAScreenshotOfTheRace) {
     }
   }
   EXPECT_GT(orange, 40);
+}
+
+// The online modes started from the command line: a challenge race stores its run under today's
+// challenge, a team battle race without a battle races alone; neither waits for a field that
+// never comes.
+TEST(HeadlessRun, ChallengeAndTeamBattleRacesFromTheCommandLineFinishOnTheServer) {
+  TestBackend backend;
+  std::string script = std::string(VANTREL_SOURCE_DIR) + "/tests/race/inputs/level2.txt";
+  for (const char* mode : {"ChallengeFriends", "TeamBattle"}) {
+    TempDir dir;
+    std::string state = (dir / "state.json").string();
+    CommandResult r = RunCommand("timeout 120 " + ProgramPath("vantrel") +
+                                 " --headless --no-draw --touch-to-continue --mode " + mode +
+                                 " --level 2 --input " + script + " --backend " + backend.url() +
+                                 " --data-dir " + dir.path().string() + " --state-out " + state);
+    ASSERT_EQ(r.code, 0) << mode << ": " << r.output;
+    std::ifstream in(state);
+    nlohmann::json end = nlohmann::json::parse(in, nullptr, false);
+    EXPECT_EQ(end.value("mode", ""), mode);
+    EXPECT_TRUE(end.value("game_ended", false)) << mode << ": " << end.dump();
+  }
+  nlohmann::json users = backend.Get("users");
+  int stored = 0;
+  for (const auto& [uid, node] : users.items()) {
+    for (const auto& [key, record] : node.items()) {
+      if (key.rfind("daily_challenge_", 0) != 0) continue;
+      ++stored;
+      EXPECT_GT(record.value("seconds", 0.0), 10.0);
+      EXPECT_EQ(key, "daily_challenge_" + std::to_string(std::time(nullptr) / 86400));
+    }
+  }
+  EXPECT_EQ(stored, 1) << users.dump();
 }
 
 }  // namespace

@@ -104,6 +104,38 @@ TEST(UiScriptRun, ANewPlayerAcceptsTheTermsAndTheScriptSeesTheMenu) {
   }
 }
 
+// A player of league 7 founds a team from the teams tab by typing its name and description,
+// then finds it on the battle side as its leader.
+TEST(UiScriptRun, ATeamIsFoundedByTypingItsNameAndItsLeaderMayLookForABattle) {
+  TempDir dir;
+  std::string d = dir.path().string();
+  ASSERT_EQ(RunCommand(ProgramPath("vantrel-tool") + " prefs set --data-dir " + d +
+                       " PrivacyPolicyAgreedV4=1 ChangedName=1 FinishedTutorial=1 "
+                       "MenuTutorialState=3 League=7 Gems=80")
+                .code,
+            0);
+  CommandResult r = Game(dir,
+                         "tap TeamButton\n"
+                         "tap RANKING\n"
+                         "wait-for CREATE TEAM 20   # once the ranking is read\n"
+                         "tap CREATE TEAM\n"
+                         "tap TeamNameInputField\n"
+                         "type Rope Riders\n"
+                         "tap TeamDescriptionInputField\n"
+                         "type We swing every night\n"
+                         "tap CreateButton\n"
+                         "wait 180   # the team is made and the dialog closes\n"
+                         "wait-for Rope Riders 20   # its row in the ranking\n"
+                         "tap BATTLE\n"
+                         "wait-for FIND BATTLE 20\n"
+                         "prefs " +
+                             d + "/prefs.json\n");
+  ASSERT_EQ(r.code, 0) << r.output;
+  nlohmann::json prefs = ReadJson(d + "/prefs.json");
+  EXPECT_NE(prefs.value("Team", "No Team"), "No Team");
+  EXPECT_EQ(prefs.value("Gems", 0), 30) << "a team costs 50 gems";
+}
+
 // A time trial chosen in the menus, played by an input file, and the menu after it: the script
 // goes on there.
 TEST(UiScriptRun, ARaceStartedInTheMenusPlaysTheInputFileAndTheScriptGoesOnInTheMenu) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "economy/flying_gem_script.h"
 #include "online/get_replays.h"
 #include "platform/files.h"
 #include "platform/game_object.h"
@@ -23,7 +24,6 @@
 #include "platform/ui/text.h"
 #include "race/camera_script.h"
 #include "race/field_race.h"
-#include "economy/flying_gem_script.h"
 #include "race/popup_text_script.h"
 #include "race/race_fixture.h"
 #include "race/replay_object_script.h"
