@@ -273,6 +273,55 @@ def ropes_panel():
         ])], active=False)
 
 
+ENDLESS = "/Panels/TimeTrialPanel"  # the object carrying EndlessScript
+# Each endless map's pull: its gravity.
+ENDLESS_MAPS = [(1, "Normal gravity"), (2, "Low gravity"), (3, "No gravity"),
+                (4, "Heavy gravity")]
+
+
+def endless_panel():
+    """The endless tab: the four endless maps side by side, each open, locked until a prestige
+    level, or for sale; a tap races an open map and offers a map for sale."""
+    def entry(level, info, x):
+        return obj(f"EndlessLevel{level}", [
+            rt((0.5, 0.5), (x, 0), (330, 400)), image(ROW, sliced=True, touches=True),
+            {"type": "Animator", "triggers": ["Pressed", "Normal", "Highlighted"],
+             "unscaled_time": True},
+            {"type": "PlayGameButtonScript", "_game_mode": 3, "_level": level}], [
+            obj("Image", [rt((0.5, 1), (0, -20), (290, 163), pivot=(0.5, 1)),
+                          image("level2preview")]),
+            obj("Lock", [rt((0.5, 1), (0, -60), (90, 90), pivot=(0.5, 1)), image("UI/Menu/lock")],
+                active=False),
+            label("LevelName", "", 44, (0.5, 1), (0, -214), (310, 60), GOLD),
+            label("Info", info, 28, (0.5, 1), (0, -262), (310, 40), LIGHT, outline=2),
+            label("LockText", "", 30, (0.5, 0), (0, 24), (300, 100), LIGHT, wrap=True, outline=2)
+            | {"active": False},
+            label("Best", "", 30, (0.5, 0), (0, 34), (300, 44), "#ffffff", outline=2)
+            | {"active": False},
+            obj("BuyLevel", [rt((0.5, 0), (0, 20), (250, 76), pivot=(0.5, 0)),
+                             image(GREEN, sliced=True)], [
+                obj("Coin", [rt((0, 0.5), (44, 0), (54, 54)), image("coin_basic")]),
+                label("MoneyText", "", 36, (0, 0.5), (150, 0), (170, 56), "#ffffff"),
+            ], active=False),
+        ])
+    width = 360
+    x0 = -(len(ENDLESS_MAPS) - 1) * width / 2
+    return obj("TimeTrialPanel", [rt(stretch=True), {"type": "CanvasGroup", "alpha": 0},
+                                   {"type": "Animator", "triggers": ["In"],
+                                    "unscaled_time": True},
+                                   {"type": "PanelAlphaScript"}, {"type": "EndlessScript"}], [
+        board("Board", (0, 10), (1520, 550), [
+            title("ENDLESS RUN", 54, 540),
+            label("Body", "Rooms without end against the clock: each room allows less time "
+                  "than the last.", 32, (0.5, 1), (0, -84), (1300, 50), LIGHT, outline=2),
+        ]),
+        obj("ScrollView", [rt((0.5, 0.5), (0, -22), (1480, 400))], [
+            obj("Content", [rt(stretch=True)],
+                [entry(level, info, x0 + i * width) for i, (level, info) in
+                 enumerate(ENDLESS_MAPS)])]),
+    ], active=False)
+
+
 TABS = [("ArenaButton", "PlayPanel", "Arena", "arena"),
         ("SkinsButton", "SkinsPanel", "Skins", "skins"),
         ("RopeUpgradeButton", "UpgradeRopePanel", "Ropes", "ropes"),
@@ -316,7 +365,7 @@ def panels():
         soon_panel("SkinsPanel", "SKINS", "Dressing up your racer " + soon),
         soon_panel("UpgradeRopePanel", "ROPES", "Upgrading your ropes " + soon),
         soon_panel("ShopPanel", "SHOP", "The shop " + soon),
-        soon_panel("TimeTrialPanel", "ENDLESS", "The endless run " + soon),
+        endless_panel(),
         soon_panel("FriendsPanel", "FRIENDS", "Racing your friends " + soon),
         soon_panel("TeamPanel", "TEAMS", "Teams and team battles " + soon),
         soon_panel("LootPanel", "CHESTS", "Opening chests " + soon),
@@ -583,6 +632,25 @@ def sub_menus():
     chests_full["children"][0]["children"].append(
         icon_button("Close", "UI/Menu/close", (-10, -10), (90, 90),
                     [call("ChestSlotsFullClose", PLAY, "PlayMenuScript")], anchor=(1, 1)))
+    buy_map = popup("BuyEndlessMap", (900, 640), [
+        title("NEW MAP", 54, 560),
+        obj("Map", [rt((0.5, 0.5), (0, 70), (400, 280))], [
+            obj("Image", [rt((0.5, 1), (0, 0), (356, 200), pivot=(0.5, 1)),
+                          image("level2preview")]),
+            label("LevelName", "", 48, (0.5, 0), (0, 10), (400, 64), GOLD),
+        ]),
+        # What it costs, in the wallet's coins.
+        obj("Price", [rt((0.5, 0), (0, 176), (300, 64))], [
+            obj("Coin", [rt((0, 0.5), (60, 0), (56, 56)), image("coin_basic")]),
+            label("MoneyText", "", 44, (0, 0.5), (180, 0), (200, 60), "#ffffff"),
+        ]),
+        button("Buy", "Buy", (0, 60), (320, 100), [call("BuyMapClicked", ENDLESS,
+                                                       "EndlessScript")],
+               anchor=(0.5, 0), word_size=44),
+    ], trigger="PopupDrop")
+    buy_map["children"][0]["children"].append(
+        icon_button("Close", "UI/Menu/close", (-10, -10), (90, 90),
+                    [call("BuyMapBackClicked", ENDLESS, "EndlessScript")], anchor=(1, 1)))
     unlock_chest, chest_opened = chest_dialogs()
     fade = obj("UIFade", [rt(stretch=True), image(color="#05060c", touches=True),
                           {"type": "CanvasGroup"},
@@ -591,7 +659,7 @@ def sub_menus():
     return obj("SubMenus", [{"type": "Canvas", "reference_resolution": [1920, 1080],
                              "sort_order": 50}], [
         fade, settings, quality, change_name, feedback, credits, privacy, rate, exit_menu,
-        prestige, chests_full, unlock_chest, chest_opened, agree])
+        prestige, chests_full, buy_map, unlock_chest, chest_opened, agree])
 
 
 def navigation():

@@ -1,5 +1,6 @@
 #include "menus/main_buttons_script.h"
 
+#include "menus/endless_script.h"
 #include "menus/main_menu_script.h"
 #include "menus/play_menu_script.h"
 #include "platform/animation/animator.h"
@@ -77,6 +78,7 @@ void MainButtonsScript::Pressed(bool first_press) {
     prefs.SetString(PrefKeys::LAST_PANEL_BUTTON, name);
   }
   if (auto* play = _panel ? _panel->GetComponent<PlayMenuScript>() : nullptr) play->Run();
+  if (auto* endless = _panel ? _panel->GetComponent<EndlessScript>() : nullptr) endless->Run();
 }
 
 VANTREL_REGISTER_COMPONENT(MainButtonsScript,
