@@ -199,17 +199,15 @@ def previous_card():
 
 
 def modes_board():
-    def level_button(level, y):
-        return obj(f"TimeTrialLevel{level}", [
-            rt((0.5, 1), (0, y), (320, 84), pivot=(0.5, 1)), image(ROW, sliced=True, touches=True),
-            {"type": "Animator", "triggers": ["Pressed", "Normal", "Highlighted"],
-             "unscaled_time": True},
-            {"type": "PlayGameButtonScript", "_game_mode": 1, "_level": level}], [
-            obj("Text", [rt(stretch=True), text(f"Level {level}", 38, "#ffffff")])])
+    # The time trials have a tab of their own; this opens it.
+    to_time_trials = {"target": "/Panels/MainButtons/TimeTrialButton",
+                      "component": "MainButtonsScript", "method": "Pressed", "argument": False}
     return board("Modes", (-36, 20), (380, 560), [
         label("Header", "Time trial", 44, (0.5, 1), (0, -50), (340, 60), GOLD),
-        obj("List", [rt((0.5, 1), (0, -92), (340, 184), pivot=(0.5, 1))], [
-            obj("Content", [rt(stretch=True)], [level_button(2, 0), level_button(3, -96)])]),
+        label("Body", "Race your own best runs", 28, (0.5, 1), (0, -108), (340, 40), LIGHT,
+              outline=2),
+        button("TimeTrialButton", "LEVELS", (0, -190), (300, 84), [to_time_trials],
+               anchor=(0.5, 1), word_size=38),
         label("BonusHeader", "Bonus run", 40, (0.5, 0), (0, 262), (340, 56), GOLD),
         button("BonusButton", "COINS!", (0, 186), (300, 84), [call("BonusRaceClicked")],
                anchor=(0.5, 0), word_size=38),
@@ -238,7 +236,62 @@ def play_panel():
     return obj("PlayPanel", [rt(stretch=True), {"type": "CanvasGroup"},
                              {"type": "Animator", "triggers": ["In"], "unscaled_time": True},
                              {"type": "PanelAlphaScript"}, {"type": "PlayMenuScript"}], [
-        league_board(), chest_slots(), level_card("NextLevel"), previous_card(), modes_board()])
+        league_board(), chest_slots(), level_card("NextLevel"), previous_card(), modes_board(),
+        free_chests_button()])
+
+
+# The time-trial tab: every catalogue level as a card, and the endless run beside them.
+# In the order they open: by the league each needs, then by number.
+TIME_TRIAL_LEVELS = [2, 3, 4, 5, 16, 17, 7, 8, 9, 10, 11, 12, 13, 14, 15]
+CARD_W, CARD_H = 206, 148
+COLUMNS = 5
+
+
+def time_trial_card(level, i):
+    column, row = i % COLUMNS, i // COLUMNS
+    x = (column - (COLUMNS - 1) / 2) * (CARD_W + 8)
+    y = -row * (CARD_H + 8)
+    return obj(f"Level{level}", [
+        rt((0.5, 1), (x, y), (CARD_W, CARD_H), pivot=(0.5, 1)),
+        image(ROW, sliced=True, touches=True),
+        {"type": "Animator", "triggers": ["Pressed", "Normal", "Highlighted"],
+         "unscaled_time": True},
+        {"type": "PlayGameButtonScript", "_game_mode": 1, "_level": level}], [
+        obj("Image", [rt((0.5, 1), (0, -8), (178, 100), pivot=(0.5, 1)),
+                      image("UI/Menu/level_card")]),
+        # The best time sits on the picture's foot, the lock and its league over the picture.
+        label("BestTime", "", 20, (0.5, 1), (0, -92), (178, 26), GOLD, outline=3)
+        | {"active": False},
+        obj("Lock", [rt((0.5, 1), (0, -14), (48, 48), pivot=(0.5, 1)), image("UI/Menu/lock"),
+                     {"type": "Animator", "triggers": ["PopAndBackWeak"],
+                      "unscaled_time": True}], active=False),
+        label("LockText", "", 18, (0.5, 1), (0, -84), (198, 44), "#ffffff", wrap=True,
+              outline=2) | {"active": False},
+        label("LevelName", "", 23, (0.5, 0), (0, 22), (200, 30), "#ffffff", outline=2),
+    ])
+
+
+def time_trial_panel():
+    rows = (len(TIME_TRIAL_LEVELS) + COLUMNS - 1) // COLUMNS
+    height = rows * (CARD_H + 8) - 8
+    cards = [time_trial_card(level, i) for i, level in enumerate(TIME_TRIAL_LEVELS)]
+    trials = board("TimeTrial", (-250, -10), (1120, height + 96), [
+        title("TIME TRIAL", 0, 520),
+        obj("ScrollView", [rt((0.5, 1), (0, -66), (1090, height + 12), pivot=(0.5, 1)),
+                           {"type": "Mask", "show_mask_graphic": False},
+                           image(color="#ffffff"),
+                           {"type": "ScrollRect", "content": "Content", "horizontal": False}], [
+            obj("Content", [rt((0.5, 1), (0, -4), (1090, height), pivot=(0.5, 1))], cards)]),
+    ], extra=[{"type": "TimeTrialScript"}])
+    endless = endless_board((590, -10), height + 96)
+    # Any picture becomes a level of its own, raced against the clock like these.
+    make_map = button("MakeMapButton", "MAKE A MAP", (590, -(height + 96) / 2 - 70), (400, 92),
+                      [call("MakeMapClicked")], word_size=40)
+    return obj("TimeTrialPanel", [rt(stretch=True), {"type": "CanvasGroup", "alpha": 0},
+                                  {"type": "Animator", "triggers": ["In"],
+                                   "unscaled_time": True},
+                                  {"type": "PanelAlphaScript"}],
+               [trials, endless, make_map], active=False)
 
 
 def soon_panel(name, heading, body, done="DoneClicked", extra_children=()):
@@ -273,63 +326,52 @@ def ropes_panel():
         ])], active=False)
 
 
-ENDLESS = "/Panels/TimeTrialPanel"  # the object carrying EndlessScript
+ENDLESS = "/Panels/TimeTrialPanel/Endless"  # the object carrying EndlessScript
 # Each endless map's pull: its gravity.
 ENDLESS_MAPS = [(1, "Normal gravity"), (2, "Low gravity"), (3, "No gravity"),
                 (4, "Heavy gravity")]
 
 
-def endless_panel():
-    """The endless tab: the four endless maps side by side, each open, locked until a prestige
+def endless_board(pos, height):
+    """The trials tab's endless maps, one above the other: each open, locked until a prestige
     level, or for sale; a tap races an open map and offers a map for sale."""
-    def entry(level, info, x):
+    def entry(level, info, y):
         return obj(f"EndlessLevel{level}", [
-            rt((0.5, 0.5), (x, 0), (330, 400)), image(ROW, sliced=True, touches=True),
+            rt((0.5, 1), (0, y), (410, 116), pivot=(0.5, 1)),
+            image(ROW, sliced=True, touches=True),
             {"type": "Animator", "triggers": ["Pressed", "Normal", "Highlighted"],
              "unscaled_time": True},
             {"type": "PlayGameButtonScript", "_game_mode": 3, "_level": level}], [
-            obj("Image", [rt((0.5, 1), (0, -20), (290, 163), pivot=(0.5, 1)),
-                          image("level2preview")]),
-            obj("Lock", [rt((0.5, 1), (0, -60), (90, 90), pivot=(0.5, 1)), image("UI/Menu/lock")],
-                active=False),
-            label("LevelName", "", 44, (0.5, 1), (0, -214), (310, 60), GOLD),
-            label("Info", info, 28, (0.5, 1), (0, -262), (310, 40), LIGHT, outline=2),
-            label("LockText", "", 30, (0.5, 0), (0, 24), (300, 100), LIGHT, wrap=True, outline=2)
+            obj("Image", [rt((0, 0.5), (94, 0), (164, 92)), image("level2preview")]),
+            obj("Lock", [rt((0, 0.5), (94, 0), (60, 60)), image("UI/Menu/lock")], active=False),
+            label("LevelName", "", 36, (0, 1), (292, -22), (220, 44), GOLD),
+            label("Info", info, 24, (0, 1), (292, -50), (220, 30), LIGHT, outline=2),
+            label("LockText", "", 22, (0, 0.5), (292, 0), (226, 70), LIGHT, wrap=True,
+                  outline=2) | {"active": False},
+            label("Best", "", 26, (0, 0), (292, 24), (220, 36), "#ffffff", outline=2)
             | {"active": False},
-            label("Best", "", 30, (0.5, 0), (0, 34), (300, 44), "#ffffff", outline=2)
-            | {"active": False},
-            obj("BuyLevel", [rt((0.5, 0), (0, 20), (250, 76), pivot=(0.5, 0)),
+            obj("BuyLevel", [rt((0, 0), (292, 6), (190, 46), pivot=(0.5, 0)),
                              image(GREEN, sliced=True)], [
-                obj("Coin", [rt((0, 0.5), (44, 0), (54, 54)), image("coin_basic")]),
-                label("MoneyText", "", 36, (0, 0.5), (150, 0), (170, 56), "#ffffff"),
+                obj("Coin", [rt((0, 0.5), (30, 0), (36, 36)), image("coin_basic")]),
+                label("MoneyText", "", 28, (0, 0.5), (110, 0), (130, 40), "#ffffff"),
             ], active=False),
         ])
-    width = 360
-    x0 = -(len(ENDLESS_MAPS) - 1) * width / 2
-    return obj("TimeTrialPanel", [rt(stretch=True), {"type": "CanvasGroup", "alpha": 0},
-                                   {"type": "Animator", "triggers": ["In"],
-                                    "unscaled_time": True},
-                                   {"type": "PanelAlphaScript"}, {"type": "EndlessScript"}], [
-        board("Board", (0, 10), (1520, 550), [
-            title("ENDLESS RUN", 54, 540),
-            label("Body", "Rooms without end against the clock: each room allows less time "
-                  "than the last.", 32, (0.5, 1), (0, -84), (1300, 50), LIGHT, outline=2),
-        ]),
-        obj("ScrollView", [rt((0.5, 0.5), (0, -22), (1480, 400))], [
+    return board("Endless", pos, (440, height), [
+        title("ENDLESS", 0, 380, 48),
+        obj("ScrollView", [rt((0.5, 1), (0, -70), (410, height - 80), pivot=(0.5, 1))], [
             obj("Content", [rt(stretch=True)],
-                [entry(level, info, x0 + i * width) for i, (level, info) in
+                [entry(level, info, -i * 122) for i, (level, info) in
                  enumerate(ENDLESS_MAPS)])]),
-    ], active=False)
+    ], extra=[{"type": "EndlessScript"}])
 
 
 TABS = [("ArenaButton", "PlayPanel", "Arena", "arena"),
         ("SkinsButton", "SkinsPanel", "Skins", "skins"),
         ("RopeUpgradeButton", "UpgradeRopePanel", "Ropes", "ropes"),
         ("ShopButton", "ShopPanel", "Shop", "shop"),
-        ("TimeTrialButton", "TimeTrialPanel", "Endless", "timetrial"),
+        ("TimeTrialButton", "TimeTrialPanel", "Trials", "timetrial"),
         ("FriendsButton", "FriendsPanel", "Friends", "friends"),
-        ("TeamButton", "TeamPanel", "Teams", "team"),
-        ("LootButton", "LootPanel", "Chests", "loot")]
+        ("TeamButton", "TeamPanel", "Teams", "team")]
 
 
 def tab_bar():
@@ -350,8 +392,10 @@ def tab_bar():
     tabs.append(obj("RopesButtonO", [rt((0.5, 0.5), (0, 0), (10, 10)),
                                      {"type": "MainButtonsScript", "_panel": "/Panels/RopesPanel"}],
                     active=False))
+    tabs.append(loot_tab())
+    # The bar fades while a full-screen tab (the chest opening) is shown.
     return obj("MainButtons", [rt((0.5, 0), (0, 16), (len(TABS) * width + 20, 160),
-                                  pivot=(0.5, 0))], tabs)
+                                  pivot=(0.5, 0)), {"type": "CanvasGroup"}], tabs)
 
 
 def panels():
@@ -365,10 +409,10 @@ def panels():
         soon_panel("SkinsPanel", "SKINS", "Dressing up your racer " + soon),
         soon_panel("UpgradeRopePanel", "ROPES", "Upgrading your ropes " + soon),
         soon_panel("ShopPanel", "SHOP", "The shop " + soon),
-        endless_panel(),
+        time_trial_panel(),
         soon_panel("FriendsPanel", "FRIENDS", "Racing your friends " + soon),
         soon_panel("TeamPanel", "TEAMS", "Teams and team battles " + soon),
-        soon_panel("LootPanel", "CHESTS", "Opening chests " + soon),
+        loot_panel(),
         tab_bar(),
     ])
 
@@ -400,7 +444,144 @@ def wallet_and_buttons():
         obj("FlyingTrophies", [rt(stretch=True)], trophies),
         obj("FlyingLootbox", [rt((0.5, 0.5), (0, 0), (130, 112)), image("UI/Menu/chest"),
                               {"type": "FlyingIconScript"}], active=False),
+        *reward_bursts(),
     ])
+
+
+# Chests: the free chests button, the opening tab and the reward bursts into the wallet.
+
+def free_chests_button():
+    # Bottom left, beside the tab bar: the one corner free on every screen shape.
+    chests = "/Panels/PlayPanel/FreeChests"
+    return obj("FreeChests", [rt((0, 0), (36, 16), (200, 160), pivot=(0, 0)),
+                              {"type": "Animator", "triggers": ["Pressed", "Normal",
+                                                                "PopAndBack"],
+                               "unscaled_time": True},
+                              {"type": "ButtonScript", "_function": [
+                                  call("OpenFreeChests", chests, "FreeChestsScript")]},
+                              {"type": "FreeChestsScript"}], [
+        obj("Panel", [rt(stretch=True), image(ROW, sliced=True, touches=True)]),
+        obj("Title", [rt((0.5, 1), (0, -22), (190, 36)), text("Free chests", 26, LIGHT,
+                                                               outline=2)]),
+        obj("Chest2", [rt((0.5, 0.5), (34, 8), (80, 70)),
+                       image("LootBoxes/wooden sprite", preserve_aspect=True)]),
+        obj("Chest1", [rt((0.5, 0.5), (-30, 2), (80, 70)),
+                       image("LootBoxes/wooden sprite", preserve_aspect=True)]),
+        obj("OpenNowText", [rt((0.5, 0), (0, 26), (190, 44)), text("OPEN!", 34, GOLD)]),
+        obj("NextInText", [rt((0.5, 0), (0, 28), (190, 50)),
+                           text("", 21, "#ffffff", outline=2)], active=False),
+    ])
+
+
+def loot_card(name, pos, size, components=(), children=(), active=True):
+    w, h = size
+    return obj(name, [rt((0.5, 0.5), pos, size), {"type": "TokenCardScript"}, {"type": "CanvasGroup"},
+                      {"type": "Animator", "triggers": ["Pop", "Glow", "PopAndBack"],
+                       "unscaled_time": True}, *components], [
+        obj("RopeCard", [rt(stretch=True)], [
+            obj("CardCommon", [rt(stretch=True), image("UI/Menu/card_common")]),
+            obj("CardRare", [rt(stretch=True), image("UI/Menu/card_rare")], active=False),
+            obj("CardLegendary", [rt(stretch=True), image("UI/Menu/card_legendary")],
+                active=False),
+            obj("Rope", [rt((0.5, 0.5), (0, h * 0.08), (w * 0.62, w * 0.62)),
+                         image("Rope0/rope0display", preserve_aspect=True)]),
+            obj("Canvas", [rt(stretch=True)], [
+                label("Text", "", h * 0.15, (0.5, 0), (0, h * 0.14), (w, h * 0.2))])]),
+        obj("GemsCoinsCard", [rt(stretch=True)], [
+            obj("Card", [rt(stretch=True), image("UI/Menu/card_plain")]),
+            obj("Coins", [rt((0.5, 0.5), (0, h * 0.08), (w * 0.5, w * 0.5)), image("coin_basic")]),
+            obj("Gems", [rt((0.5, 0.5), (0, h * 0.08), (w * 0.5, w * 0.5)), image("diamond")],
+                active=False),
+            obj("Canvas", [rt(stretch=True)], [
+                label("Text", "", h * 0.15, (0.5, 0), (0, h * 0.14), (w, h * 0.2))])],
+            active=False),
+        *children,
+    ], active)
+
+
+def token_bar(name, pos, size):
+    w, h = size
+    return obj(name, [rt((0.5, 0), pos, size), {"type": "TokenBarScript"},
+                      {"type": "Animator", "triggers": ["PopAndBack"], "unscaled_time": True}], [
+        obj("TokenRegularButton", [rt(stretch=True), image("UI/Menu/bar_back", sliced=True)], [
+            obj("Mask", [rt((0, 0.5), (0, 0), size, pivot=(0, 0.5)),
+                         {"type": "Mask", "show_mask_graphic": False}, image(color="#ffffff")], [
+                obj("Fill", [rt((0, 0.5), (0, 0), size, pivot=(0, 0.5)),
+                             image("UI/Menu/bar_fill")])])]),
+        obj("TokenUpgradeButton", [rt(stretch=True), image(GREEN, sliced=True)], active=False),
+        obj("TokensText", [rt(stretch=True), text("0/2", h * 0.62, "#ffffff", outline=2)]),
+    ])
+
+
+def loot_panel():
+    models = [obj(kind, [rt(stretch=True), image(f"LootBoxes/{kind} sprite",
+                                                 preserve_aspect=True)], active=kind == "wooden")
+              for kind in ("wooden", "silver", "golden", "magical")]
+    small_cards = [loot_card(f"TokenCard{i}", (0, 0), (200, 260), active=False)
+                   for i in range(6)]
+    return obj("LootPanel", [rt(stretch=True), {"type": "CanvasGroup", "alpha": 0},
+                             {"type": "Animator", "triggers": ["In"], "unscaled_time": True},
+                             {"type": "PanelAlphaScript"}, {"type": "LootMenuScript"}], [
+        # The stage takes every tap on it.
+        obj("Background", [rt(stretch=True), image("UI/Menu/backdrop", color="#9aa3c8",
+                                                   touches=True)]),
+        label("ChestName", "Wooden Chest", 64, (0.5, 1), (0, -175), (900, 90), GOLD, outline=5),
+        obj("GlowDot", [rt((0.5, 0.5), (0, -120), (760, 760)), image("UI/Menu/loot_glow"),
+                        {"type": "CanvasGroup"},
+                        {"type": "Animator", "triggers": ["Pop"], "unscaled_time": True}],
+            active=False),
+        obj("LootBox", [rt((0.5, 0.5), (0, -230), (340, 298))], [
+            obj("Models", [rt(stretch=True), {"type": "Animator",
+                                              "triggers": ["Wobble", "Pop"],
+                                              "unscaled_time": True}], models),
+            obj("YouGot", [rt((0.5, 0.5), (480, 0), (10, 10))], [
+                obj("TokenCards", [rt(stretch=True)], small_cards)]),
+        ]),
+        obj("CardsLeft", [rt((0.5, 0.5), (-420, -200), (170, 220)), {"type": "CanvasGroup"},
+                          {"type": "Animator", "triggers": ["Glow", "Pop"],
+                           "unscaled_time": True}], [
+            obj("Card2Glow", [rt((0.5, 0.5), (14, 10), (200, 250)), image("UI/Menu/loot_glow")],
+                active=False),
+            obj("Card2", [rt((0.5, 0.5), (14, 10), (150, 196)), image("UI/Menu/card_common")]),
+            obj("Card1Glow", [rt((0.5, 0.5), (0, 0), (200, 250)), image("UI/Menu/loot_glow")],
+                active=False),
+            obj("Card1", [rt((0.5, 0.5), (0, 0), (150, 196)), image("UI/Menu/card_plain")]),
+            obj("Canvas", [rt(stretch=True)], [
+                label("Text", "0", 72, (0.5, 0.5), (0, 0), (150, 100), "#ffffff", outline=5)]),
+            label("Label", "cards left", 30, (0.5, 0), (0, -26), (240, 40), LIGHT, outline=2),
+        ], active=False),
+        loot_card("TokenCard", (0, 90), (220, 286), active=False,
+                  children=[token_bar("TokenBar", (0, -6), (220, 44))]),
+        label("TapText", "Tap to open", 40, (0.5, 0), (0, 40), (700, 56), LIGHT, outline=3),
+        obj("NewCardAnimation", [rt(stretch=True), {"type": "CanvasGroup"},
+                                 {"type": "Animator", "triggers": ["Pop"],
+                                                    "unscaled_time": True}], [
+            obj("Dim", [rt(stretch=True), image(color="#0d0f1fb0")]),
+            obj("Glow", [rt((0.5, 0.5), (0, 0), (900, 900)), image("UI/Menu/loot_glow")]),
+            label("Title", "NEW ROPE FOUND!", 72, (0.5, 1), (0, -200), (1100, 100), GOLD,
+                  outline=6),
+            obj("Canvas", [rt((0.5, 1), (0, -290), (1000, 80))], [
+                label("Text", "", 56, (0.5, 0.5), (0, 0), (1000, 80), "#ffffff", outline=4)]),
+            loot_card("NewCard", (0, -90), (300, 390)),
+        ], active=False),
+    ])  # active until its fade hides it, so the chest slots find the screen at once
+
+
+def loot_tab():
+    # The chest opening: a tab without a button of its own, selected when a chest opens.
+    return obj("LootButton", [rt((0.5, 0.5), (0, 0), (10, 10)),
+                              {"type": "MainButtonsScript", "_panel": "/Panels/LootPanel"}],
+               active=False)
+
+
+def reward_bursts():
+    def pool(name, sprite, icon, size):
+        return obj(name, [rt(stretch=True), {"type": "FlyingIconLayer"}], [
+            obj(f"{icon}{i}", [rt((0.5, 0.5), (0, 0), size), image(sprite),
+                               {"type": "FlyingGemScript"}], [obj("Canvas", [])], active=False)
+            for i in range(8)])
+    return [pool("FlyingCoins", "coin_basic", "Coin", (72, 72)),
+            pool("FlyingGems", "diamond", "Gem", (64, 64))]
 
 
 # Popups.
@@ -482,26 +663,11 @@ def chest_dialogs():
             close["components"][3]["_function"] = [call("CloseClicked", unlock, dialog)]
     unlock_chest["components"].append({"type": dialog})
 
-    opened_path = "/SubMenus/ChestOpened"
-    chest_opened = popup("ChestOpened", (1100, 680), [
-        title("YOU GOT", 54, 560),
-        label("ChestType", "", 40, (0.5, 1), (0, -110), (700, 52), GOLD, outline=3),
-        obj("ChestImage", [rt((0, 0.5), (220, 30), (260, 230)),
-                           image("UI/Menu/chest", preserve_aspect=True)]),
-        obj("Coins", [rt((0, 0.5), (560, 110), (420, 70))], [
-            obj("Icon", [rt((0, 0.5), (40, 0), (64, 64)), image("coin_basic")]),
-            label("Text", "", 44, (0, 0.5), (240, 0), (300, 64), "#ffffff", "Left")]),
-        obj("Gems", [rt((0, 0.5), (560, 30), (420, 70))], [
-            obj("Icon", [rt((0, 0.5), (40, 0), (60, 60)), image("diamond")]),
-            label("Text", "", 44, (0, 0.5), (240, 0), (300, 64), "#ffffff", "Left")]),
-        label("CardsText", "", 34, (0, 0.5), (760, -110), (640, 180), LIGHT, "Left",
-              wrap=True, outline=2),
-        button("Collect", "Collect", (0, 60), (360, 104),
-               [call("CloseClicked", opened_path, "ChestOpenedScript")], anchor=(0.5, 0),
-               word_size=46),
-    ])
-    chest_opened["components"].append({"type": "ChestOpenedScript"})
-    return unlock_chest, chest_opened
+    # The menu tutorial's hand on the start button while the first chest waits.
+    unlock_chest["children"].append(
+        obj("HandClick", [rt((0.5, 0.5), (-110, -300), (120, 120)), image("Race/hint_hand"),
+                          {"type": "Animator", "controller": "HintHand"}], active=False))
+    return unlock_chest
 
 
 def sub_menus():
@@ -651,7 +817,7 @@ def sub_menus():
     buy_map["children"][0]["children"].append(
         icon_button("Close", "UI/Menu/close", (-10, -10), (90, 90),
                     [call("BuyMapBackClicked", ENDLESS, "EndlessScript")], anchor=(1, 1)))
-    unlock_chest, chest_opened = chest_dialogs()
+    unlock_chest = chest_dialogs()
     fade = obj("UIFade", [rt(stretch=True), image(color="#05060c", touches=True),
                           {"type": "CanvasGroup"},
                           {"type": "Animator", "triggers": ["UIFadeIn"], "unscaled_time": True}],
@@ -659,7 +825,7 @@ def sub_menus():
     return obj("SubMenus", [{"type": "Canvas", "reference_resolution": [1920, 1080],
                              "sort_order": 50}], [
         fade, settings, quality, change_name, feedback, credits, privacy, rate, exit_menu,
-        prestige, chests_full, buy_map, unlock_chest, chest_opened, agree])
+        prestige, chests_full, buy_map, unlock_chest, agree])
 
 
 def navigation():

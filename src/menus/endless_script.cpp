@@ -108,6 +108,7 @@ void EndlessScript::Run() {
                   std::to_string(GameplayData::EndlessLevelPrestigeRequired[k] + 1) + " to unlock");
     }
     Show(&entry, "LevelName", !locked);
+    Show(&entry, "Info", !locked);
     SetText(&entry, "LevelName", std::string(GameplayData::EndlessLevelName[k]));
     bool for_sale = !owned && !locked;
     Show(&entry, "BuyLevel", for_sale);

@@ -1,6 +1,7 @@
 #include "menus/main_buttons_script.h"
 
 #include "menus/endless_script.h"
+#include "menus/loot_menu_script.h"
 #include "menus/main_menu_script.h"
 #include "menus/play_menu_script.h"
 #include "platform/animation/animator.h"
@@ -78,10 +79,16 @@ void MainButtonsScript::Pressed(bool first_press) {
     prefs.SetString(PrefKeys::LAST_PANEL_BUTTON, name);
   }
   if (auto* play = _panel ? _panel->GetComponent<PlayMenuScript>() : nullptr) play->Run();
-  if (auto* endless = _panel ? _panel->GetComponent<EndlessScript>() : nullptr) endless->Run();
+  if (auto* loot = _panel ? _panel->GetComponent<LootMenuScript>() : nullptr) loot->Run();
+  // The endless maps are one board of the trials tab.
+  if (auto* endless = _panel ? _panel->GetComponentInChildren<EndlessScript>() : nullptr) {
+    endless->Run();
+  }
 }
 
-VANTREL_REGISTER_COMPONENT(MainButtonsScript,
-                           [](auto& t) { t.Field("_panel", &MainButtonsScript::_panel); });
+// "Pressed" lets another button open this tab, as a tap on it does.
+VANTREL_REGISTER_COMPONENT(MainButtonsScript, [](auto& t) {
+  t.Field("_panel", &MainButtonsScript::_panel).Method("Pressed", &MainButtonsScript::Pressed);
+});
 
 }  // namespace vantrel

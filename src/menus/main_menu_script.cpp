@@ -18,6 +18,7 @@
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "platform/system_services.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
@@ -257,9 +258,26 @@ void MainMenuScript::Update() {
     UpdatePrestige();
     _old_prestige_boost = boost;
   }
+  FadeMainButtons();
   // Back (Escape on a keyboard, Start on a gamepad).
   Input& input = app().input();
   if (input.GetKeyDown(Key::Escape) || input.GetKeyDown(Key::Back)) BackKey();
+}
+
+void MainMenuScript::FadeMainButtons() {
+  // The chest opening and the rope upgrade take the whole screen: the tab bar gives way.
+  float a = 0.0f;
+  for (const char* panel : {"Panels/LootPanel", "Panels/UpgradeRopePanel"}) {
+    GameObject* o = Find(panel);
+    auto* group =
+        o && o->active_self() && o == _current_panel ? o->GetComponent<CanvasGroup>() : nullptr;
+    if (group) a = std::max(a, group->alpha);
+  }
+  GameObject* bar = Find("Panels/MainButtons");
+  auto* group = bar ? bar->GetComponent<CanvasGroup>() : nullptr;
+  if (!group) return;
+  group->alpha = 1.0f - a;
+  group->interactable = group->blocks_raycasts = a == 0.0f;
 }
 
 void MainMenuScript::BackKey() {
@@ -376,6 +394,16 @@ void MainMenuScript::BonusRaceClicked() {
   g->_user_map = false;
   _leaving = true;
   g->LoadScene("MainScene");
+}
+
+void MainMenuScript::MakeMapClicked() {
+  GameData* g = GameData::game_data;
+  if (!g || _leaving || g->_loading_scene) return;
+  PopupSound();
+  // No picture handed over: the editor opens on the list of the player's pictures.
+  g->_user_map_path.clear();
+  _leaving = true;
+  g->LoadScene("CreateMapScene");
 }
 
 void MainMenuScript::NextLevelAnimationEnd() {
@@ -753,6 +781,7 @@ VANTREL_REGISTER_COMPONENT(MainMenuScript, [](auto& t) {
       .Method("DoneClicked", &MainMenuScript::DoneClicked)
       .Method("RopesRaceButton", &MainMenuScript::RopesRaceButton)
       .Method("BonusRaceClicked", &MainMenuScript::BonusRaceClicked)
+      .Method("MakeMapClicked", &MainMenuScript::MakeMapClicked)
       .Method("FadeInEnd", &MainMenuScript::FadeInEnd)
       .Method("NextLevelAnimationEnd", &MainMenuScript::NextLevelAnimationEnd);
 });

@@ -69,6 +69,10 @@ class MainMenuScript : public Component {
   void NextLevelAnimationEnd();
   void RopesRaceButton();
   void FadeOutSound();
+  // Reward bursts from a screen point (pixels) to the wallet's coin or gem picture. The amounts
+  // are already stored; the wallet display catches up as the icons land.
+  void FlyCoins(Vec2 screen_from, int total_coins);
+  void FlyGems(Vec2 screen_from, int total_gems);
 
   static std::string LevelPreviewAssetString(int level);
   static std::string EndlessLevelPreviewAssetString(int level);
@@ -127,6 +131,8 @@ class MainMenuScript : public Component {
   void RopesDoneClicked();
   void DoneClicked();  // the Done buttons of the skins, shop, friends and time-trial tabs
   void BonusRaceClicked();
+  // The map editor, offering the player's pictures.
+  void MakeMapClicked();
 
   // Redraws every settings switch and the quality summary.
   void UpdateCheckboxes();
@@ -147,10 +153,13 @@ class MainMenuScript : public Component {
   void FlipSwitch(std::string_view key, int default_value);
   void PlayMusic();
   void BackKey();
+  void FadeMainButtons();
   Routine MusicRoutine();
   Routine LeagueAnimationRoutine(bool disable_animation);
   Routine FlyLootbox(int slot);
   void FlyTrophies();
+  void FlyBurst(std::string_view pool, std::string_view target, Vec2 screen_from, int coins,
+                int gems);
   void ShowNextLevelCard(bool shine);
   GameObject* Find(std::string_view path) const;
   void SetText(std::string_view path, const std::string& text) const;

@@ -280,6 +280,9 @@ void PlayMenuScript::HandleMenuTutorial() {
   bool popup = menu && menu->AnyPopupOpen();
   int state = prefs.GetInt(PrefKeys::MENU_TUTORIAL_STATE, 0);
   State slot0 = LootBoxData::GetLootBoxState(prefs, 0);
+  // The hand on the chest dialog's start button, while the first chest waits for its unlock.
+  GameObject* dialog_hand = app().scenes().active_scene().Find("SubMenus/UnlockChest/HandClick");
+  if (dialog_hand && dialog_hand->active_self() != (state == 0)) dialog_hand->SetActive(state == 0);
   if (state == 0) {
     ShowHand("LootBoxes/MenuLootBox0/HandClick", slot0 == State::Locked && !popup);
     if (slot0 == State::Unlocking || slot0 == State::Unlocked) {
@@ -288,6 +291,7 @@ void PlayMenuScript::HandleMenuTutorial() {
     }
   }
   if (state == 1) {
+    if (dialog_hand) dialog_hand->SetActive(false);
     ShowHand("LootBoxes/MenuLootBox0/HandClick", slot0 == State::Unlocked && !popup);
     if (slot0 != State::Unlocking && slot0 != State::Unlocked) {
       state = 2;
@@ -386,6 +390,10 @@ void PlayGameButtonScript::OnPointerClick(PointerEventData&) {
     Sound(&GameAudioScript::Error);
     if (GameObject* league = app().scenes().active_scene().Find("Panels/PlayPanel/League")) {
       if (auto* a = league->GetComponent<Animator>()) a->SetTrigger("PopAndBackWeak");
+    }
+    // A card on another tab than the league's shakes its own lock, which the player sees.
+    if (GameObject* lock = game_object().FindChild("Lock"); lock && lock->active_self()) {
+      if (auto* a = lock->GetComponent<Animator>()) a->SetTrigger("PopAndBackWeak");
     }
     return;
   }

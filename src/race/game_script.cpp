@@ -7,7 +7,6 @@
 #include <optional>
 #include <utility>
 
-#include "economy/loot_box_data.h"
 #include "economy/skin_data.h"
 #include "maps/level_map.h"
 #include "menus/menu_navigation.h"
@@ -265,12 +264,7 @@ void GameScript::Start() {
   // The trail stays off until the first drawn frame of the race.
   _trail = _player ? _player->FindChild("TrailRenderer") : nullptr;
   if (_trail) _trail->SetActive(false);
-  // The chest marker shows only in rated races with a free slot.
-  if (game_data) game_data->_new_lootbox_index = -1;
-  _loot_box_index = LootBoxData::GetEmptyLootBox(app().prefs());
-  if (GameObject* star = _levels->FindChild("MissionStar")) {
-    star->SetActive(_loot_box_index != -1 && CurrentMode() == Mode::Multiplayer);
-  }
+  SetUpMissionStar();
   // The bonus run has no podium and nothing to finish.
   if (CurrentMode() == Mode::Bonus) {
     if (GameObject* podium = _level_object->FindChild("Podium")) podium->SetActive(false);

@@ -16,7 +16,7 @@
 #include "race/character_math.h"
 #include "race/draw_orders.h"
 #include "race/finish_math.h"
-#include "race/polynomial_lerp.h"
+#include "platform/polynomial_lerp.h"
 #include "race/race_clock.h"
 #include "race/race_keys.h"
 #include "shell/game_data.h"
@@ -530,6 +530,8 @@ class GameScript : public Component {
 
   void StartAnalytics(GameData::GameMode mode, int level);
   void TakeProvisionalRatingLoss();
+  // The chest marker over the podium: shown in a rated race with a free chest slot.
+  void SetUpMissionStar();
   void SaveBestRun();
   void EndLevelAnalytics();
   GameObject* PodiumChild(const char* path) const;

@@ -502,8 +502,8 @@ void GameScript::CountUpStep(float a) {
     GameObject* record = PodiumChild("TimeBoard/NewRecord");
     if (record && !record->active_self() &&
         ReplayRecorder::BeatsBestTime(_clock._race_time, _best_time)) {
+      // Its animation plays the record's sound as it pops up.
       record->SetActive(true);
-      GameData::RopeHitSound(1.0f);
     }
   } else {
     SetPodiumText(

@@ -260,6 +260,21 @@ class GameData : public Component {
   Routine MakeFriends(std::string friend1, std::string friend2);
   // The landing page's address with this query ("?replay=R_x&level=7"), as links are built.
   std::string DeepLink(const std::string& query) const;
+  // Maps made in the editor, shared through the backend (online/game_data_maps.cpp). ShareMap
+  // stores the map file in the "maps" folder under a name made of the player and the file's
+  // contents (a retry stores the same file again) and makes a short link to it; the result is
+  // set once, on the main thread. WaitForSharedMap fetches the map a link names, checks it is a
+  // map and races it in the time trial.
+  struct MapShare {
+    bool ok = false;
+    std::string link;
+    std::string error;
+  };
+  Routine ShareMap(std::string map_bytes, std::shared_ptr<std::optional<MapShare>> result);
+  Routine WaitForSharedMap(std::string map_name);
+  static std::string SharedMapName(std::string_view uid, std::string_view map_bytes);
+  static constexpr const char* SHARED_MAP_NAME = "shared_map.png";
+  static constexpr std::size_t MAX_SHARED_MAP_BYTES = 10 * 1024 * 1024;
   void Vibrate(std::int64_t vibrate_ms);
   bool IsGifRecordingSupported() const;
   bool IsRecordingGif() const;

@@ -29,6 +29,9 @@ void GameSettings::Define(Settings& s) {
   def(ADS_REWARDED_ID, "", "rewarded video ad unit id");
   def(TEST_DEVICE_ID, "00000000000000000000000000000000",
       "advertising test-device id added to every ad request (32 hexadecimal digits)");
+  def(PICTURES_FOLDER, "",
+      "folder the map editor offers pictures from; empty: the desktop's pictures folder, the "
+      "desktop, downloads and home");
   OnlineSettings::Define(s);
 }
 

@@ -23,6 +23,7 @@ struct GameSettings {
   static constexpr std::string_view ADS_INTERSTITIAL_ID = "ads_interstitial_id";
   static constexpr std::string_view ADS_REWARDED_ID = "ads_rewarded_id";
   static constexpr std::string_view TEST_DEVICE_ID = "test_device_id";
+  static constexpr std::string_view PICTURES_FOLDER = "pictures_folder";
 
   static void Define(Settings& settings);
 };

@@ -3,8 +3,10 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -93,13 +95,14 @@ TEST(UiScriptRun, ARaceStartedInTheMenusPlaysTheInputFileAndTheScriptGoesOnInThe
             0);
   std::string input = std::string(VANTREL_SOURCE_DIR) + "/tests/race/inputs/level2.txt";
   CommandResult r = Game(dir,
-                         "tap Level 2\n"
+                         "tap LEVELS\n"
+                         "tap Level2\n"
                          "tap RACE!\n"
                          "wait 120   # the menu fades out, the race comes in\n"
                          "dump " +
                              d +
                              "/race.json\n"
-                             "wait-for PLAY 120\n"
+                             "wait-for Tribal Sands 120   # back on the tab it left\n"
                              "wait 300   # the league bar and the chest\n"
                              "dump " +
                              d +
@@ -113,6 +116,68 @@ TEST(UiScriptRun, ARaceStartedInTheMenusPlaysTheInputFileAndTheScriptGoesOnInThe
   nlohmann::json prefs = ReadJson(d + "/prefs.json");
   EXPECT_GT(prefs.value("Money", 0), 0) << "the coins of the run: " << prefs.dump();
   EXPECT_GT(prefs.value("SecondsPlayed", 0), 10) << "the race time of the run";
+}
+
+// A ready chest opened by script: its cards turn one tap at a time, a dump reads them, and the
+// wallet holds the loot once.
+TEST(UiScriptRun, AChestOpensCardByCardAndIsPaidOnce) {
+  TempDir dir;
+  std::string d = dir.path().string();
+  ASSERT_EQ(RunCommand(ProgramPath("vantrel-tool") + " prefs set --data-dir " + d +
+                       " PrivacyPolicyAgreedV4=1 ChangedName=1 FinishedTutorial=1"
+                       " MenuTutorialState=3 Money=100 LootBox2State=Unlocked LootBox2Type=Silver")
+                .code,
+            0);
+  CommandResult r = Game(dir,
+                         "wait-for PLAY\n"
+                         "tap MenuLootBox2\n"
+                         "wait 20\n"
+                         "dump " +
+                             d +
+                             "/stage.json\n"
+                             "tap LootPanel   # the coins\n"
+                             "wait 60\n"
+                             "dump " +
+                             d +
+                             "/coins.json\n"
+                             "tap LootPanel   # the rope's tokens\n"
+                             "wait 60\n"
+                             "tap LootPanel   # both side by side\n"
+                             "wait 30\n"
+                             "tap LootPanel\n"
+                             "wait-for PLAY\n"
+                             "wait 120\n"
+                             "dump " +
+                             d +
+                             "/menu.json\n"
+                             "prefs " +
+                             d + "/prefs.json\n",
+                         " --no-draw --backend offline");
+  ASSERT_EQ(r.code, 0) << r.output;
+  auto texts = [](const nlohmann::json& dump) {
+    std::vector<std::string> out;
+    for (const auto& o : dump["visible"])
+      out.push_back(o.value("text", ""));
+    return out;
+  };
+  nlohmann::json stage = ReadJson(d + "/stage.json");
+  EXPECT_EQ(stage["panel"], "LootPanel");
+  std::vector<std::string> shown = texts(stage);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "Silver Chest"), shown.end());
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "2"), shown.end()) << "cards left: coins, rope";
+  nlohmann::json prefs = ReadJson(d + "/prefs.json");
+  int coins = prefs.value("Money", 0) - 100;
+  EXPECT_GE(coins, 200);
+  EXPECT_LE(coins, 220);
+  EXPECT_EQ(prefs["LootBox2State"], "Empty");
+  shown = texts(ReadJson(d + "/coins.json"));
+  EXPECT_NE(std::find(shown.begin(), shown.end(), std::to_string(coins)), shown.end())
+      << "the coin card shows what was paid";
+  nlohmann::json menu = ReadJson(d + "/menu.json");
+  EXPECT_EQ(menu["panel"], "PlayPanel");
+  shown = texts(menu);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), std::to_string(100 + coins)), shown.end())
+      << "the wallet ends on the stored amount";
 }
 
 TEST(UiScriptRun, FailuresSayWhatWentWrongWithTheirOwnExitCodes) {

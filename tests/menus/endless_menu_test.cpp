@@ -49,8 +49,8 @@ void OnEndlessTab(HeadlessGame& game, int coins, int prestige) {
 }
 
 GameObject& Entry(HeadlessGame& game, int map) {
-  GameObject* o = game.app().scenes().Find("Panels/TimeTrialPanel/ScrollView/Content/EndlessLevel" +
-                                           std::to_string(map));
+  GameObject* o = game.app().scenes().Find(
+      "Panels/TimeTrialPanel/Endless/ScrollView/Content/EndlessLevel" + std::to_string(map));
   if (!o) throw std::runtime_error("no entry for map " + std::to_string(map));
   return *o;
 }

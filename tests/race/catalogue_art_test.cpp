@@ -214,6 +214,13 @@ TEST(CatalogueArt, EveryLevelHasItsPreviewAndItsBackgroundsWalls) {
     auto [at, fresh] = walls_of.emplace(ThemeForLevel(level).fill, level);
     EXPECT_TRUE(fresh) << "levels " << at->second << " and " << level << " share " << at->first;
   }
+  // The time-trial list shows every rated level's card side by side: each its own picture.
+  std::map<std::string, int> preview_of;
+  for (int level = 2; level <= kLevels; ++level) {
+    if (level == kRetiredLevel) continue;
+    auto [at, fresh] = preview_of.emplace(GameData::LevelPreviewAssetString(level), level);
+    EXPECT_TRUE(fresh) << "levels " << at->second << " and " << level << " share " << at->first;
+  }
 }
 
 TEST(CatalogueArt, EverySkinHandAndRopeIsDrawnAsItself) {

@@ -23,7 +23,7 @@
 #include "platform/ui/text.h"
 #include "race/camera_script.h"
 #include "race/field_race.h"
-#include "race/flying_gem_script.h"
+#include "economy/flying_gem_script.h"
 #include "race/popup_text_script.h"
 #include "race/race_fixture.h"
 #include "race/replay_object_script.h"

@@ -32,6 +32,12 @@ PREVIEWS = {
     "level_moon_preview": (11, "space02", "moon"),
     # The endless run's Kepler-10b: a scorched canyon under a violet sky.
     "level_jupiter_preview": (3, "level3_bg", "canyon"),
+    "level9preview": (9, "level6_bg", "bay"),
+    "level12preview": (12, "level4_bg", "deep"),
+    "level13preview": (13, "endlesssky", "brick"),
+    "level14preview": (14, "level7_bg", "marble"),
+    "level15preview": (15, "endlesssky", "crystal"),
+    "level17preview": (17, "endlesssky", "islands"),
 }
 
 

@@ -23,9 +23,17 @@ class MoneyScript : public Component {
   int _money_now = 0;
   int _gems_to = 0;
   int _gems_now = 0;
+  // Amounts already stored but still carried by flying icons: the display takes them as they
+  // land, so a refresh meanwhile leaves them out.
+  int _coins_in_flight = 0;
+  int _gems_in_flight = 0;
 
-  // Targets = the stored "Money" and "Gems".
+  // Targets = the stored "Money" and "Gems", less what is still flying to the display.
   static void UpdateMoney();
+  // An icon leaves with these amounts (already stored); negative amounts give back what was
+  // held for icons that will not fly.
+  static void StartFlight(int gems_add, int coins_add);
+  // An icon lands: the display's targets rise by what it carried.
   static void AddDestinationCoinsGems(int gems_add, int coins_add, bool sound);
 
  protected:

@@ -1,4 +1,6 @@
-#include "race/money_script.h"
+#include "economy/money_script.h"
+
+#include <algorithm>
 
 #include "economy/wallet_display.h"
 #include "platform/animation/animator.h"
@@ -56,9 +58,16 @@ void MoneyScript::UpdateMoney() {
   MoneyScript* m = _money_script;
   if (!m) return;
   PreferenceStore& prefs = m->app().prefs();
-  m->_money_to = prefs.GetInt(PrefKeys::MONEY, 0);
-  m->_gems_to = prefs.GetInt(PrefKeys::GEMS, 0);
+  m->_money_to = prefs.GetInt(PrefKeys::MONEY, 0) - m->_coins_in_flight;
+  m->_gems_to = prefs.GetInt(PrefKeys::GEMS, 0) - m->_gems_in_flight;
   if (m->_money_to > m->_money_now || m->_gems_to > m->_gems_now) m->Received();
+}
+
+void MoneyScript::StartFlight(int gems_add, int coins_add) {
+  if (MoneyScript* m = _money_script) {
+    m->_coins_in_flight = std::max(m->_coins_in_flight + coins_add, 0);
+    m->_gems_in_flight = std::max(m->_gems_in_flight + gems_add, 0);
+  }
 }
 
 void MoneyScript::AddDestinationCoinsGems(int gems_add, int coins_add, bool sound) {
@@ -69,6 +78,9 @@ void MoneyScript::AddDestinationCoinsGems(int gems_add, int coins_add, bool soun
   if (!m) return;
   m->_gems_to += gems_add;
   m->_money_to += coins_add;
+  // Never below nothing: an icon launched before this display existed lands here too.
+  m->_coins_in_flight = std::max(m->_coins_in_flight - coins_add, 0);
+  m->_gems_in_flight = std::max(m->_gems_in_flight - gems_add, 0);
   if (m->_money_to > m->_money_now || m->_gems_to > m->_gems_now) m->Received();
 }
 

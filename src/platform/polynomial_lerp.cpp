@@ -1,4 +1,4 @@
-#include "race/polynomial_lerp.h"
+#include "platform/polynomial_lerp.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "platform/component.h"
+#include "platform/polynomial_lerp.h"
 #include "platform/vec2.h"
-#include "race/polynomial_lerp.h"
 
 namespace vantrel {
 

@@ -1,13 +1,13 @@
-#include "race/flying_gem_script.h"
+#include "economy/flying_gem_script.h"
 
 #include <algorithm>
 #include <random>
 
+#include "economy/money_script.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
 #include "platform/reflection/component_registry.h"
 #include "platform/ui/rect_transform.h"
-#include "race/money_script.h"
 
 namespace vantrel {
 
@@ -27,6 +27,7 @@ void FlyingGemScript::Fly(Vec2 source, Vec2 destination, int coins_add, int gems
                           bool local_position, GameObject* local_transform) {
   _coins_add = coins_add;
   _gems_add = gems_add;
+  MoneyScript::StartFlight(gems_add, coins_add);
   _destination = destination;
   _local_position = local_position;
   _local_transform = local_transform;

@@ -5,8 +5,8 @@
 namespace vantrel {
 
 // A cubic p(x) = a x^3 + b x^2 + c x + d that starts at start_position with slope velocity1 and
-// reaches end_position at x = t with slope velocity2; outside 0..t it extrapolates. Every timed
-// move of the race (map preview, countdown glide, finish flight, reward icons) is one of these.
+// reaches end_position at x = t with slope velocity2; outside 0..t it extrapolates. Timed moves
+// that must leave and arrive at given speeds (a camera glide, an icon's flight) are one of these.
 class PolynomialLerp {
  public:
   PolynomialLerp() = default;
