@@ -132,7 +132,7 @@ SpriteShapeRenderer& RopeShape(GameObject& o, const std::shared_ptr<Sprite>& rop
   auto& shape = o.AddComponent<SpriteShapeRenderer>();
   shape.edge_sprite = rope;
   shape.draw_fill = false;
-  shape.edge_height = 0.5f;
+  shape.edge_height = 1.0f;
   shape.sorting_order = CHECKPOINT_ORDER - 1;
   return shape;
 }
@@ -140,12 +140,13 @@ SpriteShapeRenderer& RopeShape(GameObject& o, const std::shared_ptr<Sprite>& rop
 GameObject& BuildCheckpoint(GameObject& parent, const char* name, Resources& resources) {
   GameObject& cp = parent.CreateChild(name);
   auto& script = cp.AddComponent<CheckpointScript>();
-  std::shared_ptr<Sprite> rope = resources.LoadSprite("Rope0/rope0");
+  // A rope drawn along its length (the race's own ropes are pictures drawn across theirs).
+  std::shared_ptr<Sprite> rope = resources.LoadSprite("Race/tear_rope");
   GameObject& tear_object = cp.CreateChild("TearRope");
   SpriteShapeRenderer& shape = RopeShape(tear_object, rope);
   for (Vec2 p : {Vec2{-5.0f, 0.0f}, Vec2{5.0f, 0.0f}}) {
     shape.spline.InsertPointAt(shape.spline.GetPointCount(), p);
-    shape.spline.SetHeight(shape.spline.GetPointCount() - 1, 0.6f);
+    shape.spline.SetHeight(shape.spline.GetPointCount() - 1, 1.0f);
   }
   auto& tear = tear_object.AddComponent<TearRope>();
   tear._start_init = false;

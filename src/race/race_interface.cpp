@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "economy/flying_gem_script.h"
+#include "economy/money_script.h"
 #include "menus/menu_navigation.h"
 #include "platform/animation/animator.h"
 #include "platform/game_object.h"
@@ -13,11 +15,9 @@
 #include "race/endless_interface.h"
 #include "race/fixed_joystick.h"
 #include "race/flash_animator_script.h"
-#include "economy/flying_gem_script.h"
 #include "race/game_script.h"
 #include "race/joy_button_script.h"
 #include "race/level_decorations.h"
-#include "economy/money_script.h"
 #include "race/popup_text_script.h"
 #include "race/race_boards.h"
 #include "race/race_touch_forwarder.h"

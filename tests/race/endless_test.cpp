@@ -465,6 +465,26 @@ TEST(EndlessRun, AScriptedRunPassesRoomsUntilTheClockEndsIt) {
   EXPECT_EQ(shown->GetComponent<Text>()->text, "5");
 }
 
+TEST(EndlessRun, RetryFromThePauseMenuStartsANewCourseInTheSameScene) {
+  EndlessRun run(4);
+  BlocksScript& blocks = run.blocks();
+  for (int room = 0; room < 4; ++room)
+    ASSERT_TRUE(IntoNextRoom(run, blocks));
+  ASSERT_EQ(blocks._score, 3);
+  int steps_played = run.race().clock()._frame_count;
+  const Scene* scene = &run.app->scenes().active_scene();
+  run.race().PauseGame();
+  ASSERT_TRUE(run.race().IsPaused());
+  run.race().RetryTimetrialButton();
+  EXPECT_FALSE(run.race().IsPaused());
+  run.Frames(40);
+  EXPECT_EQ(&run.app->scenes().active_scene(), scene) << "no new scene";
+  EXPECT_EQ(blocks._score, 0);
+  EXPECT_GE(run.race().clock()._frame_count, steps_played) << "the steps played still count";
+  run.UntilStarted();
+  EXPECT_TRUE(blocks._initialized);
+}
+
 TEST(EndlessRun, EachMapHasItsGravity) {
   const std::pair<int, Vec2> maps[] = {{2, {0, -4}}, {3, {0, 0}}, {4, {0, -20}}};
   for (auto [map, gravity] : maps) {
