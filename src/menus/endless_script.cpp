@@ -108,7 +108,8 @@ void EndlessScript::Run() {
                   std::to_string(GameplayData::EndlessLevelPrestigeRequired[k] + 1) + " to unlock");
     }
     Show(&entry, "LevelName", !locked);
-    Show(&entry, "Info", !locked);
+    // A map for sale shows its price where the others say how they pull.
+    Show(&entry, "Info", owned);
     SetText(&entry, "LevelName", std::string(GameplayData::EndlessLevelName[k]));
     bool for_sale = !owned && !locked;
     Show(&entry, "BuyLevel", for_sale);

@@ -68,10 +68,10 @@ void FreeChestsScript::OpenFreeChests() {
   // The clock moved on and the chest is paid in the same save.
   if (LootMenuScript::_loot_panel) {
     LootMenuScript::_loot_panel->OpenLootBox(LootBoxData::LootBoxType::Wood, true);
-  } else {
-    LootBoxData::OpenLootBox(prefs, LootBoxData::LootBoxType::Wood);
-    prefs.Save();
+    return;
   }
+  LootBoxData::OpenLootBox(prefs, LootBoxData::LootBoxType::Wood);
+  prefs.Save();
   if (g) g->SendNotifications();
 }
 

@@ -139,6 +139,8 @@ void LootMenuScript::OpenLootBox(LootBoxData::LootBoxType loot_box_type, bool wi
   OpenedLootBox opened = LootBoxData::OpenLootBox(prefs, loot_box_type);
   // The loot reaches the disk before anything is shown: a game closed mid-opening keeps it.
   prefs.Save();
+  // A slot emptied or a free chest taken: the reminders follow.
+  if (GameData* g = GameData::game_data) g->SendNotifications();
   // The wallet display takes the coins and gems when their cards send them flying.
   _held_coins = opened.contents.coins;
   _held_gems = opened.contents.gems;

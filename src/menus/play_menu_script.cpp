@@ -123,8 +123,6 @@ void PlayMenuScript::Run() {
           RopesData::RopeTokensNextLevel(rope, RopesData::RopeLevel(prefs, rope)));
     }
   }
-  // The rope choice before a race shows the same rope.
-  SetSprite(app().scenes().active_scene().Find("Panels/RopesPanel/Board/RopeDisplay"), rope_sprite);
 }
 
 void PlayMenuScript::UpdatePreviousLevel(int previous_level) {
@@ -224,7 +222,7 @@ void PlayMenuScript::UpdateUnlockingSlots() {
     if (LootBoxData::GetLootBoxState(prefs, i) != LootBoxData::LootBoxState::Unlocking) continue;
     // A chest still flying into its slot is drawn when it lands.
     if (g && g->_new_lootbox_index == i) continue;
-    LootBoxData::UpdateUnlocking(prefs, i, now);
+    if (LootBoxData::UpdateUnlocking(prefs, i, now) && g) g->SendNotifications();
     UpdateLootboxView(i);
   }
 }

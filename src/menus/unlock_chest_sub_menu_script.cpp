@@ -160,6 +160,8 @@ void UnlockChestSubMenuScript::StartUnlockClicked() {
       break;
   }
   prefs.Save();
+  // The "chest ready" reminder follows the new timer.
+  if (g) g->SendNotifications();
   RefreshSlots();
   if (MainMenuScript::_main_menu) MainMenuScript::_main_menu->ClosePopup(POPUP, true);
 }

@@ -10,6 +10,7 @@
 #include "economy/skin_data.h"
 #include "maps/level_map.h"
 #include "menus/menu_navigation.h"
+#include "platform/ads/ad_service.h"
 #include "platform/animation/animator.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
@@ -208,7 +209,10 @@ void GameScript::Start() {
   }
   _camera_script = _main_camera ? _main_camera->GetComponent<CameraScript>() : nullptr;
   if (_camera_script) _camera_script->_game_script = this;
+  InitBannerAds();
   if (game_data) game_data->UpdateSound();
+  // A rated race may end with the offer of a rewarded video: it loads meanwhile.
+  if (game_data && game_data->_game_mode == Mode::Multiplayer) game_data->LoadRewardAd();
   // Only the time trial races a player-made map.
   if (game_data && game_data->_game_mode != Mode::TimeTrial) game_data->_user_map = false;
   if (!LoadLevel()) return;
@@ -753,6 +757,7 @@ void GameScript::LateUpdate() {
 }
 
 void GameScript::OnDestroy() {
+  _bannerView.reset();
   if (RaceAutomation* automation = RaceAutomation::Active()) automation->RaceLeft(*this);
   character_look::DestroyRopeSegments(app().scenes(), _segment_objects, _rope_threads_script);
   if (_game_script == this) _game_script = nullptr;

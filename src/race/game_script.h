@@ -24,6 +24,7 @@
 namespace vantrel {
 
 class AudioTrackScript;
+class BannerView;
 class BlocksScript;
 class CameraScript;
 class Canvas;
@@ -381,7 +382,16 @@ class GameScript : public Component {
   std::uint64_t _best_run_save = 0;  // the routine saving the best run, on the game-wide object
   std::uint64_t _upload = 0;         // the routine uploading the run, on the game-wide object
   void ExitToMenu();
+  // The aggressive ads mode's banner along the top of the race screen (GameData decides).
+  void InitBannerAds();
+  std::unique_ptr<BannerView> _bannerView;
   void UpdateSecondsPlayed();
+  // The aggressive ads mode's banner: its width in points, 0.4 of the safe area's width (the
+  // screen's when the safe area is empty) at the display's scale.
+  static int BannerWidth(int safe_area_width, int screen_width, float display_scale);
+  // Keeps a strip of this size in pixels, centred along the top of the screen, free for the
+  // banner: "BannerPlace" takes it and what the race shows there moves down below it.
+  void ReserveBannerPlace(Vec2 size_pixels);
   // The tutorial's hook for the controls (the tutorial itself comes with its own part).
   void TutorialEvent(bool /*fixed_step*/) {}
   // The level and the character are in place (false when the level could not be loaded).

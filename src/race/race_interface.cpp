@@ -198,7 +198,8 @@ void BuildPauseBoard(GameObject& canvas) {
 
   // Arrows and a pad's stick pick a button, Return or A presses it.
   GameObject& highlight = FullScreen(board, "Navigation");
-  GameObject& frame = FullScreen(highlight, "Frame");
+  // Placed and sized over the picked button by its centre, like the menus' frame.
+  GameObject& frame = Element(highlight, "Frame", {0.5f, 0.5f}, {0, 0}, {100, 100});
   SlicedPicture(frame, "UI/Menu/selection").raycast_target = false;
   frame.SetActive(false);
   board.AddComponent<MenuNavigation>()._frame = &frame;
@@ -282,6 +283,10 @@ void BuildRaceInterface(GameObject& canvas) {
   BuildStartBoards(canvas);
   BuildResultPlaceholders(canvas);
   BuildPauseBoard(canvas);
+  // Where the aggressive ads mode's banner goes along the top: empty, it only keeps the strip
+  // clear of the race's own pieces.
+  GameObject& banner = Element(canvas, "BannerPlace", {0.5f, 1.0f}, {0, 0}, {0, 0}, {0.5f, 1.0f});
+  banner.SetActive(false);
   // The scene's fade covers everything.
   if (GameObject* fade = canvas.FindChild("Fade")) fade->SetSiblingIndex(canvas.child_count() - 1);
 }

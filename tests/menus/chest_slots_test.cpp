@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "economy/free_chests.h"
 #include "economy/loot_box_data.h"
@@ -14,6 +15,7 @@
 #include "menus/loot_menu_script.h"
 #include "menus/main_menu_script.h"
 #include "menus/menu_navigation.h"
+#include "menus/token_card_script.h"
 #include "menus/ui_script.h"
 #include "online/server_data.h"
 #include "platform/game_object.h"
@@ -268,6 +270,84 @@ void PressKey(HeadlessGame& game, Key key) {
 }
 
 using Step = LootMenuScript::LootStep;
+
+TEST(ChestOpening, TheStepsSkipWhatAChestDoesNotHold) {
+  struct Case {
+    const char* what;
+    int coins, gems, common1, common2, rare, legendary;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"everything",
+       1,
+       1,
+       1,
+       1,
+       1,
+       1,
+       {Step::Coins, Step::Gems, Step::Common1, Step::Common2, Step::Rare, Step::Legendary,
+        Step::ShowAllCards, Step::End}},
+      {"no gems, no second card, no legendary",
+       200,
+       0,
+       5,
+       0,
+       1,
+       0,
+       {Step::Coins, Step::Common1, Step::Rare, Step::ShowAllCards, Step::End}},
+      {"an empty chest (outside the leagues)", 0, 0, 0, 0, 0, 0, {Step::ShowAllCards, Step::End}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LootBoxData box;
+    box.coins = c.coins;
+    box.gems = c.gems;
+    box._common_cards1 = c.common1;
+    box._common_cards2 = c.common2;
+    box._rare_cards = c.rare;
+    box._legendary_cards = c.legendary;
+    std::vector<Step> steps;
+    for (Step s = Step::Start; s != Step::End;) {
+      s = LootMenuScript::NextLootStep(s, box);
+      steps.push_back(s);
+    }
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_EQ(LootMenuScript::CalculateNumberOfCards(box), static_cast<int>(c.steps.size()) - 2);
+  }
+}
+
+TEST(ChestOpening, ACardShowsItsAmountAndARopeCardTheFrameOfItsRopesClass) {
+  HeadlessGame game;
+  game.Frames(2);
+  const std::string card = STAGE + "TokenCard/";
+  auto* view = game.app().scenes().Find(card)->GetComponent<TokenCardScript>();
+  using Token = TokenCardScript::TokenType;
+  struct Case {
+    Token type;
+    int subtype, count;
+    const char* shown;  // the one picture or frame shown
+    const char* text;
+  };
+  const Case cases[] = {
+      {Token::Coins, 0, 150000, "GemsCoinsCard/Coins", "150K"},
+      {Token::Gems, 0, 12, "GemsCoinsCard/Gems", "12"},
+      {Token::Rope, 0, 5, "RopeCard/CardCommon", "x5"},
+      {Token::Rope, 7, 0, "RopeCard/CardRare", ""},
+      {Token::Rope, 10, 3, "RopeCard/CardLegendary", "x3"},
+  };
+  const char* pictures[] = {"GemsCoinsCard/Coins", "GemsCoinsCard/Gems", "RopeCard/CardCommon",
+                            "RopeCard/CardRare", "RopeCard/CardLegendary"};
+  game.app().scenes().Find("Panels/LootPanel")->SetActive(true);
+  game.app().scenes().Find(card)->SetActive(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    view->InitCard(c.type, c.subtype, c.count);
+    for (const char* picture : pictures)
+      EXPECT_EQ(Shown(game, card + picture), std::string(picture) == c.shown) << picture;
+    bool rope = c.type == Token::Rope;
+    EXPECT_EQ(TextOf(game, card + (rope ? "RopeCard" : "GemsCoinsCard") + "/Canvas/Text"), c.text);
+  }
+}
 
 TEST(ChestOpening, AWoodenChestTurnsItsCardsOneTapAtATimeAndFliesItsCoinsToTheWallet) {
   HeadlessGame game;

@@ -149,7 +149,15 @@ TEST(MainMenu, ArrowsMoveTheSelectionInsideTheOpenDialogAndReturnPressesIt) {
     ASSERT_NE(navigation->selected(), nullptr);
     EXPECT_TRUE(navigation->selected()->IsDescendantOf(dialog)) << navigation->selected()->Path();
   }
-  EXPECT_TRUE(Object(game, "Navigation/Frame").active_self()) << "the highlight shows";
+  GameObject& frame = Object(game, "Navigation/Frame");
+  EXPECT_TRUE(frame.active_self()) << "the highlight shows";
+  // Around the selected button, not where the frame was made.
+  auto* selected_rect = navigation->selected()->GetComponent<RectTransform>();
+  auto* frame_rect = frame.GetComponent<RectTransform>();
+  Vec2 gap = frame_rect->ScreenCenter() - selected_rect->ScreenCenter();
+  EXPECT_LT(gap.Length(), 2.0f) << navigation->selected()->Path();
+  EXPECT_GT(frame_rect->ScreenSize().x, selected_rect->ScreenSize().x);
+  EXPECT_GT(frame_rect->ScreenSize().y, selected_rect->ScreenSize().y);
   std::string pressed = navigation->selected()->name();
   auto before = game.app().prefs().ToJson();
   auto popups = Popups(game);
@@ -226,7 +234,8 @@ TEST(MainMenu, TheTokenBarShowsTheRopesWayToItsNextLevel) {
   EXPECT_TRUE(ui_view::IsShown(game.app(), std::to_string(need) + "/" + std::to_string(need)));
 }
 
-// Prestige costs coins: with too few the purchase changes nothing and the wallet's coin shakes.
+// Prestige costs coins: with too few the purchase changes nothing, the wallet's coin shakes and
+// the shop is offered.
 TEST(MainMenu, BuyingPrestigeWithoutTheCoinsShakesTheWallet) {
   HeadlessGame game;
   Returning(game);
@@ -250,7 +259,11 @@ TEST(MainMenu, BuyingPrestigeWithoutTheCoinsShakesTheWallet) {
   auto* picture = coin.GetComponent<UIImage>();
   EXPECT_TRUE(picture && picture->current_sprite()) << "what pops is the coin the player sees";
   EXPECT_EQ(prefs.ToJson(), before) << "nothing bought";
-  EXPECT_EQ(Popups(game), Names{"PrestigeMenu"});
+  // The prestige dialog stays, with the offer of the shop in front; it leads there.
+  EXPECT_EQ(Popups(game), (Names{"PrestigeMenu", "GetMore"}));
+  Tap(game, "Go to the shop");
+  EXPECT_TRUE(Popups(game).empty());
+  EXPECT_EQ(ui_view::Dump(game.app())["panel"], "ShopPanel");
 }
 
 TEST(MainMenu, TheVersionLineNamesThePlayerOnceSignedIn) {

@@ -210,6 +210,34 @@ TEST(FinishRewards, RatingsAndCoinsOfARatedRace) {
   }
 }
 
+// A win of a rated race counts towards the day's mission, once one has started, up to its three.
+TEST(FinishRewards, ARatedWinCountsTowardsTheDaysMission) {
+  const float t = PlayerRun()._replay_time;
+  struct Case {
+    const char* what;
+    Mode mode;
+    float ghost;  // the ghost's time: behind the player for a win
+    int mission_day;
+    int wins_before;
+    int wins_after;
+  };
+  for (const Case& c : {
+           Case{"a win", Mode::Multiplayer, t + 1.0f, 20000, 1, 2},
+           Case{"a win past three", Mode::Multiplayer, t + 1.0f, 20000, 3, 3},
+           Case{"second place", Mode::Multiplayer, t - 1.0f, 20000, 1, 1},
+           Case{"no mission yet", Mode::Multiplayer, t + 1.0f, 0, 1, 1},
+           Case{"a time trial", Mode::TimeTrial, t + 1.0f, 20000, 1, 1},
+       }) {
+    SCOPED_TRACE(c.what);
+    FieldRace race(c.mode, {{c.ghost}}, [&c](PreferenceStore& prefs) {
+      prefs.SetInt(PrefKeys::MISSION_DAY, c.mission_day);
+      prefs.SetInt(PrefKeys::MISSION_STATE, c.wins_before);
+    });
+    race.UntilFinished();
+    EXPECT_EQ(race.prefs().GetInt(PrefKeys::MISSION_STATE, 0), c.wins_after);
+  }
+}
+
 TEST(FinishRewards, LeavingARatedRaceKeepsTheStartsLoss) {
   FieldRace race(Mode::Multiplayer, {{100.0f}}, [](PreferenceStore& p) {
     p.SetInt(PrefKeys::RATING, 5000);

@@ -1,11 +1,14 @@
 // The time trial against the player's own best runs: which runs come as ghosts and with which
 // rope, the cheer whatever the place, and "New record!" with its sound only for a better time;
-// and the chest marker over the podium of a rated race, which the winner takes.
+// the chest marker over the podium of a rated race, which the winner takes; and the banner's
+// strip along the top, which the race keeps clear.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "economy/loot_box_data.h"
@@ -15,6 +18,7 @@
 #include "platform/preference_store.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/resources/resources.h"
+#include "platform/ui/rect_transform.h"
 #include "race/field_race.h"
 #include "race/player_audio_script.h"
 #include "race/race_fixture.h"
@@ -197,6 +201,73 @@ TEST(MissionStar, TheWinnerTakesItAndItIsGone) {
       race.run.Frames(1);
     EXPECT_FALSE(renderer->enabled()) << "the burst ends with the star gone";
     EXPECT_FALSE(star.Find("Sprites/Aura")->GetComponent<SpriteRenderer>()->enabled());
+  }
+}
+
+// The aggressive ads mode's banner: 0.4 of the safe area's width in points.
+TEST(BannerPlace, TheBannersWidthIsFourTenthsOfTheSafeAreaInPoints) {
+  struct Case {
+    int safe, screen;
+    float scale;
+    int width;
+  };
+  for (const Case& c : {Case{0, 1280, 1.0f, 512}, Case{1000, 1280, 2.0f, 200},
+                        Case{0, 1080, 2.625f, 164}, Case{0, 1680, 0.0f, 672}}) {
+    EXPECT_EQ(GameScript::BannerWidth(c.safe, c.screen, c.scale), c.width)
+        << c.safe << " " << c.screen << " " << c.scale;
+  }
+}
+
+struct ScreenBox {
+  Vec2 min, max;
+};
+
+ScreenBox BoxOf(GameScript& race, const char* path) {
+  GameObject* o = race._canvas->Find(path);
+  EXPECT_NE(o, nullptr) << path;
+  const RectTransform* r = o->GetComponent<RectTransform>();
+  return {r->to_screen().Apply(r->rect().min), r->to_screen().Apply(r->rect().max())};
+}
+
+bool Overlap(const ScreenBox& a, const ScreenBox& b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+// The banner's strip along the top is kept clear on every screen shape: the clock, the place,
+// the pause button and the money bar move below it, and only where it would cover them.
+TEST(BannerPlace, TheRacesTopPiecesMoveBelowTheBannersStrip) {
+  for (std::pair<int, int> screen : {std::pair{1280, 720}, {1024, 768}, {1680, 720}}) {
+    SCOPED_TRACE(std::to_string(screen.first) + "x" + std::to_string(screen.second));
+    RaceRun run(RaceRun::Choice(LEVEL, std::string(WALK), Mode::TimeTrial), {}, true, "offline",
+                1.0 / 60.0, screen);
+    run.UntilStarted();
+    run.Frames(1);
+    GameScript& race = run.race();
+    const char* pieces[] = {"Pause", "CurrentPlace", "RaceClock", "MoneyBar"};
+    std::vector<ScreenBox> before;
+    for (const char* p : pieces)
+      before.push_back(BoxOf(race, p));
+    Vec2 size{static_cast<float>(GameScript::BannerWidth(0, screen.first, 1.0f)), 90.0f};
+    // The clock stands in the middle of the top, where the banner goes.
+    ScreenBox strip{{(screen.first - size.x) / 2, screen.second - size.y},
+                    {(screen.first + size.x) / 2, static_cast<float>(screen.second)}};
+    EXPECT_TRUE(Overlap(before[2], strip));
+    race.ReserveBannerPlace(size);
+    run.Frames(1);
+    ScreenBox place = BoxOf(race, "BannerPlace");
+    EXPECT_TRUE(race._canvas->Find("BannerPlace")->active_self());
+    EXPECT_NEAR(place.min.x, strip.min.x, 1.0f);
+    EXPECT_NEAR(place.max.x, strip.max.x, 1.0f);
+    EXPECT_NEAR(place.min.y, strip.min.y, 1.0f);
+    EXPECT_NEAR(place.max.y, strip.max.y, 1.0f);
+    for (std::size_t i = 0; i < std::size(pieces); ++i) {
+      ScreenBox now = BoxOf(race, pieces[i]);
+      EXPECT_FALSE(Overlap(now, place)) << pieces[i];
+      if (!Overlap(before[i], strip)) {
+        EXPECT_EQ(now.min.y, before[i].min.y) << pieces[i] << " was clear: it stays";
+      }
+      EXPECT_EQ(now.min.x, before[i].min.x) << pieces[i] << " only moves down";
+    }
   }
 }
 
