@@ -309,14 +309,8 @@ def time_trial_panel():
                            {"type": "ScrollRect", "content": "Content", "horizontal": False}], [
             obj("Content", [rt((0.5, 1), (0, -4), (1090, height), pivot=(0.5, 1))], cards)]),
     ], extra=[{"type": "TimeTrialScript"}])
-    soon = "arrives with a later update of the game. Until then, race in the Arena!"
     # Shorter than the time-trial board by the room "MAKE A MAP" takes below it.
-    endless = board("Endless", (590, 50), (440, height - 24), [
-        title("ENDLESS", 0, 380, 48),
-        label("ComingSoon", "Coming soon", 52, (0.5, 0.5), (0, 90), (400, 80), GOLD),
-        label("Body", "The endless run " + soon, 32, (0.5, 0.5), (0, -50), (380, 200), LIGHT,
-              wrap=True, outline=2),
-    ])
+    endless = endless_board((590, 50), height - 24)
     # Any picture becomes a level of its own, raced against the clock like these.
     make_map = button("MakeMapButton", "MAKE A MAP", (590, -(height + 96) / 2 + 36), (400, 92),
                       [call("MakeMapClicked")], word_size=40)
@@ -340,6 +334,45 @@ def soon_panel(name, heading, body, done="DoneClicked", extra_children=()):
             button("Done", "Done", (0, 80), (300, 96), [call(done)], anchor=(0.5, 0),
                    word_size=40),
         ])], active=False)
+
+
+ENDLESS = "/Panels/TimeTrialPanel/Endless"  # the object carrying EndlessScript
+# Each endless map's pull: its gravity.
+ENDLESS_MAPS = [(1, "Normal gravity"), (2, "Low gravity"), (3, "No gravity"),
+                (4, "Heavy gravity")]
+
+
+def endless_board(pos, height):
+    """The trials tab's endless maps, one above the other: each open, locked until a prestige
+    level, or for sale; a tap races an open map and offers a map for sale."""
+    def entry(level, info, y):
+        return obj(f"EndlessLevel{level}", [
+            rt((0.5, 1), (0, y), (410, 84), pivot=(0.5, 1)),
+            image(ROW, sliced=True, touches=True),
+            {"type": "Animator", "triggers": ["Pressed", "Normal", "Highlighted"],
+             "unscaled_time": True},
+            {"type": "PlayGameButtonScript", "_game_mode": 3, "_level": level}], [
+            obj("Image", [rt((0, 0.5), (74, 0), (128, 72)), image("level2preview")]),
+            obj("Lock", [rt((0, 0.5), (74, 0), (48, 48)), image("UI/Menu/lock")], active=False),
+            label("LevelName", "", 30, (0, 1), (274, -20), (240, 36), GOLD),
+            label("Info", info, 20, (0, 1), (274, -46), (240, 24), LIGHT, outline=2),
+            label("LockText", "", 20, (0, 0.5), (274, 0), (250, 64), LIGHT, wrap=True,
+                  outline=2) | {"active": False},
+            label("Best", "", 22, (0, 0), (274, 13), (240, 24), "#ffffff", outline=2)
+            | {"active": False},
+            obj("BuyLevel", [rt((0, 0), (274, 6), (180, 40), pivot=(0.5, 0)),
+                             image(GREEN, sliced=True)], [
+                obj("Coin", [rt((0, 0.5), (28, 0), (30, 30)), image("coin_basic")]),
+                label("MoneyText", "", 24, (0, 0.5), (104, 0), (130, 34), "#ffffff"),
+            ], active=False),
+        ])
+    return board("Endless", pos, (440, height), [
+        title("ENDLESS", 0, 380, 48),
+        obj("ScrollView", [rt((0.5, 1), (0, -64), (410, height - 72), pivot=(0.5, 1))], [
+            obj("Content", [rt(stretch=True)],
+                [entry(level, info, -i * 90) for i, (level, info) in
+                 enumerate(ENDLESS_MAPS)])]),
+    ], extra=[{"type": "EndlessScript"}])
 
 
 TABS = [("ArenaButton", "PlayPanel", "Arena", "arena"),
@@ -851,6 +884,25 @@ def sub_menus():
     chests_full["children"][0]["children"].append(
         icon_button("Close", "UI/Menu/close", (-10, -10), (90, 90),
                     [call("ChestSlotsFullClose", PLAY, "PlayMenuScript")], anchor=(1, 1)))
+    buy_map = popup("BuyEndlessMap", (900, 640), [
+        title("NEW MAP", 54, 560),
+        obj("Map", [rt((0.5, 0.5), (0, 70), (400, 280))], [
+            obj("Image", [rt((0.5, 1), (0, 0), (356, 200), pivot=(0.5, 1)),
+                          image("level2preview")]),
+            label("LevelName", "", 48, (0.5, 0), (0, 10), (400, 64), GOLD),
+        ]),
+        # What it costs, in the wallet's coins.
+        obj("Price", [rt((0.5, 0), (0, 176), (300, 64))], [
+            obj("Coin", [rt((0, 0.5), (60, 0), (56, 56)), image("coin_basic")]),
+            label("MoneyText", "", 44, (0, 0.5), (180, 0), (200, 60), "#ffffff"),
+        ]),
+        button("Buy", "Buy", (0, 60), (320, 100), [call("BuyMapClicked", ENDLESS,
+                                                       "EndlessScript")],
+               anchor=(0.5, 0), word_size=44),
+    ], trigger="PopupDrop")
+    buy_map["children"][0]["children"].append(
+        icon_button("Close", "UI/Menu/close", (-10, -10), (90, 90),
+                    [call("BuyMapBackClicked", ENDLESS, "EndlessScript")], anchor=(1, 1)))
     unlock_chest = chest_dialogs()
     choose, reward, invite, inviter, claim = reward_dialogs()
     import menu_scene_shop as shop
@@ -861,7 +913,7 @@ def sub_menus():
     return obj("SubMenus", [{"type": "Canvas", "reference_resolution": [1920, 1080],
                              "sort_order": 50}], [
         fade, settings, quality, change_name, feedback, credits, privacy, rate, exit_menu,
-        prestige, chests_full, unlock_chest, choose, invite, inviter, claim, reward,
+        prestige, chests_full, buy_map, unlock_chest, choose, invite, inviter, claim, reward,
         *menu_social.sub_menus(), *shop.popups(), agree])
 
 

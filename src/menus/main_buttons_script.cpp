@@ -1,5 +1,6 @@
 #include "menus/main_buttons_script.h"
 
+#include "menus/endless_script.h"
 #include "menus/friends_panel_script.h"
 #include "menus/loot_menu_script.h"
 #include "menus/main_menu_script.h"
@@ -93,6 +94,10 @@ void MainButtonsScript::Pressed(bool first_press) {
   GameObject* board = _panel ? _panel->FindChild("Board") : nullptr;
   if (board && board->GetComponent<FriendsPanelScript>()) FriendsPanelScript::Run();
   if (board && board->GetComponent<TeamPanelScript>()) TeamPanelScript::Run();
+  // The endless maps are one board of the trials tab.
+  if (auto* endless = _panel ? _panel->GetComponentInChildren<EndlessScript>() : nullptr) {
+    endless->Run();
+  }
 }
 
 // "Pressed" lets another button open this tab, as a tap on it does.

@@ -34,10 +34,12 @@ void BuildRetryBoard(GameObject& run) {
     Label(input, "0", 68, Text::Align::Right).color = GOLD;
   }
   // The rope the score was made with: best scores are kept per rope.
-  GameObject& rope = Element(panel, "RopeContainer", {0.5f, 0.5f}, {265, 60}, {150, 220});
+  // On the board itself (the panel is centred on it), where the race finds them.
+  GameObject& rope = Element(board, "RopeContainer", {0.5f, 0.5f}, {265, 60}, {150, 220});
   SlicedPicture(rope, ROW);
-  Picture(Element(rope, "RopeDisplay", {0.5f, 0.5f}, {0, 0}, {120, 190}), nullptr);
-  GameObject& record = Element(panel, "NewRecord", {0.5f, 0.5f}, {0, -85}, {700, 70});
+  Picture(Element(rope, "RopeDisplay", {0.5f, 0.5f}, {0, 0}, {120, 190}), "Rope0/rope0display")
+      .preserve_aspect = true;
+  GameObject& record = Element(board, "NewRecord", {0.5f, 0.5f}, {0, -100}, {700, 70});
   Label(record, "New record!", 56).color = GOLD;
   record.AddComponent<Animator>().triggers = {"PopAndBack"};
   record.SetActive(false);
