@@ -20,6 +20,7 @@
 #include "race/popup_text_script.h"
 #include "race/race_boards.h"
 #include "race/race_touch_forwarder.h"
+#include "race/race_tutorial_ui.h"
 #include "race/race_ui_parts.h"
 #include "race/start_race_script.h"
 
@@ -255,8 +256,7 @@ void BuildFlash(GameObject& canvas) {
 
 void BuildResultPlaceholders(GameObject& canvas) {
   // Boards and effects that the finish, the tutorial and the other modes fill in later.
-  for (const char* name :
-       {"UIFadeBlocking", "UploadingRun", "FinishAnimation", "TutorialMonolog", "TutorialFade"}) {
+  for (const char* name : {"UIFadeBlocking", "UploadingRun", "FinishAnimation"}) {
     FullScreen(canvas, name).SetActive(false);
   }
   // The field could not be fetched: a touch anywhere goes back to the menu.
@@ -277,10 +277,13 @@ void BuildResultPlaceholders(GameObject& canvas) {
 }  // namespace
 
 void BuildRaceInterface(GameObject& canvas) {
+  // The tutorial's dimming lies under the controls, so the button to press stays bright.
+  BuildTutorialFade(canvas);
   BuildControls(canvas);
   BuildPopups(canvas);
   BuildMoneyBar(canvas);
   BuildStartBoards(canvas);
+  BuildTutorialBoards(canvas);
   BuildResultPlaceholders(canvas);
   BuildPauseBoard(canvas);
   // The scene's fade covers everything.
