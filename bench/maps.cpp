@@ -1,17 +1,30 @@
 // Saving and loading a 2048x2048 map (and the editor opening such a picture): the picture
 // encoded or decoded, the walls traced or read,
-// the file written (flushed to disk, as the game writes it) or read.
+// the file written (flushed to disk, as the game writes it) or read. And a drawn frame of the
+// editor while a handle is dragged over such a picture (target: every frame under 8 ms on the
+// software renderer; counter max_frame_ms).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+#include "app/scene_catalogue.h"
+#include "bench_folder.h"
 #include "map_pictures.h"
 #include "maps/create_map_menu_script.h"
 #include "maps/quarlet_file.h"
+#include "platform/app.h"
 #include "platform/image/png_codec.h"
 #include "platform/log.h"
+#include "platform/scene_manager.h"
+#include "shell/game_data.h"
+#include "shell/game_settings.h"
 
 namespace vantrel::bench {
 namespace {
@@ -109,6 +122,54 @@ void BM_EditorOpensPicture(benchmark::State& state) {
   state.counters["points"] = static_cast<double>(points);
 }
 
+// The editor at 1280x720 on the software renderer with the 2048x2048 picture open, its walls
+// drawn; each iteration moves the character's handle a little along a circle (the rope end
+// follows within reach) and draws the frame.
+void BM_EditorDragFrame(benchmark::State& state) {
+  Files& f = Shared();
+  BenchFolder data("vantrel_bench_editor_drag");
+  const fs::path file = data.path() / "picture.png";
+  std::ofstream(file, std::ios::binary) << f.picture_png;
+  AppOptions o;
+  o.headless = true;
+  o.window_width = 1280;
+  o.window_height = 720;
+  o.data_dir = data.path();
+  App app(o);
+  GameSettings::Define(app.settings());
+  app.settings().Set(GameSettings::BACKEND, "offline");
+  app.prefs().SetInt(GameData::PRIVACY_POLICY_AGREED_STRING, 1);
+  RegisterGameScenes(app.scenes());
+  app.system().HandOverFile(file);
+  app.scenes().LoadSceneAsync("CreateMapScene");
+  auto ready = [] {
+    auto* e = CreateMapMenuScript::_create_map_menu;
+    return e && e->_map_selected && !e->busy();
+  };
+  for (int i = 0; i < 2000 && !ready(); ++i)
+    app.RunFrame();
+  if (!ready()) {
+    state.SkipWithError("the editor never opened the picture");
+    return;
+  }
+  CreateMapMenuScript& editor = *CreateMapMenuScript::_create_map_menu;
+  editor._dragged_object = map_editor::CHARACTER;
+  const Vec2 centre = editor._handles[map_editor::CHARACTER];
+  double worst = 0.0;
+  int step = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    float a = 0.05f * static_cast<float>(step++);
+    editor._handles[map_editor::CHARACTER] = centre + Vec2{std::cos(a), std::sin(a)} * 2.0f;
+    editor.UpdateObjects();
+    app.RunFrame();
+    worst = std::max(
+        worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                   .count());
+  }
+  state.counters["max_frame_ms"] = worst;
+}
+
 BENCHMARK(BM_Save<true>)->Name("BM_SaveMapPNG")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load<true>)->Name("BM_LoadMapPNG")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save<false>)->Name("BM_SaveMapPlain")->Unit(benchmark::kMillisecond);
@@ -116,6 +177,7 @@ BENCHMARK(BM_Load<false>)->Name("BM_LoadMapPlain")->Unit(benchmark::kMillisecond
 BENCHMARK(BM_EncodePicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodePicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorOpensPicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorDragFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace vantrel::bench

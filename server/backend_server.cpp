@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/asset_paths.h"
+#include "platform/image/png_chunks.h"
 #include "platform/log.h"
 #include "platform/net/json_answer.h"
 #include "server/access_rules.h"
@@ -68,6 +69,13 @@ std::string Token(const HttpRequest& req) {
   static const std::string bearer = "Bearer ";
   if (header.rfind(bearer, 0) == 0) return header.substr(bearer.size());
   return req.Param("auth");
+}
+
+// A PNG picture with an intact map record chunk; what the record says is the game's to check.
+bool IsMapFile(std::string_view bytes) {
+  if (!PngChunks::HasSignature(bytes)) return false;
+  auto chunk = PngChunks::Find(bytes, "roPe");
+  return chunk && PngChunks::Data(bytes, *chunk).has_value();
 }
 
 // "/files/FOLDER/NAME" and "/l/CODE": the segments after prefix, when there are exactly n.
@@ -227,6 +235,11 @@ void BackendServer::Parts::Install() {
         if (req.body.size() > limits.max_file_bytes) {
           return JsonError(
               res, 413, "a file holds at most " + std::to_string(limits.max_file_bytes) + " bytes");
+        }
+        // A shared map is raced by whoever opens its link: only a picture carrying a map
+        // record is kept.
+        if (folder == "maps" && !IsMapFile(req.body)) {
+          return JsonError(res, 422, "a shared map is a PNG picture with its map record");
         }
         std::string error;
         switch (files->Put(folder, name, req.body, who, error)) {

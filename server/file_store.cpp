@@ -25,8 +25,8 @@ const char* const FileStore::kPostgresSchema[] = {
 
 namespace {
 
-constexpr std::array<const char*, 4> kFolders = {"replays", "shares", "challenge_friends",
-                                                 "replays_team_battles"};
+constexpr std::array<const char*, 5> kFolders = {"replays", "shares", "challenge_friends",
+                                                 "replays_team_battles", "maps"};
 
 bool SyncPath(const std::filesystem::path& path, int flags) {
   int fd = ::open(path.c_str(), flags | O_CLOEXEC);
@@ -124,8 +124,9 @@ FileStore::PutResult FileStore::Put(const std::string& folder, const std::string
   std::lock_guard lock(_write_mutex);
   auto owner = Owner(folder, name);
   if (owner && !who.is_operator && *owner != who.uid) return PutResult::NotOwner;
-  // Every folder holds runs, and a run's record and its ghosts were checked against the bytes
-  // first stored: they are never replaced, except by the same bytes (a retried upload).
+  // Every folder holds runs or shared maps, and a run's record and its ghosts were checked
+  // against the bytes first stored (a map's link was handed out for them): they are never
+  // replaced, except by the same bytes (a retried upload).
   if (owner && !who.is_operator) {
     std::optional<std::string> stored = Get(folder, name);
     if (stored) return *stored == bytes ? PutResult::Stored : PutResult::Replaces;

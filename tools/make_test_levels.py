@@ -87,6 +87,7 @@ def finish_line():
     lv.point("Podium", "Podium", 36, 1)
     for place, x in enumerate([36, 34, 38, 32, 40, 30], start=1):
         lv.point("Podium", "Place%d" % place, x, 2)
+    lv.point("Podium", "MissionStar", 36, 5)
     lv.write(os.path.join(OUT, "level906.tmj"))
 
 

@@ -199,17 +199,15 @@ def previous_card():
 
 
 def modes_board():
-    def level_button(level, y):
-        return obj(f"TimeTrialLevel{level}", [
-            rt((0.5, 1), (0, y), (320, 84), pivot=(0.5, 1)), image(ROW, sliced=True, touches=True),
-            {"type": "Animator", "triggers": ["Pressed", "Normal", "Highlighted"],
-             "unscaled_time": True},
-            {"type": "PlayGameButtonScript", "_game_mode": 1, "_level": level}], [
-            obj("Text", [rt(stretch=True), text(f"Level {level}", 38, "#ffffff")])])
+    # The time trials have a tab of their own; this opens it.
+    to_time_trials = {"target": "/Panels/MainButtons/TimeTrialButton",
+                      "component": "MainButtonsScript", "method": "Pressed", "argument": False}
     return board("Modes", (-36, 20), (380, 560), [
         label("Header", "Time trial", 44, (0.5, 1), (0, -50), (340, 60), GOLD),
-        obj("List", [rt((0.5, 1), (0, -92), (340, 184), pivot=(0.5, 1))], [
-            obj("Content", [rt(stretch=True)], [level_button(2, 0), level_button(3, -96)])]),
+        label("Body", "Race your own best runs", 28, (0.5, 1), (0, -108), (340, 40), LIGHT,
+              outline=2),
+        button("TimeTrialButton", "LEVELS", (0, -190), (300, 84), [to_time_trials],
+               anchor=(0.5, 1), word_size=38),
         label("BonusHeader", "Bonus run", 40, (0.5, 0), (0, 262), (340, 56), GOLD),
         button("BonusButton", "COINS!", (0, 186), (300, 84), [call("BonusRaceClicked")],
                anchor=(0.5, 0), word_size=38),
@@ -234,11 +232,98 @@ def modes_board():
     ], anchor=(1, 0.5), pivot=(1, 0.5))
 
 
+def mission_badge():
+    # The day's mission at the top, beside the league board: its wins so far, or the time to the
+    # next one. Compact, so it stays clear of the next race's ribbon on every screen shape.
+    badge = obj("Mission", [rt(stretch=True), image(BOARD, sliced=True, touches=True),
+                            {"type": "Animator", "triggers": ["Pressed", "Normal", "PopAndBack"],
+                             "unscaled_time": True},
+                            {"type": "ButtonScript", "_function": [call("MissionClicked")]}], [
+        obj("Shine", [rt((0.5, 0.5), (0, 0), (180, 180)),
+                      image("Effects/ring", color="#fff3c4c0")], active=False),
+        obj("Star", [rt((0, 1), (40, -30), (46, 46)), image("UI/Race/star")]),
+        label("Title", "MISSION", 24, (0.5, 1), (18, -30), (130, 30), LIGHT, outline=2),
+        # The wins so far, or the time to the next mission: the badge's whole width.
+        label("RacesProgressText", "0/3", 30, (0.5, 0), (0, 30), (190, 40), GOLD, outline=3),
+    ], active=False)
+    hand = obj("HandClick", [rt((1, 0), (-10, -30), (100, 100)), image("Race/hint_hand"),
+                             {"type": "Animator", "controller": "HintHand"}], active=False)
+    bubble = obj("MissionExplain", [rt((0, 0), (0, -60), (540, 84), pivot=(0, 0.5)),
+                                    image(BOARD, sliced=True),
+                                    {"type": "Animator", "triggers": ["Pop"],
+                                     "unscaled_time": True}], [
+        obj("Text", [rt(stretch=True), text("", 30, "#ffffff", outline=2)])], active=False)
+    return obj("Mission", [rt((0, 1), (536, -30), (200, 100), pivot=(0, 1))],
+               [badge, hand, bubble])
+
+
 def play_panel():
     return obj("PlayPanel", [rt(stretch=True), {"type": "CanvasGroup"},
                              {"type": "Animator", "triggers": ["In"], "unscaled_time": True},
                              {"type": "PanelAlphaScript"}, {"type": "PlayMenuScript"}], [
-        league_board(), chest_slots(), level_card("NextLevel"), previous_card(), modes_board()])
+        league_board(), chest_slots(), level_card("NextLevel"), previous_card(), modes_board(),
+        free_chests_button(), mission_badge()])
+
+
+# The time-trial tab: every catalogue level as a card, and the endless run beside them.
+# In the order they open: by the league each needs, then by number.
+TIME_TRIAL_LEVELS = [2, 3, 4, 5, 16, 17, 7, 8, 9, 10, 11, 12, 13, 14, 15]
+CARD_W, CARD_H = 206, 148
+COLUMNS = 5
+
+
+def time_trial_card(level, i):
+    column, row = i % COLUMNS, i // COLUMNS
+    x = (column - (COLUMNS - 1) / 2) * (CARD_W + 8)
+    y = -row * (CARD_H + 8)
+    return obj(f"Level{level}", [
+        rt((0.5, 1), (x, y), (CARD_W, CARD_H), pivot=(0.5, 1)),
+        image(ROW, sliced=True, touches=True),
+        {"type": "Animator", "triggers": ["Pressed", "Normal", "Highlighted"],
+         "unscaled_time": True},
+        {"type": "PlayGameButtonScript", "_game_mode": 1, "_level": level}], [
+        obj("Image", [rt((0.5, 1), (0, -8), (178, 100), pivot=(0.5, 1)),
+                      image("UI/Menu/level_card")]),
+        # The best time sits on the picture's foot, the lock and its league over the picture.
+        label("BestTime", "", 20, (0.5, 1), (0, -92), (178, 26), GOLD, outline=3)
+        | {"active": False},
+        obj("Lock", [rt((0.5, 1), (0, -14), (48, 48), pivot=(0.5, 1)), image("UI/Menu/lock"),
+                     {"type": "Animator", "triggers": ["PopAndBackWeak"],
+                      "unscaled_time": True}], active=False),
+        label("LockText", "", 18, (0.5, 1), (0, -84), (198, 44), "#ffffff", wrap=True,
+              outline=2) | {"active": False},
+        label("LevelName", "", 23, (0.5, 0), (0, 22), (200, 30), "#ffffff", outline=2),
+    ])
+
+
+def time_trial_panel():
+    rows = (len(TIME_TRIAL_LEVELS) + COLUMNS - 1) // COLUMNS
+    height = rows * (CARD_H + 8) - 8
+    cards = [time_trial_card(level, i) for i, level in enumerate(TIME_TRIAL_LEVELS)]
+    trials = board("TimeTrial", (-250, -10), (1120, height + 96), [
+        title("TIME TRIAL", 0, 520),
+        obj("ScrollView", [rt((0.5, 1), (0, -66), (1090, height + 12), pivot=(0.5, 1)),
+                           {"type": "Mask", "show_mask_graphic": False},
+                           image(color="#ffffff"),
+                           {"type": "ScrollRect", "content": "Content", "horizontal": False}], [
+            obj("Content", [rt((0.5, 1), (0, -4), (1090, height), pivot=(0.5, 1))], cards)]),
+    ], extra=[{"type": "TimeTrialScript"}])
+    soon = "arrives with a later update of the game. Until then, race in the Arena!"
+    # Shorter than the time-trial board by the room "MAKE A MAP" takes below it.
+    endless = board("Endless", (590, 50), (440, height - 24), [
+        title("ENDLESS", 0, 380, 48),
+        label("ComingSoon", "Coming soon", 52, (0.5, 0.5), (0, 90), (400, 80), GOLD),
+        label("Body", "The endless run " + soon, 32, (0.5, 0.5), (0, -50), (380, 200), LIGHT,
+              wrap=True, outline=2),
+    ])
+    # Any picture becomes a level of its own, raced against the clock like these.
+    make_map = button("MakeMapButton", "MAKE A MAP", (590, -(height + 96) / 2 + 36), (400, 92),
+                      [call("MakeMapClicked")], word_size=40)
+    return obj("TimeTrialPanel", [rt(stretch=True), {"type": "CanvasGroup", "alpha": 0},
+                                  {"type": "Animator", "triggers": ["In"],
+                                   "unscaled_time": True},
+                                  {"type": "PanelAlphaScript"}],
+               [trials, endless, make_map], active=False)
 
 
 def soon_panel(name, heading, body, done="DoneClicked", extra_children=()):
@@ -256,31 +341,13 @@ def soon_panel(name, heading, body, done="DoneClicked", extra_children=()):
         ])], active=False)
 
 
-def ropes_panel():
-    return obj("RopesPanel", [rt(stretch=True), {"type": "CanvasGroup", "alpha": 0},
-                              {"type": "Animator", "triggers": ["In"], "unscaled_time": True},
-                              {"type": "PanelAlphaScript"}], [
-        board("Board", (0, 10), (1000, 580), [
-            title("YOUR ROPE", 54, 620),
-            obj("RopeDisplay", [rt((0.5, 0.5), (0, 110), (180, 180)),
-                                image("Rope0/rope0display", preserve_aspect=True)]),
-            label("Body", "Choosing and upgrading ropes is coming soon.", 34, (0.5, 0.5),
-                  (0, -30), (860, 60), LIGHT, outline=2),
-            button("Done", "Back", (-220, 80), (300, 100), [call("RopesDoneClicked")], look=RED,
-                   anchor=(0.5, 0), word_size=40),
-            button("RaceButton", "RACE!", (200, 80), (380, 110), [call("RopesRaceButton")],
-                   anchor=(0.5, 0), word_size=54),
-        ])], active=False)
-
-
 TABS = [("ArenaButton", "PlayPanel", "Arena", "arena"),
         ("SkinsButton", "SkinsPanel", "Skins", "skins"),
-        ("RopeUpgradeButton", "UpgradeRopePanel", "Ropes", "ropes"),
+        ("RopesButton", "RopesPanel", "Ropes", "ropes"),
         ("ShopButton", "ShopPanel", "Shop", "shop"),
-        ("TimeTrialButton", "TimeTrialPanel", "Endless", "timetrial"),
+        ("TimeTrialButton", "TimeTrialPanel", "Trials", "timetrial"),
         ("FriendsButton", "FriendsPanel", "Friends", "friends"),
-        ("TeamButton", "TeamPanel", "Teams", "team"),
-        ("LootButton", "LootPanel", "Chests", "loot")]
+        ("TeamButton", "TeamPanel", "Teams", "team")]
 
 
 def tab_bar():
@@ -297,29 +364,36 @@ def tab_bar():
                 obj("Icon", [rt(stretch=True), image(f"UI/Menu/tab_{icon}")])]),
             obj("Text", [rt((0.5, 0), (0, 24), (156, 40)), text(word, 28, "#ffffff")]),
         ]))
-    # The rope selection before a race: a tab without a button of its own on the bar.
+    # The rope selection before a race and the celebration of an upgrade: tabs without a button
+    # of their own on the bar.
     tabs.append(obj("RopesButtonO", [rt((0.5, 0.5), (0, 0), (10, 10)),
                                      {"type": "MainButtonsScript", "_panel": "/Panels/RopesPanel"}],
                     active=False))
+    tabs.append(obj("RopeUpgradeButton", [rt((0.5, 0.5), (0, 0), (10, 10)),
+                                          {"type": "MainButtonsScript",
+                                           "_panel": "/Panels/UpgradeRopePanel"}], active=False))
+    tabs.append(loot_tab())
+    # The bar fades while a full-screen tab (the chest opening) is shown.
     return obj("MainButtons", [rt((0.5, 0), (0, 16), (len(TABS) * width + 20, 160),
-                                  pivot=(0.5, 0))], tabs)
+                                  pivot=(0.5, 0)), {"type": "CanvasGroup"}], tabs)
 
 
 def panels():
+    import menu_scene_shop as shop
     soon = "arrives with a later update of the game. Until then, race in the Arena!"
     return obj("Panels", [{"type": "Canvas", "reference_resolution": [1920, 1080],
                            "sort_order": 10},
                           {"type": "MainMenuScript"}, {"type": "AudioSource", "loop": True}], [
         obj("Background", [rt(stretch=True), image("UI/Menu/backdrop")]),
         play_panel(),
-        ropes_panel(),
-        soon_panel("SkinsPanel", "SKINS", "Dressing up your racer " + soon),
-        soon_panel("UpgradeRopePanel", "ROPES", "Upgrading your ropes " + soon),
-        soon_panel("ShopPanel", "SHOP", "The shop " + soon),
-        soon_panel("TimeTrialPanel", "ENDLESS", "The endless run " + soon),
+        shop.ropes_panel(),
+        shop.skins_panel(),
+        shop.upgrade_rope_panel(),
+        shop.shop_panel(),
+        time_trial_panel(),
         soon_panel("FriendsPanel", "FRIENDS", "Racing your friends " + soon),
         soon_panel("TeamPanel", "TEAMS", "Teams and team battles " + soon),
-        soon_panel("LootPanel", "CHESTS", "Opening chests " + soon),
+        loot_panel(),
         tab_bar(),
     ])
 
@@ -335,15 +409,20 @@ def wallet_and_buttons():
             obj("coin_image", [rt((0, 0.5), (52, 0), (72, 72))]),
             obj("buy_more_image1", [rt((0, 0.5), (52, 0), (72, 72)), image("coin_basic"),
                                     {"type": "Animator", "triggers": ["PopAndBack"]}]),
-            obj("coin_text", [rt((0, 0.5), (180, 0), (180, 60)), text("0", 40, "#ffffff")]),
+            obj("coin_text", [rt((0, 0.5), (180, 0), (180, 60)), text("0", 40, "#ffffff"),
+                              {"type": "Animator", "triggers": ["MoneyReceived"]}]),
             obj("diamonds", [rt((0, 0.5), (292, 0), (64, 64))]),
             obj("buy_more_image2", [rt((0, 0.5), (292, 0), (64, 64)), image("diamond"),
                                     {"type": "Animator", "triggers": ["PopAndBack"]}]),
             obj("diamonds_text", [rt((0, 0.5), (400, 0), (150, 60)),
-                                  text("0", 40, "#ffffff")]),
+                                  text("0", 40, "#ffffff"),
+                                  {"type": "Animator", "triggers": ["MoneyReceived"]}]),
         ]),
         icon_button("SettingsButton", "UI/Menu/settings", (-580, -30), (100, 100),
                     [call("SettingsButtonClicked")], anchor=(1, 1), pivot=(1, 1)),
+        # Beside the mission badge: clear of the next race's ribbon from 4:3 to 21:9.
+        icon_button("InviteButton", "UI/Menu/invite", (744, -34), (92, 92),
+                    [call("InviteFriend")], anchor=(0, 1), pivot=(0, 1)),
         icon_button("PrestigeButton", "UI/Menu/prestige", (-700, -30), (100, 100),
                     [call("PrestigeButtonClicked")], anchor=(1, 1), pivot=(1, 1), children=[
                         obj("PrestigeLevel", [rt((1, 0), (-4, 12), (56, 44)),
@@ -351,7 +430,144 @@ def wallet_and_buttons():
         obj("FlyingTrophies", [rt(stretch=True)], trophies),
         obj("FlyingLootbox", [rt((0.5, 0.5), (0, 0), (130, 112)), image("UI/Menu/chest"),
                               {"type": "FlyingIconScript"}], active=False),
+        *reward_bursts(),
     ])
+
+
+# Chests: the free chests button, the opening tab and the reward bursts into the wallet.
+
+def free_chests_button():
+    # Bottom left, beside the tab bar: the one corner free on every screen shape.
+    chests = "/Panels/PlayPanel/FreeChests"
+    return obj("FreeChests", [rt((0, 0), (36, 16), (200, 160), pivot=(0, 0)),
+                              {"type": "Animator", "triggers": ["Pressed", "Normal",
+                                                                "PopAndBack"],
+                               "unscaled_time": True},
+                              {"type": "ButtonScript", "_function": [
+                                  call("OpenFreeChests", chests, "FreeChestsScript")]},
+                              {"type": "FreeChestsScript"}], [
+        obj("Panel", [rt(stretch=True), image(ROW, sliced=True, touches=True)]),
+        obj("Title", [rt((0.5, 1), (0, -22), (190, 36)), text("Free chests", 26, LIGHT,
+                                                               outline=2)]),
+        obj("Chest2", [rt((0.5, 0.5), (34, 8), (80, 70)),
+                       image("LootBoxes/wooden sprite", preserve_aspect=True)]),
+        obj("Chest1", [rt((0.5, 0.5), (-30, 2), (80, 70)),
+                       image("LootBoxes/wooden sprite", preserve_aspect=True)]),
+        obj("OpenNowText", [rt((0.5, 0), (0, 26), (190, 44)), text("OPEN!", 34, GOLD)]),
+        obj("NextInText", [rt((0.5, 0), (0, 28), (190, 50)),
+                           text("", 21, "#ffffff", outline=2)], active=False),
+    ])
+
+
+def loot_card(name, pos, size, components=(), children=(), active=True):
+    w, h = size
+    return obj(name, [rt((0.5, 0.5), pos, size), {"type": "TokenCardScript"}, {"type": "CanvasGroup"},
+                      {"type": "Animator", "triggers": ["Pop", "Glow", "PopAndBack"],
+                       "unscaled_time": True}, *components], [
+        obj("RopeCard", [rt(stretch=True)], [
+            obj("CardCommon", [rt(stretch=True), image("UI/Menu/card_common")]),
+            obj("CardRare", [rt(stretch=True), image("UI/Menu/card_rare")], active=False),
+            obj("CardLegendary", [rt(stretch=True), image("UI/Menu/card_legendary")],
+                active=False),
+            obj("Rope", [rt((0.5, 0.5), (0, h * 0.08), (w * 0.62, w * 0.62)),
+                         image("Rope0/rope0display", preserve_aspect=True)]),
+            obj("Canvas", [rt(stretch=True)], [
+                label("Text", "", h * 0.15, (0.5, 0), (0, h * 0.14), (w, h * 0.2))])]),
+        obj("GemsCoinsCard", [rt(stretch=True)], [
+            obj("Card", [rt(stretch=True), image("UI/Menu/card_plain")]),
+            obj("Coins", [rt((0.5, 0.5), (0, h * 0.08), (w * 0.5, w * 0.5)), image("coin_basic")]),
+            obj("Gems", [rt((0.5, 0.5), (0, h * 0.08), (w * 0.5, w * 0.5)), image("diamond")],
+                active=False),
+            obj("Canvas", [rt(stretch=True)], [
+                label("Text", "", h * 0.15, (0.5, 0), (0, h * 0.14), (w, h * 0.2))])],
+            active=False),
+        *children,
+    ], active)
+
+
+def token_bar(name, pos, size):
+    w, h = size
+    return obj(name, [rt((0.5, 0), pos, size), {"type": "TokenBarScript"},
+                      {"type": "Animator", "triggers": ["PopAndBack"], "unscaled_time": True}], [
+        obj("TokenRegularButton", [rt(stretch=True), image("UI/Menu/bar_back", sliced=True)], [
+            obj("Mask", [rt((0, 0.5), (0, 0), size, pivot=(0, 0.5)),
+                         {"type": "Mask", "show_mask_graphic": False}, image(color="#ffffff")], [
+                obj("Fill", [rt((0, 0.5), (0, 0), size, pivot=(0, 0.5)),
+                             image("UI/Menu/bar_fill")])])]),
+        obj("TokenUpgradeButton", [rt(stretch=True), image(GREEN, sliced=True)], active=False),
+        obj("TokensText", [rt(stretch=True), text("0/2", h * 0.62, "#ffffff", outline=2)]),
+    ])
+
+
+def loot_panel():
+    models = [obj(kind, [rt(stretch=True), image(f"LootBoxes/{kind} sprite",
+                                                 preserve_aspect=True)], active=kind == "wooden")
+              for kind in ("wooden", "silver", "golden", "magical")]
+    small_cards = [loot_card(f"TokenCard{i}", (0, 0), (200, 260), active=False)
+                   for i in range(6)]
+    return obj("LootPanel", [rt(stretch=True), {"type": "CanvasGroup", "alpha": 0},
+                             {"type": "Animator", "triggers": ["In"], "unscaled_time": True},
+                             {"type": "PanelAlphaScript"}, {"type": "LootMenuScript"}], [
+        # The stage takes every tap on it.
+        obj("Background", [rt(stretch=True), image("UI/Menu/backdrop", color="#9aa3c8",
+                                                   touches=True)]),
+        label("ChestName", "Wooden Chest", 64, (0.5, 1), (0, -175), (900, 90), GOLD, outline=5),
+        obj("GlowDot", [rt((0.5, 0.5), (0, -120), (760, 760)), image("UI/Menu/loot_glow"),
+                        {"type": "CanvasGroup"},
+                        {"type": "Animator", "triggers": ["Pop"], "unscaled_time": True}],
+            active=False),
+        obj("LootBox", [rt((0.5, 0.5), (0, -230), (340, 298))], [
+            obj("Models", [rt(stretch=True), {"type": "Animator",
+                                              "triggers": ["Wobble", "Pop"],
+                                              "unscaled_time": True}], models),
+            obj("YouGot", [rt((0.5, 0.5), (480, 0), (10, 10))], [
+                obj("TokenCards", [rt(stretch=True)], small_cards)]),
+        ]),
+        obj("CardsLeft", [rt((0.5, 0.5), (-420, -200), (170, 220)), {"type": "CanvasGroup"},
+                          {"type": "Animator", "triggers": ["Glow", "Pop"],
+                           "unscaled_time": True}], [
+            obj("Card2Glow", [rt((0.5, 0.5), (14, 10), (200, 250)), image("UI/Menu/loot_glow")],
+                active=False),
+            obj("Card2", [rt((0.5, 0.5), (14, 10), (150, 196)), image("UI/Menu/card_common")]),
+            obj("Card1Glow", [rt((0.5, 0.5), (0, 0), (200, 250)), image("UI/Menu/loot_glow")],
+                active=False),
+            obj("Card1", [rt((0.5, 0.5), (0, 0), (150, 196)), image("UI/Menu/card_plain")]),
+            obj("Canvas", [rt(stretch=True)], [
+                label("Text", "0", 72, (0.5, 0.5), (0, 0), (150, 100), "#ffffff", outline=5)]),
+            label("Label", "cards left", 30, (0.5, 0), (0, -26), (240, 40), LIGHT, outline=2),
+        ], active=False),
+        loot_card("TokenCard", (0, 90), (220, 286), active=False,
+                  children=[token_bar("TokenBar", (0, -6), (220, 44))]),
+        label("TapText", "Tap to open", 40, (0.5, 0), (0, 40), (700, 56), LIGHT, outline=3),
+        obj("NewCardAnimation", [rt(stretch=True), {"type": "CanvasGroup"},
+                                 {"type": "Animator", "triggers": ["Pop"],
+                                                    "unscaled_time": True}], [
+            obj("Dim", [rt(stretch=True), image(color="#0d0f1fb0")]),
+            obj("Glow", [rt((0.5, 0.5), (0, 0), (900, 900)), image("UI/Menu/loot_glow")]),
+            label("Title", "NEW ROPE FOUND!", 72, (0.5, 1), (0, -200), (1100, 100), GOLD,
+                  outline=6),
+            obj("Canvas", [rt((0.5, 1), (0, -290), (1000, 80))], [
+                label("Text", "", 56, (0.5, 0.5), (0, 0), (1000, 80), "#ffffff", outline=4)]),
+            loot_card("NewCard", (0, -90), (300, 390)),
+        ], active=False),
+    ])  # active until its fade hides it, so the chest slots find the screen at once
+
+
+def loot_tab():
+    # The chest opening: a tab without a button of its own, selected when a chest opens.
+    return obj("LootButton", [rt((0.5, 0.5), (0, 0), (10, 10)),
+                              {"type": "MainButtonsScript", "_panel": "/Panels/LootPanel"}],
+               active=False)
+
+
+def reward_bursts():
+    def pool(name, sprite, icon, size):
+        return obj(name, [rt(stretch=True), {"type": "FlyingIconLayer"}], [
+            obj(f"{icon}{i}", [rt((0.5, 0.5), (0, 0), size), image(sprite),
+                               {"type": "FlyingGemScript"}], [obj("Canvas", [])], active=False)
+            for i in range(8)])
+    return [pool("FlyingCoins", "coin_basic", "Coin", (72, 72)),
+            pool("FlyingGems", "diamond", "Gem", (64, 64))]
 
 
 # Popups.
@@ -433,26 +649,77 @@ def chest_dialogs():
             close["components"][3]["_function"] = [call("CloseClicked", unlock, dialog)]
     unlock_chest["components"].append({"type": dialog})
 
-    opened_path = "/SubMenus/ChestOpened"
-    chest_opened = popup("ChestOpened", (1100, 680), [
-        title("YOU GOT", 54, 560),
-        label("ChestType", "", 40, (0.5, 1), (0, -110), (700, 52), GOLD, outline=3),
-        obj("ChestImage", [rt((0, 0.5), (220, 30), (260, 230)),
-                           image("UI/Menu/chest", preserve_aspect=True)]),
-        obj("Coins", [rt((0, 0.5), (560, 110), (420, 70))], [
-            obj("Icon", [rt((0, 0.5), (40, 0), (64, 64)), image("coin_basic")]),
-            label("Text", "", 44, (0, 0.5), (240, 0), (300, 64), "#ffffff", "Left")]),
-        obj("Gems", [rt((0, 0.5), (560, 30), (420, 70))], [
-            obj("Icon", [rt((0, 0.5), (40, 0), (60, 60)), image("diamond")]),
-            label("Text", "", 44, (0, 0.5), (240, 0), (300, 64), "#ffffff", "Left")]),
-        label("CardsText", "", 34, (0, 0.5), (760, -110), (640, 180), LIGHT, "Left",
-              wrap=True, outline=2),
-        button("Collect", "Collect", (0, 60), (360, 104),
-               [call("CloseClicked", opened_path, "ChestOpenedScript")], anchor=(0.5, 0),
-               word_size=46),
+    # The menu tutorial's hand on the start button while the first chest waits.
+    unlock_chest["children"].append(
+        obj("HandClick", [rt((0.5, 0.5), (-110, -300), (120, 120)), image("Race/hint_hand"),
+                          {"type": "Animator", "controller": "HintHand"}], active=False))
+    return unlock_chest
+
+
+def gems_line(name, y, size=56):
+    # A gem and the amount beside it, centred as a pair.
+    return obj(name + "Line", [rt((0.5, 0.5), (0, y), (420, 90))], [
+        obj("Icon", [rt((0.5, 0.5), (-80, 0), (80, 80)), image("diamond")]),
+        label(name, "500", size, (0.5, 0.5), (50, 0), (220, 80), GOLD, "Left", outline=4)])
+
+
+def reward_dialogs():
+    choose = popup("ChooseRewardMenu", (1240, 720), [
+        title("MISSION COMPLETE!", 50, 700),
+        label("Text", "Choose your reward", 36, (0.5, 1), (0, -120), (900, 50), LIGHT),
+        board("Bonus", (-290, -40), (520, 440), [
+            label("Label", "Bonus race", 40, (0.5, 1), (0, -44), (440, 50), GOLD),
+            obj("LevelPreview", [rt((0.5, 0.5), (0, 30), (440, 230)),
+                                 image("level2preview", preserve_aspect=True)]),
+            button("BonusButton", "Race for coins", (0, 54), (380, 92), [call("PrizeBonusLevel")],
+                   anchor=(0.5, 0), word_size=36),
+        ]),
+        board("Prize", (290, -40), (520, 440), [
+            label("Label", "Prize", 40, (0.5, 1), (0, -44), (440, 50), GOLD),
+            obj("CoinIcon", [rt((0.5, 0.5), (-110, 70), (84, 84)), image("coin_basic")]),
+            label("CoinsText", "1000", 50, (0.5, 0.5), (60, 70), (240, 70), "#ffffff", "Left"),
+            obj("GemIcon", [rt((0.5, 0.5), (-110, -30), (80, 80)), image("diamond")]),
+            label("GemsText", "10", 50, (0.5, 0.5), (60, -30), (240, 70), "#ffffff", "Left"),
+            button("PrizeButton", "Take prize", (0, 54), (380, 92), [call("PrizeReward")],
+                   anchor=(0.5, 0), word_size=36),
+        ]),
+    ], close="CloseChooseRewardClicked")
+    reward = popup("RewardMenu", (900, 620), [
+        title("REWARD!", 54, 520),
+        obj("RewardImageCoins", [rt((0.5, 0.5), (0, 60), (180, 180)), image("coin_basic")]),
+        obj("RewardImageGems", [rt((0.5, 0.5), (0, 60), (170, 170)), image("diamond")],
+            active=False),
+        label("Text", "", 64, (0.5, 0.5), (0, -80), (600, 80), GOLD, outline=4),
+        obj("FlySource", [rt((0.5, 0.5), (0, 60), (10, 10))]),
+        button("Collect", "Collect", (0, 60), (340, 100), [call("CollectRewardClicked")],
+               anchor=(0.5, 0), word_size=46),
     ])
-    chest_opened["components"].append({"type": "ChestOpenedScript"})
-    return unlock_chest, chest_opened
+    invite = popup("InviteFriend", (1060, 640), [
+        title("INVITE A FRIEND", 52, 640),
+        label("Text", "Send a friend your invite link. When they finish the tutorial, you both "
+              "earn:", 36, (0.5, 0.5), (0, 110), (900, 120), LIGHT, wrap=True, outline=2),
+        gems_line("EarnText", -10),
+        button("Invite", "Invite", (0, 64), (340, 100), [call("InviteFriendClicked")],
+               anchor=(0.5, 0), word_size=46),
+    ], close="InviteFriendClosed")
+    claim = popup("ClaimInviteReward", (1060, 640), [
+        title("WELCOME!", 54, 560),
+        label("MenuText", "", 38, (0.5, 0.5), (0, 110), (900, 130), LIGHT, wrap=True, outline=2),
+        gems_line("EarnText", -10),
+        button("ClaimButton", "Claim", (0, 64), (340, 100), [call("ClaimRewaredButtonClicked")],
+               anchor=(0.5, 0), word_size=46),
+        obj("Loading", [rt((0.5, 0), (0, 64), (400, 100), pivot=(0.5, 0)),
+                        text("Claiming...", 40, LIGHT)], active=False),
+    ])
+    inviter = popup("InviterReward", (1060, 600), [
+        title("FRIENDS JOINED!", 52, 640),
+        label("Text", "Friends you invited finished the tutorial. Your reward:", 36,
+              (0.5, 0.5), (0, 100), (900, 110), LIGHT, wrap=True, outline=2),
+        gems_line("EarnText", -10),
+        button("Collect", "Collect", (0, 64), (340, 100),
+               [call("InviterRewardClaimButtonClicked")], anchor=(0.5, 0), word_size=46),
+    ])
+    return choose, reward, invite, inviter, claim
 
 
 def sub_menus():
@@ -583,7 +850,9 @@ def sub_menus():
     chests_full["children"][0]["children"].append(
         icon_button("Close", "UI/Menu/close", (-10, -10), (90, 90),
                     [call("ChestSlotsFullClose", PLAY, "PlayMenuScript")], anchor=(1, 1)))
-    unlock_chest, chest_opened = chest_dialogs()
+    unlock_chest = chest_dialogs()
+    choose, reward, invite, inviter, claim = reward_dialogs()
+    import menu_scene_shop as shop
     fade = obj("UIFade", [rt(stretch=True), image(color="#05060c", touches=True),
                           {"type": "CanvasGroup"},
                           {"type": "Animator", "triggers": ["UIFadeIn"], "unscaled_time": True}],
@@ -591,11 +860,14 @@ def sub_menus():
     return obj("SubMenus", [{"type": "Canvas", "reference_resolution": [1920, 1080],
                              "sort_order": 50}], [
         fade, settings, quality, change_name, feedback, credits, privacy, rate, exit_menu,
-        prestige, chests_full, unlock_chest, chest_opened, agree])
+        prestige, chests_full, unlock_chest, choose, invite, inviter, claim, reward,
+        *shop.popups(), agree])
 
 
 def navigation():
-    return obj("Navigation", [{"type": "Canvas", "reference_resolution": [1920, 1080],
+    # A layer of its own over the whole screen, so the frame can be placed in its units.
+    return obj("Navigation", [rt(stretch=True),
+                              {"type": "Canvas", "reference_resolution": [1920, 1080],
                                "sort_order": 60}, {"type": "MenuNavigation", "_frame": "Frame"}], [
         obj("Frame", [rt((0.5, 0.5), (0, 0), (100, 100)),
                       image("UI/Menu/selection", sliced=True)], active=False)])
@@ -625,8 +897,10 @@ def main_canvas():
 
 
 def main():
+    import menu_scene_shop as shop
     scene = {"objects": [panels(), wallet_and_buttons(), sub_menus(), navigation(),
                          main_canvas()]}
+    shop.decorate(scene)
     out = os.path.join(ROOT, "scenes", "MainMenuScene.json")
     os.makedirs(os.path.dirname(out), exist_ok=True)
     with open(out, "w") as f:

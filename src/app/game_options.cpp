@@ -101,6 +101,8 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& options)
   cli.add_option("--race-steps", options.race_steps,
                  "Stop this many fixed steps after the start signal")
       ->check(WholeNumber(0, 1'000'000'000, "a number of steps"));
+  cli.add_option("--seed", options.seed, "Build the endless run's course from this seed")
+      ->check(WholeNumber(0, 4'294'967'295, "a seed"));
   cli.add_option("--state-out", options.state_out,
                  "Write the race's state as JSON to this file when the run ends");
   cli.add_flag("--touch-to-continue", options.touch_to_continue,

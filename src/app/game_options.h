@@ -27,6 +27,7 @@ struct GameOptions {
   std::string level_file;
   std::string input;
   std::int64_t race_steps = -1;
+  std::int64_t seed = -1;  // the endless run's course; -1: a new one each run
   std::string state_out;
   bool touch_to_continue = false;
   bool IntoRace() const { return !race_mode.empty() || race_level >= 0 || !level_file.empty(); }

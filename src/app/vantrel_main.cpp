@@ -56,6 +56,7 @@ std::unique_ptr<vantrel::RaceAutomation> MakeAutomation(vantrel::App& app,
     a.race_steps = a.input->total_steps() + SCRIPT_TAIL_STEPS;
   }
   a.state_out = options.state_out;
+  if (options.seed >= 0) a.seed = static_cast<std::uint32_t>(options.seed);
   a.touch_to_continue = options.touch_to_continue;
   return std::make_unique<RaceAutomation>(app, std::move(a));
 }

@@ -10,9 +10,12 @@ namespace vantrel {
 
 namespace {
 
-// T - now, in 64 bits so that a far-off stored time cannot wrap.
+// T - now, in 64 bits so that a far-off stored time cannot wrap. Taking both chests puts T at
+// most two periods ahead; a store edited (or a clock run) further ahead counts as that.
 std::int64_t Ahead(const PreferenceStore& prefs, std::int32_t now) {
-  return static_cast<std::int64_t>(prefs.GetInt(PrefKeys::FREE_CHESTS_OPEN_TIME, 0)) - now;
+  std::int64_t ahead =
+      static_cast<std::int64_t>(prefs.GetInt(PrefKeys::FREE_CHESTS_OPEN_TIME, 0)) - now;
+  return std::min<std::int64_t>(ahead, 2 * FreeChests::TIME_TO_UNLOCK_FREE_CHEST);
 }
 
 }  // namespace
@@ -32,7 +35,7 @@ int FreeChests::TimeToNext(const PreferenceStore& prefs, std::int32_t now) {
 FreeChests::OpenResult FreeChests::OpenFreeChests(PreferenceStore& prefs, std::int32_t now) {
   if (now == 0) return OpenResult::NoServerTime;
   if (Available(prefs, now) == 0) return OpenResult::TooEarly;
-  std::int64_t open_time = prefs.GetInt(PrefKeys::FREE_CHESTS_OPEN_TIME, 0);
+  std::int64_t open_time = now + Ahead(prefs, now);
   std::int64_t next =
       std::max(open_time, static_cast<std::int64_t>(now)) + TIME_TO_UNLOCK_FREE_CHEST;
   prefs.SetInt(PrefKeys::FREE_CHESTS_OPEN_TIME,

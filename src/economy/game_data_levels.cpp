@@ -33,15 +33,15 @@ struct LevelAssets {
 constexpr LevelAssets kLevelAssets[] = {
     {1, "Backgrounds/level6_bg", "level1preview"},
     {8, "Backgrounds/endlesssky", "level_earth_preview"},
-    {9, "Backgrounds/level6_bg", "level16preview"},
+    {9, "Backgrounds/level6_bg", "level9preview"},
     {10, "Backgrounds/space01", "level_space_preview"},
     {11, "Backgrounds/space02", "level_moon_preview"},
-    {12, "Backgrounds/level4_bg", "level4preview"},
-    {13, "Backgrounds/endlesssky", "level_earth_preview"},
-    {14, "Backgrounds/level7_bg", "level7preview"},
-    {15, "Backgrounds/endlesssky", "level16preview"},
+    {12, "Backgrounds/level4_bg", "level12preview"},
+    {13, "Backgrounds/endlesssky", "level13preview"},
+    {14, "Backgrounds/level7_bg", "level14preview"},
+    {15, "Backgrounds/endlesssky", "level15preview"},
     {16, "Backgrounds/level6_bg", nullptr},
-    {17, "Backgrounds/endlesssky", "level_earth_preview"},
+    {17, "Backgrounds/endlesssky", "level17preview"},
 };
 
 const LevelAssets* FindLevelAssets(int level) {

@@ -227,7 +227,8 @@ int LootBoxData::TimeLeftToUnlock(const PreferenceStore& prefs, int i, std::int3
     case LootBoxState::Unlocking: {
       if (now == 0) return full;
       std::int64_t left = static_cast<std::int64_t>(GetLootUnlockStartTime(prefs, i)) + full - now;
-      return static_cast<int>(std::clamp<std::int64_t>(left, 0, std::numeric_limits<int>::max()));
+      // A start after now (a store edited by hand) waits no longer than the whole unlock.
+      return static_cast<int>(std::clamp<std::int64_t>(left, 0, full));
     }
     case LootBoxState::Empty:
     case LootBoxState::Unlocked:

@@ -7,11 +7,13 @@
 
 #include "maps/map_background.h"
 #include "maps/map_editor_view.h"
+#include "maps/map_picture_chooser.h"
 #include "maps/map_reach.h"
 #include "maps/quarlet_file.h"
 #include "platform/app.h"
 #include "platform/files.h"
-#include "platform/image/png_codec.h"
+#include "platform/image/picture_decoder.h"
+#include "platform/image/png_chunks.h"
 #include "platform/input/input.h"
 #include "platform/log.h"
 #include "platform/render/renderer.h"
@@ -48,12 +50,12 @@ void CreateMapMenuScript::ReadPicture(Work& w) {
     w.error = "The picture is too large to become a map.";
     return;
   }
-  std::optional<Image> image = PngCodec::Decode(*bytes, &error);
+  std::optional<Image> image = PictureDecoder::Decode(*bytes, &error);
   if (!image) {
-    w.error = "This file is not a PNG picture the game can read (" + error + ").";
+    w.error = "This file is not a picture the game can read (" + error + ").";
     return;
   }
-  if (QuarletFile::IsQuarletPNGFile(w.path)) {
+  if (PngChunks::HasSignature(*bytes) && QuarletFile::IsQuarletPNGFile(w.path)) {
     QuarletMapData map;
     if (QuarletFile::LoadPNG(w.path, map)) w.map = std::move(map);
   } else if (TransparentShare(*image) < ALMOST_OPAQUE) {
@@ -68,6 +70,11 @@ void CreateMapMenuScript::ReadPicture(Work& w) {
 namespace {
 
 void TraceWalls(CreateMapMenuScript::Work& w) {
+  if (w.tolerance >= 0) {
+    Image cleared = *w.picture;
+    ClearBackground(cleared, w.tolerance);
+    w.picture = std::make_shared<const Image>(std::move(cleared));
+  }
   const std::shared_ptr<const Image>& picture = w.picture;
   // One pixel per unit: the walls in picture pixels from the centre, as the view draws them.
   std::optional<OutlinePaths> walls =
@@ -133,6 +140,8 @@ void CreateMapMenuScript::Start() {
   if (_loading_map) _loading_map->SetActive(false);
   if (g && !g->_user_map_path.empty() && _requested_path.empty()) {
     SelectedMapFile(g->_user_map_path);
+  } else if (_requested_path.empty() && _chooser) {
+    _chooser->Open();
   }
 }
 
@@ -151,6 +160,7 @@ void CreateMapMenuScript::SelectedMapFile(const fs::path& file_path) {
   if (busy()) return;
   _requested_path = file_path.string();
   Log::Info("SelectedMapFile {}", _requested_path);
+  if (_chooser) _chooser->Close();
   ShowMessage("");
   if (_loading_map) _loading_map->SetActive(true);
   auto w = std::make_shared<Work>();
@@ -165,9 +175,23 @@ void CreateMapMenuScript::Update() {
     w->thread.join();
     Finish(*w);
   }
+  for (GameObject* control : _edit_controls) {
+    if (control->active_self() != _map_selected) control->SetActive(_map_selected);
+  }
   if (_map_selected && !busy()) {
     if (_slider && _slider->value != _shown_pixels_per_unit) UpdatePixelPerUnit();
     MoveWithKeys();
+    if (_tolerance_slider && _original && _picture == _cleared) {
+      double now = app().time().unscaled_time;
+      if (_tolerance_slider->value != _tolerance_seen) {
+        _tolerance_seen = _tolerance_slider->value;
+        _tolerance_moved_at = now;
+        ShowTolerance();
+      } else if (static_cast<int>(_tolerance_seen) != _shown_tolerance &&
+                 now - _tolerance_moved_at >= TOLERANCE_SETTLE_SECONDS) {
+        ClearWithTolerance();
+      }
+    }
   }
 }
 
@@ -181,14 +205,21 @@ void CreateMapMenuScript::Finish(Work& w) {
       return;
     }
     ShowPicture(w.picture);
+    if (w.tolerance >= 0) {
+      _cleared = w.picture;
+      _shown_tolerance = w.tolerance;
+    }
     _walls = std::move(w.walls);
     ShowMessage(w.warning);
+    ShowTolerance();
     return;
   }
   if (w.kind == Work::Kind::Load) {
     if (!w.error.empty()) {
       Log::Error("The map editor cannot open {}: {}", w.path.string(), w.error);
       ShowMessage(w.error + " Choose another picture.");
+      // The message stands where the list's heading would.
+      if (_chooser && !_map_selected) _chooser->Open(false);
       return;
     }
     if (!ShowPicture(w.picture)) return;
@@ -197,6 +228,10 @@ void CreateMapMenuScript::Finish(Work& w) {
     _cleared = _original ? w.picture : nullptr;
     if (_background_button) _background_button->SetActive(_original != nullptr);
     if (_background_text) _background_text->text = "Keep background";
+    _shown_tolerance = _original ? DEFAULT_BACKGROUND_TOLERANCE : -1;
+    if (_tolerance_slider) _tolerance_slider->Set(DEFAULT_BACKGROUND_TOLERANCE, false);
+    _tolerance_seen = DEFAULT_BACKGROUND_TOLERANCE;
+    ShowTolerance();
     // A map brings its own scale and placements; a new picture starts at a scale that puts the
     // default placements inside it.
     float ppu = w.map ? w.map->pixels_per_unit : _picture->width / 45.0f;
@@ -241,11 +276,40 @@ void CreateMapMenuScript::Finish(Work& w) {
     return;
   }
   std::string path = w.path.string();
-  // A desktop has no share sheet: the file is where the player finds it, its path at hand.
+  // A desktop has no share sheet: the file is where the player finds it, its path at hand, and
+  // when the server is reachable a link opens it in anyone's game.
   bool copied = app().system().CopyToClipboard(path);
-  ShowMessage((w.warning.empty() ? "" : "Warning: " + w.warning + " ") + "Map saved to " + path +
-              (copied ? " (path copied to the clipboard)." : "."));
+  std::string saved =
+      (w.warning.empty() ? "" : "Warning: " + w.warning + " ") + "Map saved to " + path;
+  if (g && g->_backend_state == GameData::BackendState::Ready) {
+    ShowMessage(saved + ". Making a link to it...");
+    StartRoutine(ShareLink(w.path, saved), "ShareMapLink");
+  } else {
+    ShowMessage(saved + (copied ? " (path copied to the clipboard)." : "."));
+  }
   if (g && g->_level != 1) g->AnalyticsEvent(GameData::AnalyticsType::Complete, "ShareMap", "", "");
+}
+
+Routine CreateMapMenuScript::ShareLink(fs::path file_path, std::string saved) {
+  GameData* g = GameData::game_data;
+  std::string error;
+  std::optional<std::string> bytes = Files::ReadAllBytes(file_path, &error);
+  if (!g || !bytes) {
+    ShowMessage(saved + ". No link was made: " + error);
+    co_return;
+  }
+  auto result = std::make_shared<std::optional<GameData::MapShare>>();
+  // On the game-wide object, so the upload ends even if the player leaves the editor.
+  g->StartRoutine(g->ShareMap(std::move(*bytes), result), "ShareMap");
+  co_await WaitUntilHasValue(*result);
+  const GameData::MapShare& share = **result;
+  if (!share.ok) {
+    ShowMessage(saved + " (path copied to the clipboard). No link was made: " + share.error + ".");
+    co_return;
+  }
+  _share_link = share.link;
+  bool copied = app().system().CopyToClipboard(share.link);
+  ShowMessage(saved + ". Link: " + share.link + (copied ? " (copied to the clipboard)." : "."));
 }
 
 bool CreateMapMenuScript::ShowPicture(std::shared_ptr<const Image> picture) {
@@ -275,7 +339,28 @@ void CreateMapMenuScript::BackgroundButton() {
   w->picture = keep ? _original : _cleared;
   if (_background_text) _background_text->text = keep ? "Clear background" : "Keep background";
   if (_creating_map) _creating_map->SetActive(true);
+  if (_tolerance) _tolerance->SetActive(false);
   _work = StartWork(std::move(w), TraceWalls);
+}
+
+void CreateMapMenuScript::ClearWithTolerance() {
+  if (!_original || busy()) return;
+  auto w = std::make_shared<Work>();
+  w->kind = Work::Kind::Trace;
+  w->picture = _original;
+  w->tolerance = static_cast<int>(_tolerance_seen);
+  // No panel over the picture: the change shows in place a moment later.
+  if (_tolerance_text) _tolerance_text->text = "Clearing...";
+  _work = StartWork(std::move(w), TraceWalls);
+}
+
+void CreateMapMenuScript::ShowTolerance() {
+  if (!_tolerance) return;
+  _tolerance->SetActive(_original && _picture == _cleared);
+  if (_tolerance_text && _tolerance_slider) {
+    _tolerance_text->text =
+        "Background tolerance: " + std::to_string(static_cast<int>(_tolerance_slider->value));
+  }
 }
 
 float CreateMapMenuScript::GetImageScale() const {

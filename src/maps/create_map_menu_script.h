@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "maps/map_editor_rules.h"
 #include "maps/map_record.h"
@@ -16,6 +17,7 @@
 namespace vantrel {
 
 class MapEditorView;
+class MapPictureChooser;
 class Scene;
 class Slider;
 class Text;
@@ -34,6 +36,9 @@ class CreateMapMenuScript : public Component {
   static constexpr std::size_t MAX_WALL_POINTS = 200000;
   static constexpr const char* USER_MAP_NAME = "user_map.png";
   static constexpr const char* CUSTOM_MAP_NAME = "custom_map.png";
+  static constexpr float MAX_TOLERANCE = 160.0f;
+  // A moved tolerance slider clears the background again once it has rested this long.
+  static constexpr double TOLERANCE_SETTLE_SECONDS = 0.2;
 
   // Set by the scene's builder.
   GameObject* _canvas = nullptr;
@@ -42,10 +47,15 @@ class CreateMapMenuScript : public Component {
   GameObject* _creating_map = nullptr;
   Text* _message = nullptr;  // what went wrong, or what the player should know
   MapEditorView* _view = nullptr;
+  MapPictureChooser* _chooser = nullptr;    // offered while no picture was handed over
+  std::vector<GameObject*> _edit_controls;  // shown once a picture is open (Play, Share, scale)
   Slider* _slider = nullptr;
   Text* _slider_text = nullptr;
   GameObject* _background_button = nullptr;  // shown for a picture whose background was cleared
   Text* _background_text = nullptr;
+  GameObject* _tolerance = nullptr;  // the background tolerance, shown while it is cleared
+  Slider* _tolerance_slider = nullptr;
+  Text* _tolerance_text = nullptr;
 
   float _map_width = 0.0f;  // picture pixels / 100
   float _map_height = 0.0f;
@@ -54,6 +64,7 @@ class CreateMapMenuScript : public Component {
   map_editor::Handles _handles = map_editor::DEFAULT_HANDLES;
   map_editor::Podium _podium;
   std::shared_ptr<const Image> _picture;
+  std::string _share_link;  // the last shared map's link
   // The walls as traced at one pixel per unit: picture pixels from its centre, y up.
   OutlinePaths _walls;
 
@@ -94,6 +105,8 @@ class CreateMapMenuScript : public Component {
     // Load of a picture without transparency: the picture as it came, before its background was
     // cleared.
     std::shared_ptr<const Image> original;
+    // Trace with a tolerance: `picture` is the picture as it came, cleared on the worker first.
+    int tolerance = -1;
     // Save: the map written; its traced walls come back in map.paths.
     QuarletMapData saved;
     bool race = false;
@@ -115,7 +128,12 @@ class CreateMapMenuScript : public Component {
   bool ShowPicture(std::shared_ptr<const Image> picture);
   void Finish(Work& work);
   Routine Save(std::filesystem::path file_path, bool race);
+  // Publishes the shared map and puts its link at hand.
+  Routine ShareLink(std::filesystem::path file_path, std::string saved);
   void MoveWithKeys();
+  // Clears the picture as it came with the slider's tolerance, off the main thread.
+  void ClearWithTolerance();
+  void ShowTolerance();
 
   std::shared_ptr<Work> _work;
   std::shared_ptr<const Image> _original, _cleared;
@@ -123,6 +141,9 @@ class CreateMapMenuScript : public Component {
   std::string _requested_path;
   float _shown_pixels_per_unit = 0.0f;
   int _selected_by_keys = 0;
+  int _shown_tolerance = -1;         // the tolerance the shown picture was cleared with
+  float _tolerance_seen = -1.0f;     // the slider's value when it last moved
+  double _tolerance_moved_at = 0.0;  // real time of that move
 };
 
 // The editor's scene, built in code: the game-wide state, the main canvas with its fade, and the

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "maps/create_map_menu_script.h"
+#include "maps/map_background.h"
 #include "maps/map_editor_view.h"
+#include "maps/map_picture_chooser.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
 #include "platform/ui/canvas.h"
@@ -63,6 +65,86 @@ GameObject& Panel(GameObject& parent, const std::string& name, const std::string
   return o;
 }
 
+// A slider with its track, fill and star knob.
+GameObject& EditorSlider(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 position,
+                         Vec2 size, float min, float max, float value) {
+  GameObject& slider = parent.CreateChild(name);
+  Anchored(slider, anchor, position, size);
+  auto& track = slider.AddComponent<UIImage>();
+  track.sprite = "UI/Menu/bar_back";
+  track.type = UIImage::Type::Sliced;
+  auto& control = slider.AddComponent<Slider>();
+  control.min_value = min;
+  control.max_value = max;
+  control.whole_numbers = true;
+  control.value = value;
+  GameObject& fill = slider.CreateChild("Fill");
+  auto& fill_rect = fill.AddComponent<RectTransform>();
+  fill_rect.Stretch();
+  auto& fill_image = fill.AddComponent<UIImage>();
+  fill_image.sprite = "UI/Menu/bar_fill";
+  fill_image.raycast_target = false;
+  control.fill_rect = &fill_rect;
+  GameObject& knob = slider.CreateChild("Handle");
+  auto& knob_rect = knob.AddComponent<RectTransform>();
+  knob_rect.anchor_min = {0, 0};
+  knob_rect.anchor_max = {0, 1};
+  knob_rect.size_delta = {50, 30};
+  auto& knob_image = knob.AddComponent<UIImage>();
+  knob_image.sprite = "UI/Race/star";
+  knob_image.preserve_aspect = true;
+  knob_image.raycast_target = false;
+  control.handle_rect = &knob_rect;
+  return slider;
+}
+
+// The picture list shown in the map's area while no picture is open.
+void BuildPictureChooser(GameObject& area, CreateMapMenuScript& editor) {
+  GameObject& panel = area.CreateChild("ChoosePicture");
+  panel.AddComponent<RectTransform>().Stretch();
+  auto& chooser = panel.AddComponent<MapPictureChooser>();
+  GameObject& header = panel.CreateChild("Header");
+  Anchored(header, {0.5f, 1}, {0, -60}, {1300, 90});
+  Text& header_text = Words(header, "", 44);
+  header_text.wrap = true;
+  chooser._header = &header_text;
+  for (int i = 0; i < MapPictureChooser::ROWS; ++i) {
+    GameObject& row = panel.CreateChild("Picture" + std::to_string(i + 1));
+    Anchored(row, {0.5f, 1}, {0, -170.0f - i * 96.0f}, {1100, 84});
+    auto& image = row.AddComponent<UIImage>();
+    image.sprite = "UI/Race/row";
+    image.type = UIImage::Type::Sliced;
+    row.AddComponent<Button>().listeners.push_back([&chooser, i] { chooser.Pick(i); });
+    GameObject& label = row.CreateChild("Text");
+    label.AddComponent<RectTransform>().Stretch();
+    GameObject& frame = row.CreateChild("Selection");
+    auto& frame_rect = frame.AddComponent<RectTransform>();
+    frame_rect.Stretch();
+    frame_rect.size_delta = {16, 16};
+    auto& frame_image = frame.AddComponent<UIImage>();
+    frame_image.sprite = "UI/Menu/selection";
+    frame_image.type = UIImage::Type::Sliced;
+    frame_image.raycast_target = false;
+    chooser._frames[i] = &frame;
+    chooser._rows[i] = &row;
+    chooser._row_texts[i] = &Words(label, "", 36);
+    row.SetActive(false);
+  }
+  GameObject& more = panel.CreateChild("MorePictures");
+  Anchored(more, {0.5f, 1}, {0, -170.0f - MapPictureChooser::ROWS * 96.0f}, {360, 84});
+  auto& more_image = more.AddComponent<UIImage>();
+  more_image.sprite = "UI/Race/button_green";
+  more_image.type = UIImage::Type::Sliced;
+  more.AddComponent<Button>().listeners.push_back([&chooser] { chooser.MorePictures(); });
+  GameObject& more_label = more.CreateChild("Text");
+  more_label.AddComponent<RectTransform>().Stretch();
+  Words(more_label, "More pictures", 36);
+  more.SetActive(false);
+  chooser._more = &more;
+  editor._chooser = &chooser;
+  panel.SetActive(false);
+}
+
 }  // namespace
 
 void BuildCreateMapScene(Scene& scene) {
@@ -93,60 +175,55 @@ void BuildCreateMapScene(Scene& scene) {
 
   EditorButton(canvas, "Back", "UI/Race/button_red", {0, 0}, {190, BAR_HEIGHT / 2},
                &CreateMapMenuScript::BackButton, editor);
-  EditorButton(canvas, "Share", "UI/Race/button_green", {1, 0}, {-520, BAR_HEIGHT / 2},
-               &CreateMapMenuScript::ShareMapButtonClicked, editor);
-  EditorButton(canvas, "Play", "UI/Race/button_green", {1, 0}, {-190, BAR_HEIGHT / 2},
-               &CreateMapMenuScript::PlayButton, editor);
+  editor._edit_controls.push_back(
+      &EditorButton(canvas, "Share", "UI/Race/button_green", {1, 0}, {-520, BAR_HEIGHT / 2},
+                    &CreateMapMenuScript::ShareMapButtonClicked, editor));
+  editor._edit_controls.push_back(&EditorButton(canvas, "Play", "UI/Race/button_green", {1, 0},
+                                                {-190, BAR_HEIGHT / 2},
+                                                &CreateMapMenuScript::PlayButton, editor));
 
   // The scale: picture pixels per unit of the race.
-  GameObject& slider = canvas.CreateChild("Slider");
-  Anchored(slider, {0.5f, 0}, {-120, BAR_HEIGHT / 2 - 20}, {500, 44});
-  auto& track = slider.AddComponent<UIImage>();
-  track.sprite = "UI/Menu/bar_back";
-  track.type = UIImage::Type::Sliced;
-  auto& control = slider.AddComponent<Slider>();
-  control.min_value = CreateMapMenuScript::MIN_PIXELS_PER_UNIT;
-  control.max_value = CreateMapMenuScript::MAX_PIXELS_PER_UNIT;
-  control.whole_numbers = true;
-  control.value = CreateMapMenuScript::DISPLAY_PIXELS_PER_UNIT;
-  GameObject& fill = slider.CreateChild("Fill");
-  auto& fill_rect = fill.AddComponent<RectTransform>();
-  fill_rect.Stretch();
-  auto& fill_image = fill.AddComponent<UIImage>();
-  fill_image.sprite = "UI/Menu/bar_fill";
-  fill_image.raycast_target = false;
-  control.fill_rect = &fill_rect;
-  GameObject& knob = slider.CreateChild("Handle");
-  auto& knob_rect = knob.AddComponent<RectTransform>();
-  knob_rect.anchor_min = {0, 0};
-  knob_rect.anchor_max = {0, 1};
-  knob_rect.size_delta = {50, 30};
-  auto& knob_image = knob.AddComponent<UIImage>();
-  knob_image.sprite = "UI/Race/star";
-  knob_image.preserve_aspect = true;
-  knob_image.raycast_target = false;
-  control.handle_rect = &knob_rect;
-  editor._slider = &control;
+  GameObject& slider = EditorSlider(canvas, "Slider", {0.5f, 0}, {-120, BAR_HEIGHT / 2 - 20},
+                                    {500, 44}, CreateMapMenuScript::MIN_PIXELS_PER_UNIT,
+                                    CreateMapMenuScript::MAX_PIXELS_PER_UNIT,
+                                    CreateMapMenuScript::DISPLAY_PIXELS_PER_UNIT);
+  editor._slider = slider.GetComponent<Slider>();
   GameObject& scale = canvas.CreateChild("SliderText");
   Anchored(scale, {0.5f, 0}, {-120, BAR_HEIGHT / 2 + 40}, {500, 50});
   editor._slider_text = &Words(scale, "Scale: 100 px/unit", 38);
+  editor._edit_controls.push_back(&slider);
+  editor._edit_controls.push_back(&scale);
 
   GameObject& background =
-      EditorButton(canvas, "BackgroundButton", "UI/Race/button_green", {0.5f, 1}, {620, -90},
+      EditorButton(canvas, "BackgroundButton", "UI/Race/button_green", {1, 1}, {-250, -80},
                    &CreateMapMenuScript::BackgroundButton, editor);
   background.GetComponent<RectTransform>()->size_delta = {420, 100};
   editor._background_text = background.FindChild("Text")->GetComponent<Text>();
   editor._background_text->font_size = 40;
   editor._background_button = &background;
   background.SetActive(false);
+  // How far from the border's colour a pixel may be and still count as background.
+  GameObject& tolerance = canvas.CreateChild("Tolerance");
+  Anchored(tolerance, {1, 1}, {-250, -190}, {420, 90});
+  GameObject& tolerance_slider =
+      EditorSlider(tolerance, "ToleranceSlider", {0.5f, 0}, {0, 22}, {400, 40}, 0.0f,
+                   CreateMapMenuScript::MAX_TOLERANCE, DEFAULT_BACKGROUND_TOLERANCE);
+  editor._tolerance_slider = tolerance_slider.GetComponent<Slider>();
+  GameObject& tolerance_label = tolerance.CreateChild("Text");
+  Anchored(tolerance_label, {0.5f, 1}, {0, -14}, {420, 40});
+  editor._tolerance_text = &Words(tolerance_label, "", 32);
+  editor._tolerance = &tolerance;
+  tolerance.SetActive(false);
 
   GameObject& message = canvas.CreateChild("Message");
-  Anchored(message, {0.5f, 1}, {-200, -90}, {1100, 120});
+  // Left of the background controls on every window shape.
+  Anchored(message, {0, 1}, {500, -90}, {920, 120});
   Text& words = Words(message, "", 40);
   words.wrap = true;
   editor._message = &words;
   message.SetActive(false);
 
+  BuildPictureChooser(area, editor);
   editor._loading_map = &Panel(canvas, "LoadingMap", "Loading the picture...");
   editor._creating_map = &Panel(canvas, "CreatingMap", "Creating the map...");
   editor._loading_map->SetActive(true);

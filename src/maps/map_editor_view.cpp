@@ -6,8 +6,10 @@
 
 #include "maps/create_map_menu_script.h"
 #include "platform/app.h"
+#include "platform/render/render_device.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite.h"
+#include "platform/render/texture.h"
 #include "platform/resources/resources.h"
 
 namespace vantrel {
@@ -25,6 +27,56 @@ constexpr Color SELECTED{1.0f, 0.85f, 0.2f, 1.0f};
 constexpr float MIN_HANDLE = 28.0f;
 
 }  // namespace
+
+Image RasteriseOutlines(const OutlinePaths& walls, int picture_width, int picture_height, int width,
+                        int height, std::array<std::uint8_t, 4> colour) {
+  Image out(std::max(width, 1), std::max(height, 1));
+  if (picture_width <= 0 || picture_height <= 0) return out;
+  const float sx = static_cast<float>(out.width) / picture_width;
+  const float sy = static_cast<float>(out.height) / picture_height;
+  auto to_pixels = [&](Vec2 p) {
+    return Vec2{(p.x + picture_width * 0.5f) * sx, (picture_height * 0.5f - p.y) * sy};
+  };
+  auto plot = [&](int x, int y) {
+    for (int dy = 0; dy < 2; ++dy) {
+      for (int dx = 0; dx < 2; ++dx) {
+        int u = x + dx - 1, v = y + dy - 1;
+        if (u < 0 || v < 0 || u >= out.width || v >= out.height) continue;
+        std::copy(colour.begin(), colour.end(), out.pixel(u, v));
+      }
+    }
+  };
+  for (const auto& path : walls) {
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      Vec2 a = to_pixels(path[i]), b = to_pixels(path[(i + 1) % path.size()]);
+      int steps = static_cast<int>(std::ceil(std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y))));
+      for (int k = 0; k <= steps; ++k) {
+        float t = steps > 0 ? static_cast<float>(k) / steps : 0.0f;
+        Vec2 p = a + (b - a) * t;
+        plot(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
+      }
+    }
+  }
+  return out;
+}
+
+void MapEditorView::UpdateWallsOverlay(int width, int height) {
+  const OutlinePaths& walls = editor->_walls;
+  if (_walls_overlay && _walls_key == walls.data() && _walls_count == walls.size() &&
+      _walls_width == width && _walls_height == height) {
+    return;
+  }
+  _walls_key = walls.data();
+  _walls_count = walls.size();
+  _walls_width = width;
+  _walls_height = height;
+  const Image& picture_image = *editor->_picture;
+  auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(v * 255.0f)); };
+  Image overlay = RasteriseOutlines(walls, picture_image.width, picture_image.height, width, height,
+                                    {byte(WALL.r), byte(WALL.g), byte(WALL.b), byte(WALL.a)});
+  auto texture = Texture::FromImage(app().renderer().device(), overlay, false, nullptr);
+  _walls_overlay = texture ? Sprite::Create(texture, 100.0f) : nullptr;
+}
 
 void MapEditorView::Line(Renderer& r, Vec2 a, Vec2 b, float width, Color color,
                          const Sprite* sprite) {
@@ -91,12 +143,15 @@ void MapEditorView::DrawGraphic(Renderer& r, const UIRect& rect, const Affine2& 
   for (int i = 0; i < 4; ++i)
     Line(r, corners[i], corners[(i + 1) % 4], 2.0f, EDGE);
 
-  // What will be solid in the race.
+  // What will be solid in the race, drawn at the size it shows on the screen.
   if (show_walls) {
-    for (const auto& path : editor->_walls) {
-      for (std::size_t i = 0; i < path.size(); ++i) {
-        Line(r, centre + path[i] * fit, centre + path[(i + 1) % path.size()] * fit, 2.0f, WALL);
-      }
+    Vec2 on_screen = to_screen.ApplyVector({shown.rect.w, shown.rect.h});
+    UpdateWallsOverlay(static_cast<int>(std::lround(std::fabs(on_screen.x))),
+                       static_cast<int>(std::lround(std::fabs(on_screen.y))));
+    if (_walls_overlay) {
+      ScreenImage walls = shown;
+      walls.sprite = _walls_overlay.get();
+      r.DrawImage(walls);
     }
   }
 

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "platform/image/image.h"
+#include "platform/image/outline_tracer.h"
 #include "platform/transform.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_events.h"
@@ -8,6 +14,12 @@ namespace vantrel {
 
 class CreateMapMenuScript;
 struct Sprite;
+
+// The walls (picture pixels from the centre, y up) drawn as 2-pixel lines of `colour` on a
+// transparent picture of width × height showing the whole picture_width × picture_height
+// picture, rows top to bottom as the picture's own.
+Image RasteriseOutlines(const OutlinePaths& walls, int picture_width, int picture_height, int width,
+                        int height, std::array<std::uint8_t, 4> colour);
 
 // The editor's picture area ("MapImage"): draws the picture fitted into its rectangle, the traced
 // walls over it, the finish rectangle, the starting rope and every handle, and passes touches on
@@ -32,6 +44,14 @@ class MapEditorView : public Graphic, public IPointerDownHandler, public IDragHa
   void Line(Renderer& r, Vec2 a, Vec2 b, float width, Color color, const Sprite* sprite = nullptr);
   void Picture(Renderer& r, const Sprite* sprite, Vec2 at, float height, float rotation,
                bool flip = false);
+
+  // The walls drawn once into a picture of the size they show at, and again only when the
+  // walls or that size change: a dragged handle redraws the frame, not every wall segment.
+  void UpdateWallsOverlay(int width, int height);
+  std::shared_ptr<Sprite> _walls_overlay;
+  const void* _walls_key = nullptr;
+  std::size_t _walls_count = 0;
+  int _walls_width = 0, _walls_height = 0;
 
   UIRect _area;
   Affine2 _to_screen;

@@ -1,7 +1,9 @@
 #include "menus/main_buttons_script.h"
 
+#include "menus/loot_menu_script.h"
 #include "menus/main_menu_script.h"
 #include "menus/play_menu_script.h"
+#include "menus/tab_panel.h"
 #include "platform/animation/animator.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
@@ -71,15 +73,25 @@ void MainButtonsScript::Pressed(bool first_press) {
   const std::string& name = game_object().name();
   // Written only when it changes, so a fresh install stores nothing for the default tab.
   PreferenceStore& prefs = app().prefs();
-  if (name != "RopesButtonO" && name != "LootButton" && name != "RopeUpgradeButton" &&
+  // The rope screens are never the tab to come back to: their Back returns to that tab.
+  if (name != "RopesButtonO" && name != "RopesButton" && name != "LootButton" &&
+      name != "RopeUpgradeButton" &&
       prefs.GetString(PrefKeys::LAST_PANEL_BUTTON, std::string(PrefDefaults::LAST_PANEL_BUTTON)) !=
           name) {
     prefs.SetString(PrefKeys::LAST_PANEL_BUTTON, name);
   }
   if (auto* play = _panel ? _panel->GetComponent<PlayMenuScript>() : nullptr) play->Run();
+  if (_panel) {
+    for (const auto& component : _panel->components()) {
+      if (auto* tab = dynamic_cast<ITabPanel*>(component.get())) tab->Run();
+    }
+  }
+  if (auto* loot = _panel ? _panel->GetComponent<LootMenuScript>() : nullptr) loot->Run();
 }
 
-VANTREL_REGISTER_COMPONENT(MainButtonsScript,
-                           [](auto& t) { t.Field("_panel", &MainButtonsScript::_panel); });
+// "Pressed" lets another button open this tab, as a tap on it does.
+VANTREL_REGISTER_COMPONENT(MainButtonsScript, [](auto& t) {
+  t.Field("_panel", &MainButtonsScript::_panel).Method("Pressed", &MainButtonsScript::Pressed);
+});
 
 }  // namespace vantrel

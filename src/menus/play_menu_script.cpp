@@ -121,8 +121,6 @@ void PlayMenuScript::Run() {
           RopesData::RopeTokensNextLevel(rope, RopesData::RopeLevel(prefs, rope)));
     }
   }
-  // The rope choice before a race shows the same rope.
-  SetSprite(app().scenes().active_scene().Find("Panels/RopesPanel/Board/RopeDisplay"), rope_sprite);
 }
 
 void PlayMenuScript::UpdatePreviousLevel(int previous_level) {
@@ -222,7 +220,7 @@ void PlayMenuScript::UpdateUnlockingSlots() {
     if (LootBoxData::GetLootBoxState(prefs, i) != LootBoxData::LootBoxState::Unlocking) continue;
     // A chest still flying into its slot is drawn when it lands.
     if (g && g->_new_lootbox_index == i) continue;
-    LootBoxData::UpdateUnlocking(prefs, i, now);
+    if (LootBoxData::UpdateUnlocking(prefs, i, now) && g) g->SendNotifications();
     UpdateLootboxView(i);
   }
 }
@@ -278,6 +276,9 @@ void PlayMenuScript::HandleMenuTutorial() {
   bool popup = menu && menu->AnyPopupOpen();
   int state = prefs.GetInt(PrefKeys::MENU_TUTORIAL_STATE, 0);
   State slot0 = LootBoxData::GetLootBoxState(prefs, 0);
+  // The hand on the chest dialog's start button, while the first chest waits for its unlock.
+  GameObject* dialog_hand = app().scenes().active_scene().Find("SubMenus/UnlockChest/HandClick");
+  if (dialog_hand && dialog_hand->active_self() != (state == 0)) dialog_hand->SetActive(state == 0);
   if (state == 0) {
     ShowHand("LootBoxes/MenuLootBox0/HandClick", slot0 == State::Locked && !popup);
     if (slot0 == State::Unlocking || slot0 == State::Unlocked) {
@@ -286,6 +287,7 @@ void PlayMenuScript::HandleMenuTutorial() {
     }
   }
   if (state == 1) {
+    if (dialog_hand) dialog_hand->SetActive(false);
     ShowHand("LootBoxes/MenuLootBox0/HandClick", slot0 == State::Unlocked && !popup);
     if (slot0 != State::Unlocking && slot0 != State::Unlocked) {
       state = 2;
@@ -349,6 +351,10 @@ void PlayGameButtonScript::OnPointerClick(PointerEventData&) {
     Sound(&GameAudioScript::Error);
     if (GameObject* league = app().scenes().active_scene().Find("Panels/PlayPanel/League")) {
       if (auto* a = league->GetComponent<Animator>()) a->SetTrigger("PopAndBackWeak");
+    }
+    // A card on another tab than the league's shakes its own lock, which the player sees.
+    if (GameObject* lock = game_object().FindChild("Lock"); lock && lock->active_self()) {
+      if (auto* a = lock->GetComponent<Animator>()) a->SetTrigger("PopAndBackWeak");
     }
     return;
   }

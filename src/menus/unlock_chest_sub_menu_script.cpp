@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "menus/chest_opened_script.h"
+#include "menus/loot_menu_script.h"
 #include "menus/main_menu_script.h"
 #include "menus/play_menu_script.h"
 #include "platform/animation/animator.h"
@@ -160,6 +160,8 @@ void UnlockChestSubMenuScript::StartUnlockClicked() {
       break;
   }
   prefs.Save();
+  // The "chest ready" reminder follows the new timer.
+  if (g) g->SendNotifications();
   RefreshSlots();
   if (MainMenuScript::_main_menu) MainMenuScript::_main_menu->ClosePopup(POPUP, true);
 }
@@ -191,19 +193,15 @@ void UnlockChestSubMenuScript::CloseClicked() {
 }
 
 void UnlockChestSubMenuScript::OpenChest(App& app, LootBoxData::LootBoxType type) {
-  PreferenceStore& prefs = app.prefs();
-  OpenedLootBox opened = LootBoxData::OpenLootBox(prefs, type);
-  // The emptied slot and the loot reach the disk together.
-  prefs.Save();
-  GameData* g = GameData::game_data;
-  if (g && g->_update_money) g->_update_money();
   RefreshSlots();
-  if (auto* s = Sounds()) s->LevelUp();
-  MainMenuScript* menu = MainMenuScript::_main_menu;
-  if (!menu) return;
-  if (GameObject* popup = menu->OpenPopup("ChestOpened", "Pop", false)) {
-    if (auto* view = popup->GetComponent<ChestOpenedScript>()) view->Show(opened);
+  if (LootMenuScript::_loot_panel) {
+    LootMenuScript::_loot_panel->OpenLootBox(type, true);
+    return;
   }
+  // A menu without the opening screen still pays the chest.
+  LootBoxData::OpenLootBox(app.prefs(), type);
+  app.prefs().Save();
+  if (GameData* g = GameData::game_data; g && g->_update_money) g->_update_money();
 }
 
 VANTREL_REGISTER_COMPONENT(UnlockChestSubMenuScript, [](auto& t) {

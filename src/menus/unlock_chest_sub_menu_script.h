@@ -24,7 +24,7 @@ class UnlockChestSubMenuScript : public Component {
   void OpenNowClicked();
   void CloseClicked();
 
-  // Opens a chest of `type` that has already left its slot: grants it and shows what it held.
+  // Opens a chest of `type` that has already left its slot: grants it and shows it card by card.
   static void OpenChest(App& app, LootBoxData::LootBoxType type);
 
  protected:

@@ -1,5 +1,5 @@
-// Links that open the game: a shared run is raced, an invitation is remembered, a friendship is
-// written in both directions.
+// Links that open the game: a shared run or map is raced, an invitation is remembered, a
+// friendship is written in both directions.
 #include <charconv>
 
 #include "online/backend_records.h"
@@ -38,6 +38,7 @@ void GameData::OnDynamicLink(const std::string& link) {
   std::string player_id = Parameter(link, "player_id");
   std::string player_name = Parameter(link, "player_name");
   std::string user_id = Parameter(link, "user_id");
+  std::string map = Parameter(link, "map");
   Log::Line("replay=" + replay + ", level=" + level + ", player_id=" + player_id +
             ", player_name=" + player_name + ", user_id=" + user_id);
   PreferenceStore& prefs = app().prefs();
@@ -50,6 +51,15 @@ void GameData::OnDynamicLink(const std::string& link) {
     std::optional<int> number = ParseLevel(level);
     if (!number) return;
     StartRoutine(WaitForSharedRun(*number, replay), "WaitForSharedRun");
+    return;
+  }
+  // A map made in another player's editor.
+  if (!map.empty()) {
+    if (prefs.GetInt(PRIVACY_POLICY_AGREED_STRING, 0) == 0) {
+      Log::Line("WaitForSharedMap failed because TOS");
+      return;
+    }
+    StartRoutine(WaitForSharedMap(map), "WaitForSharedMap");
     return;
   }
   // An invitation, recorded once and never from oneself.

@@ -27,7 +27,8 @@ class GameData;
 
 // What ServerTime() answers for a clock fetched at device time update_time (0: never) and
 // read at device time now, and whether it asks for a new fetch: the time is carried forward
-// by whole seconds, fetched again after half an hour, and unknown (0) after an hour.
+// by whole seconds, fetched again after half an hour, and unknown (0) after an hour; a device
+// clock that went back keeps the last answer and asks again.
 struct ServerTimeEstimate {
   std::int32_t time = 0;
   bool fetch = false;

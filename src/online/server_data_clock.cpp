@@ -13,7 +13,10 @@ namespace vantrel {
 ServerTimeEstimate EstimateServerTime(std::int32_t server_timestamp, float update_time,
                                       double now) {
   if (update_time == 0.0f) return {0, true};
-  double d = std::max(0.0, std::trunc(now - static_cast<double>(update_time)));
+  // A device clock set back: the last answer stands, and the server is asked again, or every
+  // timer would stand still until the clock caught up.
+  if (now < static_cast<double>(update_time)) return {server_timestamp, true};
+  double d = std::trunc(now - static_cast<double>(update_time));
   bool fetch = d > ServerData::SERVER_TIME_REFETCH_SECONDS;
   if (d > ServerData::SERVER_TIME_FORGET_SECONDS) return {0, true};
   return {static_cast<std::int32_t>(server_timestamp + static_cast<std::int64_t>(d)), fetch};
@@ -60,6 +63,7 @@ Routine ServerData::ServerTimeFetch() {
   _getting_server_time = true;
   // At most one attempt every few seconds; the first one goes at once.
   while (_last_get_server_timestamp_time != 0.0f &&
+         DeviceTime() >= _last_get_server_timestamp_time &&
          DeviceTime() - _last_get_server_timestamp_time < SERVER_TIME_RETRY_SECONDS)
     co_await NextFrame();
   _last_get_server_timestamp_time = static_cast<float>(std::max(DeviceTime(), 1e-3));

@@ -7,10 +7,10 @@
 #include <optional>
 #include <utility>
 
-#include "economy/loot_box_data.h"
 #include "economy/skin_data.h"
 #include "maps/level_map.h"
 #include "menus/menu_navigation.h"
+#include "platform/ads/ad_service.h"
 #include "platform/animation/animator.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
@@ -33,6 +33,8 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 #include "platform/window.h"
+#include "race/blocks_level.h"
+#include "race/blocks_script.h"
 #include "race/camera_script.h"
 #include "race/character_look.h"
 #include "race/draw_orders.h"
@@ -151,6 +153,7 @@ bool GameScript::LoadLevel() {
     FailLevel("The race scene has no levels");
     return false;
   }
+  if (CurrentMode() == Mode::InfinityRun) return LoadEndlessLevel();
   int level = CurrentLevel();
   bool user_map = GameData::game_data && GameData::game_data->_user_map;
   std::string name = user_map ? "LevelUser" : "Level" + std::to_string(level);
@@ -182,8 +185,7 @@ bool GameScript::LoadLevel() {
     chosen = &BuildLevelObjects(*map, *_levels, name);
     BuildLevelLook(*map, *chosen, level, app().resources());
   }
-  // Every other level goes; the endless run's blocks are not built yet, so that mode races the
-  // catalogue level.
+  // Every other level goes.
   for (std::size_t i = 0; i < _levels->child_count(); ++i) {
     GameObject& child = _levels->child(i);
     if (&child != chosen) child.SetActive(false);
@@ -207,7 +209,10 @@ void GameScript::Start() {
   }
   _camera_script = _main_camera ? _main_camera->GetComponent<CameraScript>() : nullptr;
   if (_camera_script) _camera_script->_game_script = this;
+  InitBannerAds();
   if (game_data) game_data->UpdateSound();
+  // A rated race may end with the offer of a rewarded video: it loads meanwhile.
+  if (game_data && game_data->_game_mode == Mode::Multiplayer) game_data->LoadRewardAd();
   // Only the time trial races a player-made map.
   if (game_data && game_data->_game_mode != Mode::TimeTrial) game_data->_user_map = false;
   if (!LoadLevel()) return;
@@ -263,12 +268,7 @@ void GameScript::Start() {
   // The trail stays off until the first drawn frame of the race.
   _trail = _player ? _player->FindChild("TrailRenderer") : nullptr;
   if (_trail) _trail->SetActive(false);
-  // The chest marker shows only in rated races with a free slot.
-  if (game_data) game_data->_new_lootbox_index = -1;
-  _loot_box_index = LootBoxData::GetEmptyLootBox(app().prefs());
-  if (GameObject* star = _levels->FindChild("MissionStar")) {
-    star->SetActive(_loot_box_index != -1 && CurrentMode() == Mode::Multiplayer);
-  }
+  SetUpMissionStar();
   // The bonus run has no podium and nothing to finish.
   if (CurrentMode() == Mode::Bonus) {
     if (GameObject* podium = _level_object->FindChild("Podium")) podium->SetActive(false);
@@ -308,6 +308,10 @@ void GameScript::Start() {
   SetRopeProperties();
   InitBrokenLine();
   InitGravity();
+  // The endless run's course is laid from the start room before the character is placed.
+  ShowCanvasChild("InfinityRun", mode == Mode::InfinityRun);
+  _infinity_retry_board = CanvasChild("InfinityRun/RetryBoard");
+  if (_blocks_script) _blocks_script->Init();
   StartGame(false);
   InitPreviewCamera();
   // The gem counter belongs to the bonus run.
@@ -482,8 +486,8 @@ void GameScript::InitCharacterPosition() {
   if (_camera_script) _camera_script->SetStartPosition(start);
 }
 
-// *Gravity.* The endless run's levels have their own; its blocks are not built yet, so a race
-// of that mode on a catalogue level keeps the usual gravity.
+// *Gravity.* Each endless map has its own: the Moon's is light, outer space has none and
+// Kepler-10b's is twice Earth's.
 Vec2 GameScript::GravityFor(GameData::GameMode mode, int level) {
   if (mode == Mode::InfinityRun) {
     switch (level) {
@@ -502,8 +506,14 @@ Vec2 GameScript::GravityFor(GameData::GameMode mode, int level) {
 
 void GameScript::InitGravity() {
   Mode mode = CurrentMode();
-  bool endless_blocks = _levels && _levels->FindChild("Blocks") == _level_object && _level_object;
-  if (mode == Mode::InfinityRun && !endless_blocks) mode = Mode::TimeTrial;
+  if (mode == Mode::InfinityRun && _level_object) {
+    for (int map = 1; map <= 4; ++map) {
+      std::string name = "Backgrounds/Level" + std::to_string(map);
+      if (GameObject* background = _level_object->Find(name)) {
+        background->SetActive(map == CurrentLevel());
+      }
+    }
+  }
   World().set_gravity(GravityFor(mode, CurrentLevel()));
 }
 
@@ -719,6 +729,8 @@ void GameScript::HandleBoardKeys() {
     ClosePauseMenu();
   } else if (server_error && server_error->active_self()) {
     ServerErrorClicked();
+  } else if (InfinityRetryBoardShown()) {
+    InfinityRetryButton();
   } else if (_bonus_finish_board && _bonus_finish_board->active_self()) {
     ExitToMenu();
   } else if (_finished_race_state == FinishState::Waiting) {
@@ -728,7 +740,8 @@ void GameScript::HandleBoardKeys() {
 
 void GameScript::ApplyLevelLook() {
   // The sky behind everything, and the background picture for the blending material.
-  const LevelTheme& theme = ThemeForLevel(CurrentLevel());
+  const LevelTheme& theme = CurrentMode() == Mode::InfinityRun ? EndlessMapTheme(CurrentLevel())
+                                                               : ThemeForLevel(CurrentLevel());
   if (auto* camera = _main_camera ? _main_camera->GetComponent<Camera>() : nullptr) {
     camera->background_color = theme.sky;
   }
@@ -753,6 +766,7 @@ void GameScript::LateUpdate() {
 }
 
 void GameScript::OnDestroy() {
+  _bannerView.reset();
   if (RaceAutomation* automation = RaceAutomation::Active()) automation->RaceLeft(*this);
   character_look::DestroyRopeSegments(app().scenes(), _segment_objects, _rope_threads_script);
   if (_game_script == this) _game_script = nullptr;

@@ -10,13 +10,13 @@
 
 #include "platform/component.h"
 #include "platform/physics/physics_types.h"
+#include "platform/polynomial_lerp.h"
 #include "platform/ui/ui_system.h"
 #include "platform/vec2.h"
 #include "race/best_run_pace.h"
 #include "race/character_math.h"
 #include "race/draw_orders.h"
 #include "race/finish_math.h"
-#include "race/polynomial_lerp.h"
 #include "race/race_clock.h"
 #include "race/race_keys.h"
 #include "shell/game_data.h"
@@ -24,6 +24,8 @@
 namespace vantrel {
 
 class AudioTrackScript;
+class BannerView;
+class BlocksScript;
 class CameraScript;
 class Canvas;
 class CircleCollider;
@@ -380,7 +382,16 @@ class GameScript : public Component {
   std::uint64_t _best_run_save = 0;  // the routine saving the best run, on the game-wide object
   std::uint64_t _upload = 0;         // the routine uploading the run, on the game-wide object
   void ExitToMenu();
+  // The aggressive ads mode's banner along the top of the race screen (GameData decides).
+  void InitBannerAds();
+  std::unique_ptr<BannerView> _bannerView;
   void UpdateSecondsPlayed();
+  // The aggressive ads mode's banner: its width in points, 0.4 of the safe area's width (the
+  // screen's when the safe area is empty) at the display's scale.
+  static int BannerWidth(int safe_area_width, int screen_width, float display_scale);
+  // Keeps a strip of this size in pixels, centred along the top of the screen, free for the
+  // banner: "BannerPlace" takes it and what the race shows there moves down below it.
+  void ReserveBannerPlace(Vec2 size_pixels);
   // ---- Tutorial (race/game_script_tutorial.cpp) ----
   // The first race: level 1 teaches the controls step by step on top of the normal race,
   // driving the controls through the override flags, then lets a mentor ghost race along.
@@ -494,6 +505,16 @@ class GameScript : public Component {
   static std::string BonusCoinsText(float seconds, int coins);
   static std::string BonusGemsText(float seconds, int gems);
 
+  // ---- Endless run (race/game_script_endless.cpp) ----
+  BlocksScript* _blocks_script = nullptr;       // on "Blocks", in the endless run only
+  GameObject* _infinity_retry_board = nullptr;  // "InfinityRun/RetryBoard"
+  // The retry board's buttons; the pause menu's "Retry" comes to the same retry.
+  void InfinityExitButton();
+  void InfinityRetryButton();
+  void InfinityShareButton();
+  void RetryEndlessRun();
+  bool InfinityRetryBoardShown() const;
+
  protected:
   void Awake() override;
   void Start() override;
@@ -515,6 +536,8 @@ class GameScript : public Component {
   PhysicsWorld& World() const;
   mutable PhysicsWorld* _world = nullptr;
   bool LoadLevel();
+  // The endless run's rooms, built into "Blocks" (false with the level failed).
+  bool LoadEndlessLevel();
   void FailLevel(const std::string& message);
   GameObject* CanvasChild(const char* path) const;
   void ShowCanvasChild(const char* path, bool shown) const;
@@ -535,6 +558,8 @@ class GameScript : public Component {
 
   void StartAnalytics(GameData::GameMode mode, int level);
   void TakeProvisionalRatingLoss();
+  // The chest marker over the podium: shown in a rated race with a free chest slot.
+  void SetUpMissionStar();
   void SaveBestRun();
   void EndLevelAnalytics();
   GameObject* PodiumChild(const char* path) const;

@@ -10,6 +10,7 @@
 #include "platform/time.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
+#include "race/blocks_script.h"
 #include "race/game_script.h"
 #include "race/level_decorations.h"
 #include "race/race_choice.h"
@@ -103,7 +104,12 @@ void GameScript::FlashAnimationStarted() {
       _bonus_finish_board->SetActive(true);
       StartRoutine(UpdateBonusBoard(), "UpdateBonusBoard");
     }
-  } else if (CurrentMode() != GameData::GameMode::InfinityRun) {
+  } else if (CurrentMode() == GameData::GameMode::InfinityRun) {
+    if (_infinity_retry_board && !_infinity_retry_board->active_self()) {
+      _infinity_retry_board->SetActive(true);
+      if (_blocks_script) _blocks_script->UpdateRetryBoard();
+    }
+  } else {
     return;
   }
   ShowCanvasChild("JoyStick", false);

@@ -14,7 +14,7 @@
 #include "race/camera_script.h"
 #include "race/coin_script.h"
 #include "race/dynamic_hand.h"
-#include "race/flying_gem_script.h"
+#include "economy/flying_gem_script.h"
 #include "race/game_script.h"
 #include "race/popup_text_script.h"
 #include "shell/game_audio_script.h"

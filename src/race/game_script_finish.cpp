@@ -6,6 +6,7 @@
 #include "economy/gameplay_data.h"
 #include "economy/loot_box_data.h"
 #include "online/server_data.h"
+#include "platform/ads/ad_service.h"
 #include "platform/animation/animator.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
@@ -502,8 +503,8 @@ void GameScript::CountUpStep(float a) {
     GameObject* record = PodiumChild("TimeBoard/NewRecord");
     if (record && !record->active_self() &&
         ReplayRecorder::BeatsBestTime(_clock._race_time, _best_time)) {
+      // Its animation plays the record's sound as it pops up.
       record->SetActive(true);
-      GameData::RopeHitSound(1.0f);
     }
   } else {
     SetPodiumText(
@@ -563,7 +564,9 @@ void GameScript::ReachedPodium() {
   }
   SetPodiumText("TimeBoard/BestInput",
                 GameData::TimeToText(_best_time > 0.0f ? _best_time : _clock._race_time));
-  ShowCanvasChild("PodiumBoard/PodiumBoard/PrestigeBoost", _coins_bonus > 0);
+  // The offer stands only while a video is there to watch.
+  ShowCanvasChild("PodiumBoard/PodiumBoard/PrestigeBoost",
+                  _coins_bonus > 0 && game_data && game_data->RewardAdLoaded());
   ShowCanvasChild("PodiumBoard/PodiumBoard/PrestigeBoost/Panel", false);
   // Uploads.
   if (!game_data) return;
@@ -631,8 +634,9 @@ void GameScript::BoostFreeButtonClicked() {
   ShowCanvasChild("PodiumBoard/PodiumBoard/PrestigeBoost/Panel", false);
   game_data->_reward_ad_gems = 0;
   game_data->_reward_ad_coins = _coins_bonus;
-  // The rewarded ad itself comes with the ads; the menu pays the reward when one was watched.
+  // The video plays over the way back; the menu pays once it was watched to its end.
   Log::Info("Rewarded ad requested for {} coins", _coins_bonus);
+  game_data->ShowRewardAd();
   _left_for_menu = true;
   ExitToMenu();
 }
@@ -640,6 +644,7 @@ void GameScript::BoostFreeButtonClicked() {
 void GameScript::ExitToMenu() {
   GameData* game_data = GameData::game_data;
   if (!game_data) return;
+  _bannerView.reset();
   game_data->_dont_update_elo = false;
   UpdateSecondsPlayed();
   app().time().time_scale = 1.0f;

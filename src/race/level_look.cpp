@@ -375,6 +375,11 @@ void BuildLevelLook(const LevelMap& map, GameObject& level, int level_number,
   GiveCoinsPictures(level);
 }
 
+void BuildWallsLook(const LevelMap& map, GameObject& level, const LevelTheme& theme,
+                    Resources& resources) {
+  BuildWalls(map, level, theme, resources);
+}
+
 void BuildUserLevelLook(const LevelMap& map, GameObject& level, Resources& resources) {
   BuildFinishLine(map, level, resources);
   BuildPodium(level, resources);

@@ -42,6 +42,9 @@ struct LevelLayers {
 // "EndLevel", the podium, and a picture renderer on every coin. Nothing here takes part in the
 // race's physics.
 void BuildLevelLook(const LevelMap& map, GameObject& level, int level_number, Resources& resources);
+// Only the walls' fill and edges, in `theme` (the endless run's rooms, which have no background).
+void BuildWallsLook(const LevelMap& map, GameObject& level, const LevelTheme& theme,
+                    Resources& resources);
 // A player-made map's own picture is its walls: only the finish line and the podium are added.
 void BuildUserLevelLook(const LevelMap& map, GameObject& level, Resources& resources);
 

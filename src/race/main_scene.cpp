@@ -23,6 +23,7 @@
 #include "race/frame_interpolation.h"
 #include "race/game_script.h"
 #include "race/level_decorations.h"
+#include "race/mission_star.h"
 #include "race/player_audio_script.h"
 #include "race/race_interface.h"
 #include "race/replay_object_script.h"
@@ -119,7 +120,7 @@ void BuildMainScene(Scene& scene) {
   auto& camera_script = camera.AddComponent<CameraScript>();
 
   GameObject& levels = scene.CreateObject("Levels");
-  Hidden(levels, "MissionStar").CreateChild("Sprites").CreateChild("Star");
+  BuildMissionStar(levels, resources);
 
   GameObject& player = scene.CreateObject("Player");
   GameObject& physics = player.CreateChild("CharacterPhysics");

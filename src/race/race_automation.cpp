@@ -14,6 +14,7 @@
 #include "platform/preference_store.h"
 #include "platform/scene.h"
 #include "platform/scene_manager.h"
+#include "race/blocks_script.h"
 #include "race/game_script.h"
 #include "shell/preference_keys.h"
 
@@ -172,6 +173,15 @@ nlohmann::json RaceAutomation::StateJson(const GameScript& race, std::int64_t ra
     state["tutorial_state"] = race._tutorial_state;
     state["loop_state"] = race._loop_state;
     state["tutorial_mentor_spoke"] = race._tutorial_mentor_spoke;
+  }
+  // The endless run's rooms passed and the best score with this rope on this map.
+  if (const BlocksScript* blocks = race._blocks_script) {
+    state["score"] = blocks->_score;
+    state["best_score"] = blocks->BestScore();
+    state["blocks_chosen"] = blocks->_block_count;
+    state["block_seconds_left"] = blocks->SecondsLeft();
+    state["time_up"] = blocks->TimeUp();
+    state["retry_board"] = race.InfinityRetryBoardShown();
   }
   // What the finish wrote to the player's lasting state.
   if (race._game_ended) state["prefs"] = FinishPrefs(race.app().prefs());

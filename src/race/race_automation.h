@@ -32,10 +32,11 @@ class RaceAutomation {
     std::filesystem::path level_file;  // races this file as the level when set
     std::filesystem::path map_file;    // races this player-made map in the time trial when set
     std::optional<InputScript> input;
-    std::int64_t race_steps = -1;     // stop this many fixed steps after the start; -1: no
-    bool stop_at_finish = false;      // stop on the step the finish is crossed
-    std::filesystem::path state_out;  // written when the run ends; empty: not written
-    bool press_ready = true;          // false: "Ready" waits for a touch, as in play
+    std::int64_t race_steps = -1;       // stop this many fixed steps after the start; -1: no
+    bool stop_at_finish = false;        // stop on the step the finish is crossed
+    std::filesystem::path state_out;    // written when the run ends; empty: not written
+    std::optional<std::uint32_t> seed;  // the endless run's course; none: a new one each run
+    bool press_ready = true;            // false: "Ready" waits for a touch, as in play
     // After the finish, the board's "touch to continue" is touched as soon as it shows; the run
     // ends once the menu scene has replaced the race.
     bool touch_to_continue = false;

@@ -12,6 +12,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "race/game_script.h"
+#include "race/new_record_script.h"
 #include "race/race_ui_parts.h"
 
 namespace vantrel {
@@ -151,7 +152,9 @@ void BuildPodiumBoard(GameObject& canvas) {
   RowTexts(time, -114, "BestLabel", "Best", "BestInput", Color::White());
   GameObject& record = Element(time, "NewRecord", {0.5f, 1.0f}, {0, -184}, {500, 60});
   Label(record, "New record!", 44, Text::Align::Center, GOLD);
-  record.AddComponent<Animator>().controller = "HintHand";  // a gentle pulse
+  // It pops up with its sound, then pulses gently.
+  record.AddComponent<NewRecordScript>();
+  record.AddComponent<Animator>().controller = "NewRecord";
   record.SetActive(false);
   // "ShareButton" comes with the capture of the result picture.
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "economy/flying_gem_script.h"
+#include "economy/money_script.h"
 #include "menus/menu_navigation.h"
 #include "platform/animation/animator.h"
 #include "platform/game_object.h"
@@ -10,13 +12,12 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "race/endless_interface.h"
 #include "race/fixed_joystick.h"
 #include "race/flash_animator_script.h"
-#include "race/flying_gem_script.h"
 #include "race/game_script.h"
 #include "race/joy_button_script.h"
 #include "race/level_decorations.h"
-#include "race/money_script.h"
 #include "race/popup_text_script.h"
 #include "race/race_boards.h"
 #include "race/race_touch_forwarder.h"
@@ -198,7 +199,8 @@ void BuildPauseBoard(GameObject& canvas) {
 
   // Arrows and a pad's stick pick a button, Return or A presses it.
   GameObject& highlight = FullScreen(board, "Navigation");
-  GameObject& frame = FullScreen(highlight, "Frame");
+  // Placed and sized over the picked button by its centre, like the menus' frame.
+  GameObject& frame = Element(highlight, "Frame", {0.5f, 0.5f}, {0, 0}, {100, 100});
   SlicedPicture(frame, "UI/Menu/selection").raycast_target = false;
   frame.SetActive(false);
   board.AddComponent<MenuNavigation>()._frame = &frame;
@@ -267,9 +269,7 @@ void BuildResultPlaceholders(GameObject& canvas) {
         "Could not reach the server.\nTouch to go back to the menu.", 56);
   error.SetActive(false);
   BuildPodiumBoard(canvas);
-  GameObject& run = Hidden(canvas, "InfinityRun");
-  run.CreateChild("BarMask2");
-  run.CreateChild("RetryBoard");
+  BuildEndlessRun(canvas);
   BuildBonusRun(canvas);
   BuildFlash(canvas);
 }
@@ -286,6 +286,10 @@ void BuildRaceInterface(GameObject& canvas) {
   BuildTutorialBoards(canvas);
   BuildResultPlaceholders(canvas);
   BuildPauseBoard(canvas);
+  // Where the aggressive ads mode's banner goes along the top: empty, it only keeps the strip
+  // clear of the race's own pieces.
+  GameObject& banner = Element(canvas, "BannerPlace", {0.5f, 1.0f}, {0, 0}, {0, 0}, {0.5f, 1.0f});
+  banner.SetActive(false);
   // The scene's fade covers everything.
   if (GameObject* fade = canvas.FindChild("Fade")) fade->SetSiblingIndex(canvas.child_count() - 1);
 }

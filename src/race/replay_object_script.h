@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/vec2.h"
-#include "race/polynomial_lerp.h"
+#include "platform/polynomial_lerp.h"
 #include "replays/replay_data.h"
 #include "replays/replay_frame.h"
 #include "replays/replay_ghost.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/component.h"
-#include "race/polynomial_lerp.h"
+#include "platform/polynomial_lerp.h"
 
 namespace vantrel {
 

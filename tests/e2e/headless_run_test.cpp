@@ -66,6 +66,17 @@ TEST(HeadlessRun, AFreshDataFolderHoldsExactlyTheFirstRunValues) {
   ASSERT_TRUE(prefs["PlayerName"].is_string());
   EXPECT_TRUE(NicknameList::IsDefaultName(prefs["PlayerName"].get<std::string>()));
   prefs.erase("PlayerName");
+  // Once the server clock has answered, the first play's time is noted and the day's mission
+  // starts at no wins.
+  if (prefs.contains("FirstTimeRecorded")) {
+    int first = prefs["FirstTimeRecorded"].get<int>();
+    EXPECT_GT(first, 86400);
+    EXPECT_EQ(prefs.value("MissionDay", 0), first / 86400);
+    EXPECT_EQ(prefs.value("MissionState", -1), 0);
+    EXPECT_EQ(prefs.value("GotMissionPrize", -1), 0);
+    for (const char* key : {"FirstTimeRecorded", "MissionDay", "MissionState", "GotMissionPrize"})
+      prefs.erase(key);
+  }
   // The new player is in the tutorial race by then, which counts the first game started.
   EXPECT_EQ(prefs, nlohmann::json::parse(R"({"CurrentSkin": 10, "Gems": 500, "LevelOpen6": 0,
                                              "Money": 0, "Skin1": 1, "Skin10": 1,

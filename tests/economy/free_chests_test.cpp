@@ -22,7 +22,9 @@ TEST_F(Free, AvailabilityByTheClock) {
   };
   for (const Case& c : {Case{-kNow, kNow, 2, 0}, Case{0, kNow, 2, 0}, Case{1, kNow, 1, 0},
                         Case{kHours4, kNow, 1, 0}, Case{kHours4 + 1, kNow, 0, 1},
-                        Case{2 * kHours4, kNow, 0, kHours4}, Case{-kNow, 0, 0, 0}}) {
+                        Case{2 * kHours4, kNow, 0, kHours4}, Case{-kNow, 0, 0, 0},
+                        // further ahead than two openings can put it: as if just taken twice
+                        Case{86400 * 365, kNow, 0, kHours4}}) {
     prefs.SetInt(PrefKeys::FREE_CHESTS_OPEN_TIME, static_cast<int>(kNow + c.ahead));
     EXPECT_EQ(FreeChests::Available(prefs, c.now), c.available) << c.ahead;
     EXPECT_EQ(FreeChests::TimeToNext(prefs, c.now), c.to_next) << c.ahead;

@@ -122,6 +122,7 @@ TEST_F(Chests, TimeLeftByStateAndServerClock) {
                         Case{State::Unlocking, Type::Silver, 10799, kNow, 1},
                         Case{State::Unlocking, Type::Silver, 20000, kNow, 0},
                         Case{State::Unlocking, Type::Silver, 10000, 0, 10800},
+                        Case{State::Unlocking, Type::Silver, -86400 * 30, kNow, 10800},
                         Case{State::Unlocked, Type::Magic, 50000, kNow, 0},
                         Case{State::Empty, Type::Magic, 0, kNow, 0}}) {
     L::SetLootBoxState(prefs, 1, c.state);

@@ -4,11 +4,13 @@
 
 #include "maps/create_map_menu_script.h"
 #include "maps/map_editor_view.h"
+#include "maps/map_picture_chooser.h"
 #include "maps/quarlet_file.h"
 #include "platform/files.h"
 #include "platform/image/png_codec.h"
 #include "platform/input/input.h"
 #include "platform/scene_manager.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/text.h"
 #include "shell/game_data.h"
 #include "support/headless_game.h"
@@ -131,6 +133,54 @@ TEST(CreateMapScene, AnUnreachableFinishIsReportedBeforeTheRace) {
       game.FramesUntil([&] { return game.app().scenes().active_scene().name() == "MainScene"; }));
 }
 
+// A drawing on white paper with a pale halo around its ink: the tolerance slider decides whether
+// the halo is background, and the picture shown (and saved) follows it once the slider rests.
+TEST(CreateMapScene, TheToleranceSliderClearsMoreOrLessOfTheBackground) {
+  Image paper(200, 150);
+  for (int y = 0; y < 150; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      bool halo = x >= 40 && x < 160 && y >= 40 && y < 110;
+      bool ink = x >= 60 && x < 140 && y >= 55 && y < 95;
+      std::uint8_t v = ink ? 0 : halo ? 200 : 255;  // the halo is 55 from the paper's white
+      std::uint8_t* p = paper.pixel(x, y);
+      p[0] = p[1] = p[2] = v;
+      p[3] = 255;
+    }
+  }
+  HeadlessGame game({}, "CreateMapScene");
+  std::filesystem::path file = game.data_dir() / "paper.png";
+  ASSERT_TRUE(Files::WriteAllBytes(file, *PngCodec::Encode(paper)));
+  game.app().prefs().SetInt(GameData::PRIVACY_POLICY_AGREED_STRING, 1);
+  game.app().system().HandOverFile(file);
+  auto* editor = static_cast<CreateMapMenuScript*>(nullptr);
+  ASSERT_TRUE(game.FramesUntil([&] {
+    editor = CreateMapMenuScript::_create_map_menu;
+    return editor && editor->_map_selected && !editor->busy();
+  }));
+  auto alpha = [&](int x, int y) { return editor->_picture->pixel(x, y)[3]; };
+  ASSERT_TRUE(editor->_tolerance->active_self());
+  EXPECT_EQ(alpha(5, 5), 0) << "the paper is cleared";
+  EXPECT_EQ(alpha(45, 45), 255) << "the halo is beyond the default tolerance";
+
+  // Dragged past the halo's distance: nothing happens until the slider rests.
+  editor->_tolerance_slider->Set(50, true);
+  game.Frames(2);
+  editor->_tolerance_slider->Set(80, true);
+  game.Frames(2);
+  EXPECT_EQ(alpha(45, 45), 255);
+  ASSERT_TRUE(game.FramesUntil([&] { return !editor->busy() && alpha(45, 45) == 0; }));
+  EXPECT_EQ(alpha(100, 75), 255) << "the ink stays";
+  EXPECT_NE(editor->_tolerance_text->text.find("80"), std::string::npos);
+
+  // Saved as shown.
+  editor->PlayButton();
+  ASSERT_TRUE(
+      game.FramesUntil([&] { return game.app().scenes().active_scene().name() == "MainScene"; }));
+  QuarletMapData map;
+  ASSERT_TRUE(QuarletFile::LoadPNG(game.data_dir() / CreateMapMenuScript::USER_MAP_NAME, map));
+  EXPECT_EQ(map.picture->pixel(45, 45)[3], 0);
+}
+
 // Pictures that cannot become a map say why in the editor, which stays empty and leaves by Back.
 TEST(CreateMapScene, AnUnreadablePictureGetsAMessageAndNothingToDrag) {
   Image small(8, 8);
@@ -140,9 +190,11 @@ TEST(CreateMapScene, AnUnreadablePictureGetsAMessageAndNothingToDrag) {
     std::string bytes;
     const char* says;
   };
-  for (const Case& c : {Case{"truncated", png.substr(0, png.size() / 2), "not a PNG picture"},
-                        Case{"not a picture", "GIF89a....", "not a PNG picture"},
-                        Case{"empty", "", "cannot be read"}}) {
+  for (const Case& c :
+       {Case{"truncated", png.substr(0, png.size() / 2), "not a picture the game can read"},
+        Case{"not a picture", "hello, world", "not a PNG, JPEG, BMP or GIF picture"},
+        Case{"a header claiming 11822 pixels a side", "GIF89a....", "too large"},
+        Case{"empty", "", "cannot be read"}}) {
     SCOPED_TRACE(c.name);
     HeadlessGame game({}, "CreateMapScene");
     std::filesystem::path file = game.data_dir() / "picture.png";
@@ -156,6 +208,7 @@ TEST(CreateMapScene, AnUnreadablePictureGetsAMessageAndNothingToDrag) {
     CreateMapMenuScript& editor = *CreateMapMenuScript::_create_map_menu;
     EXPECT_NE(editor._message->text.find(c.says), std::string::npos) << editor._message->text;
     EXPECT_FALSE(editor._map_selected);
+    EXPECT_TRUE(editor._chooser->game_object().active_self()) << "another picture can be chosen";
     editor.OnPointerDown({100, 100});
     EXPECT_FALSE(editor._dragged_object);
     editor.PlayButton();  // nothing to save

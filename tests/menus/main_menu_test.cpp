@@ -9,9 +9,12 @@
 #include "economy/ropes_data.h"
 #include "menus/main_menu_script.h"
 #include "menus/menu_navigation.h"
+#include "menus/time_trial_script.h"
 #include "menus/token_bar_script.h"
 #include "menus/ui_script.h"
+#include "platform/files.h"
 #include "platform/game_object.h"
+#include "platform/image/png_codec.h"
 #include "platform/input/input.h"
 #include "platform/system_services.h"
 #include "platform/ui/controls.h"
@@ -19,6 +22,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "race/game_script.h"
+#include "race/ghost_runs.h"
 #include "shell/game_data.h"
 #include "shell/preference_keys.h"
 #include "support/headless_game.h"
@@ -207,7 +211,15 @@ TEST(MainMenu, ArrowsMoveTheSelectionInsideTheOpenDialogAndReturnPressesIt) {
     ASSERT_NE(navigation->selected(), nullptr);
     EXPECT_TRUE(navigation->selected()->IsDescendantOf(dialog)) << navigation->selected()->Path();
   }
-  EXPECT_TRUE(Object(game, "Navigation/Frame").active_self()) << "the highlight shows";
+  GameObject& frame = Object(game, "Navigation/Frame");
+  EXPECT_TRUE(frame.active_self()) << "the highlight shows";
+  // Around the selected button, not where the frame was made.
+  auto* selected_rect = navigation->selected()->GetComponent<RectTransform>();
+  auto* frame_rect = frame.GetComponent<RectTransform>();
+  Vec2 gap = frame_rect->ScreenCenter() - selected_rect->ScreenCenter();
+  EXPECT_LT(gap.Length(), 2.0f) << navigation->selected()->Path();
+  EXPECT_GT(frame_rect->ScreenSize().x, selected_rect->ScreenSize().x);
+  EXPECT_GT(frame_rect->ScreenSize().y, selected_rect->ScreenSize().y);
   std::string pressed = navigation->selected()->name();
   auto before = game.app().prefs().ToJson();
   auto popups = Popups(game);
@@ -284,7 +296,8 @@ TEST(MainMenu, TheTokenBarShowsTheRopesWayToItsNextLevel) {
   EXPECT_TRUE(ui_view::IsShown(game.app(), std::to_string(need) + "/" + std::to_string(need)));
 }
 
-// Prestige costs coins: with too few the purchase changes nothing and the wallet's coin shakes.
+// Prestige costs coins: with too few the purchase changes nothing, the wallet's coin shakes and
+// the shop is offered.
 TEST(MainMenu, BuyingPrestigeWithoutTheCoinsShakesTheWallet) {
   HeadlessGame game;
   Returning(game);
@@ -308,7 +321,11 @@ TEST(MainMenu, BuyingPrestigeWithoutTheCoinsShakesTheWallet) {
   auto* picture = coin.GetComponent<UIImage>();
   EXPECT_TRUE(picture && picture->current_sprite()) << "what pops is the coin the player sees";
   EXPECT_EQ(prefs.ToJson(), before) << "nothing bought";
-  EXPECT_EQ(Popups(game), Names{"PrestigeMenu"});
+  // The prestige dialog stays, with the offer of the shop in front; it leads there.
+  EXPECT_EQ(Popups(game), (Names{"PrestigeMenu", "GetMore"}));
+  Tap(game, "Go to the shop");
+  EXPECT_TRUE(Popups(game).empty());
+  EXPECT_EQ(ui_view::Dump(game.app())["panel"], "ShopPanel");
 }
 
 TEST(MainMenu, TheVersionLineNamesThePlayerOnceSignedIn) {
@@ -392,6 +409,30 @@ TEST(MainMenu, PlayGoesThroughTheRopeChoiceIntoARatedRaceOnAShippedLevel) {
   EXPECT_FALSE(g._loading_scene);
 }
 
+// The Trials tab's way into the map editor: the editor opens on the player's pictures, and Back
+// comes home to the menu.
+TEST(MainMenu, MakeAMapOpensTheEditorOnThePlayersPictures) {
+  TempDir pictures;
+  ASSERT_TRUE(
+      Files::WriteAllBytes(pictures.path() / "sketch.png", *PngCodec::Encode(Image(64, 48))));
+  HeadlessGame game(HeadlessGame::Options{
+      {}, "MainMenuScene", "offline", {"pictures_folder=" + pictures.path().string()}});
+  Returning(game);
+  game.Frames(40);
+  Tap(game, "TimeTrialButton");
+  Tap(game, "MakeMapButton");
+  ASSERT_TRUE(game.FramesUntil(
+      [&] { return game.app().scenes().active_scene().name() == "CreateMapScene"; }, 20.0));
+  game.Frames(30);
+  std::string why;
+  EXPECT_TRUE(ui_view::FindTapTarget(
+      game.app(), "sketch.png   (" + pictures.path().filename().string() + ")", &why))
+      << why;
+  Tap(game, "Back");
+  EXPECT_TRUE(game.FramesUntil(
+      [&] { return game.app().scenes().active_scene().name() == "MainMenuScene"; }, 20.0));
+}
+
 // Once a race is on its way, the menu takes no more: taps on its buttons and Back during the
 // scene change open nothing, and the race comes in.
 TEST(MainMenu, TapsAndBackDuringTheSceneChangeOpenNothing) {
@@ -418,17 +459,49 @@ TEST(MainMenu, TapsAndBackDuringTheSceneChangeOpenNothing) {
   EXPECT_FALSE(game.app().quitting());
 }
 
-TEST(MainMenu, ATimeTrialWaitsForItsLeagueThenStartsOnItsLevel) {
+std::string CardText(HeadlessGame& game, int level, const char* child) {
+  GameObject& card = Object(
+      game,
+      ("Panels/TimeTrialPanel/TimeTrial/ScrollView/Content/Level" + std::to_string(level)).c_str());
+  GameObject* o = card.FindChild(child);
+  return o && o->active_self() ? o->GetComponent<Text>()->text : "<hidden>";
+}
+
+// The time-trial tab lists every level: a locked one says which league opens it and refuses a
+// tap, an open one shows its name and the best time to beat, and starts on its level.
+TEST(MainMenu, TheTimeTrialTabLocksLevelsByLeagueAndStartsAnOpenOne) {
   HeadlessGame game;
   Returning(game);
+  // A best run of level 2 with rope 0 (the header is what the list reads).
+  WriteRun(game.data_dir() / "replays" / "BestV22_0.dat",
+           StraightRun({0, 0}, {0.1f, 0}, 20, 23.45f), {"Me"});
   game.Frames(40);
-  int needed = GameData::LevelLeagueRequired(3);
-  if (needed > PrefDefaults::LEAGUE) {
-    Tap(game, "Level 3");
-    EXPECT_EQ(ui_view::Dump(game.app())["panel"], "PlayPanel") << "refused below its league";
-  }
-  game.app().prefs().SetInt(PrefKeys::LEAGUE, std::max(needed, PrefDefaults::LEAGUE));
-  Tap(game, "Level 3");
+  Tap(game, "LEVELS");
+  ASSERT_EQ(ui_view::Dump(game.app())["panel"], "TimeTrialPanel");
+  // Bronze 1 opens nothing yet: level 3 needs Bronze 2, level 15 Platinum 2.
+  ASSERT_EQ(GameData::LevelLeagueRequired(3), 2);
+  ASSERT_EQ(GameData::LevelLeagueRequired(15), 11);
+  EXPECT_EQ(CardText(game, 3, "LockText"), "Reach league Bronze-2 to unlock");
+  EXPECT_EQ(CardText(game, 15, "LockText"), "Reach league Platinum-2 to unlock");
+  EXPECT_EQ(CardText(game, 3, "LevelName"), "");
+  EXPECT_EQ(CardText(game, 2, "BestTime"), "<hidden>") << "a locked level shows no time";
+  auto* picture = Object(game, "Panels/TimeTrialPanel/TimeTrial/ScrollView/Content/Level3/Image")
+                      .GetComponent<UIImage>();
+  EXPECT_EQ(picture->color, TimeTrialScript::LOCKED_TINT);
+  EXPECT_EQ(picture->sprite, GameData::LevelPreviewAssetString(3));
+  Tap(game, "Level3");
+  EXPECT_EQ(ui_view::Dump(game.app())["panel"], "TimeTrialPanel") << "refused below its league";
+
+  // In Bronze 2 (the list is filled as the menu opens; here it is filled again at once).
+  game.app().prefs().SetInt(PrefKeys::LEAGUE, 2);
+  TimeTrialScript::_time_trial_script->UpdateLevels();
+  EXPECT_EQ(CardText(game, 3, "LockText"), "<hidden>");
+  EXPECT_EQ(CardText(game, 3, "LevelName"), "Inca Mountains");
+  EXPECT_EQ(CardText(game, 2, "BestTime"), "Best " + GameData::TimeToText(23.45f));
+  EXPECT_EQ(CardText(game, 3, "BestTime"), "<hidden>") << "no run of level 3 yet";
+  EXPECT_EQ(CardText(game, 15, "LockText"), "Reach league Platinum-2 to unlock");
+  EXPECT_EQ(picture->color, Color::White());
+  Tap(game, "Level3");
   EXPECT_EQ(ui_view::Dump(game.app())["panel"], "RopesPanel");
   Tap(game, "RACE!");
   EXPECT_EQ(game.game_data()._game_mode, GameData::GameMode::TimeTrial);

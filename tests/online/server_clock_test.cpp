@@ -32,6 +32,7 @@ TEST(ServerClock, TheLastAnswerIsCarriedForwardByWholeSecondsUntilItIsTooOld) {
       {"an hour is still carried forward", at, at + 3600.5, fetched + 3600, true},
       {"past an hour is unknown", at, at + 3601.0, 0, true},
       {"long past is unknown", at, at + 86400.0 * 30, 0, true},
+      {"a clock set back keeps the answer and asks again", at, at - 7200.0, fetched, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -276,6 +276,51 @@ TEST(RenderScreen, AnimatedTextUsesAFewRastersAndLooksTheSameOnceStill) {
   EXPECT_LE(fonts.cached_rasters(), before_fading + 3) << "one-frame rasters go soon";
 }
 
+// A wrapped text's outline breaks its lines where the fill does: drawn with its thicker glyphs
+// alone it broke them earlier, and a second copy of the words showed behind the first.
+TEST(RenderScreen, AWrappedTextsOutlineSitsUnderItsOwnWords) {
+  RenderFixture f(420, 240);
+  ASSERT_TRUE(f.renderer().fonts().available());
+  f.camera->background_color = Color{0, 0, 1, 1};
+  auto& overlay = f.scene().CreateObject("ui").AddComponent<TestOverlay>();
+  overlay.draw = [&](Renderer& r) {
+    ScreenText t;
+    t.text = "The picture had no transparent background: the colour around it was cleared";
+    t.font_size = 30;
+    t.color = Color::White();
+    t.outline_color = Color{1, 0, 0, 1};
+    t.outline_width = 4;
+    t.rect = {10, 10, 400, 220};
+    t.wrap = true;
+    r.DrawText(t);
+  };
+  Image frame = f.Frame();
+  auto is = [&](int x, int y, bool white) {
+    const std::uint8_t* p = frame.pixel(x, y);
+    return white ? p[0] > 200 && p[1] > 200 && p[2] > 200 : p[0] > 200 && p[1] < 60 && p[2] < 60;
+  };
+  // Every strong outline pixel lies within the outline's width (and a pixel of smoothing) of
+  // the fill.
+  const int reach = 6;
+  int strays = 0, outline = 0;
+  for (int y = 0; y < frame.height; ++y) {
+    for (int x = 0; x < frame.width; ++x) {
+      if (!is(x, y, false)) continue;
+      ++outline;
+      bool near = false;
+      for (int dy = -reach; dy <= reach && !near; ++dy) {
+        for (int dx = -reach; dx <= reach && !near; ++dx) {
+          int u = x + dx, v = y + dy;
+          near = u >= 0 && v >= 0 && u < frame.width && v < frame.height && is(u, v, true);
+        }
+      }
+      strays += near ? 0 : 1;
+    }
+  }
+  EXPECT_GT(outline, 500);
+  EXPECT_EQ(strays, 0) << "outline pixels with no word above them";
+}
+
 TEST(RenderScreen, WorldTextAndTrailsDrawWhereTheirObjectsAre) {
   RenderFixture f;  // 9 pixels a unit
   GameObject& name = f.scene().CreateObject("name");

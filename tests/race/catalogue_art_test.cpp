@@ -214,6 +214,13 @@ TEST(CatalogueArt, EveryLevelHasItsPreviewAndItsBackgroundsWalls) {
     auto [at, fresh] = walls_of.emplace(ThemeForLevel(level).fill, level);
     EXPECT_TRUE(fresh) << "levels " << at->second << " and " << level << " share " << at->first;
   }
+  // The time-trial list shows every rated level's card side by side: each its own picture.
+  std::map<std::string, int> preview_of;
+  for (int level = 2; level <= kLevels; ++level) {
+    if (level == kRetiredLevel) continue;
+    auto [at, fresh] = preview_of.emplace(GameData::LevelPreviewAssetString(level), level);
+    EXPECT_TRUE(fresh) << "levels " << at->second << " and " << level << " share " << at->first;
+  }
 }
 
 TEST(CatalogueArt, EverySkinHandAndRopeIsDrawnAsItself) {
@@ -261,6 +268,9 @@ TEST(CatalogueArt, ThePlayerRacesInTheChosenRopeSkinAndHands) {
     RaceRun run(2);
     run.app->prefs().SetInt(PrefKeys::RopeLevel(rope), 1);  // owned: it could be chosen
     run.app->prefs().SetInt(PrefKeys::CURRENT_ROPE, rope);
+    // Owned too: a selection the player does not own is put back at start-up.
+    run.app->prefs().SetInt(PrefKeys::Skin(skin), 1);
+    run.app->prefs().SetInt(PrefKeys::Hand(hand), 1);
     run.app->prefs().SetInt(PrefKeys::CURRENT_SKIN, skin);
     run.app->prefs().SetInt(PrefKeys::CURRENT_HAND, hand);
     run.Boot();

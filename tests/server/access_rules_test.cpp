@@ -48,6 +48,7 @@ TEST_F(AccessRulesTest, EveryRuleAllowsTheGamesFlowsAndNothingWider) {
               "T2": {"team_name": "two", "team_leader": "{C}",
                      "members": {"{C}": {"is_co_leader": true}, "{B}": {"is_co_leader": false}}}},
     "server_data": {"battle_version": 1},
+    "invites": {"PLID_1": {"uid": "{A}"}},
     "rewards": {"PLID_1": {"dev1": {"time": 1}}}})"));
   ASSERT_EQ(Put("/db/.json", world, Operator()).status, 200);
 
@@ -99,10 +100,22 @@ TEST_F(AccessRulesTest, EveryRuleAllowsTheGamesFlowsAndNothingWider) {
       {'B', "PUT", "feedback/feedback12345", R"({"text": "replaced", "time": 6})", 403},
       {'A', "GET", "feedback", nullptr, 403},
       {'A', "PUT", "feedback", R"({"feedback1": {"text": "x"}})", 403},
-      {'B', "PUT", "rewards/PLID_1/dev2", R"({"time": 7})", 200},
-      {'B', "PUT", "rewards/PLID_1/dev2", R"({"time": 8})", 403},
+      // A claim names the claimant's own sign-in, once, for an invitation another player
+      // registered: never for one's own, never twice, never in another's name.
+      {'B', "PUT", "rewards/PLID_1/{B}", R"({"time": 7})", 200},
+      {'B', "PUT", "rewards/PLID_1/{B}", R"({"time": 8})", 403},
+      {'C', "PUT", "rewards/PLID_1/{B}", R"({"time": 9})", 403},
+      {'C', "PUT", "rewards/PLID_1/dev2", R"({"time": 9})", 403},
+      {'A', "PUT", "rewards/PLID_1/{A}", R"({"time": 9})", 403},
+      {'C', "PUT", "rewards/PLID_7/{C}", R"({"time": 9})", 403},
+      {'C', "PUT", "rewards/PLID_1/{C}", R"({"other": 9})", 403},
       {'A', "GET", "rewards/PLID_1", nullptr, 200},
       {'A', "DELETE", "rewards/PLID_1/dev1", nullptr, 403},
+      // Invitation ids: registered once by their owner.
+      {'C', "PUT", "invites/PLID_7", R"({"uid": "{C}"})", 200},
+      {'B', "PUT", "invites/PLID_7", R"({"uid": "{B}"})", 403},
+      {'B', "PUT", "invites/PLID_8", R"({"uid": "{C}"})", 403},
+      {'B', "GET", "invites/PLID_7", nullptr, 200},
       // Teams: created by their leader, changed by him, joined and left by the member himself.
       {'B', "PUT", "teams/T3", R"({"team_name": "three", "team_leader": "{B}", "trophies": 0,
                                   "members": {"{B}": {"is_co_leader": true}}})",

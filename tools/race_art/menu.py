@@ -1,6 +1,7 @@
 """The main menu's pictures: the nineteen league badges (LeagueAsset names them "League1" to
 "League19"; the race's field list shows them too), the tab icons, the settings switches, the
-neutral level card shown while a level has no preview, the chests of the slots (one per kind), the token card, the backdrop and
+neutral level card shown while a level has no preview, the chests of the slots (one per kind), the token card, the chest opening's card frames and
+light, the backdrop and
 the keyboard selection frame. Sized in interface units of a 1080-high screen.
 
     python3 tools/race_art/menu.py
@@ -269,6 +270,22 @@ def close():
     return svg
 
 
+def padlock():
+    """The lock on a level card the player's league has not opened yet."""
+    svg = Svg(96, 96)
+    svg.add(path("M28 44 L28 32 Q28 12 48 12 Q68 12 68 32 L68 44", fill="none", stroke=LINE,
+                 stroke_width=17, stroke_linecap="round"))
+    svg.add(path("M28 44 L28 32 Q28 12 48 12 Q68 12 68 32 L68 44", fill="none",
+                 stroke="#c9d2e3", stroke_width=9, stroke_linecap="round"))
+    svg.add(rect(16, 44, 64, 46, rx=10, fill="#000000", opacity=0.3))
+    body = svg.linear(0, 40, 0, 88, [(0, "#ffe282"), (1, "#d98a00")])
+    svg.add(rect(16, 40, 64, 46, rx=10, fill=body, stroke=LINE, stroke_width=5))
+    svg.add(circle(48, 58, 7, fill=LINE))
+    svg.add(rect(45, 60, 6, 14, rx=3, fill=LINE))
+    svg.add(rect(24, 45, 48, 7, rx=3, fill="#ffffff", opacity=0.35))
+    return svg
+
+
 def selection_frame():
     svg = Svg(96, 96)
     svg.add(rect(5, 5, 86, 86, rx=26, fill="none", stroke="#ffffff", stroke_width=8))
@@ -298,6 +315,52 @@ def tab(selected):
     return svg
 
 
+# The chest opening stage: card frames by what they hold, and the light behind an opened chest.
+CARD_FACES = {
+    "plain": ("#f4f7fb", "#8fa3c4", "#dbe3f7"),       # coins and gems
+    "common": ("#9fd0ff", "#2f63c8", "#cfe5ff"),
+    "rare": ("#e2b8ff", "#6a2fbf", "#f0dcff"),
+    "legendary": ("#fff1a8", "#d88a00", "#fff8d6"),
+}
+
+
+def loot_card(kind):
+    """A big card of the chest opening: a framed face, lighter at the top."""
+    light, dark, rim = CARD_FACES[kind]
+    svg = Svg(200, 260)
+    svg.add(rect(14, 20, 176, 232, rx=20, fill="#000000", opacity=0.3))
+    face = svg.linear(0, 10, 0, 250, [(0, light), (1, dark)])
+    svg.add(rect(10, 10, 180, 236, rx=20, fill=face, stroke=LINE, stroke_width=8))
+    svg.add(rect(24, 24, 152, 208, rx=12, fill="none", stroke=rim, stroke_width=4,
+                 opacity=0.8))
+    if kind == "legendary":
+        for cx, cy in ((38, 38), (162, 38), (38, 218), (162, 218)):
+            svg.add(path(poly(star_points(cx, cy, 11, 5)), fill="#fff8d6", stroke=LINE,
+                         stroke_width=2))
+    return svg
+
+
+def loot_glow():
+    """Rays and a soft light behind an opened chest."""
+    svg = Svg(400, 400)
+    halo = svg.radial(200, 200, 200, [(0, "#fff3c4", 0.95), (0.45, "#ffd84a", 0.45),
+                                      (1, "#ffd84a", 0)])
+    for i in range(12):
+        a = i * math.pi / 6
+        b = a + math.pi / 18
+        svg.add(path(poly([(200, 200), (200 + 200 * math.cos(a), 200 + 200 * math.sin(a)),
+                           (200 + 200 * math.cos(b), 200 + 200 * math.sin(b))]),
+                     fill="#fff3c4", opacity=0.22))
+    svg.add(circle(200, 200, 200, fill=halo))
+    return svg
+
+
+def write_loot_stage():
+    for kind in CARD_FACES:
+        write(f"UI/Menu/card_{kind}", loot_card(kind))
+    write("UI/Menu/loot_glow", loot_glow())
+
+
 def main():
     for league in range(1, 20):
         write(f"League{league}", league_badge(league))
@@ -314,12 +377,14 @@ def main():
     write("UI/Menu/settings", gear())
     write("UI/Menu/prestige", prestige())
     write("UI/Menu/close", close())
+    write("UI/Menu/lock", padlock())
     write("UI/Menu/selection", selection_frame(), {"pixels_per_unit": 100,
                                                    "border": [34, 34, 34, 34]})
     write("UI/Menu/bar_back", bar("back"), {"pixels_per_unit": 100, "border": [20, 20, 20, 20]})
     write("UI/Menu/bar_fill", bar("fill"))
     write("UI/Menu/tab", tab(False), {"pixels_per_unit": 100, "border": [40, 40, 40, 40]})
     write("UI/Menu/tab_selected", tab(True), {"pixels_per_unit": 100, "border": [40, 40, 40, 40]})
+    write_loot_stage()
 
 
 if __name__ == "__main__":

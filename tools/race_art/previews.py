@@ -31,6 +31,12 @@ PREVIEWS = {
     "level_earth_preview": (8, "endlesssky", "sky"),
     "level_space_preview": (10, "space01", "space"),
     "level_moon_preview": (11, "space02", "moon"),
+    "level9preview": (9, "level6_bg", "bay"),
+    "level12preview": (12, "level4_bg", "deep"),
+    "level13preview": (13, "endlesssky", "brick"),
+    "level14preview": (14, "level7_bg", "marble"),
+    "level15preview": (15, "endlesssky", "crystal"),
+    "level17preview": (17, "endlesssky", "islands"),
 }
 
 

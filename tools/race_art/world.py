@@ -379,6 +379,24 @@ def ring(colour):
     return svg
 
 
+def aura():
+    """The glow behind the chest a rated race's winner takes: soft rays around a warm light."""
+    svg = Svg(256, 256)
+    rays = []
+    for i in range(12):
+        a0 = i * math.pi / 6
+        a1 = a0 + math.pi / 16
+        rays.append((128, 128))
+        rays.append((128 + 124 * math.cos(a0), 128 + 124 * math.sin(a0)))
+        rays.append((128 + 124 * math.cos(a1), 128 + 124 * math.sin(a1)))
+    light = svg.radial(128, 128, 124, [(0, "#fff6c8", 1.0), (0.45, "#ffd23f", 0.6),
+                                       (1, "#ffd23f", 0.0)])
+    for k in range(12):
+        svg.add(path(poly(rays[3 * k:3 * k + 3]), fill=light))
+    svg.add(circle(128, 128, 70, fill=light))
+    return svg
+
+
 def dot():
     svg = Svg(40, 40)
     svg.add(circle(20, 20, 17, fill="#ffffff"))
@@ -480,6 +498,7 @@ def main():
     write("Effects/spark", spark())
     write("Effects/ring", ring("#7fdcff"))
     write("Effects/coin_ring", ring("#ffd23f"))
+    write("Effects/aura", aura())
     write("Race/dot", dot())
     write("Race/arrow", arrow())
     write("Race/finish_checker", checker())

@@ -151,15 +151,17 @@ std::shared_ptr<Texture> FontLibrary::Rasterise(const std::shared_ptr<RenderDevi
   TTF_SetFontWrappedAlign(font, style.align == 1   ? TTF_WRAPPED_ALIGN_CENTER
                                 : style.align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
                                                    : TTF_WRAPPED_ALIGN_LEFT);
-  Uint32 wrap = static_cast<Uint32>(std::max(0, style.wrap_width));
-  SDL_Surface* fill = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), Unpack(style.color), wrap);
+  // The lines are broken once, with the plain glyphs: the outline's thicker glyphs would break
+  // them elsewhere and the outline would show a different text behind the fill.
+  const std::string lines = BreakLines(font, text, style.wrap_width);
+  SDL_Surface* fill = TTF_RenderUTF8_Blended_Wrapped(font, lines.c_str(), Unpack(style.color), 0);
   if (!fill) return nullptr;
   SDL_Surface* surface = fill;
   if (style.outline > 0) {
     // The outline is the same text drawn with thicker glyphs underneath.
     TTF_SetFontOutline(font, style.outline);
     SDL_Surface* back =
-        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), Unpack(style.outline_color), wrap);
+        TTF_RenderUTF8_Blended_Wrapped(font, lines.c_str(), Unpack(style.outline_color), 0);
     TTF_SetFontOutline(font, 0);
     if (back) {
       SDL_Rect at{style.outline, style.outline, fill->w, fill->h};
@@ -198,6 +200,42 @@ void FontLibrary::TrimTo(std::size_t bytes, RasterMap::iterator keep) {
   }
 }
 
+std::string FontLibrary::BreakLines(TTF_Font* font, const std::string& text, int wrap_width) {
+  if (wrap_width <= 0) return text;
+  auto width = [font](const std::string& line) {
+    int w = 0, h = 0;
+    TTF_SizeUTF8(font, line.c_str(), &w, &h);
+    return w;
+  };
+  std::string out;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    // Greedy: as many words as fit; a word wider than the line stands alone.
+    std::string line;
+    std::size_t at = start;
+    while (at < end) {
+      std::size_t space = text.find(' ', at);
+      if (space == std::string::npos || space > end) space = end;
+      std::string word = text.substr(at, space - at);
+      std::string longer = line.empty() ? word : line + " " + word;
+      if (!line.empty() && width(longer) > wrap_width) {
+        out += line + "\n";
+        line = word;
+      } else {
+        line = std::move(longer);
+      }
+      at = space + 1;
+    }
+    out += line;
+    if (end == text.size()) break;
+    out += "\n";
+    start = end + 1;
+  }
+  return out;
+}
+
 Vec2 FontLibrary::Measure(const std::string& text, int pixel_size, int wrap_width) {
   TTF_Font* font = Font(pixel_size);
   if (!font || text.empty()) return {};
@@ -206,8 +244,9 @@ Vec2 FontLibrary::Measure(const std::string& text, int pixel_size, int wrap_widt
     TTF_SizeUTF8(font, text.c_str(), &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
   }
-  SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(
-      font, text.c_str(), {255, 255, 255, 255}, static_cast<Uint32>(std::max(0, wrap_width)));
+  const std::string lines = BreakLines(font, text, wrap_width);
+  SDL_Surface* surface =
+      TTF_RenderUTF8_Blended_Wrapped(font, lines.c_str(), {255, 255, 255, 255}, 0);
   if (!surface) return {};
   Vec2 size{static_cast<float>(surface->w), static_cast<float>(surface->h)};
   SDL_FreeSurface(surface);

@@ -59,6 +59,9 @@ class FontLibrary {
                     const Style& style);
   // Size in pixels of the text as Raster would draw it.
   Vec2 Measure(const std::string& text, int pixel_size, int wrap_width);
+  // The text with a line break wherever a line of the font would pass wrap_width pixels
+  // (spaces at the breaks dropped); unchanged for a width of 0.
+  static std::string BreakLines(TTF_Font* font, const std::string& text, int wrap_width);
 
   void EndFrame(std::int64_t frame);
   // Drops every raster (they belong to a renderer that is going away).

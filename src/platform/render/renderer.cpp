@@ -347,6 +347,10 @@ void Renderer::TakeScreenshot() {
   }
 }
 
+bool Renderer::draws_every_frame(const App& app) const {
+  return _window || app.options().draw_headless_frames;
+}
+
 void Renderer::Render(App& app) {
   SDL_Renderer* sdl = _device->sdl;
   if (!sdl) return;
@@ -359,8 +363,9 @@ void Renderer::Render(App& app) {
   // Headless runs of the bare engine (most tests) draw nothing: no need to clear a screen
   // nobody reads every frame.
   _blank = !_window && _cameras.empty() && _overlays.empty();
-  if (!_window && !app.options().draw_headless_frames &&
-      !(last_frame && !_screenshot_path.empty())) {
+  bool asked = _draw_this_frame;
+  _draw_this_frame = false;
+  if (!draws_every_frame(app) && !asked && !(last_frame && !_screenshot_path.empty())) {
     if (!_cameras.empty()) {
       for (std::size_t i = 0; i < _components.size(); ++i)
         _components[i]->FrameNotDrawn();
