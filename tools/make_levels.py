@@ -1,4 +1,5 @@
-"""The catalogue levels: assets/levels/levelN.tmj for every rated level (6 is retired).
+"""The catalogue levels: assets/levels/levelN.tmj for the tutorial (1) and every rated level
+(6 is retired).
 
     tools/make_levels.py            writes every level
     tools/make_levels.py 4 9        writes levels 4 and 9
@@ -55,6 +56,70 @@ def wave(x0, x1, y, amplitude, period, step=4, phase=0.0):
 def disc(cx, cy, r, n=16):
     return [(round(cx + r * math.cos(2 * math.pi * i / n), 2),
              round(cy + r * math.sin(2 * math.pi * i / n), 2)) for i in range(n)]
+
+
+# The tutorial's marks: the step machine acts when the character passes each one's x (the y
+# only places them sensibly for the level's editor).
+TUTORIAL_MARKS = {
+    "Tutorial1": (1.5, 25.0),  # where the character is carried to, the rope pulled far back
+    "Tutorial2": (11.0, 19.0),  # just past the bottom of the first swing: let go
+    "Tutorial3": (14.0, 19.0),  # throw one unit on, still high
+    "Tutorial4": (22.5, 19.0),  # let go, rising past the rope's anchor
+    "Tutorial5": (26.5, 21.0),  # throw
+    "Tutorial6": (37.0, 19.0),  # let go
+    "Tutorial7": (41.0, 20.0),  # throw; from here the joystick fades back in
+    "Tutorial8": (46.0, 18.0),  # near the bottom of the swing: hold right to pump it
+    "Tutorial81": (55.0, 21.0),  # let go high on the pumped swing
+    "Tutorial82": (59.0, 23.5),  # the last throw
+    "Tutorial83": (66.0, 21.5),  # the player takes over on the swing
+    "Tutorial9": (104.0, 10.0),  # past the mentor's first wait: it goes on over the ditch
+    "Tutorial10": (141.0, 12.0),  # past its second: it heads for the finish
+}
+
+
+def level1():
+    """The tutorial: a long timber hall on a shore. At the start the character hangs from the
+    beam and swings and reels to six coins; then the tutorial carries it back for a first swing
+    and lets it practise letting go and throwing along the flat beam; a last swing is pumped by
+    holding right. Past the hall the player is free: a ditch, a hanging beam, a low post and
+    the finish on the far bank, with the mentor showing the way. The floor stands well above the
+    world's origin, where the mentor waits out of sight until its run begins."""
+    lv = Level(230, 40, "Backgrounds/level6_bg")
+    base, beam = 8, 28
+    # The ground: flat under the hall, a ditch past it, then gently up to the finish.
+    lv.floor([(-12, base), (104, base), (106, base - 6), (120, base - 6), (122, base),
+              (180, base), (196, base + 3), (230, base + 3)], -4)
+    # The hall's beam, flat so every throw of the lessons finds it; beyond, a higher roof.
+    lv.ceiling([(-12, beam), (100, beam), (100, beam + 4), (230, beam + 4)], 40)
+    lv.box(-12, base, -10, beam)
+    lv.box(228, base + 3, 230, beam + 4)
+    lv.box(144, base + 16, 148, beam + 4)  # a beam hanging from the roof to swing round
+    lv.box(164, base, 166, base + 4)  # a low post
+    lv.point("Markers", "Start", 10, base + 10)
+    lv.point("Markers", "RopeStart", 10, beam)
+    finish(lv, 210, 224, base + 3, beam + 4, -4)
+    route(lv, [(10, 18), (40, 20), (70, 20), (96, 19), (113, 16), (146, 17), (164, 20),
+               (190, 18), (217, 16)])
+    for name, (x, y) in TUTORIAL_MARKS.items():
+        lv.point("Tutorial", name, x, y)
+    # The joystick's lessons, round the beam's anchor: right, left, up the rope, down it, and
+    # two farther out.
+    for k, (x, y, tier) in enumerate([(14.5, 19.5, 0), (5.5, 19.5, 0), (10, 22.5, 0),
+                                      (10, 13.5, 1), (16, 16.5, 1), (3.5, 17, 1)], start=1):
+        lv.coin(x, y, tier, name="coin%d" % k)
+    lv.coin(2.5, 24.5, 2, name="coin7")  # where the tutorial carries the character
+    # Along the lessons' ride, shown once the ride begins: after each release and at the
+    # bottom of each swing.
+    for k, (x, y) in enumerate([(13, 19.2), (18, 18.4), (25.2, 20.9), (34, 18.6), (47.5, 18.1),
+                                (57.2, 22.9)], start=8):
+        lv.coin(x, y, 1, name="coin%d" % k)
+    # The free run.
+    lv.coin_arc(113, 32, 16, -120, -60, 5, 2)
+    lv.coin(113, base - 4, 3, gem=True)
+    lv.coin_line(150, 18, 156, 18, 3, 2)
+    lv.coin_arc(165, 14, 5, 160, 20, 5, 2)
+    lv.coin_line(186, 16, 204, 18, 4, 1)
+    lv.write(os.path.join(OUT, "level1.tmj"))
 
 
 def level2():
@@ -536,7 +601,7 @@ def level17():
     lv.write(os.path.join(OUT, "level17.tmj"))
 
 
-LEVELS = {2: level2, 3: level3, 4: level4, 5: level5, 7: level7, 8: level8, 9: level9,
+LEVELS = {1: level1, 2: level2, 3: level3, 4: level4, 5: level5, 7: level7, 8: level8, 9: level9,
           10: level10, 11: level11, 12: level12, 13: level13, 14: level14, 15: level15,
           16: level16, 17: level17}
 

@@ -75,11 +75,11 @@ class Level:
     def box(self, x0, y0, x1, y1):
         return self.wall([(x0, y0), (x1, y0), (x1, y1), (x0, y1)])
 
-    def coin(self, x, y, tier=0, gem=False, layer="Coins"):
+    def coin(self, x, y, tier=0, gem=False, layer="Coins", name=""):
         props = [{"name": "tier", "type": "int", "value": tier}]
         if gem:
             props.append({"name": "gem", "type": "bool", "value": True})
-        return self.point(layer, "", x, y, props)
+        return self.point(layer, name, x, y, props)
 
     def coin_arc(self, cx, cy, radius, a0, a1, count, tier=0):
         import math

@@ -31,7 +31,7 @@ struct LevelAssets {
   const char* preview;
 };
 constexpr LevelAssets kLevelAssets[] = {
-    {1, "Backgrounds/level6_bg", "level16preview"},
+    {1, "Backgrounds/level6_bg", "level1preview"},
     {8, "Backgrounds/endlesssky", "level_earth_preview"},
     {9, "Backgrounds/level6_bg", "level9preview"},
     {10, "Backgrounds/space01", "level_space_preview"},

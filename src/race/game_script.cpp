@@ -342,8 +342,9 @@ void GameScript::StartGame(bool retry) {
   _current_route_index = 1;
   _current_place = 0;
   _race_random.seed(static_cast<std::uint32_t>(0x7ace0000u + static_cast<std::uint32_t>(level)));
-  // The tutorial's marks and its mentor come with the tutorial; until then it is a plain race.
+  // A level with the tutorial's marks is the tutorial.
   _tutorial = false;
+  if (_level_object->FindChild("Tutorial")) StartTutorial();
   // The waiting interface.
   if (!retry) {
     bool waiting = !(mode == Mode::InfinityRun || mode == Mode::Bonus);
@@ -352,9 +353,12 @@ void GameScript::StartGame(bool retry) {
       if (auto* t = text->GetComponent<Text>()) t->text.clear();
     }
     ShowCanvasChild("Ready", !waiting);
-    ShowCanvasChild("JoyButton", false);
-    ShowCanvasChild("JoyStick", false);
-    ShowCanvasChild("Pause", false);
+    // The tutorial keeps its controls on screen: it starts without "Ready".
+    if (!_tutorial) {
+      ShowCanvasChild("JoyButton", false);
+      ShowCanvasChild("JoyStick", false);
+      ShowCanvasChild("Pause", false);
+    }
     ShowCanvasChild("StartRace", false);
     if (mode == Mode::Multiplayer && level != 1) {
       app().prefs().SetInt(PrefKeys::PLAYED_MULTIPLAYER, 1);
@@ -600,6 +604,8 @@ void GameScript::FixedUpdate() {
       _automation_stopped = true;
       world.set_stepping(false);
     }
+  } else if (TutorialFrozen()) {
+    TutorialFrozenStep();
   } else if (_preview_map) {
     MapPreviewUpdate();
     if (_camera_script) _camera_script->UpdateBackgroundPosition();
@@ -717,7 +723,10 @@ void GameScript::HandleBoardKeys() {
   GameObject* ready = CanvasChild("Ready");
   GameObject* pause_board = CanvasChild("PauseBoard");
   GameObject* server_error = CanvasChild("ServerError");
-  if (ready && ready->active_self()) {
+  GameObject* monolog = CanvasChild("TutorialMonolog");
+  if (monolog && monolog->active_self()) {
+    TutorialMonologOKPressed();
+  } else if (ready && ready->active_self()) {
     ReadyClicked();
   } else if (pause_board && pause_board->active_self()) {
     // The press that acts on the board does not also throw a rope after it.

@@ -398,8 +398,26 @@ class GameScript : public Component {
   void ReserveBannerPlace(Vec2 size_pixels);
   // Once the requested banner shows, its place is kept.
   Routine KeepBannerPlace();
-  // The tutorial's hook for the controls (the tutorial itself comes with its own part).
-  void TutorialEvent(bool /*fixed_step*/) {}
+  // ---- Tutorial (race/game_script_tutorial.cpp) ----
+  // The first race: level 1 teaches the controls step by step on top of the normal race,
+  // driving the controls through the override flags, then lets a mentor ghost race along.
+  static constexpr float COIN_ALPHA_INCREASE = 0.05f;
+  int _tutorial_state = 0;
+  int _tutorial_state_frames = 0;
+  GameObject* _tutorial_transform = nullptr;  // the level's "Tutorial" with the marks
+  // The level's "Coins" children "coin1".."coin7" (index 0 is coin1), then "coin8".."coin13".
+  std::array<GameObject*, 7> _tutorial_coin{};
+  std::array<GameObject*, 6> _tutorial_later_coins{};
+  bool _prev_joybutton_pressed = false;
+  void StartTutorial();
+  // With true on each fixed step, with false on every control event (touch, key or pad).
+  void TutorialEvent(bool update);
+  void WeirdoSayHello();
+  void TutorialMonologOKPressed();
+  // A hard impact in these steps neither shakes nor raises dust: the tutorial is steering.
+  bool TutorialQuietImpact() const;
+  // Whether the world is held still for the player's answer.
+  bool TutorialFrozen() const;
   // The level and the character are in place (false when the level could not be loaded).
   bool set_up() const { return _level_object && rigid_body && _character_sprite; }
   // The work of one fixed step of the race, in order.
@@ -602,6 +620,24 @@ class GameScript : public Component {
   Vec2 _attach_velocity;  // the body's velocity as the thrown rope sticks
   std::vector<GameObject*> _segment_objects;
   int _next_coin_effect = 0;
+  // The tutorial's pieces.
+  void TutorialStep(bool update);
+  void TutorialFreeze();
+  void TutorialCopyControls();
+  void TutorialRevealCoin(GameObject* coin);
+  void TutorialFadeInCoin(GameObject* coin);
+  bool TutorialCoinCollected(GameObject* coin) const;
+  float TutorialMark(const char* name) const;
+  bool RealRopePressed() const;
+  bool RealRightPressed() const;
+  void SetControlAlpha(const char* path, float alpha);
+  float ControlAlpha(const char* path) const;
+  void TutorialHint(const std::string& text);
+  void TutorialAnalytics(const char* step);
+  void StopTutorialPhysics(bool stopped);
+  // Keys and pad read while the world is held still, so a press still answers the tutorial.
+  void TutorialFrozenStep();
+  RaceKeys _tutorial_prev_keys;
   std::vector<UISystem::Hit> _ui_hits;  // reused by the touch poll
   bool _board_key_was_down = true;      // a key held since before a board showed does not press it
   bool _escape_was_down = false;

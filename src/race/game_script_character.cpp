@@ -204,7 +204,7 @@ void GameScript::CheckCharacterHit() {
     Vec2 v_prev = (_position_1 - _position_2) / dt;
     float delta = (v_now - v_prev).Length();
     float k = character_math::ImpactStrength(delta);
-    if (k > 0.0f) {
+    if (k > 0.0f && !TutorialQuietImpact()) {
       if (_camera_script) _camera_script->Shake(k);
       if (GameData::game_data) GameData::game_data->Vibrate(50);
       ShowEffect(_effect_collision, "smoke11_0",

@@ -111,7 +111,8 @@ void GameScript::UpdateControlsLook() {
   if (static_cast<int>(device) == _controls_device) return;
   _controls_device = static_cast<int>(device);
   // The joystick and the rope button would only cover the level for a player at the keys.
-  bool touch = device == Input::Device::Touch || device == Input::Device::Mouse;
+  // The tutorial shows them on every device: its hints point at them.
+  bool touch = device == Input::Device::Touch || device == Input::Device::Mouse || _tutorial;
   ShowPicture(CanvasChild("JoyStick"), touch);
   ShowPicture(CanvasChild("JoyStick/Handle"), touch);
   ShowPicture(CanvasChild("JoyButton"), touch);

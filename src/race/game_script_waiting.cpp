@@ -76,6 +76,7 @@ Routine GameScript::WaitingForPlayers() {
     ShowCanvasChild("WaitingForPlayers", false);
     ShowCanvasChild("JoyButton", true);
     ShowCanvasChild("JoyStick", true);
+    ShowCanvasChild("Pause", true);
     _preview_map = false;
     _race_started = true;
     _race_fixed_start_time = app().time().fixed_time();

@@ -57,10 +57,12 @@ const LevelTheme& ThemeForLevel(int level) {
     int level;
     LevelTheme theme;
   };
-  // Levels that share a background but are set somewhere else of their own: the beach of the
-  // bay, the deep sea below Atlantis, the brick road through the clouds, the marble temples
-  // above Troy, the crystal and the floating rock of the sky islands, the snail's mossy garden.
+  // Levels that share a background but are set somewhere else of their own: the tutorial's
+  // timber hall over a meadow, the beach of the bay, the deep sea below Atlantis, the brick road
+  // through the clouds, the marble temples above Troy, the crystal and the floating rock of the
+  // sky islands, the snail's mossy garden.
   static const Own own[] = {
+      {1, Walls("meadow", Color::Bytes(47, 134, 224))},
       {9, Walls("bay", Color::Bytes(47, 134, 224))},
       {12, Walls("deep", Color::Bytes(14, 42, 78))},
       {13, Walls("brick", Color::Bytes(31, 95, 200))},

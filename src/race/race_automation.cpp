@@ -37,6 +37,14 @@ Routine QuitWhenSaved(App& app, int exit_code) {
   app.Quit(exit_code);
 }
 
+// The mentor's bubble is read for a second's frames, as a player would, and then OK is pressed
+// (frames, not seconds: a headless run draws them as fast as it can).
+Routine PressMonologOK(GameScript& race) {
+  for (int frame = 0; frame < 60; ++frame)
+    co_await NextFrame();
+  race.TutorialMonologOKPressed();
+}
+
 bool Uploading(const GameData& game_data, std::uint64_t upload) {
   return (upload && game_data.IsRoutineRunning(upload)) ||
          game_data._uploading_state == GameData::UploadState::Uploading;
@@ -79,7 +87,12 @@ void RaceAutomation::ApplyChoice(GameData& game_data) const {
 
 void RaceAutomation::RaceCreated(GameData& game_data) {
   _racing_steps = 0;
-  if (_options.choose_race) ApplyChoice(game_data);
+  if (_options.choose_race) {
+    ApplyChoice(game_data);
+    // The run plays the race it was given: the menu after it does not send a new player into
+    // the tutorial in its place.
+    game_data._played_tutorial = true;
+  }
 }
 
 RaceKeys RaceAutomation::KeysForNextStep() const {
@@ -89,6 +102,10 @@ RaceKeys RaceAutomation::KeysForNextStep() const {
 
 void RaceAutomation::ReadyShown(GameScript& race) {
   if (_options.press_ready) race.ReadyClicked();
+}
+
+void RaceAutomation::MonologShown(GameScript& race) {
+  if (_options.press_ready) race.StartRoutine(PressMonologOK(race), "PressMonologOK");
 }
 
 bool RaceAutomation::AtStart() {
@@ -163,6 +180,11 @@ nlohmann::json RaceAutomation::StateJson(const GameScript& race, std::int64_t ra
   // Only the bonus run is timed.
   if (race._bonus_frame_timeout != 0.0f) {
     state["bonus_time_left"] = race.BonusTimeLeft();
+  }
+  if (race._tutorial) {
+    state["tutorial_state"] = race._tutorial_state;
+    state["loop_state"] = race._loop_state;
+    state["tutorial_mentor_spoke"] = race._tutorial_mentor_spoke;
   }
   // The endless run's rooms passed and the best score with this rope on this map.
   if (const BlocksScript* blocks = race._blocks_script) {

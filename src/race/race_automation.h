@@ -75,6 +75,8 @@ class RaceAutomation {
   void RaceCreated(GameData& game_data);
   RaceKeys KeysForNextStep() const;
   void ReadyShown(GameScript& race);
+  // The tutorial's mentor speaks: in automation its "OK" is pressed a second later.
+  void MonologShown(GameScript& race);
   // At the start signal and after each racing fixed step; true when the run stops there.
   bool AtStart();
   bool AfterRaceStep(GameScript& race);

@@ -22,6 +22,7 @@
 #include "race/race_boards.h"
 #include "race/race_share_boards.h"
 #include "race/race_touch_forwarder.h"
+#include "race/race_tutorial_ui.h"
 #include "race/race_ui_parts.h"
 #include "race/start_race_script.h"
 
@@ -259,8 +260,7 @@ void BuildFlash(GameObject& canvas) {
 
 void BuildResultPlaceholders(GameObject& canvas) {
   // Boards and effects that the finish, the tutorial and the other modes fill in later.
-  for (const char* name :
-       {"UIFadeBlocking", "UploadingRun", "FinishAnimation", "TutorialMonolog", "TutorialFade"}) {
+  for (const char* name : {"UIFadeBlocking", "UploadingRun", "FinishAnimation"}) {
     FullScreen(canvas, name).SetActive(false);
   }
   // During an export the boards take no touch; the run's upload says what it waits for.
@@ -282,10 +282,13 @@ void BuildResultPlaceholders(GameObject& canvas) {
 }  // namespace
 
 void BuildRaceInterface(GameObject& canvas) {
+  // The tutorial's dimming lies under the controls, so the button to press stays bright.
+  BuildTutorialFade(canvas);
   BuildControls(canvas);
   BuildPopups(canvas);
   BuildMoneyBar(canvas);
   BuildStartBoards(canvas);
+  BuildTutorialBoards(canvas);
   BuildResultPlaceholders(canvas);
   BuildPauseBoard(canvas);
   // Where the aggressive ads mode's banner goes along the top: empty, it only keeps the strip

@@ -322,6 +322,11 @@ void ReplayObjectScript::Update() {
   PlaySounds(*frame);
   SetAnimator(frame->_animator_walking, frame->_animator_flying, frame->_animator_rope);
   DrawFrame(*frame);
+  // Parked at the origin, the mentor is not shown: it would stand inside whatever is there.
+  if (frame == &_parked_frame) {
+    SetAnimationAlpha(0.0f);
+    SetNameAlpha(0.0f);
+  }
   // The trail follows the sprite and grows with the speed.
   if (_trail_object && _character_sprite) {
     _trail_time = character_look::FollowWithTrail(*_trail_object, *_character_sprite, _trail_time,

@@ -56,8 +56,10 @@ TEST(HeadlessRun, AFreshDataFolderHoldsExactlyTheFirstRunValues) {
     for (const char* key : {"FirstTimeRecorded", "MissionDay", "MissionState", "GotMissionPrize"})
       prefs.erase(key);
   }
+  // The new player is in the tutorial race by then, which counts the first game started.
   EXPECT_EQ(prefs, nlohmann::json::parse(R"({"CurrentSkin": 10, "Gems": 500, "LevelOpen6": 0,
-                                             "Money": 0, "Skin1": 1, "Skin10": 1})"));
+                                             "Money": 0, "Skin1": 1, "Skin10": 1,
+                                             "StartedGameProgress": 1})"));
 }
 
 TEST(HeadlessRun, AnOldSaveIsConvertedOnce) {

@@ -55,6 +55,12 @@ TEST(UiScriptRun, ANewPlayerAcceptsTheTermsAndTheScriptSeesTheMenu) {
     TempDir dir;
     std::string d = dir.path().string();
     CommandResult r = Game(dir,
+                           "wait-for Pause   # a new player starts in the tutorial; leave it\n"
+                           "tap Pause\n"
+                           "wait-for Exit\n"
+                           "tap Exit\n"
+                           "wait-for Leave\n"
+                           "tap Leave\n"
                            "wait-for Agree\n"
                            "tap Agree\n"
                            "wait-for ChangeNameMenu\n"

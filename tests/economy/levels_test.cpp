@@ -226,7 +226,7 @@ TEST(LevelTables, AssetNames) {
     const char* preview;
   };
   for (const Case& c : {
-           Case{1, "Backgrounds/level6_bg", "level16preview"},
+           Case{1, "Backgrounds/level6_bg", "level1preview"},
            Case{2, "Backgrounds/level2_bg", "level2preview"},
            Case{7, "Backgrounds/level7_bg", "level7preview"},
            Case{8, "Backgrounds/endlesssky", "level_earth_preview"},

@@ -21,6 +21,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "race/game_script.h"
 #include "race/ghost_runs.h"
 #include "shell/game_data.h"
 #include "shell/preference_keys.h"
@@ -81,8 +82,69 @@ void Returning(HeadlessGame& game) {
   game.app().prefs().SetInt(PrefKeys::FINISHED_TUTORIAL, 1);
 }
 
+std::string ActiveScene(HeadlessGame& game) {
+  return game.app().scenes().active_scene().name();
+}
+
+// A player starting the game for the first time (or, with a folder, again without having
+// finished the tutorial).
+HeadlessGame::Options NewPlayer(std::filesystem::path data_dir = {}) {
+  HeadlessGame::Options o;
+  o.data_dir = std::move(data_dir);
+  o.finished_tutorial = false;
+  return o;
+}
+
+// A new player's first start opens the tutorial race; leaving it unfinished comes back here.
+void LeaveTheTutorial(HeadlessGame& game) {
+  ASSERT_TRUE(game.FramesUntil([&] { return ActiveScene(game) == "MainScene"; }));
+  ASSERT_TRUE(game.FramesUntil([&] { return GameScript::_game_script != nullptr; }));
+  game.Frames(5);
+  GameScript::_game_script->ExitToMenu();
+  ASSERT_TRUE(game.FramesUntil([&] { return ActiveScene(game) == "MainMenuScene"; }));
+}
+
+TEST(MainMenu, ANewPlayerGoesStraightIntoTheTutorialOnceARunUntilItIsFinished) {
+  TempDir data;
+  {
+    HeadlessGame game(NewPlayer(data.path()));
+    ASSERT_TRUE(game.FramesUntil([&] { return ActiveScene(game) == "MainScene"; }));
+    ASSERT_TRUE(game.FramesUntil([&] { return GameScript::_game_script != nullptr; }));
+    game.Frames(5);
+    GameData& g = game.game_data();
+    EXPECT_EQ(g._level, 1);
+    EXPECT_EQ(g._game_mode, GameData::GameMode::Multiplayer);
+    EXPECT_FALSE(g._boss_level);
+    EXPECT_TRUE(GameScript::_game_script->_tutorial);
+    // Left unfinished: the menu opens and stays for the rest of this run of the game.
+    GameScript::_game_script->ExitToMenu();
+    ASSERT_TRUE(game.FramesUntil([&] { return ActiveScene(game) == "MainMenuScene"; }));
+    game.Frames(60);
+    EXPECT_EQ(ActiveScene(game), "MainMenuScene");
+    GameData::LevelChoice choice;
+    GameData::ChooseNextLevel(game.app().prefs(), choice);
+    EXPECT_EQ(choice.level, 1) << "the next race is still the tutorial";
+  }
+  {
+    // The next start of the game tries again.
+    HeadlessGame game(NewPlayer(data.path()));
+    ASSERT_TRUE(game.FramesUntil([&] { return ActiveScene(game) == "MainScene"; }));
+    // Once finished, the menu opens as usual.
+    game.app().prefs().SetInt(PrefKeys::FINISHED_TUTORIAL, 1);
+    GameScript::_game_script->ExitToMenu();
+    ASSERT_TRUE(game.FramesUntil([&] { return ActiveScene(game) == "MainMenuScene"; }));
+  }
+  HeadlessGame game(NewPlayer(data.path()));
+  game.Frames(60);
+  EXPECT_EQ(ActiveScene(game), "MainMenuScene");
+  GameData::LevelChoice choice;
+  GameData::ChooseNextLevel(game.app().prefs(), choice);
+  EXPECT_NE(choice.level, 1);
+}
+
 TEST(MainMenu, ANewPlayerAcceptsTheTermsAndThenNamesThemselves) {
-  HeadlessGame game;
+  HeadlessGame game(NewPlayer());
+  LeaveTheTutorial(game);
   game.Frames(40);
   EXPECT_EQ(Popups(game), Names{"PrivacyPolicyAgree"});
   std::string name = game.app().prefs().GetString(PrefKeys::PLAYER_NAME);
@@ -452,8 +514,10 @@ TEST(MainMenu, APictureWaitsUntilThePrivacyPolicyIsAccepted) {
   TempDir pictures;
   std::filesystem::path map = pictures.path() / "map.png";
   ASSERT_TRUE(WriteTestMap(map));
-  HeadlessGame game;
+  HeadlessGame game(NewPlayer());
   game.app().system().HandOverFile(map);
+  // A new player's tutorial comes first; the picture waits through it too.
+  LeaveTheTutorial(game);
   game.Frames(40);
   EXPECT_EQ(Popups(game), Names{"PrivacyPolicyAgree"});
   EXPECT_TRUE(game.app().system().has_handed_over_file()) << "the map waits";

@@ -21,7 +21,9 @@ void WriteSave(const TempDir& dir, const std::function<void(PreferenceStore&)>& 
 }
 
 TEST(GameDataStart, AFreshInstallGetsTheFirstRunValues) {
-  HeadlessGame game;
+  HeadlessGame::Options fresh;
+  fresh.finished_tutorial = false;
+  HeadlessGame game(fresh);
   game.Frames(2);
   PreferenceStore& p = game.app().prefs();
   EXPECT_EQ(p.GetInt(PrefKeys::MONEY, -1), 0);
@@ -46,12 +48,14 @@ TEST(GameDataStart, AFreshInstallGetsTheFirstRunValues) {
                                             "PlayerName", "Skin1", "Skin10"}));
 
   GameData& g = game.game_data();
-  EXPECT_EQ(g._game_mode, GameData::GameMode::TimeTrial);
-  EXPECT_EQ(g._level, 2);
+  // The menu sent the new player straight into the tutorial race.
+  EXPECT_EQ(g._game_mode, GameData::GameMode::Multiplayer);
+  EXPECT_EQ(g._level, 1);
+  EXPECT_TRUE(g._played_tutorial);
   EXPECT_EQ(g._backend_state, GameData::BackendState::Error);
   EXPECT_EQ(g.UserID(), "");
   EXPECT_EQ(g._new_lootbox_index, -1);
-  EXPECT_EQ(g._previous_mission_state, 0) << "-1 at start; the main menu takes MissionState";
+  EXPECT_EQ(g._previous_mission_state, -1) << "the menu takes MissionState after the tutorial";
   EXPECT_EQ(g.RATING_DIFF, (std::array<int, 4>{50, 200, 500, 9999999}));
   EXPECT_EQ(game.app().target_frame_rate(), 60);
 }

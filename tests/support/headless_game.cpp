@@ -7,6 +7,7 @@
 #include "app/scene_catalogue.h"
 #include "shell/game_data.h"
 #include "shell/game_settings.h"
+#include "shell/preference_keys.h"
 
 namespace vantrel::testing {
 
@@ -28,6 +29,9 @@ HeadlessGame::HeadlessGame(Options o) {
   _app->settings().Set(GameSettings::BACKEND, o.backend);
   for (const std::string& s : o.settings) {
     if (!_app->settings().SetFromAssignment(s)) throw std::invalid_argument("bad setting " + s);
+  }
+  if (o.finished_tutorial && !_app->prefs().HasKey(PrefKeys::FINISHED_TUTORIAL)) {
+    _app->prefs().SetInt(PrefKeys::FINISHED_TUTORIAL, 1);
   }
   RegisterGameScenes(_app->scenes());
   _app->scenes().LoadSceneAsync(o.first_scene);

@@ -28,6 +28,9 @@ class HeadlessGame {
     std::string backend = "offline";    // the "backend" setting
     std::vector<std::string> settings;  // more settings, "name=value"
     double frame_time = 1.0 / 60.0;     // the virtual clock's step per frame
+    // A new player's first start goes into the tutorial race; the tests of everything else
+    // start as a player who has finished it ("FinishedTutorial" set before the first frame).
+    bool finished_tutorial = true;
   };
 
   explicit HeadlessGame(std::filesystem::path data_dir = {},

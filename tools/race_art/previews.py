@@ -21,6 +21,7 @@ VIEW_UNITS = 30.0  # world units across the picture
 
 # Preview picture -> the level it shows and that level's background and wall theme.
 PREVIEWS = {
+    "level1preview": (1, "level6_bg", "meadow"),
     "level2preview": (2, "level2_bg", "sands"),
     "level3preview": (3, "level3_bg", "canyon"),
     "level4preview": (4, "level4_bg", "reef"),

@@ -574,6 +574,49 @@ def islands_top():
     return svg
 
 
+# ---- Level 1, the tutorial: the training hall's oak planks, a meadow's grass and daisies ----
+
+def meadow_fill():
+    svg = Svg(TEX, TEX)
+    # Planks laid lengthwise, each with its own shade, grain lines and two nails at the joints.
+    rnd = Random(161)
+    plank = 32
+    for row in range(TEX // plank):
+        y = row * plank
+        colour = ["#9a6a3c", "#8c5f35", "#a57443", "#936639"][row % 4]
+        svg.add(rect(0, y, TEX, plank, fill=colour))
+        svg.add(rect(0, y + plank - 3, TEX, 3, fill="#5a3a1e"))
+        for _ in range(3):
+            gy = y + rnd.range(6, plank - 8)
+            svg.add(path(f"M0 {fmt(gy)} Q{fmt(TEX / 2)} {fmt(gy + rnd.range(-3, 3))} {TEX} "
+                         f"{fmt(gy)}", stroke="#6e4826", stroke_width=1.1, opacity=0.6))
+        joint = (row * 97) % TEX
+        svg.add(rect(joint, y, 2.5, plank - 3, fill="#5a3a1e"))
+        for ny in (y + 8, y + plank - 11):
+            for nx in wrapped_x(joint + 7, TEX, 4):
+                svg.add(circle(nx, ny, 2, fill="#3d3d42"))
+    return svg
+
+
+def meadow_top():
+    svg = Svg(TOP_W, TOP_H)
+    crust(svg, "#7ccf4a", "#5aa83a", "#8c5f35", depth=16)
+    rnd = Random(162)
+    tufts(svg, rnd, 14, (7, 13), (-0.5, 0.25), 0.3, "#4e9a34", 1.6)
+    for _ in range(7):
+        # Daisies: white petals round a yellow heart.
+        x, tall = rnd.range(0, TOP_W), rnd.range(6, 10)
+        for xx in wrapped_x(x, TOP_W, 8):
+            svg.add(path(f"M{fmt(xx)} {LINE + 1} L{fmt(xx)} {fmt(LINE - tall)}", stroke="#3f7430",
+                         stroke_width=1.2))
+            for k in range(6):
+                a = k * 1.047
+                svg.add(circle(xx + 3 * math.cos(a), LINE - tall + 3 * math.sin(a), 2,
+                               fill="#ffffff"))
+            svg.add(circle(xx, LINE - tall, 1.8, fill="#f4c430"))
+    return svg
+
+
 THEMES = {
     "sands": (sands_fill, sands_top, ("#8a5a2a", "#4e2e12")),
     "reef": (reef_fill, reef_top, ("#24485a", "#0f2430")),
@@ -589,6 +632,7 @@ THEMES = {
     "marble": (marble_fill, marble_top, ("#b9b2a4", "#7a7468")),
     "crystal": (crystal_fill, crystal_top, ("#5c52a0", "#2e2860")),
     "islands": (islands_fill, islands_top, ("#6f665b", "#3a342c")),
+    "meadow": (meadow_fill, meadow_top, ("#6e4826", "#3e2814")),
 }
 
 
