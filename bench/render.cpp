@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "capture/gif_ring.h"
+#include "capture/record_camera_script.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
 #include "platform/render/camera.h"
@@ -71,22 +73,38 @@ class RaceInterface : public Component, public Overlay {
   void OnDisable() override { app().renderer().RemoveOverlay(*this); }
 };
 
-enum Parts : unsigned { BACKGROUND = 1, WALLS = 2, CHARACTERS = 4, COINS = 8, INTERFACE = 16 };
+enum Parts : unsigned {
+  BACKGROUND = 1,
+  WALLS = 2,
+  CHARACTERS = 4,
+  COINS = 8,
+  INTERFACE = 16,
+  // The race picture's capture as the race runs it (15 frames a second of 60), or on every
+  // frame (each frame then stands for a fifteenth of a second): what a captured frame costs.
+  CAPTURE = 32,
+  CAPTURE_EVERY_FRAME = 64,
+};
 
 struct RaceScene {
   std::unique_ptr<App> app;
   std::vector<GameObject*> characters;
+  std::unique_ptr<GifRing> ring;
 
   explicit RaceScene(unsigned parts = ~0u) {
     AppOptions o;
     o.headless = true;
     o.data_dir = "/tmp/vantrel-bench-render";
+    if (parts & CAPTURE_EVERY_FRAME) o.headless_frame_time = 1.0 / GifRing::RECORD_GIF_FPS;
     app = std::make_unique<App>(o);
     Renderer& r = app->renderer();
     Scene& s = app->scenes().active_scene();
     GameObject& cam = s.CreateObject("Main Camera");
     cam.set_tag("MainCamera");
     cam.AddComponent<Camera>().orthographic_size = 8.25f;
+    if (parts & (CAPTURE | CAPTURE_EVERY_FRAME)) {
+      ring = GifRing::Create(r, r.screen_width(), r.screen_height(), nullptr);
+      cam.AddComponent<RecordCameraScript>().Attach(ring.get(), nullptr);
+    }
 
     // The level background: one big picture behind everything.
     auto& bg = s.CreateObject("Background").AddComponent<SpriteRenderer>();
@@ -185,10 +203,13 @@ void BM_RaceFrame(benchmark::State& state) {
   state.counters["triangles"] = scene.app->renderer().last_triangles();
   state.counters["draw_calls"] = scene.app->renderer().last_draw_calls();
 }
-// The whole frame, then each part alone (1 background, 2 walls, 4 characters with ropes, hands,
+// The whole frame, the whole frame with the race picture's capture (at its rate, then captured
+// every frame), then each part alone (1 background, 2 walls, 4 characters with ropes, hands,
 // trails and names, 8 coins, 16 interface), to see where the time goes.
 BENCHMARK(BM_RaceFrame)
     ->Arg(31)
+    ->Arg(31 | CAPTURE)
+    ->Arg(31 | CAPTURE_EVERY_FRAME)
     ->Arg(BACKGROUND)
     ->Arg(WALLS)
     ->Arg(CHARACTERS)

@@ -20,6 +20,7 @@ enum class Tok {
   RParen,
   Eq,
   Ne,
+  BeginsWith,
   And,
   Or,
   Not,
@@ -70,6 +71,9 @@ bool Tokenize(const std::string& s, std::vector<Token>& out, std::string& error)
     } else if (s.compare(i, 2, "!=") == 0) {
       out.push_back({Tok::Ne, "!="});
       i += 2;
+    } else if (s.compare(i, 2, "^=") == 0) {
+      out.push_back({Tok::BeginsWith, "^="});
+      i += 2;
     } else if (s.compare(i, 2, "&&") == 0) {
       out.push_back({Tok::And, "&&"});
       i += 2;
@@ -114,7 +118,7 @@ struct Operand {
 };
 
 struct AccessRules::Expr {
-  enum class Kind { Or, And, Not, Eq, Ne, Truthy } kind = Kind::Truthy;
+  enum class Kind { Or, And, Not, Eq, Ne, BeginsWith, Truthy } kind = Kind::Truthy;
   std::unique_ptr<Expr> left, right;
   std::unique_ptr<Operand> a, b;
 };
@@ -195,8 +199,10 @@ class Parser {
     if (!a) return nullptr;
     auto e = std::make_unique<Expr>();
     e->a = std::move(a);
-    if (Peek() == Tok::Eq || Peek() == Tok::Ne) {
-      e->kind = Peek() == Tok::Eq ? Expr::Kind::Eq : Expr::Kind::Ne;
+    if (Peek() == Tok::Eq || Peek() == Tok::Ne || Peek() == Tok::BeginsWith) {
+      e->kind = Peek() == Tok::Eq   ? Expr::Kind::Eq
+                : Peek() == Tok::Ne ? Expr::Kind::Ne
+                                    : Expr::Kind::BeginsWith;
       ++_i;
       e->b = ParseOperand();
       if (!e->b) return nullptr;
@@ -363,6 +369,12 @@ bool Holds(const Expr& e, const Context& ctx) {
       return Evaluate(*e.a, ctx) == Evaluate(*e.b, ctx);
     case Expr::Kind::Ne:
       return Evaluate(*e.a, ctx) != Evaluate(*e.b, ctx);
+    case Expr::Kind::BeginsWith: {
+      auto text = Evaluate(*e.a, ctx);
+      auto start = Evaluate(*e.b, ctx);
+      return text.is_string() && start.is_string() &&
+             text.get<std::string>().starts_with(start.get<std::string>());
+    }
     case Expr::Kind::Truthy: {
       auto v = Evaluate(*e.a, ctx);
       return !v.is_null() && v != false;

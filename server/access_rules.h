@@ -27,7 +27,8 @@ class RuleData {
 // Conditions: operands are 'text', numbers, true, false, null, auth.uid, $variables of the
 // pattern, and paths: data (the value at the rule's node), newData (that value after the write),
 // root and newRoot (the whole tree), each followed by /key, /$variable or /{operand} steps.
-// Operators: == != && || ! and parentheses; a lone operand holds when it is neither null nor
+// Operators: == != ^= (the text on the left begins with the one on the right) && || ! and
+// parentheses; a lone operand holds when it is neither null nor
 // false.
 class AccessRules {
  public:

@@ -11,6 +11,7 @@
 #include "platform/log.h"
 #include "platform/net/json_answer.h"
 #include "server/access_rules.h"
+#include "server/admin_report.h"
 #include "server/analytics_store.h"
 #include "server/auth_service.h"
 #include "server/database.h"
@@ -25,6 +26,14 @@
 #include "server/tree_table.h"
 
 namespace vantrel::server {
+
+namespace {
+// The operators' settings a new server starts with: every challenge level, the battle rules
+// this game speaks, no aggressive ads.
+constexpr const char* kDefaultServerData =
+    R"({"challenge_levels": "2,3,4,5,16,7,8,9,10,11,12,13,14,15", "battle_version": 1,
+        "aggressive_ads_time": 0})";
+}  // namespace
 
 namespace {
 
@@ -110,6 +119,7 @@ struct BackendServer::Parts {
   std::unique_ptr<LinkService> links;
   std::unique_ptr<AnalyticsStore> analytics;
   Metrics metrics;
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   std::unique_ptr<RateLimiter> requests;
   std::unique_ptr<RateLimiter> signups;
   std::unique_ptr<HttpFront> http;
@@ -272,6 +282,34 @@ void BackendServer::Parts::Install() {
      Route("health", [](const HttpRequest&, HttpResponse& res) { res.Set("ok", kText); }));
   On("GET", "/metrics", Route("metrics", [this](const HttpRequest&, HttpResponse& res) {
        res.Set(metrics.Prometheus(), "text/plain; version=0.0.4; charset=utf-8");
+     }));
+
+  // The operators' page: the page and its script are open (they hold no figures), the figures
+  // answer the operators' token only.
+  auto admin_headers = [](HttpResponse& res) {
+    res.headers.emplace_back("Content-Security-Policy",
+                             "default-src 'none'; script-src 'self'; connect-src 'self';"
+                             " style-src 'unsafe-inline'");
+    res.headers.emplace_back("Cache-Control", "no-store");
+  };
+  On("GET", "/admin", Route("admin", [admin_headers](const HttpRequest&, HttpResponse& res) {
+       admin_headers(res);
+       res.Set(AdminReport::Page(), "text/html; charset=utf-8");
+     }));
+  On("GET", "/admin/app.js", Route("admin", [admin_headers](const HttpRequest&, HttpResponse& res) {
+       admin_headers(res);
+       res.Set(AdminReport::Script(), "text/javascript; charset=utf-8");
+     }));
+  On("GET", "/admin/report",
+     SignedRoute("admin", [this](const HttpRequest&, HttpResponse& res, const Identity& who) {
+       if (!who.is_operator) return JsonError(res, 403, "operators only");
+       double uptime =
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+       res.headers.emplace_back("Cache-Control", "no-store");
+       res.Set(AdminReport::Build(*this->db, metrics, uptime,
+                                  static_cast<std::int64_t>(std::time(nullptr)))
+                   .dump(),
+               kJson);
      }));
 
   On("POST", "/links",
@@ -444,6 +482,15 @@ int BackendServer::Start(std::string* error) {
     Log::Error("server: no level files found; every player's run will be refused");
   }
   p.tree = std::make_unique<DbService>(*p.db, *p.rules, p.limits, p.runs.get());
+  // A server without operators' settings starts from the game's own, so the friends'
+  // challenges and the team battles work on a fresh one; operators change them at will.
+  {
+    const Identity operator_identity{"operator", true};
+    DbPath settings = {"server_data"};
+    if (p.tree->Read(settings, TreeQuery{}, operator_identity).body == "null") {
+      p.tree->Put(settings, nlohmann::json::parse(kDefaultServerData), operator_identity);
+    }
+  }
   p.links = std::make_unique<LinkService>(*p.db);
   p.analytics = std::make_unique<AnalyticsStore>(*p.db);
   p.requests = std::make_unique<RateLimiter>(p.limits.requests_per_second, p.limits.request_burst);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <map>
 
+#include <ctime>
+
+#include "server/team_records.h"
 #include "server/tree_table.h"
 
 namespace vantrel::server {
@@ -162,6 +165,37 @@ DbService::Answer DbService::Patch(const DbPath& path, const nlohmann::json& chi
   return Apply(writes, who, echo.dump());
 }
 
+std::optional<DbService::Answer> DbService::RefuseTeamRecord(TreeTable& table, const Writes& writes,
+                                                             const WriteIndex& index,
+                                                             const Identity& who) {
+  std::vector<DbPath> records = TeamRecords::Touched(writes);
+  if (records.empty()) return std::nullopt;
+  TeamRecords::Reader before = [&](const DbPath& path) { return table.Get(path); };
+  TeamRecords::Reader after = [&](const DbPath& path) {
+    return index.After(table.Get(path), path);
+  };
+  TeamRecords::NameFinder teams_named = [&](const std::string& name) {
+    TreeQuery query;
+    query.order = TreeQuery::Order::Child;
+    query.child = {"team_name"};
+    query.equal_to = name;
+    std::vector<std::string> ids;
+    nlohmann::json found = nlohmann::json::parse(table.Query({"teams"}, query), nullptr, false);
+    if (found.is_object()) {
+      for (const auto& item : found.items())
+        ids.push_back(item.key());
+    }
+    return ids;
+  };
+  auto now = static_cast<std::int64_t>(std::time(nullptr));
+  for (const DbPath& path : records) {
+    if (auto refusal = TeamRecords::Check(path, who, before, after, teams_named, now)) {
+      return Error(refusal->status, refusal->reason);
+    }
+  }
+  return std::nullopt;
+}
+
 bool DbService::Allowed(TreeTable& table, const Writes& writes, const WriteIndex& index,
                         const Identity& who, std::map<DbPath, nlohmann::json>* reads) {
   PendingData data(table, &index);
@@ -231,6 +265,12 @@ DbService::Answer DbService::Apply(const Writes& writes, const Identity& who, st
           answer = *refused;
           return false;
         }
+      }
+    }
+    if (!who.is_operator) {
+      if (auto refused = RefuseTeamRecord(table, writes, index, who)) {
+        answer = *refused;
+        return false;
       }
     }
     for (const auto& [path, value] : writes)

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +44,10 @@ class DbService {
  private:
   using Writes = std::vector<std::pair<DbPath, nlohmann::json>>;
   Answer Apply(const Writes& writes, const Identity& who, std::string echo);
+  // The refusal of a write that leaves a friends or team record in a shape or state the game
+  // never makes (TeamRecords), checked in the writer's transaction.
+  std::optional<Answer> RefuseTeamRecord(TreeTable& table, const Writes& writes,
+                                         const WriteIndex& index, const Identity& who);
   // Whether the rules allow every write; reads, when given, receives the stored values the
   // conditions read.
   bool Allowed(TreeTable& table, const Writes& writes, const WriteIndex& index, const Identity& who,

@@ -16,6 +16,34 @@ void Metrics::Record(const std::string& route, const std::string& method, int st
   l.sum += seconds;
 }
 
+nlohmann::json Metrics::Summary(double uptime_seconds) const {
+  std::lock_guard lock(_mutex);
+  nlohmann::json routes = nlohmann::json::array();
+  for (const auto& [route, l] : _latency) {
+    std::uint64_t errors = 0;
+    for (const auto& [key, n] : _counts) {
+      if (std::get<0>(key) == route && std::get<2>(key) >= 500) errors += n;
+    }
+    double p95 = 0;
+    bool found = false;
+    for (std::size_t i = 0; i < kBuckets.size(); ++i) {
+      if (l.count > 0 && static_cast<double>(l.buckets[i]) >= 0.95 * static_cast<double>(l.count)) {
+        p95 = kBuckets[i];
+        found = true;
+        break;
+      }
+    }
+    if (!found && l.count > 0) p95 = kBuckets.back();  // beyond the last bucket: at least that
+    routes.push_back({{"route", route},
+                      {"requests", l.count},
+                      {"per_second", uptime_seconds > 0 ? l.count / uptime_seconds : 0.0},
+                      {"errors", errors},
+                      {"mean_ms", l.count > 0 ? 1000.0 * l.sum / l.count : 0.0},
+                      {"p95_ms", 1000.0 * p95}});
+  }
+  return routes;
+}
+
 std::string Metrics::Prometheus() const {
   std::lock_guard lock(_mutex);
   std::string out =

@@ -7,6 +7,8 @@
 #include <string>
 #include <tuple>
 
+#include <nlohmann/json.hpp>
+
 namespace vantrel::server {
 
 // Request counts and latencies by route, method and status, written out in the Prometheus text
@@ -15,6 +17,9 @@ class Metrics {
  public:
   void Record(const std::string& route, const std::string& method, int status, double seconds);
   std::string Prometheus() const;
+  // By route: requests, requests a second over `uptime_seconds`, server errors (5xx), mean and
+  // 95th-percentile latency in milliseconds (the percentile as the upper bound of its bucket).
+  nlohmann::json Summary(double uptime_seconds) const;
 
  private:
   static constexpr std::array<double, 12> kBuckets = {0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025,

@@ -513,7 +513,7 @@ def write_room(path, name, rows, side1, side2, entrance, exit_, start=None):
     # (`vantrel --level-file`); the run itself starts in closing room 0.
     if start is None:
         inward = {LEFT: (1, 0), RIGHT: (-1, 0), BOTTOM: (0, 1), TOP: (0, -1)}[side1]
-        start = (ox * 4 + inward[0] * 2, oy * 4 + inward[1] * 2)
+        start = (ox * 4 + inward[0], oy * 4 + inward[1])
     lv.point("Markers", "Start", round(start[0] * CELL + shift_x, 3),
              round(start[1] * CELL + shift_y, 3))
     # Raced on its own, a room finishes in its exit's doorway.

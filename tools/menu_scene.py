@@ -11,6 +11,7 @@ The object names are the ones the menu's code looks up.
 """
 import json
 import os
+import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 
@@ -232,12 +233,37 @@ def modes_board():
     ], anchor=(1, 0.5), pivot=(1, 0.5))
 
 
+def mission_badge():
+    # The day's mission at the top, beside the league board: its wins so far, or the time to the
+    # next one. Compact, so it stays clear of the next race's ribbon on every screen shape.
+    badge = obj("Mission", [rt(stretch=True), image(BOARD, sliced=True, touches=True),
+                            {"type": "Animator", "triggers": ["Pressed", "Normal", "PopAndBack"],
+                             "unscaled_time": True},
+                            {"type": "ButtonScript", "_function": [call("MissionClicked")]}], [
+        obj("Shine", [rt((0.5, 0.5), (0, 0), (180, 180)),
+                      image("Effects/ring", color="#fff3c4c0")], active=False),
+        obj("Star", [rt((0, 1), (40, -30), (46, 46)), image("UI/Race/star")]),
+        label("Title", "MISSION", 24, (0.5, 1), (18, -30), (130, 30), LIGHT, outline=2),
+        # The wins so far, or the time to the next mission: the badge's whole width.
+        label("RacesProgressText", "0/3", 30, (0.5, 0), (0, 30), (190, 40), GOLD, outline=3),
+    ], active=False)
+    hand = obj("HandClick", [rt((1, 0), (-10, -30), (100, 100)), image("Race/hint_hand"),
+                             {"type": "Animator", "controller": "HintHand"}], active=False)
+    bubble = obj("MissionExplain", [rt((0, 0), (0, -60), (540, 84), pivot=(0, 0.5)),
+                                    image(BOARD, sliced=True),
+                                    {"type": "Animator", "triggers": ["Pop"],
+                                     "unscaled_time": True}], [
+        obj("Text", [rt(stretch=True), text("", 30, "#ffffff", outline=2)])], active=False)
+    return obj("Mission", [rt((0, 1), (536, -30), (200, 100), pivot=(0, 1))],
+               [badge, hand, bubble])
+
+
 def play_panel():
     return obj("PlayPanel", [rt(stretch=True), {"type": "CanvasGroup"},
                              {"type": "Animator", "triggers": ["In"], "unscaled_time": True},
                              {"type": "PanelAlphaScript"}, {"type": "PlayMenuScript"}], [
         league_board(), chest_slots(), level_card("NextLevel"), previous_card(), modes_board(),
-        free_chests_button()])
+        free_chests_button(), mission_badge()])
 
 
 # The time-trial tab: every catalogue level as a card, and the endless run beside them.
@@ -283,14 +309,8 @@ def time_trial_panel():
                            {"type": "ScrollRect", "content": "Content", "horizontal": False}], [
             obj("Content", [rt((0.5, 1), (0, -4), (1090, height), pivot=(0.5, 1))], cards)]),
     ], extra=[{"type": "TimeTrialScript"}])
-    soon = "arrives with a later update of the game. Until then, race in the Arena!"
     # Shorter than the time-trial board by the room "MAKE A MAP" takes below it.
-    endless = board("Endless", (590, 50), (440, height - 24), [
-        title("ENDLESS", 0, 380, 48),
-        label("ComingSoon", "Coming soon", 52, (0.5, 0.5), (0, 90), (400, 80), GOLD),
-        label("Body", "The endless run " + soon, 32, (0.5, 0.5), (0, -50), (380, 200), LIGHT,
-              wrap=True, outline=2),
-    ])
+    endless = endless_board((590, 50), height - 24)
     # Any picture becomes a level of its own, raced against the clock like these.
     make_map = button("MakeMapButton", "MAKE A MAP", (590, -(height + 96) / 2 + 36), (400, 92),
                       [call("MakeMapClicked")], word_size=40)
@@ -316,26 +336,48 @@ def soon_panel(name, heading, body, done="DoneClicked", extra_children=()):
         ])], active=False)
 
 
-def ropes_panel():
-    return obj("RopesPanel", [rt(stretch=True), {"type": "CanvasGroup", "alpha": 0},
-                              {"type": "Animator", "triggers": ["In"], "unscaled_time": True},
-                              {"type": "PanelAlphaScript"}], [
-        board("Board", (0, 10), (1000, 580), [
-            title("YOUR ROPE", 54, 620),
-            obj("RopeDisplay", [rt((0.5, 0.5), (0, 110), (180, 180)),
-                                image("Rope0/rope0display", preserve_aspect=True)]),
-            label("Body", "Choosing and upgrading ropes is coming soon.", 34, (0.5, 0.5),
-                  (0, -30), (860, 60), LIGHT, outline=2),
-            button("Done", "Back", (-220, 80), (300, 100), [call("RopesDoneClicked")], look=RED,
-                   anchor=(0.5, 0), word_size=40),
-            button("RaceButton", "RACE!", (200, 80), (380, 110), [call("RopesRaceButton")],
-                   anchor=(0.5, 0), word_size=54),
-        ])], active=False)
+ENDLESS = "/Panels/TimeTrialPanel/Endless"  # the object carrying EndlessScript
+# Each endless map's pull: its gravity.
+ENDLESS_MAPS = [(1, "Normal gravity"), (2, "Low gravity"), (3, "No gravity"),
+                (4, "Heavy gravity")]
+
+
+def endless_board(pos, height):
+    """The trials tab's endless maps, one above the other: each open, locked until a prestige
+    level, or for sale; a tap races an open map and offers a map for sale."""
+    def entry(level, info, y):
+        return obj(f"EndlessLevel{level}", [
+            rt((0.5, 1), (0, y), (410, 84), pivot=(0.5, 1)),
+            image(ROW, sliced=True, touches=True),
+            {"type": "Animator", "triggers": ["Pressed", "Normal", "Highlighted"],
+             "unscaled_time": True},
+            {"type": "PlayGameButtonScript", "_game_mode": 3, "_level": level}], [
+            obj("Image", [rt((0, 0.5), (74, 0), (128, 72)), image("level2preview")]),
+            obj("Lock", [rt((0, 0.5), (74, 0), (48, 48)), image("UI/Menu/lock")], active=False),
+            label("LevelName", "", 30, (0, 1), (274, -20), (240, 36), GOLD),
+            label("Info", info, 20, (0, 1), (274, -46), (240, 24), LIGHT, outline=2),
+            label("LockText", "", 20, (0, 0.5), (274, 0), (250, 64), LIGHT, wrap=True,
+                  outline=2) | {"active": False},
+            label("Best", "", 22, (0, 0), (274, 13), (240, 24), "#ffffff", outline=2)
+            | {"active": False},
+            obj("BuyLevel", [rt((0, 0), (274, 6), (180, 40), pivot=(0.5, 0)),
+                             image(GREEN, sliced=True)], [
+                obj("Coin", [rt((0, 0.5), (28, 0), (30, 30)), image("coin_basic")]),
+                label("MoneyText", "", 24, (0, 0.5), (104, 0), (130, 34), "#ffffff"),
+            ], active=False),
+        ])
+    return board("Endless", pos, (440, height), [
+        title("ENDLESS", 0, 380, 48),
+        obj("ScrollView", [rt((0.5, 1), (0, -64), (410, height - 72), pivot=(0.5, 1))], [
+            obj("Content", [rt(stretch=True)],
+                [entry(level, info, -i * 90) for i, (level, info) in
+                 enumerate(ENDLESS_MAPS)])]),
+    ], extra=[{"type": "EndlessScript"}])
 
 
 TABS = [("ArenaButton", "PlayPanel", "Arena", "arena"),
         ("SkinsButton", "SkinsPanel", "Skins", "skins"),
-        ("RopeUpgradeButton", "UpgradeRopePanel", "Ropes", "ropes"),
+        ("RopesButton", "RopesPanel", "Ropes", "ropes"),
         ("ShopButton", "ShopPanel", "Shop", "shop"),
         ("TimeTrialButton", "TimeTrialPanel", "Trials", "timetrial"),
         ("FriendsButton", "FriendsPanel", "Friends", "friends"),
@@ -356,10 +398,14 @@ def tab_bar():
                 obj("Icon", [rt(stretch=True), image(f"UI/Menu/tab_{icon}")])]),
             obj("Text", [rt((0.5, 0), (0, 24), (156, 40)), text(word, 28, "#ffffff")]),
         ]))
-    # The rope selection before a race: a tab without a button of its own on the bar.
+    # The rope selection before a race and the celebration of an upgrade: tabs without a button
+    # of their own on the bar.
     tabs.append(obj("RopesButtonO", [rt((0.5, 0.5), (0, 0), (10, 10)),
                                      {"type": "MainButtonsScript", "_panel": "/Panels/RopesPanel"}],
                     active=False))
+    tabs.append(obj("RopeUpgradeButton", [rt((0.5, 0.5), (0, 0), (10, 10)),
+                                          {"type": "MainButtonsScript",
+                                           "_panel": "/Panels/UpgradeRopePanel"}], active=False))
     tabs.append(loot_tab())
     # The bar fades while a full-screen tab (the chest opening) is shown.
     return obj("MainButtons", [rt((0.5, 0), (0, 16), (len(TABS) * width + 20, 160),
@@ -367,19 +413,20 @@ def tab_bar():
 
 
 def panels():
+    import menu_scene_shop as shop
     soon = "arrives with a later update of the game. Until then, race in the Arena!"
     return obj("Panels", [{"type": "Canvas", "reference_resolution": [1920, 1080],
                            "sort_order": 10},
                           {"type": "MainMenuScript"}, {"type": "AudioSource", "loop": True}], [
         obj("Background", [rt(stretch=True), image("UI/Menu/backdrop")]),
         play_panel(),
-        ropes_panel(),
-        soon_panel("SkinsPanel", "SKINS", "Dressing up your racer " + soon),
-        soon_panel("UpgradeRopePanel", "ROPES", "Upgrading your ropes " + soon),
-        soon_panel("ShopPanel", "SHOP", "The shop " + soon),
+        shop.ropes_panel(),
+        shop.skins_panel(),
+        shop.upgrade_rope_panel(),
+        shop.shop_panel(),
         time_trial_panel(),
-        soon_panel("FriendsPanel", "FRIENDS", "Racing your friends " + soon),
-        soon_panel("TeamPanel", "TEAMS", "Teams and team battles " + soon),
+        menu_social.friends_panel(),
+        menu_social.team_panel(),
         loot_panel(),
         tab_bar(),
     ])
@@ -407,6 +454,9 @@ def wallet_and_buttons():
         ]),
         icon_button("SettingsButton", "UI/Menu/settings", (-580, -30), (100, 100),
                     [call("SettingsButtonClicked")], anchor=(1, 1), pivot=(1, 1)),
+        # Beside the mission badge: clear of the next race's ribbon from 4:3 to 21:9.
+        icon_button("InviteButton", "UI/Menu/invite", (744, -34), (92, 92),
+                    [call("InviteFriend")], anchor=(0, 1), pivot=(0, 1)),
         icon_button("PrestigeButton", "UI/Menu/prestige", (-700, -30), (100, 100),
                     [call("PrestigeButtonClicked")], anchor=(1, 1), pivot=(1, 1), children=[
                         obj("PrestigeLevel", [rt((1, 0), (-4, 12), (56, 44)),
@@ -640,6 +690,72 @@ def chest_dialogs():
     return unlock_chest
 
 
+def gems_line(name, y, size=56):
+    # A gem and the amount beside it, centred as a pair.
+    return obj(name + "Line", [rt((0.5, 0.5), (0, y), (420, 90))], [
+        obj("Icon", [rt((0.5, 0.5), (-80, 0), (80, 80)), image("diamond")]),
+        label(name, "500", size, (0.5, 0.5), (50, 0), (220, 80), GOLD, "Left", outline=4)])
+
+
+def reward_dialogs():
+    choose = popup("ChooseRewardMenu", (1240, 720), [
+        title("MISSION COMPLETE!", 50, 700),
+        label("Text", "Choose your reward", 36, (0.5, 1), (0, -120), (900, 50), LIGHT),
+        board("Bonus", (-290, -40), (520, 440), [
+            label("Label", "Bonus race", 40, (0.5, 1), (0, -44), (440, 50), GOLD),
+            obj("LevelPreview", [rt((0.5, 0.5), (0, 30), (440, 230)),
+                                 image("level2preview", preserve_aspect=True)]),
+            button("BonusButton", "Race for coins", (0, 54), (380, 92), [call("PrizeBonusLevel")],
+                   anchor=(0.5, 0), word_size=36),
+        ]),
+        board("Prize", (290, -40), (520, 440), [
+            label("Label", "Prize", 40, (0.5, 1), (0, -44), (440, 50), GOLD),
+            obj("CoinIcon", [rt((0.5, 0.5), (-110, 70), (84, 84)), image("coin_basic")]),
+            label("CoinsText", "1000", 50, (0.5, 0.5), (60, 70), (240, 70), "#ffffff", "Left"),
+            obj("GemIcon", [rt((0.5, 0.5), (-110, -30), (80, 80)), image("diamond")]),
+            label("GemsText", "10", 50, (0.5, 0.5), (60, -30), (240, 70), "#ffffff", "Left"),
+            button("PrizeButton", "Take prize", (0, 54), (380, 92), [call("PrizeReward")],
+                   anchor=(0.5, 0), word_size=36),
+        ]),
+    ], close="CloseChooseRewardClicked")
+    reward = popup("RewardMenu", (900, 620), [
+        title("REWARD!", 54, 520),
+        obj("RewardImageCoins", [rt((0.5, 0.5), (0, 60), (180, 180)), image("coin_basic")]),
+        obj("RewardImageGems", [rt((0.5, 0.5), (0, 60), (170, 170)), image("diamond")],
+            active=False),
+        label("Text", "", 64, (0.5, 0.5), (0, -80), (600, 80), GOLD, outline=4),
+        obj("FlySource", [rt((0.5, 0.5), (0, 60), (10, 10))]),
+        button("Collect", "Collect", (0, 60), (340, 100), [call("CollectRewardClicked")],
+               anchor=(0.5, 0), word_size=46),
+    ])
+    invite = popup("InviteFriend", (1060, 640), [
+        title("INVITE A FRIEND", 52, 640),
+        label("Text", "Send a friend your invite link. When they finish the tutorial, you both "
+              "earn:", 36, (0.5, 0.5), (0, 110), (900, 120), LIGHT, wrap=True, outline=2),
+        gems_line("EarnText", -10),
+        button("Invite", "Invite", (0, 64), (340, 100), [call("InviteFriendClicked")],
+               anchor=(0.5, 0), word_size=46),
+    ], close="InviteFriendClosed")
+    claim = popup("ClaimInviteReward", (1060, 640), [
+        title("WELCOME!", 54, 560),
+        label("MenuText", "", 38, (0.5, 0.5), (0, 110), (900, 130), LIGHT, wrap=True, outline=2),
+        gems_line("EarnText", -10),
+        button("ClaimButton", "Claim", (0, 64), (340, 100), [call("ClaimRewaredButtonClicked")],
+               anchor=(0.5, 0), word_size=46),
+        obj("Loading", [rt((0.5, 0), (0, 64), (400, 100), pivot=(0.5, 0)),
+                        text("Claiming...", 40, LIGHT)], active=False),
+    ])
+    inviter = popup("InviterReward", (1060, 600), [
+        title("FRIENDS JOINED!", 52, 640),
+        label("Text", "Friends you invited finished the tutorial. Your reward:", 36,
+              (0.5, 0.5), (0, 100), (900, 110), LIGHT, wrap=True, outline=2),
+        gems_line("EarnText", -10),
+        button("Collect", "Collect", (0, 64), (340, 100),
+               [call("InviterRewardClaimButtonClicked")], anchor=(0.5, 0), word_size=46),
+    ])
+    return choose, reward, invite, inviter, claim
+
+
 def sub_menus():
     settings = popup("SettingsMenu", (1120, 700), [
         title("SETTINGS", 54, 600),
@@ -768,7 +884,28 @@ def sub_menus():
     chests_full["children"][0]["children"].append(
         icon_button("Close", "UI/Menu/close", (-10, -10), (90, 90),
                     [call("ChestSlotsFullClose", PLAY, "PlayMenuScript")], anchor=(1, 1)))
+    buy_map = popup("BuyEndlessMap", (900, 640), [
+        title("NEW MAP", 54, 560),
+        obj("Map", [rt((0.5, 0.5), (0, 70), (400, 280))], [
+            obj("Image", [rt((0.5, 1), (0, 0), (356, 200), pivot=(0.5, 1)),
+                          image("level2preview")]),
+            label("LevelName", "", 48, (0.5, 0), (0, 10), (400, 64), GOLD),
+        ]),
+        # What it costs, in the wallet's coins.
+        obj("Price", [rt((0.5, 0), (0, 176), (300, 64))], [
+            obj("Coin", [rt((0, 0.5), (60, 0), (56, 56)), image("coin_basic")]),
+            label("MoneyText", "", 44, (0, 0.5), (180, 0), (200, 60), "#ffffff"),
+        ]),
+        button("Buy", "Buy", (0, 60), (320, 100), [call("BuyMapClicked", ENDLESS,
+                                                       "EndlessScript")],
+               anchor=(0.5, 0), word_size=44),
+    ], trigger="PopupDrop")
+    buy_map["children"][0]["children"].append(
+        icon_button("Close", "UI/Menu/close", (-10, -10), (90, 90),
+                    [call("BuyMapBackClicked", ENDLESS, "EndlessScript")], anchor=(1, 1)))
     unlock_chest = chest_dialogs()
+    choose, reward, invite, inviter, claim = reward_dialogs()
+    import menu_scene_shop as shop
     fade = obj("UIFade", [rt(stretch=True), image(color="#05060c", touches=True),
                           {"type": "CanvasGroup"},
                           {"type": "Animator", "triggers": ["UIFadeIn"], "unscaled_time": True}],
@@ -776,7 +913,8 @@ def sub_menus():
     return obj("SubMenus", [{"type": "Canvas", "reference_resolution": [1920, 1080],
                              "sort_order": 50}], [
         fade, settings, quality, change_name, feedback, credits, privacy, rate, exit_menu,
-        prestige, chests_full, unlock_chest, agree])
+        prestige, chests_full, buy_map, unlock_chest, choose, invite, inviter, claim, reward,
+        *menu_social.sub_menus(), *shop.popups(), agree])
 
 
 def navigation():
@@ -812,8 +950,11 @@ def main_canvas():
 
 
 def main():
+    import menu_scene_shop as shop
+    menu_social.write_prefabs()
     scene = {"objects": [panels(), wallet_and_buttons(), sub_menus(), navigation(),
                          main_canvas()]}
+    shop.decorate(scene)
     out = os.path.join(ROOT, "scenes", "MainMenuScene.json")
     os.makedirs(os.path.dirname(out), exist_ok=True)
     with open(out, "w") as f:
@@ -822,4 +963,6 @@ def main():
 
 
 if __name__ == "__main__":
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import menu_social  # noqa: E402 (it builds on the helpers above)
     main()

@@ -44,6 +44,10 @@ struct AutopilotOptions {
   // the rest of the level. Empty: the search starts at the start signal.
   InputScript start;
   std::function<void(const std::string&)> progress;  // a line now and then; may be empty
+  // An endless run instead (`level` is then the endless map): the course of `course_seed`,
+  // finished once `endless_rooms` rooms are passed.
+  int endless_rooms = 0;
+  std::uint32_t course_seed = 1;
 };
 
 // Race seconds between the times of any two runs one search gives (`runs` above one).

@@ -146,6 +146,8 @@ std::string CheckLevelMap(const LevelMap& map) {
 
 std::string CheckLevelSource(const AutopilotOptions& options, bool* unreadable) {
   *unreadable = false;
+  // An endless run's rooms are checked when the race builds them.
+  if (options.endless_rooms > 0) return "";
   if (!options.map_file.empty()) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(options.map_file, ec)) {

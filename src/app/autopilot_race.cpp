@@ -14,6 +14,7 @@
 #include "platform/preference_store.h"
 #include "platform/scene_manager.h"
 #include "platform/settings.h"
+#include "race/blocks_script.h"
 #include "race/game_script.h"
 #include "race/race_automation.h"
 #include "race/race_route_script.h"
@@ -86,6 +87,11 @@ bool AutopilotRace::Boot(const AutopilotOptions& options, std::string* error) {
   RaceAutomation::Options a;
   a.mode = GameData::GameMode::TimeTrial;
   a.level = options.level;
+  _endless_rooms = options.endless_rooms;
+  if (_endless_rooms > 0) {
+    a.mode = GameData::GameMode::InfinityRun;
+    a.seed = options.course_seed;
+  }
   a.level_file = options.level_file;
   a.map_file = options.map_file;
   a.input = InputScript();
@@ -118,9 +124,22 @@ AutopilotRaceState AutopilotRace::State() const {
     s.to_go =
         Vec2::Distance(race->_end_level_collider->game_object().transform().position().xy(), p);
   }
+  // An endless run has no route: what is left is the rooms still to pass, each weighed as a
+  // long room's crossing, and the way to the door of the room ahead.
+  if (const BlocksScript* blocks = race->_blocks_script; blocks && _endless_rooms > 0) {
+    constexpr float ROOM_LENGTH = 40.0f;
+    std::optional<Vec2> door = blocks->InsideNextDoor(0.3f);
+    int rooms_left = std::max(0, _endless_rooms - blocks->_score);
+    s.to_go =
+        static_cast<float>(rooms_left) * ROOM_LENGTH + (door ? Vec2::Distance(*door, p) : 0.0f);
+    s.off_route = 0.0f;
+    s.ended = rooms_left == 0;
+    // A room whose time ran out ends the line: nothing moves the player any more.
+    if (blocks->TimeUp()) s.to_go += 1e6f;
+  }
   s.race_time = race->clock()._race_time;
   s.coins = race->_total_coins_collected;
-  s.ended = race->_game_ended;
+  s.ended = s.ended || race->_game_ended;
   s.throwing = race->_throwing_rope;
   return s;
 }

@@ -55,6 +55,7 @@ class AutopilotRace {
   std::unique_ptr<App> _app;
   std::unique_ptr<RaceAutomation> _automation;
   bool _in_step = true;
+  int _endless_rooms = 0;
 };
 
 }  // namespace vantrel

@@ -107,6 +107,12 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& options)
                  "Write the race's state as JSON to this file when the run ends");
   cli.add_flag("--touch-to-continue", options.touch_to_continue,
                "After the finish, touch the result board as soon as it asks, back to the menu");
+  cli.add_option("--gif-out", options.gif_out,
+                 "At the finish, save the race's animated picture here as the share button does");
+  cli.add_option("--still-out", options.still_out,
+                 "At the finish, save the still picture of the finish here (a PNG)");
+  cli.add_option("--gif-frames-out", options.gif_frames_out,
+                 "At the finish, save the recorded frames here as PNG files (frame_000.png ...)");
   try {
     cli.parse(argc, argv);
     a.draw_headless_frames = !no_draw;

@@ -30,6 +30,9 @@ struct GameOptions {
   std::int64_t seed = -1;  // the endless run's course; -1: a new one each run
   std::string state_out;
   bool touch_to_continue = false;
+  std::string gif_out;
+  std::string still_out;
+  std::string gif_frames_out;
   bool IntoRace() const { return !race_mode.empty() || race_level >= 0 || !level_file.empty(); }
 };
 

@@ -26,6 +26,8 @@ struct CheckOptions {
   int runs = 1;             // finishing runs written: OUT, then OUT-2, OUT-3, ... slower ones
   std::string start_from;   // an input file whose first part the runs start with
   double start_part = 0.5;  // that part, of its steps
+  int endless_rooms = 0;    // an endless run on map LEVEL: pass this many rooms
+  std::uint32_t course = 1;
 };
 
 [[noreturn]] void Finish(int code) {
@@ -46,6 +48,8 @@ bool ReadLevel(const CheckOptions& o, AutopilotOptions* a, nlohmann::ordered_jso
   a->clumsiness = o.clumsiness;
   a->first_finish = o.first;
   a->runs = o.runs;
+  a->endless_rooms = o.endless_rooms;
+  a->course_seed = o.course;
   for (const std::string& pref : o.prefs) {
     std::size_t eq = pref.find('=');
     int value = 0;
@@ -190,6 +194,13 @@ void AddLevelCommands(CLI::App& cli) {
                    "How much of --start-from's steps the runs start with")
       ->capture_default_str()
       ->check(CLI::Range(0.0, 1.0));
+  check
+      ->add_option("--endless-rooms", o->endless_rooms,
+                   "An endless run on endless map LEVEL instead: a run that passes this many "
+                   "rooms of the course --course")
+      ->check(CLI::Range(1, 1000));
+  check->add_option("--course", o->course, "The endless run's course (its --seed in the game)")
+      ->capture_default_str();
   check->add_option("--pref", o->prefs,
                     "KEY=NUMBER: a preference of the player before the race (CurrentRope=2)");
   check->callback([o] { Finish(LevelCheck(*o)); });

@@ -1,8 +1,11 @@
 // vantrel-tool: utilities for players, level makers and operators.
 #include <CLI/CLI.hpp>
 
+#include "app/tool_analytics.h"
+#include "app/tool_gif.h"
 #include "app/tool_level.h"
 #include "app/tool_map.h"
+#include "app/tool_notifications.h"
 #include "app/tool_prefs.h"
 #include "app/tool_replay.h"
 #include "app/tool_seed.h"
@@ -35,6 +38,9 @@ int main(int argc, char** argv) {
   AddMapCommands(cli);
   AddLevelCommands(cli);
   AddSeedCommands(cli);
+  AddGifCommands(cli);
+  AddAnalyticsCommands(cli);
+  AddNotificationCommands(cli);
 
   CLI11_PARSE(cli, argc, argv);
   if (dump->parsed()) return PrefsDump(data_dir);

@@ -58,6 +58,9 @@ std::unique_ptr<vantrel::RaceAutomation> MakeAutomation(vantrel::App& app,
   a.state_out = options.state_out;
   if (options.seed >= 0) a.seed = static_cast<std::uint32_t>(options.seed);
   a.touch_to_continue = options.touch_to_continue;
+  a.gif_out = options.gif_out;
+  a.still_out = options.still_out;
+  a.gif_frames_out = options.gif_frames_out;
   return std::make_unique<RaceAutomation>(app, std::move(a));
 }
 
@@ -86,7 +89,8 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<RaceAutomation> automation;
   if (options.IntoRace() || !options.input.empty() || !options.state_out.empty() ||
-      options.race_steps >= 0 || options.touch_to_continue) {
+      options.race_steps >= 0 || options.touch_to_continue || !options.gif_out.empty() ||
+      !options.still_out.empty() || !options.gif_frames_out.empty()) {
     int exit_code = 0;
     automation = MakeAutomation(app, options, &exit_code);
     if (!automation) return exit_code;

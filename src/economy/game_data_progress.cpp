@@ -6,6 +6,7 @@
 
 #include "economy/gameplay_data.h"
 #include "platform/app.h"
+#include "shell/elo_rating.h"
 #include "shell/game_data.h"
 #include "shell/preference_keys.h"
 
@@ -61,13 +62,7 @@ int GameData::GetEloRatingUpdate(const PreferenceStore& prefs, float win_rate, i
 }
 
 int GameData::EloRatingUpdate(float win_rate, int my_rating, int opponent_rating, int K) {
-  // Opponents' ratings come from other players' records: a difference too large for a float
-  // power (or for an int) must still give the limit of the formula, not a NaN.
-  float difference =
-      static_cast<float>(static_cast<std::int64_t>(my_rating) - opponent_rating) / ELO_SCALE;
-  float a = static_cast<float>(std::pow(10.0, static_cast<double>(difference)));
-  float expected = std::isinf(a) ? 1.0f : a / (a + 1.0f);
-  return static_cast<int>((win_rate - expected) * static_cast<float>(K));
+  return EloChange(win_rate, my_rating, opponent_rating, K);
 }
 
 int GameData::LeaguePrestigeLevelBonus(int league) {

@@ -75,7 +75,11 @@ std::string SkinData::CharacterAnimation(int skin_number) {
 }
 
 std::string SkinData::HandPicture(int hand_number) {
-  return "Hands/hands" + std::to_string(hand_number);
+  return "Hands/hands" + std::to_string(HandPictureNumber(hand_number));
+}
+
+int SkinData::HandPictureNumber(int hand_number) {
+  return hand_number < 2 || hand_number > 6 ? 4 : hand_number;
 }
 
 }  // namespace vantrel

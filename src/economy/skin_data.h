@@ -14,6 +14,9 @@ class SkinData {
  public:
   using SkinType = vantrel::SkinType;
 
+  // The look every new player starts in, given at every start.
+  static constexpr int STARTING_SKIN = 10;
+
   int skin = 0;
   int hand = 0;
 
@@ -52,6 +55,9 @@ class SkinData {
   static std::string CharacterPicture(int skin_number);    // still picture
   static std::string CharacterAnimation(int skin_number);  // animation set
   static std::string HandPicture(int hand_number);
+  // The hand picture a hand is drawn with: hands without a picture of their own (0, 1 and 7 on)
+  // wear the plain glove of hand 4.
+  static int HandPictureNumber(int hand_number);
 };
 
 }  // namespace vantrel

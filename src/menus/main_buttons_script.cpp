@@ -1,8 +1,12 @@
 #include "menus/main_buttons_script.h"
 
+#include "menus/endless_script.h"
+#include "menus/friends_panel_script.h"
 #include "menus/loot_menu_script.h"
 #include "menus/main_menu_script.h"
 #include "menus/play_menu_script.h"
+#include "menus/tab_panel.h"
+#include "menus/team_panel_script.h"
 #include "platform/animation/animator.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
@@ -72,13 +76,28 @@ void MainButtonsScript::Pressed(bool first_press) {
   const std::string& name = game_object().name();
   // Written only when it changes, so a fresh install stores nothing for the default tab.
   PreferenceStore& prefs = app().prefs();
-  if (name != "RopesButtonO" && name != "LootButton" && name != "RopeUpgradeButton" &&
+  // The rope screens are never the tab to come back to: their Back returns to that tab.
+  if (name != "RopesButtonO" && name != "RopesButton" && name != "LootButton" &&
+      name != "RopeUpgradeButton" &&
       prefs.GetString(PrefKeys::LAST_PANEL_BUTTON, std::string(PrefDefaults::LAST_PANEL_BUTTON)) !=
           name) {
     prefs.SetString(PrefKeys::LAST_PANEL_BUTTON, name);
   }
   if (auto* play = _panel ? _panel->GetComponent<PlayMenuScript>() : nullptr) play->Run();
+  if (_panel) {
+    for (const auto& component : _panel->components()) {
+      if (auto* tab = dynamic_cast<ITabPanel*>(component.get())) tab->Run();
+    }
+  }
   if (auto* loot = _panel ? _panel->GetComponent<LootMenuScript>() : nullptr) loot->Run();
+  // The friends and teams tabs carry their scripts on the panel's board.
+  GameObject* board = _panel ? _panel->FindChild("Board") : nullptr;
+  if (board && board->GetComponent<FriendsPanelScript>()) FriendsPanelScript::Run();
+  if (board && board->GetComponent<TeamPanelScript>()) TeamPanelScript::Run();
+  // The endless maps are one board of the trials tab.
+  if (auto* endless = _panel ? _panel->GetComponentInChildren<EndlessScript>() : nullptr) {
+    endless->Run();
+  }
 }
 
 // "Pressed" lets another button open this tab, as a tap on it does.

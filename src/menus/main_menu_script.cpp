@@ -5,6 +5,8 @@
 #include "maps/level_map.h"
 #include "menus/main_buttons_script.h"
 #include "menus/play_menu_script.h"
+#include "menus/shop_panel_script.h"
+#include "menus/wallet_feedback.h"
 #include "online/server_data.h"
 #include "platform/animation/animator.h"
 #include "platform/app.h"
@@ -144,6 +146,10 @@ void MainMenuScript::Start() {
     if (g && g->_server_data) g->_server_data->UpdateUserData();
   }
   ShowName();
+  if (g) {
+    g->SendNotifications();
+    g->CheckRetention();
+  }
   if (!prefs.HasKey(PrefKeys::UPDATED_USER_DATA) && g && g->_server_data) {
     g->_server_data->UpdateUserData();
   }
@@ -161,9 +167,16 @@ void MainMenuScript::Start() {
     SetText("MainMenuButtons/PrestigeButton/PrestigeLevel",
             std::to_string(GameData::TotalPrestigeLevel(prefs)));
   }
+  // The inviter's claims, counted on the backend.
+  if (prefs.HasKey(PrefKeys::PLID)) StartRoutine(InviterRewardCR(), "InviterRewardCR");
   // The mission state the menu started with.
   _mission_state = prefs.GetInt(PrefKeys::MISSION_STATE, 0);
   if (g) g->_previous_mission_state = _mission_state;
+  // A reward the dialog had not finished paying when the game stopped.
+  SetWaitingReward(prefs.GetInt(PrefKeys::REWARD_WAITING_COINS, 0),
+                   prefs.GetInt(PrefKeys::REWARD_WAITING_GEMS, 0));
+  RewardPlayer();
+  if (g) g->RecordFirstTime();
   // The menu music, once the fade-in and any ad are over.
   StartRoutine(MusicRoutine(), "MusicRoutine");
   _old_prestige_boost = GameData::PrestigeBoost(prefs);
@@ -182,8 +195,9 @@ void MainMenuScript::HandleSubMenus() {
   if (prefs.GetInt(GameData::PRIVACY_POLICY_AGREED_STRING, 0) == 0) {
     OpenPopup("PrivacyPolicyAgree", "Pop", false);
   }
-  // The invite claim, rate prompt and invite dialogs come with their features; the name dialog
-  // waits for the privacy dialog (it opens when that closes).
+  // An invited player who finished the tutorial claims the invite reward, whatever else is open.
+  OpenClaimInviteDialog();
+  // The name dialog waits for the privacy dialog (it opens when that closes).
   if (prefs.GetInt(PrefKeys::CHANGED_NAME, 0) == 0 && !AnyPopupOpen()) {
     ChangeNameButtonClicked();
   }
@@ -193,6 +207,7 @@ void MainMenuScript::HandleSubMenus() {
     prefs.SetInt(PrefKeys::ALREADY_RATED, 1);
     OpenPopup("RateUs", "PopupDrop", false);
   }
+  OpenInviterDialogs();
   if (g && !g->IsGifRecordingSupported()) {
     if (GameObject* gif = Find(std::string(QUALITY) + "RecordGifButton")) gif->SetActive(false);
   }
@@ -248,6 +263,8 @@ void MainMenuScript::Update() {
     }
     SetText("SubMenus/PrestigeMenu/Board/BoostText", text);
   }
+  // A rewarded ad watched to its end is paid here, once.
+  CheckForReward();
   // A boost bought or run out: the prestige button shows it.
   int boost = GameData::PrestigeBoost(prefs);
   if (boost != _old_prestige_boost) {
@@ -262,6 +279,14 @@ void MainMenuScript::Update() {
   // Back (Escape on a keyboard, Start on a gamepad).
   Input& input = app().input();
   if (input.GetKeyDown(Key::Escape) || input.GetKeyDown(Key::Back)) BackKey();
+  // An invite link just made is kept and shared.
+  if (_invite_friend_link_created) {
+    _invite_friend_link_created = false;
+    prefs.SetString(PrefKeys::INVITE_FRIEND_LINK, _invite_friend_link);
+    SendInviteFriend(_invite_friend_link);
+  }
+  UpdateMission();
+  if (GameData* g = GameData::game_data) g->RecordFirstTime();
 }
 
 void MainMenuScript::FadeMainButtons() {
@@ -684,6 +709,8 @@ void MainMenuScript::UpdatePrestige() {
           std::to_string(GameData::PrestigeBoost(prefs)));
   SetText("SubMenus/PrestigeMenu/Board/TotalPrestigeLevel", total);
   SetText("MainMenuButtons/PrestigeButton/PrestigeLevel", total);
+  // The shop's coin packs grow with the prestige level.
+  ShopPanelScript::RunShop();
   if (GameObject* picture = Find("SubMenus/PrestigeMenu/Board/League")) {
     if (auto* image = picture->GetComponent<UIImage>())
       image->sprite = GameData::LeagueAsset(league);
@@ -703,6 +730,8 @@ void MainMenuScript::BuyPrestigeCoinsClicked() {
   PreferenceStore& prefs = app().prefs();
   GameData* g = GameData::game_data;
   if (GameData::PrestigeValue(prefs) > 0 && GameData::BuyPrestige(prefs)) {
+    // The coins paid and the level bought reach the disk together, at once.
+    prefs.Save();
     UpdatePrestige();
     if (auto* s = Sounds()) s->Purchase();
     Trigger("MainMenuButtons/PrestigeButton", "PopAndBack");
@@ -714,19 +743,28 @@ void MainMenuScript::BuyPrestigeCoinsClicked() {
     }
     return;
   }
-  if (auto* s = Sounds()) s->Error();
-  Trigger("MainMenuButtons/Money/buy_more_image1", "PopAndBack");
+  NotEnoughFunds(app(), Currency::Coins);
 }
 
 void MainMenuScript::BuyPrestigeAdClicked() {
-  // Rewarded ads arrive with the ads service; the button says so meanwhile.
+  GameData* g = GameData::game_data;
   PopupSound();
-  if (GameData::game_data) GameData::game_data->OpenDialogBox("No video ad is ready yet.", true);
+  // Its reward arrives through the ad reward check; the amounts stay as they are.
+  if (g && !g->_running_reward_ad) g->ShowRewardAd();
 }
 
 void MainMenuScript::FriendsClicked() {
   SelectTab("TeamButton", false);
   ClosePopup("SettingsMenu", false);
+}
+
+void MainMenuScript::ClickedCreateTeamMenu() {
+  GameObject* dialog = OpenPopup("CreateTeam", "PopupDrop", true);
+  if (!dialog) return;
+  if (GameObject* loading = dialog->Find("Board/Loading")) loading->SetActive(false);
+  if (GameObject* cost = dialog->Find("Board/CreateButton/CostText")) {
+    if (auto* t = cost->GetComponent<Text>()) t->text = "50";
+  }
 }
 
 void MainMenuScript::RopesDoneClicked() {
@@ -777,10 +815,21 @@ VANTREL_REGISTER_COMPONENT(MainMenuScript, [](auto& t) {
       .Method("BuyPrestigeCoinsClicked", &MainMenuScript::BuyPrestigeCoinsClicked)
       .Method("BuyPrestigeAdClicked", &MainMenuScript::BuyPrestigeAdClicked)
       .Method("FriendsClicked", &MainMenuScript::FriendsClicked)
+      .Method("ClickedCreateTeamMenu", &MainMenuScript::ClickedCreateTeamMenu)
       .Method("RopesDoneClicked", &MainMenuScript::RopesDoneClicked)
       .Method("DoneClicked", &MainMenuScript::DoneClicked)
       .Method("RopesRaceButton", &MainMenuScript::RopesRaceButton)
       .Method("BonusRaceClicked", &MainMenuScript::BonusRaceClicked)
+      .Method("MissionClicked", &MainMenuScript::MissionClicked)
+      .Method("PrizeBonusLevel", &MainMenuScript::PrizeBonusLevel)
+      .Method("PrizeReward", &MainMenuScript::PrizeReward)
+      .Method("CloseChooseRewardClicked", &MainMenuScript::CloseChooseRewardClicked)
+      .Method("CollectRewardClicked", &MainMenuScript::CollectRewardClicked)
+      .Method("InviteFriend", &MainMenuScript::InviteFriend)
+      .Method("InviteFriendClosed", &MainMenuScript::InviteFriendClosed)
+      .Method("InviteFriendClicked", &MainMenuScript::InviteFriendClicked)
+      .Method("ClaimRewaredButtonClicked", &MainMenuScript::ClaimRewaredButtonClicked)
+      .Method("InviterRewardClaimButtonClicked", &MainMenuScript::InviterRewardClaimButtonClicked)
       .Method("MakeMapClicked", &MainMenuScript::MakeMapClicked)
       .Method("FadeInEnd", &MainMenuScript::FadeInEnd)
       .Method("NextLevelAnimationEnd", &MainMenuScript::NextLevelAnimationEnd);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/game_object.h"
 #include "platform/vec2.h"
 
 namespace vantrel {
@@ -52,6 +54,12 @@ class MainMenuScript : public Component {
   bool _fade_in_ended = false;
   int _world_sorting_order = 100;
   int _mission_state = 0;
+  // The reward dialog's waiting amounts (kept in the preference store too until collected).
+  int _reward_player_coins = 0;
+  int _reward_player_gems = 0;
+  // A short invite link that has just arrived, taken on the next frame.
+  bool _invite_friend_link_created = false;
+  std::string _invite_friend_link;
 
   // The menu music, on this object.
   AudioSource* _music = nullptr;
@@ -73,6 +81,8 @@ class MainMenuScript : public Component {
   // are already stored; the wallet display catches up as the icons land.
   void FlyCoins(Vec2 screen_from, int total_coins);
   void FlyGems(Vec2 screen_from, int total_gems);
+  // The same from the centre of the menu's object at `path` (a dialog's picture of the reward).
+  void FlyFrom(std::string_view path, int total_coins, int total_gems);
 
   static std::string LevelPreviewAssetString(int level);
   static std::string EndlessLevelPreviewAssetString(int level);
@@ -84,6 +94,14 @@ class MainMenuScript : public Component {
   static float BarFill(float progress) { return progress * 0.79999995f + 0.1f; }
   // The tab icons' scale for a screen shape: 1 at 4:3, growing to 1.3 on wide screens.
   static float TabIconScale(float width, float height);
+
+  // A component of the menu scene's object at `path`, also while the object is inactive (and so
+  // before its Awake has run).
+  template <class T>
+  static T* MenuComponent(std::string_view path) {
+    GameObject* o = _main_menu ? _main_menu->Find(path) : nullptr;
+    return o ? o->template GetComponent<T>() : nullptr;
+  }
 
   // Popups under "SubMenus/": open with the trigger ("Pop" or "PopupDrop") and UIFade.
   GameObject* OpenPopup(std::string_view name, std::string_view trigger, bool sound);
@@ -128,11 +146,40 @@ class MainMenuScript : public Component {
   void BuyPrestigeCoinsClicked();
   void BuyPrestigeAdClicked();
   void FriendsClicked();
+  // The create-team dialog, with its price.
+  void ClickedCreateTeamMenu();
   void RopesDoneClicked();
   void DoneClicked();  // the Done buttons of the skins, shop, friends and time-trial tabs
   void BonusRaceClicked();
   // The map editor, offering the player's pictures.
   void MakeMapClicked();
+
+  // Missions, rewards and invites (main_menu_missions.cpp, main_menu_invites.cpp).
+  static constexpr int MISSION_PRIZE_GEMS = 10;
+  static constexpr int DAILY_AD_GEMS = 10;
+  static constexpr double INVITE_CLAIM_TIMEOUT = 10.0;
+  static constexpr double INVITER_QUERY_TIMEOUT = 15.0;
+  void UpdateMission();
+  void MissionClicked();
+  static int RandomBonusLevel();
+  void PrizeBonusLevel();
+  void PrizeReward();
+  void CloseChooseRewardClicked();
+  void RewardPlayer();
+  void CollectRewardClicked();
+  void CheckForReward();
+  // An earned rewarded ad's payout of boost and, first thing on a server day, gems: the gems
+  // it pays. `server_time` 0 means unknown; `now` is device time.
+  static int PrestigeReward(PreferenceStore& prefs, std::int32_t server_time, std::int64_t now);
+  void PrestigeReward();
+  void InviteFriend();
+  void InviteFriendClosed();
+  void InviteFriendClicked();
+  void SendInviteFriend(const std::string& link);
+  void ClaimRewaredButtonClicked();
+  void InviterRewardClaimButtonClicked();
+  // The number of claim records in the backend's answer, or -1 when it cannot be counted.
+  static int ParseRewardDB(const std::string& response);
 
   // Redraws every settings switch and the quality summary.
   void UpdateCheckboxes();
@@ -155,6 +202,13 @@ class MainMenuScript : public Component {
   void BackKey();
   void FadeMainButtons();
   Routine MusicRoutine();
+  void NewMission(int today);
+  void SetWaitingReward(int coins, int gems);
+  void OpenClaimInviteDialog();
+  void OpenInviterDialogs();
+  Routine ClaimRewardCR();
+  Routine InviterRewardCR();
+  Routine RegisterInviteId(std::string id);
   Routine LeagueAnimationRoutine(bool disable_animation);
   Routine FlyLootbox(int slot);
   void FlyTrophies();

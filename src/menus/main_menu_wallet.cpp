@@ -26,6 +26,17 @@ void MainMenuScript::FlyGems(Vec2 screen_from, int total_gems) {
            total_gems);
 }
 
+void MainMenuScript::FlyFrom(std::string_view path, int total_coins, int total_gems) {
+  GameObject* from = Find(path);
+  auto* rect = from ? from->GetComponent<RectTransform>() : nullptr;
+  if (!rect) {
+    MoneyScript::UpdateMoney();
+    return;
+  }
+  if (total_coins > 0) FlyCoins(rect->ScreenCenter(), total_coins);
+  if (total_gems > 0) FlyGems(rect->ScreenCenter(), total_gems);
+}
+
 void MainMenuScript::FlyBurst(std::string_view pool, std::string_view target, Vec2 screen_from,
                               int coins, int gems) {
   GameObject* layer = Find(pool);

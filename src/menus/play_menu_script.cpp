@@ -1,5 +1,6 @@
 #include "menus/play_menu_script.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "economy/gameplay_data.h"
@@ -7,6 +8,7 @@
 #include "economy/ropes_data.h"
 #include "economy/skin_data.h"
 #include "maps/level_map.h"
+#include "menus/endless_script.h"
 #include "menus/main_menu_script.h"
 #include "menus/token_bar_script.h"
 #include "menus/unlock_chest_sub_menu_script.h"
@@ -121,8 +123,6 @@ void PlayMenuScript::Run() {
           RopesData::RopeTokensNextLevel(rope, RopesData::RopeLevel(prefs, rope)));
     }
   }
-  // The rope choice before a race shows the same rope.
-  SetSprite(app().scenes().active_scene().Find("Panels/RopesPanel/Board/RopeDisplay"), rope_sprite);
 }
 
 void PlayMenuScript::UpdatePreviousLevel(int previous_level) {
@@ -347,6 +347,41 @@ void PlayGameButtonScript::OnPointerClick(PointerEventData&) {
   MainMenuScript* menu = MainMenuScript::_main_menu;
   if (!g || !menu) return;
   PreferenceStore& prefs = app().prefs();
+  // An endless map not bought yet: locked below its prestige level, else offered for coins.
+  if (_game_mode == GameData::GameMode::InfinityRun && !EndlessScript::Owned(prefs, _level)) {
+    if (EndlessScript::Locked(prefs, _level)) {
+      Sound(&GameAudioScript::Error);
+      if (GameObject* prestige =
+              app().scenes().active_scene().Find("MainMenuButtons/PrestigeButton")) {
+        if (GameObject* bar = prestige->parent()) prestige->SetSiblingIndex(bar->child_count() - 1);
+        if (auto* a = prestige->GetComponent<Animator>()) a->SetTrigger("PopAndBack");
+      }
+      return;
+    }
+    if (EndlessScript* endless = EndlessScript::_endless_script) endless->_level = _level;
+    GameObject* dialog = menu->OpenPopup("BuyEndlessMap", "PopupDrop", true);
+    if (!dialog) return;
+    if (GameObject* image = dialog->Find("Board/Map/Image")) {
+      if (auto* picture = image->GetComponent<UIImage>()) {
+        picture->sprite = MainMenuScript::EndlessLevelPreviewAssetString(_level);
+      }
+    }
+    if (GameObject* price = dialog->Find("Board/Price/MoneyText")) {
+      if (auto* t = price->GetComponent<Text>()) {
+        t->text = GameData::IntToString(
+            GameplayData::EndlessLevelPrice[static_cast<std::size_t>(std::clamp(
+                _level, 0, static_cast<int>(GameplayData::EndlessLevelPrice.size()) - 1))],
+            true);
+      }
+    }
+    if (GameObject* name = dialog->Find("Board/Map/LevelName")) {
+      if (auto* t = name->GetComponent<Text>()) {
+        t->text = std::string(GameplayData::EndlessLevelName[static_cast<std::size_t>(
+            std::clamp(_level, 0, static_cast<int>(GameplayData::EndlessLevelName.size()) - 1))]);
+      }
+    }
+    return;
+  }
   if (_game_mode != GameData::GameMode::InfinityRun &&
       prefs.GetInt(PrefKeys::LEAGUE, PrefDefaults::LEAGUE) <
           GameData::LevelLeagueRequired(_level)) {

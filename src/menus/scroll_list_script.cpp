@@ -14,7 +14,11 @@ void ScrollListRowData::FillRow(GameObject& row) const {
 }
 
 void ScrollListScript::Awake() {
-  _rows.clear();
+  FindTemplates();
+}
+
+void ScrollListScript::FindTemplates() {
+  if (_content_transform) return;
   GameObject* content = game_object().Find("Viewport/Content");
   if (!content) return;
   _content_transform = content->GetComponent<RectTransform>();
@@ -31,6 +35,8 @@ void ScrollListScript::Awake() {
 }
 
 void ScrollListScript::UpdateRows(const std::vector<const ScrollListRowData*>& records) {
+  // A list may be filled while it is still hidden, before it ever woke up.
+  FindTemplates();
   if (!_content_transform || !_first_row || !_second_row) return;
   GameObject& content = _content_transform->game_object();
   SceneFiles files(app().asset_roots());

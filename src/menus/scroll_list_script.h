@@ -41,6 +41,9 @@ class ScrollListScript : public Component {
 
  protected:
   void Awake() override;
+
+ private:
+  void FindTemplates();
 };
 
 }  // namespace vantrel

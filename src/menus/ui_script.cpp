@@ -1,5 +1,7 @@
 #include "menus/ui_script.h"
 
+#include "menus/button_script.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -8,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "menus/main_menu_script.h"
+#include "platform/ads/ad_service.h"
 #include "platform/app.h"
 #include "platform/files.h"
 #include "platform/game_object.h"
@@ -21,6 +24,7 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
+#include "shell/game_data.h"
 
 namespace vantrel {
 
@@ -117,6 +121,11 @@ bool TakesTaps(const GameObject& object) {
       if (s->IsInteractable()) return true;
       continue;
     }
+    // A greyed-out button of the game takes no taps.
+    if (auto* b = dynamic_cast<const ButtonScript*>(c.get())) {
+      if (b->_interactable) return true;
+      continue;
+    }
     if (dynamic_cast<const IPointerClickHandler*>(c.get())) return true;
   }
   return false;
@@ -209,6 +218,10 @@ std::optional<UiScript> UiScript::Parse(std::string_view text, std::string* erro
       if (w.size() == 3 && (!ParseInt(w[2], &c.frames) || c.frames < 1)) {
         return bad("expected 'key KEY [FRAMES]' with FRAMES 1 or more");
       }
+    } else if (verb == "type") {
+      c.kind = UiCommand::Kind::Type;
+      c.text = Rest(line, verb);
+      if (c.text.empty()) return bad("expected 'type TEXT'");
     } else if (verb == "screenshot" || verb == "dump" || verb == "prefs") {
       c.kind = verb == "screenshot" ? UiCommand::Kind::Screenshot
                : verb == "dump"     ? UiCommand::Kind::Dump
@@ -331,6 +344,18 @@ nlohmann::json Dump(App& app) {
   out["popups"] = popups;
   MainMenuScript* menu = MainMenuScript::_main_menu;
   out["panel"] = menu && menu->_current_panel ? json(menu->_current_panel->name()) : json(nullptr);
+  // An ad in the way: the curtain while one loads (with its text), and the ad itself.
+  json ad = nullptr;
+  if (GameData* g = GameData::game_data) {
+    GameObject* curtain = g->_interstitial_ad_transform;
+    if (curtain && curtain->active_self()) {
+      GameObject* line = curtain->FindChild("Text");
+      Text* t = line ? line->GetComponent<Text>() : nullptr;
+      ad["curtain"] = t ? t->text : std::string();
+    }
+    if (g->_ad_service && g->_ad_service->IsShowingAd()) ad["showing"] = true;
+  }
+  out["ad"] = ad;
   json visible = json::array();
   for (const Entry& e : VisibleObjects(app)) {
     json o;
@@ -470,7 +495,18 @@ bool UiScriptRunner::Step(App& app, const UiCommand& c) {
         return false;
       }
       return _frame > c.frames;
+    case K::Type:
+      if (_frame == 0) {
+        app.input().Queue(InputEvent::TextTyped(c.text));
+        return false;
+      }
+      return true;
     case K::Screenshot: {
+      // A run that draws no frames draws this one for the picture, and reads it next frame.
+      if (_frame == 0 && !app.renderer().draws_every_frame(app)) {
+        app.renderer().DrawThisFrame();
+        return false;
+      }
       std::string error;
       auto image = app.renderer().ReadScreen(&error);
       if (!image || !Renderer::SavePng(*image, c.text, &error)) {

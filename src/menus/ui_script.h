@@ -34,12 +34,13 @@ class GameObject;
 //                           reference screen, origin top-left (scaled to the real screen)
 //   drag X1,Y1 X2,Y2 FRAMES a finger from one point to the other over FRAMES frames
 //   key KEY [FRAMES]        an SDL key name (Escape, Return, Space, Left, ...) held FRAMES frames
+//   type TEXT               types the rest of the line into the focused field (tap it first)
 //   screenshot FILE         the current frame as PNG
 //   dump FILE               JSON: scene, popups, panel and every visible interface object
 //   prefs FILE              the preference store as JSON
 //   quit                    ends the game with exit code 0
 struct UiCommand {
-  enum class Kind { Wait, WaitFor, Tap, TapAt, Drag, Key, Screenshot, Dump, Prefs, Quit };
+  enum class Kind { Wait, WaitFor, Tap, TapAt, Drag, Key, Type, Screenshot, Dump, Prefs, Quit };
   Kind kind = Kind::Wait;
   int line = 0;      // 1-based line of the script
   std::string text;  // the name awaited or tapped, or the file written

@@ -193,6 +193,8 @@ void UnlockChestSubMenuScript::CloseClicked() {
 }
 
 void UnlockChestSubMenuScript::OpenChest(App& app, LootBoxData::LootBoxType type) {
+  // The slot has changed: the reminders follow it.
+  if (GameData* g = GameData::game_data) g->SendNotifications();
   RefreshSlots();
   if (LootMenuScript::_loot_panel) {
     LootMenuScript::_loot_panel->OpenLootBox(type, true);

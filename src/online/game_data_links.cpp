@@ -8,7 +8,10 @@
 #include "platform/app.h"
 #include "platform/log.h"
 #include "platform/net/url.h"
+#include "platform/system_services.h"
+#include "shell/game_audio_script.h"
 #include "shell/game_data.h"
+#include "shell/game_settings.h"
 #include "shell/preference_keys.h"
 
 namespace vantrel {
@@ -78,11 +81,42 @@ void GameData::OnDynamicLink(const std::string& link) {
       Log::Line("UserID Not ready");
       return;
     }
-    if (user_id != me) {
-      StartRoutine(MakeFriends(me, user_id), "MakeFriends");
-      StartRoutine(MakeFriends(user_id, me), "MakeFriends");
+    if (user_id == me) {
+      OpenDialogBox("That is your own friendship link: send it to a friend!", true);
+      return;
     }
+    StartRoutine(AddFriendFromLink(user_id), "AddFriendFromLink");
   }
+}
+
+Routine GameData::AddFriendFromLink(std::string user_id) {
+  // A link may name nobody (mistyped, or made up): the friend must have a profile.
+  std::shared_ptr<PendingHttp> get;
+  try {
+    get = _server_data->RestGet(
+        _server_data->_database_reference.Child("users").ChildKey(user_id).Child("user_data"));
+  } catch (const std::exception&) {
+    OpenDialogBox("That friendship link names no player", true);
+    co_return;
+  }
+  co_await WaitUntilTrue(get->done);
+  const HttpResponse& r = get->response;
+  if (!r.ok()) {
+    Log::Line("Friend profile read failed: " + r.error);
+    OpenDialogBox("Could not reach the server to add your friend, please try again later", true);
+    co_return;
+  }
+  std::optional<UserData> profile = RecordFromJsonText<UserData>(r.body);
+  if (!profile) {
+    Log::Line("Friendship link names no player: " + user_id);
+    OpenDialogBox("That friendship link names no player", true);
+    co_return;
+  }
+  std::string me = UserID();
+  StartRoutine(MakeFriends(me, user_id), "MakeFriends");
+  StartRoutine(MakeFriends(user_id, me), "MakeFriends");
+  _server_data->ForgetFriendsData();
+  OpenDialogBox("You and " + profile->name + " are friends now!", false);
 }
 
 Routine GameData::WaitForSharedRun(int level, std::string replay_name) {
@@ -120,6 +154,53 @@ Routine GameData::MakeFriends(std::string friend1, std::string friend2) {
     Log::Line("MakeFriends upload Error=" + r.error + ", text=" + r.body);
   } else {
     Log::Line("MakeFriends Database updated");
+  }
+}
+
+void GameData::SendFriendLink() {
+  if (_building_friend_link) return;
+  std::string me = UserID();
+  if (me.empty() || !_server_data->connected()) {
+    OpenDialogBox("Not connected to the server, please try again later", true);
+    return;
+  }
+  if (_audio_script) _audio_script->Popup();
+  _building_friend_link = true;
+  _add_friends_link.clear();
+  ShortLinkOptions options;
+  options.domain_uri_prefix = app().settings().Get(GameSettings::LINK_DOMAIN);
+  options.android_package = ANDROID_PACKAGE();
+  options.ios_bundle_id = IOS_BUNDLE_ID();
+  _server_data->Links().GetShortLinkAsync(
+      DeepLink("?user_id=" + UrlEscape(me)), options, [this](ShortLinkResult r) {
+        if (!r.ok) {
+          _add_friends_link = "error";
+          Log::Line("GetShortLinkAsync encountered an error: " + r.error);
+          return;
+        }
+        _add_friends_link = r.short_link;
+        Log::Line("Generated short link " + r.short_link);
+      });
+  StartRoutine(WaitForFriendLink(), "WaitForFriendLink");
+}
+
+Routine GameData::WaitForFriendLink() {
+  struct Building {
+    bool& flag;
+    ~Building() { flag = false; }
+  } building{_building_friend_link};
+  double until = app().time().time + FRIEND_LINK_WAIT_SECONDS;
+  while (_add_friends_link.empty() && app().time().time < until)
+    co_await NextFrame();
+  if (_add_friends_link.empty() || _add_friends_link == "error") co_return;
+  // The desktop's share sheet is the clipboard.
+  std::string message = "Let's Vantrel! " + _add_friends_link;
+  if (app().system().CopyToClipboard(message)) {
+    OpenDialogBox("Your friendship link is copied:\n" + _add_friends_link +
+                      "\nSend it to a friend; opening it makes you friends.",
+                  false);
+  } else {
+    OpenDialogBox("Send this link to a friend:\n" + _add_friends_link, false);
   }
 }
 

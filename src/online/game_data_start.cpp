@@ -1,8 +1,10 @@
 // The game-wide state's start-up. GameData owns the backend client and the opponent fetcher,
 // so it is made and started here, above both; the shell below knows them only by name.
+#include "economy/economy_prefs.h"
 #include "economy/ropes_data.h"
 #include "online/get_replays.h"
 #include "online/server_data.h"
+#include "platform/ads/ad_service.h"
 #include "platform/app.h"
 #include "platform/audio/sound_pool.h"
 #include "platform/game_object.h"
@@ -54,6 +56,7 @@ void GameData::Awake() {
 
   HanldeOldRopeSystem();
   FirstRunDefaults();
+  EconomyPrefs::Clamp(app().prefs());
 
   StartBackend();
   InitAds();

@@ -42,6 +42,15 @@ Routine GameData::UploadReplay(GameMode game_mode, std::shared_ptr<ReplayRecorde
   record.number_of_frames = run._number_of_frames;
   record.uid = UserID();
   _upload_replay_challenge_name = _challenge_name;
+  // A challenge race started without the friends panel (from the command line) races today's.
+  if (game_mode == Mode::ChallengeFriends && _upload_replay_challenge_name.empty()) {
+    if (ServerTime() == 0) {
+      Log::Line("Upload: no server time, so no challenge to store the run under");
+      co_return;
+    }
+    _upload_replay_challenge_name =
+        ChallengePeriods::DailyName(ChallengePeriods::Day(ServerTime()));
+  }
   _upload_replay_challenge_data = ChallengeData{run._replay_time, record.file_name};
   _upload_team_battle_replay_db = TeamBattleReplay{run._replay_time, record.file_name};
   _upload_team_battle_level = _level;

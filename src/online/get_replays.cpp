@@ -138,8 +138,7 @@ Routine GetReplays::RunGetReplays(GameMode game_mode) {
       co_await GetChallengeFriendsReplays();
       break;
     case GameMode::TeamBattle:
-      Log::Error("GetReplays: team battle opponents are not available in this version");
-      _state = State::Error;
+      co_await GetTeamBattleReplays();
       break;
     default:
       co_await GetSharedRun();
@@ -222,6 +221,81 @@ Routine GetReplays::GetChallengeFriendsReplays() {
   }
   co_await DownloadOpponents(std::move(candidates), CHALLENGE_OPPONENTS, false,
                              "ChallengeFriend File download failed. exception=");
+  if (_state != State::Error) _state = State::Done;
+}
+
+Routine GetReplays::GetTeamBattleReplays() {
+  GameData& g = _game_data;
+  ServerData& server = *g._server_data;
+  while (g._backend_state != GameData::BackendState::Ready)
+    co_await NextFrame();
+  auto index = static_cast<std::size_t>(g._team_battle_level_index);
+  if (index >= g._team_battle_levels.size() || g._team_battle_id.empty() ||
+      g._team_battle_my_team_id.empty() || g._team_battle_opponent_team_id.empty()) {
+    // A battle race started without a battle (from the command line) races the level alone.
+    Log::Line("GetTeamBattleReplays: no team battle to race, so no ghosts");
+    g._team_battle_has_my_record = false;
+    g._team_battle_replay_ids.clear();
+    _state = State::Done;
+    co_return;
+  }
+  int level = g._team_battle_levels[index];
+  std::string me = g.UserID();
+  std::optional<DatabaseQuery> mine, theirs;
+  std::optional<DatabaseReference> my_record;
+  try {
+    DatabaseReference runs = server._database_reference.Child("team_battles")
+                                 .Child("battles")
+                                 .ChildKey(g._team_battle_id)
+                                 .Child("replays")
+                                 .ChildKey("level" + std::to_string(level));
+    DatabaseReference my_team = runs.ChildKey(g._team_battle_my_team_id);
+    mine = my_team.OrderByKey().LimitToFirst(TEAM_BATTLE_QUERY_LIMIT);
+    theirs = runs.ChildKey(g._team_battle_opponent_team_id)
+                 .OrderByKey()
+                 .LimitToFirst(TEAM_BATTLE_QUERY_LIMIT);
+    my_record = my_team.ChildKey(me);
+  } catch (const std::exception& e) {
+    Log::Line(std::string("GetTeamBattleReplays: ") + e.what());
+    _state = State::Error;
+    co_return;
+  }
+  // Each query is asked in turn until it answers; after the time is up, what arrived is used.
+  DataSnapshot my_runs, their_runs;
+  std::optional<TeamBattleReplay> my_run;
+  bool have_mine = false, have_theirs = false, have_my_run = false;
+  double until = server.GameTime() + TEAM_BATTLE_QUERY_SECONDS;
+  while (server.GameTime() < until && !(have_mine && have_theirs && have_my_run)) {
+    if (!have_mine) {
+      have_mine = server.GetQueryFromDatabaseAsSnapshot(*mine, my_runs);
+    } else if (!have_theirs) {
+      have_theirs = server.GetQueryFromDatabaseAsSnapshot(*theirs, their_runs);
+    } else {
+      have_my_run = server.GetQueryFromDatabase(*my_record, my_run);
+    }
+    co_await NextFrame();
+  }
+  g._team_battle_has_my_record = have_my_run;
+  g._team_battle_my_record_seconds = have_my_run && my_run ? my_run->seconds : 0.0f;
+  auto pick = [&me](const DataSnapshot& runs, std::size_t keep) {
+    std::vector<std::string> ids;
+    for (const DataSnapshot& child : runs.Children()) {
+      if (child.Key() == me) continue;
+      std::optional<TeamBattleReplay> run = RecordFromJson<TeamBattleReplay>(child.Value());
+      if (run && !run->replay_id.empty()) ids.push_back(run->replay_id);
+    }
+    GameData::ShuffleArray(ids, static_cast<int>(ids.size()));
+    if (ids.size() > keep) ids.resize(keep);
+    return ids;
+  };
+  g._team_battle_replay_ids = pick(my_runs, TEAM_BATTLE_OWN_RUNS);
+  for (std::string& id : pick(their_runs, TEAM_BATTLE_OPPONENT_RUNS))
+    g._team_battle_replay_ids.push_back(std::move(id));
+  std::vector<Candidate> candidates;
+  for (const std::string& id : g._team_battle_replay_ids)
+    candidates.push_back({{}, id});
+  co_await DownloadOpponents(std::move(candidates), CHALLENGE_OPPONENTS, false,
+                             "TeamBattle File download failed. exception=");
   if (_state != State::Error) _state = State::Done;
 }
 

@@ -110,6 +110,14 @@ class GetReplays {
   void GetReplay(const std::string& replay_name, const std::string& path,
                  FileReceived file_received_task);
   Routine GetChallengeFriendsReplays();
+  // The team battle's runs of the current battle level: two of the own team's (not the
+  // player's) and three of the opponents', from the query manager, then downloaded; also
+  // whether the player has a run of his own on the level and its time.
+  static constexpr double TEAM_BATTLE_QUERY_SECONDS = 10.0;
+  static constexpr int TEAM_BATTLE_QUERY_LIMIT = 30;
+  static constexpr std::size_t TEAM_BATTLE_OWN_RUNS = 2;
+  static constexpr std::size_t TEAM_BATTLE_OPPONENT_RUNS = 3;
+  Routine GetTeamBattleReplays();
   // Installs the built-in runs "Fake" + level + i (assets/replays/) as opponents 0 ..
   // total_opponents - 1; a missing or unwritable one is logged and not counted.
   void SetupFake(int level, int total_opponents);

@@ -173,6 +173,8 @@ void ServerData::SignedIn(int attempt, bool ok, const std::string& error, const 
     g._db_query_status = GameData::DB_QUERY_STATUS::Ready;
   }
   g._backend_state = GameData::BackendState::Ready;
+  // Friends, team mates and battle opponents see the player by his profile from now on.
+  UpdateUserData();
   bool first = _analytics == nullptr;
   auto analytics = std::make_unique<BackendAnalyticsService>(
       _client, [] { return static_cast<std::int64_t>(GameData::DeviceTime()); });

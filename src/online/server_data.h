@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "online/backend_records.h"
+#include "online/friends_data.h"
 #include "platform/log.h"
 #include "platform/net/database.h"
 #include "platform/net/dynamic_links.h"
@@ -170,6 +171,31 @@ class ServerData {
   // Pushes the player's profile and statistics; nothing before sign-in.
   void UpdateUserData();
 
+  // Friends (server_data_friends.cpp). The aggregate for the periods asked for while it is
+  // younger than FRIENDS_KEEP_SECONDS of game time; otherwise null, and a refresh starts (at
+  // most one every FRIENDS_RETRY_SECONDS).
+  static constexpr float FRIENDS_KEEP_SECONDS = 300.0f;
+  static constexpr float FRIENDS_RETRY_SECONDS = 30.0f;
+  static constexpr int READER_FRIENDS_IDS = 3;
+  static constexpr int READER_FRIENDS_PROFILES = 4;
+  static constexpr int READER_FRIENDS_CHALLENGES = 5;
+  const FriendsData* GetFriendsUserData(int challenge_day, int challenge_week,
+                                        bool challenge_day_previous, bool challenge_week_previous);
+  // Forgets the aggregate, so the next ask reads the friends again.
+  void ForgetFriendsData() { _friends_data.reset(); }
+  std::unique_ptr<FriendsData> _friends_data;
+  bool _getting_friends_data = false;
+  float _friends_data_received = 0.0f;       // game time
+  float _friends_data_last_attempt = -1e9f;  // game time
+
+  // Teams (server_data_teams.cpp). Writes answer through the returned request; a write that
+  // touches several nodes goes as one PATCH of the root, so it lands whole or not at all.
+  std::shared_ptr<PendingHttp> CreateTeam(const std::string& team_id, const std::string& team_name,
+                                          const std::string& team_description);
+  std::shared_ptr<PendingHttp> RestPatch(const DatabaseReference& node,
+                                         const nlohmann::ordered_json& children);
+  std::shared_ptr<PendingHttp> RestDelete(const DatabaseReference& node);
+
   // Device time since start (unscaled, not paused; the wall clock also when headless) and game
   // time (the scaled frame clock), as the manager's timings and the server clock read them.
   double DeviceTime() const;
@@ -191,6 +217,8 @@ class ServerData {
   void GetServerTimeFromServer();
   Routine ServerTimeFetch();
   Routine GetServerDataFromServer();
+  Routine GetFriendsUserDataFromServer(int challenge_day, int challenge_week,
+                                       bool challenge_day_previous, bool challenge_week_previous);
   Routine FlushAnalytics();
   std::shared_ptr<PendingHttp> Failed(std::string error);
   void Start(Routine routine, const char* name);

@@ -106,6 +106,10 @@ void ServerData::GetServerData() {
 
 Routine ServerData::GetServerDataFromServer() {
   _getting_server_data = true;
+  // Asked before the backend is reached (the menu asks at once), the read waits for it rather
+  // than fail and hold the settings back for the retry pause.
+  while (_game_data._backend_state != GameData::BackendState::Ready)
+    co_await NextFrame();
   while (_last_get_server_data_time != 0.0f &&
          GameTime() - _last_get_server_data_time < SERVER_DATA_RETRY_SECONDS)
     co_await NextFrame();

@@ -1,5 +1,8 @@
 #include "race/blocks_level.h"
 
+#include <cmath>
+#include <vector>
+
 #include "platform/game_object.h"
 #include "platform/render/color.h"
 #include "platform/render/mesh_renderer.h"
@@ -64,10 +67,55 @@ void BuildBackWall(GameObject& room, const BlockFile& file) {
   mesh.triangles = {0, 2, 1, 1, 2, 3};
 }
 
+// Where two rooms meet, the rock of one runs on into the rock of the other: the edges the walls
+// draw along a door's side of the room (a rim, or grass on a roof seen from above) would show
+// as a seam inside the rock, so they go.
+void DropEdgesAlongDoorSides(GameObject& room, const BlockFile& file) {
+  constexpr float reach = wall_look::RIM_INNER + wall_look::TOP_INNER + 0.05f;
+  const blocks_math::Box& m = file.mask;
+  auto along = [&](Vec2 v, int side) {
+    switch (side) {
+      case blocks_math::LEFT:
+        return std::fabs(v.x - m.min_x) <= reach;
+      case blocks_math::RIGHT:
+        return std::fabs(v.x - m.max_x) <= reach;
+      case blocks_math::BOTTOM:
+        return std::fabs(v.y - m.min_y) <= reach;
+      default:
+        return std::fabs(v.y - m.max_y) <= reach;
+    }
+  };
+  for (std::size_t w = 0; w < room.child_count(); ++w) {
+    GameObject& wall = room.child(w);
+    for (const char* edge : {"Rim", "Top"}) {
+      GameObject* strip = wall.FindChild(edge);
+      auto* renderer = strip ? strip->GetComponent<MeshRenderer>() : nullptr;
+      if (!renderer) continue;
+      Mesh& mesh = renderer->mesh;
+      auto vertex = [&](std::size_t t) {
+        return mesh.vertices[static_cast<std::size_t>(mesh.triangles[t])];
+      };
+      std::vector<int> kept;
+      for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+        bool seam = false;
+        for (int side : {file.doors.side1, file.doors.side2}) {
+          seam = seam || (along(vertex(t), side) && along(vertex(t + 1), side) &&
+                          along(vertex(t + 2), side));
+        }
+        if (seam) continue;
+        for (std::size_t k = t; k < t + 3; ++k)
+          kept.push_back(mesh.triangles[k]);
+      }
+      mesh.triangles = std::move(kept);
+    }
+  }
+}
+
 GameObject& BuildRoom(const BlockFile& file, GameObject& parent, const std::string& name, int index,
                       const LevelTheme& theme, Resources& resources) {
   GameObject& room = BuildLevelObjects(file.map, parent, name);
   BuildWallsLook(file.map, room, theme, resources);
+  DropEdgesAlongDoorSides(room, file);
   BuildBackWall(room, file);
   auto& props = room.AddComponent<BlockProperties>();
   props._end_x = file.doors.end_x;
@@ -84,7 +132,7 @@ SpriteShapeRenderer& RopeShape(GameObject& o, const std::shared_ptr<Sprite>& rop
   auto& shape = o.AddComponent<SpriteShapeRenderer>();
   shape.edge_sprite = rope;
   shape.draw_fill = false;
-  shape.edge_height = 0.5f;
+  shape.edge_height = 1.0f;
   shape.sorting_order = CHECKPOINT_ORDER - 1;
   return shape;
 }
@@ -92,12 +140,13 @@ SpriteShapeRenderer& RopeShape(GameObject& o, const std::shared_ptr<Sprite>& rop
 GameObject& BuildCheckpoint(GameObject& parent, const char* name, Resources& resources) {
   GameObject& cp = parent.CreateChild(name);
   auto& script = cp.AddComponent<CheckpointScript>();
-  std::shared_ptr<Sprite> rope = resources.LoadSprite("Rope0/rope0");
+  // A rope drawn along its length (the race's own ropes are pictures drawn across theirs).
+  std::shared_ptr<Sprite> rope = resources.LoadSprite("Race/tear_rope");
   GameObject& tear_object = cp.CreateChild("TearRope");
   SpriteShapeRenderer& shape = RopeShape(tear_object, rope);
   for (Vec2 p : {Vec2{-5.0f, 0.0f}, Vec2{5.0f, 0.0f}}) {
     shape.spline.InsertPointAt(shape.spline.GetPointCount(), p);
-    shape.spline.SetHeight(shape.spline.GetPointCount() - 1, 0.6f);
+    shape.spline.SetHeight(shape.spline.GetPointCount() - 1, 1.0f);
   }
   auto& tear = tear_object.AddComponent<TearRope>();
   tear._start_init = false;

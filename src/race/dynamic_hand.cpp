@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "economy/skin_data.h"
 #include "platform/animation/animator.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
@@ -22,7 +23,7 @@ Vec2 Rotate(Vec2 v, float a) {
 }  // namespace
 
 int DynamicHand::HandPicture(int hand_index) {
-  return hand_index < 2 || hand_index > 6 ? 4 : hand_index;
+  return SkinData::HandPictureNumber(hand_index);
 }
 
 float DynamicHand::HandWidth(int hand_index) {

@@ -3,6 +3,7 @@
 #include "platform/animation/animator.h"
 #include "platform/game_object.h"
 #include "race/game_script.h"
+#include "race/race_share_boards.h"
 #include "race/race_ui_parts.h"
 
 namespace vantrel {
@@ -33,10 +34,12 @@ void BuildRetryBoard(GameObject& run) {
     Label(input, "0", 68, Text::Align::Right).color = GOLD;
   }
   // The rope the score was made with: best scores are kept per rope.
-  GameObject& rope = Element(panel, "RopeContainer", {0.5f, 0.5f}, {265, 60}, {150, 220});
+  // On the board itself (the panel is centred on it), where the race finds them.
+  GameObject& rope = Element(board, "RopeContainer", {0.5f, 0.5f}, {265, 60}, {150, 220});
   SlicedPicture(rope, ROW);
-  Picture(Element(rope, "RopeDisplay", {0.5f, 0.5f}, {0, 0}, {120, 190}), nullptr);
-  GameObject& record = Element(panel, "NewRecord", {0.5f, 0.5f}, {0, -85}, {700, 70});
+  Picture(Element(rope, "RopeDisplay", {0.5f, 0.5f}, {0, 0}, {120, 190}), "Rope0/rope0display")
+      .preserve_aspect = true;
+  GameObject& record = Element(board, "NewRecord", {0.5f, 0.5f}, {0, -100}, {700, 70});
   Label(record, "New record!", 56).color = GOLD;
   record.AddComponent<Animator>().triggers = {"PopAndBack"};
   record.SetActive(false);
@@ -45,8 +48,8 @@ void BuildRetryBoard(GameObject& run) {
              [](GameScript& race) { race.InfinityRetryButton(); });
   RaceButton(panel, "Exit", "Menu", "UI/Race/button_red", {165, -240}, {260, 110},
              [](GameScript& race) { race.InfinityExitButton(); });
-  // The retry board is laid over the GIF capture's preview place.
-  Hidden(board, "GifPreview");
+  // The race picture's preview beside the panel, with its share button.
+  BuildEndlessPreview(board);
   board.SetActive(false);
 }
 

@@ -7,9 +7,13 @@
 #include <optional>
 #include <utility>
 
+#include "capture/gif_export.h"
+#include "capture/gif_ring.h"
+#include "economy/loot_box_data.h"
 #include "economy/skin_data.h"
 #include "maps/level_map.h"
 #include "menus/menu_navigation.h"
+#include "platform/ads/ad_service.h"
 #include "platform/animation/animator.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
@@ -47,6 +51,7 @@
 #include "race/race_automation.h"
 #include "race/race_choice.h"
 #include "race/race_route_script.h"
+#include "race/race_share_boards.h"
 #include "race/rope_thread_script.h"
 #include "race/start_race_script.h"
 #include "race/user_level.h"
@@ -208,7 +213,10 @@ void GameScript::Start() {
   }
   _camera_script = _main_camera ? _main_camera->GetComponent<CameraScript>() : nullptr;
   if (_camera_script) _camera_script->_game_script = this;
+  InitBannerAds();
   if (game_data) game_data->UpdateSound();
+  // A rated race may end with the offer of a rewarded video: it loads meanwhile.
+  if (game_data && game_data->_game_mode == Mode::Multiplayer) game_data->LoadRewardAd();
   // Only the time trial races a player-made map.
   if (game_data && game_data->_game_mode != Mode::TimeTrial) game_data->_user_map = false;
   if (!LoadLevel()) return;
@@ -308,6 +316,10 @@ void GameScript::Start() {
   ShowCanvasChild("InfinityRun", mode == Mode::InfinityRun);
   _infinity_retry_board = CanvasChild("InfinityRun/RetryBoard");
   if (_blocks_script) _blocks_script->Init();
+  InitGifCapture();
+  if (GameObject* pause_board = CanvasChild("PauseBoard")) {
+    LayOutPauseBoard(*pause_board, _gif_ring != nullptr);
+  }
   StartGame(false);
   InitPreviewCamera();
   // The gem counter belongs to the bonus run.
@@ -321,6 +333,7 @@ void GameScript::Start() {
 void GameScript::StartGame(bool retry) {
   if (!_level_object || !rigid_body) return;
   GameData* game_data = GameData::game_data;
+  if (game_data) game_data->CheckRetention();
   Mode mode = CurrentMode();
   int level = CurrentLevel();
   RestartRaceTime(_clock);
@@ -666,6 +679,7 @@ void GameScript::Update() {
     _trail->SetActive(true);
   }
   HandleBonusModeUpdate();
+  HandlePreviewGif();
   if (_finished_race) HandleFinishRace();
   HandlePauseKeys();
 }
@@ -753,6 +767,7 @@ void GameScript::LateUpdate() {
 }
 
 void GameScript::OnDestroy() {
+  _bannerView.reset();
   if (RaceAutomation* automation = RaceAutomation::Active()) automation->RaceLeft(*this);
   character_look::DestroyRopeSegments(app().scenes(), _segment_objects, _rope_threads_script);
   if (_game_script == this) _game_script = nullptr;

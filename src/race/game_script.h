@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -10,13 +11,13 @@
 
 #include "platform/component.h"
 #include "platform/physics/physics_types.h"
+#include "platform/polynomial_lerp.h"
 #include "platform/ui/ui_system.h"
 #include "platform/vec2.h"
 #include "race/best_run_pace.h"
 #include "race/character_math.h"
 #include "race/draw_orders.h"
 #include "race/finish_math.h"
-#include "platform/polynomial_lerp.h"
 #include "race/race_clock.h"
 #include "race/race_keys.h"
 #include "shell/game_data.h"
@@ -24,6 +25,10 @@
 namespace vantrel {
 
 class AudioTrackScript;
+class GifExport;
+class GifRing;
+class RecordCameraScript;
+class BannerView;
 class BlocksScript;
 class CameraScript;
 class Canvas;
@@ -381,6 +386,9 @@ class GameScript : public Component {
   std::uint64_t _best_run_save = 0;  // the routine saving the best run, on the game-wide object
   std::uint64_t _upload = 0;         // the routine uploading the run, on the game-wide object
   void ExitToMenu();
+  // The aggressive ads mode's banner along the top of the race screen (GameData decides).
+  void InitBannerAds();
+  std::unique_ptr<BannerView> _bannerView;
   void UpdateSecondsPlayed();
   // The aggressive ads mode's banner: its width in points, 0.4 of the safe area's width (the
   // screen's when the safe area is empty) at the display's scale.
@@ -388,6 +396,8 @@ class GameScript : public Component {
   // Keeps a strip of this size in pixels, centred along the top of the screen, free for the
   // banner: "BannerPlace" takes it and what the race shows there moves down below it.
   void ReserveBannerPlace(Vec2 size_pixels);
+  // Once the requested banner shows, its place is kept.
+  Routine KeepBannerPlace();
   // The tutorial's hook for the controls (the tutorial itself comes with its own part).
   void TutorialEvent(bool /*fixed_step*/) {}
   // The level and the character are in place (false when the level could not be loaded).
@@ -492,6 +502,35 @@ class GameScript : public Component {
   void InfinityShareButton();
   void RetryEndlessRun();
   bool InfinityRetryBoardShown() const;
+
+  // ---- The race picture: capture, preview, export and sharing (game_script_capture.cpp) ----
+  // The ring of the last seconds (null when animated pictures are not recorded) and the
+  // camera's capture of it.
+  std::unique_ptr<GifRing> _gif_ring;
+  RecordCameraScript* _record_camera_script = nullptr;
+  bool _creating_gif = false;
+  int _next_preview_gif_index = 0;
+  float _next_preview_gif_frame_time = 0.0f;
+  // The export on its worker thread, and where the last one was saved for the player.
+  std::unique_ptr<GifExport> _gif_export;
+  std::filesystem::path _shared_picture_path;
+  void InitGifCapture();
+  // Whether this drawn frame may go into the ring: racing, not paused, no export running.
+  bool MayCaptureGif() const;
+  void InitPreviewGif();
+  void HandlePreviewGif();
+  // The boards' share button: the animated picture, or the finish's still when not recording.
+  void ShareGif();
+  Routine CreateGif(std::filesystem::path also_to);
+  Routine PrintScreen();
+  // Shows the folder the last picture was saved in.
+  void OpenSharedPictureFolder();
+  // The podium's run-link share: uploads the run first.
+  void ShareButtonClicked();
+  Routine WaitForShareUpload();
+  // Automation: saves the finish's animated picture (or still) to `gif_out` (`still_out`) as the
+  // share button would, then continues; a failure fails the run.
+  Routine SaveFinishPictures(std::filesystem::path gif_out, std::filesystem::path still_out);
 
  protected:
   void Awake() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/ads/ad_service.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
 #include "platform/render/renderer.h"
@@ -24,6 +25,13 @@ int GameScript::BannerWidth(int safe_area_width, int screen_width, float display
   float scale = display_scale > 0.0f ? display_scale : 1.0f;
   int points = static_cast<int>(static_cast<float>(pixels) / scale);
   return static_cast<int>(static_cast<float>(points) * 0.4f);
+}
+
+Routine GameScript::KeepBannerPlace() {
+  // The banner loads in its own time; laid out, it has its size.
+  while (_bannerView && !(_bannerView->IsShown() && _bannerView->SizeInPixels().y > 0.0f))
+    co_await NextFrame();
+  if (_bannerView) ReserveBannerPlace(_bannerView->SizeInPixels());
 }
 
 void GameScript::ReserveBannerPlace(Vec2 size_pixels) {

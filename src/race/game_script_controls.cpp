@@ -59,6 +59,8 @@ void GameScript::ReleaseKeys() {
 // hold the rope button.
 void GameScript::HandleJoystick() {
   if (!_joystick || _joystick->Dragged || app().time().time_scale == 0.0f) return;
+  // The endless run's retry board takes the touches.
+  if (InfinityRetryBoardShown()) return;
   RaceAutomation* automation = RaceAutomation::Active();
   if (automation && automation->scripted()) return;
   GameObject* stick = CanvasChild("JoyStick");

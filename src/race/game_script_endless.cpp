@@ -62,6 +62,8 @@ void GameScript::InfinityRetryButton() {
 
 void GameScript::InfinityShareButton() {
   Log::Line("InfinityShareButton");
+  // The run's last seconds, as the other boards share them.
+  ShareGif();
 }
 
 void GameScript::RetryEndlessRun() {

@@ -6,6 +6,7 @@
 #include "economy/gameplay_data.h"
 #include "economy/loot_box_data.h"
 #include "online/server_data.h"
+#include "platform/ads/ad_service.h"
 #include "platform/animation/animator.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
@@ -106,7 +107,8 @@ void GameScript::EndLevel() {
   _place = FinishedRace(game_data ? game_data->_player_name : std::string(), _clock._race_time);
   Log::Info("Finished level {} in {} ({} steps), place {}", level, _clock._race_time,
             _clock._race_time_frames, _place);
-  // The result picture comes with the capture.
+  // Without the animated picture the finish is kept as a still.
+  if (!_gif_ring) StartRoutine(PrintScreen(), "PrintScreen");
   if (_route_script && _replays && _replays->AnyGhost()) {
     GameObject* label = CanvasChild("CurrentPlace");
     SetPlaceString(label ? label->GetComponent<Text>() : nullptr, _place);
@@ -557,13 +559,23 @@ void GameScript::ReachedPodium() {
   ShowCanvasChild("PodiumBoard", true);
   SetPodiumText("PlaceBoard/PlaceInput", PlaceText(std::clamp(_place, 1, 9)));
   SetPodiumText("TimeBoard/TimeInput", GameData::TimeToText(_clock._race_time));
-  // The result picture comes with the capture.
+  InitPreviewGif();
   if (GameObject* share = PodiumChild("TimeBoard/ShareButton")) {
     share->SetActive(CurrentLevel() != 1);
   }
+  bool recording = _gif_ring != nullptr;
+  if (GameObject* text = CanvasChild("PodiumBoard/ShareBoard/ShareButton/Text")) {
+    if (Text* t = text->GetComponent<Text>()) t->text = recording ? "SHARE GIF" : "SHARE PIC";
+  }
+  // Without recording there is a picture only once the finish's still is taken.
+  GameData* data = GameData::game_data;
+  ShowCanvasChild("PodiumBoard/ShareBoard",
+                  recording || (data && data->_screen_shot_texture != nullptr));
   SetPodiumText("TimeBoard/BestInput",
                 GameData::TimeToText(_best_time > 0.0f ? _best_time : _clock._race_time));
-  ShowCanvasChild("PodiumBoard/PodiumBoard/PrestigeBoost", _coins_bonus > 0);
+  // The offer stands only while a video is there to watch.
+  ShowCanvasChild("PodiumBoard/PodiumBoard/PrestigeBoost",
+                  _coins_bonus > 0 && game_data && game_data->RewardAdLoaded());
   ShowCanvasChild("PodiumBoard/PodiumBoard/PrestigeBoost/Panel", false);
   // Uploads.
   if (!game_data) return;
@@ -578,6 +590,10 @@ void GameScript::ReachedPodium() {
     upload = game_data->_team_battle_has_my_record && (mine == 0.0f || mine > _clock._race_time);
   }
   if (upload) UploadReplay();
+  if (mode == Mode::TeamBattle && game_data->_team_battle_level_index + 1 >=
+                                      static_cast<int>(game_data->_team_battle_levels.size())) {
+    game_data->UploadTeamBattleScore();
+  }
 }
 
 bool GameScript::PlayerNameOK() const {
@@ -631,8 +647,9 @@ void GameScript::BoostFreeButtonClicked() {
   ShowCanvasChild("PodiumBoard/PodiumBoard/PrestigeBoost/Panel", false);
   game_data->_reward_ad_gems = 0;
   game_data->_reward_ad_coins = _coins_bonus;
-  // The rewarded ad itself comes with the ads; the menu pays the reward when one was watched.
+  // The video plays over the way back; the menu pays once it was watched to its end.
   Log::Info("Rewarded ad requested for {} coins", _coins_bonus);
+  game_data->ShowRewardAd();
   _left_for_menu = true;
   ExitToMenu();
 }
@@ -640,6 +657,7 @@ void GameScript::BoostFreeButtonClicked() {
 void GameScript::ExitToMenu() {
   GameData* game_data = GameData::game_data;
   if (!game_data) return;
+  _bannerView.reset();
   game_data->_dont_update_elo = false;
   UpdateSecondsPlayed();
   app().time().time_scale = 1.0f;

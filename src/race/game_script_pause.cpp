@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/ads/ad_service.h"
 #include "platform/animation/animator.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
@@ -81,7 +82,9 @@ void GameScript::PauseGame() {
   Trigger(CanvasChild("PauseBoard"), "PopupDrop");
   ShowCanvasChild("PauseBoard/PauseMenu", true);
   ShowCanvasChild("PauseBoard/AreYouSure", false);
+  ShowCanvasChild("PauseBoard/GifPreview/Saved", false);
   UpdateSoundButtons();
+  InitPreviewGif();
 }
 
 void GameScript::ClosePauseMenu() {
@@ -188,6 +191,17 @@ void GameScript::UpdateSoundButtons() {
             sound ? _sound_on_image : _sound_off_image);
   SetSprite(CanvasChild("PauseBoard/PauseMenu/MusicButton"),
             music ? _music_on_image : _music_off_image);
+}
+
+// *Banner advertisement*: in the aggressive ads mode, once the tutorial is done, a banner of
+// 0.4 of the screen's width along its top; its failures only reach the log.
+void GameScript::InitBannerAds() {
+  GameData* game_data = GameData::game_data;
+  if (!game_data) return;
+  // The width in interface units of the 1920-wide reference screen the banner is drawn on.
+  constexpr int REFERENCE_WIDTH = 1920;
+  _bannerView = game_data->RequestBanner(static_cast<int>(REFERENCE_WIDTH * 0.4f));
+  if (_bannerView) StartRoutine(KeepBannerPlace(), "KeepBannerPlace");
 }
 
 }  // namespace vantrel

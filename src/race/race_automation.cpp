@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "economy/loot_box_data.h"
+#include "online/friends_data.h"
 #include "platform/app.h"
 #include "platform/files.h"
 #include "platform/preference_store.h"
@@ -65,6 +66,11 @@ void RaceAutomation::ApplyChoice(GameData& game_data) const {
   game_data._level = _options.level;
   game_data._boss_level = false;
   game_data._user_map = !_options.map_file.empty();
+  // A challenge race from the command line is today's challenge, once the clock is known.
+  if (_options.mode == GameData::GameMode::ChallengeFriends && game_data.ServerTime() != 0) {
+    game_data._challenge_name =
+        ChallengePeriods::DailyName(ChallengePeriods::Day(game_data.ServerTime()));
+  }
   if (game_data._user_map) {
     game_data._game_mode = GameData::GameMode::TimeTrial;
     game_data._user_map_path = _options.map_file.string();
@@ -102,6 +108,12 @@ bool RaceAutomation::AfterRaceStep(GameScript& race) {
 }
 
 void RaceAutomation::TouchToContinueShown(GameScript& race) {
+  if (!_options.gif_out.empty() || !_options.still_out.empty() ||
+      !_options.gif_frames_out.empty()) {
+    race.StartRoutine(race.SaveFinishPictures(_options.gif_out, _options.still_out),
+                      "SaveFinishPictures");
+    return;
+  }
   if (_options.touch_to_continue) race.TouchToContinue();
 }
 

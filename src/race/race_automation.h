@@ -40,6 +40,12 @@ class RaceAutomation {
     // After the finish, the board's "touch to continue" is touched as soon as it shows; the run
     // ends once the menu scene has replaced the race.
     bool touch_to_continue = false;
+    // Before that touch, the finish's animated picture (or its still) is saved here as the
+    // share button would save it.
+    std::filesystem::path gif_out;
+    std::filesystem::path still_out;
+    // And the ring's frames as PNG files (frame_000.png ...), for comparing GIF encoders.
+    std::filesystem::path gif_frames_out;
     // An interface script drives the game: it chooses the race in the menus (when `choose_race`
     // is off) and ends the run itself, so the game goes on in the menu after a race; each race
     // plays the input file from its start.

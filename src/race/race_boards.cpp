@@ -13,6 +13,7 @@
 #include "platform/ui/text.h"
 #include "race/game_script.h"
 #include "race/new_record_script.h"
+#include "race/race_share_boards.h"
 #include "race/race_ui_parts.h"
 
 namespace vantrel {
@@ -156,7 +157,7 @@ void BuildPodiumBoard(GameObject& canvas) {
   record.AddComponent<NewRecordScript>();
   record.AddComponent<Animator>().controller = "NewRecord";
   record.SetActive(false);
-  // "ShareButton" comes with the capture of the result picture.
+  BuildRunLinkShare(time);
 
   GameObject& boost = part("PrestigeBoost");
   RaceButton(boost, "BoostButton", "Double your coins", "UI/Race/button_green", {0, -60}, {440, 90},
@@ -171,6 +172,8 @@ void BuildPodiumBoard(GameObject& canvas) {
              [](GameScript& race) { race.BoostCancelButtonClicked(); });
   offer.SetActive(false);
   boost.SetActive(false);
+
+  BuildShareBoard(root);
 
   GameObject& touch =
       Element(root, "TouchToContinue", {0.5f, 0.0f}, {0, TOUCH_TO_CONTINUE_TOP - 40.0f}, {900, 80});

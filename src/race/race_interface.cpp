@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "economy/flying_gem_script.h"
+#include "economy/money_script.h"
 #include "menus/menu_navigation.h"
 #include "platform/animation/animator.h"
 #include "platform/game_object.h"
@@ -13,13 +15,12 @@
 #include "race/endless_interface.h"
 #include "race/fixed_joystick.h"
 #include "race/flash_animator_script.h"
-#include "economy/flying_gem_script.h"
 #include "race/game_script.h"
 #include "race/joy_button_script.h"
 #include "race/level_decorations.h"
-#include "economy/money_script.h"
 #include "race/popup_text_script.h"
 #include "race/race_boards.h"
+#include "race/race_share_boards.h"
 #include "race/race_touch_forwarder.h"
 #include "race/race_ui_parts.h"
 #include "race/start_race_script.h"
@@ -186,6 +187,7 @@ void BuildPauseBoard(GameObject& canvas) {
              [](GameScript& race) { race.ExitPauseMenu(); });
   IconButton(menu, "MusicButton", "UI/Race/music_on", {-90, -275}, &GameScript::ChangeMusic);
   IconButton(menu, "SoundButton", "UI/Race/sound_on", {90, -275}, &GameScript::ChangeSound);
+  BuildPausePreview(board);
 
   GameObject& sure = Element(board, "AreYouSure", {0.5f, 0.5f}, {0, 0}, {1000, 560});
   SlicedPicture(sure, PANEL);
@@ -198,7 +200,8 @@ void BuildPauseBoard(GameObject& canvas) {
 
   // Arrows and a pad's stick pick a button, Return or A presses it.
   GameObject& highlight = FullScreen(board, "Navigation");
-  GameObject& frame = FullScreen(highlight, "Frame");
+  // Placed and sized over the picked button by its centre, like the menus' frame.
+  GameObject& frame = Element(highlight, "Frame", {0.5f, 0.5f}, {0, 0}, {100, 100});
   SlicedPicture(frame, "UI/Menu/selection").raycast_target = false;
   frame.SetActive(false);
   board.AddComponent<MenuNavigation>()._frame = &frame;
@@ -260,6 +263,9 @@ void BuildResultPlaceholders(GameObject& canvas) {
        {"UIFadeBlocking", "UploadingRun", "FinishAnimation", "TutorialMonolog", "TutorialFade"}) {
     FullScreen(canvas, name).SetActive(false);
   }
+  // During an export the boards take no touch; the run's upload says what it waits for.
+  Picture(*canvas.FindChild("UIFadeBlocking"), nullptr, true).color = Color(0, 0, 0, 0);
+  BuildUploadNote(*canvas.FindChild("UploadingRun"));
   // The field could not be fetched: a touch anywhere goes back to the menu.
   GameObject& error = FullScreen(canvas, "ServerError");
   Picture(error, nullptr, true).color = {0.02f, 0.03f, 0.08f, 0.6f};

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/vec2.h"
 #include "platform/polynomial_lerp.h"
+#include "platform/vec2.h"
 #include "replays/replay_data.h"
 #include "replays/replay_frame.h"
 #include "replays/replay_ghost.h"

@@ -90,16 +90,25 @@ void FadeScript::FadeOutEnd() {
   GameData* game_data = GameData::game_data;
   if (!game_data) return;
   if (RunInterstitialAd()) {
-    // Interstitials arrive with the ads service; until then none is ever due.
     game_data->_showed_ad = true;
-  } else {
-    game_data->_showed_ad = false;
+    game_data->StartRoutine(LoadInterstitial(*game_data), "LoadInterstitial");
+    return;
   }
+  game_data->_showed_ad = false;
   game_data->StartRoutine(game_data->ActivateScene(), "ActivateScene");
 }
 
+Routine FadeScript::LoadInterstitial(GameData& game_data) {
+  // On the game-wide object: this fade goes with the scene it darkens.
+  co_await game_data.ShowInterstitialAd();
+  co_await game_data.ActivateScene();
+}
+
 bool FadeScript::RunInterstitialAd() {
-  return false;
+  GameData* game_data = GameData::game_data;
+  // Asked of the scene being left (a load that did not wait for a fade may already have
+  // activated the new one).
+  return game_data && game_data->InterstitialDue(game_data->_scene_left);
 }
 
 void FadeScript::FadeIn() {

@@ -7,6 +7,8 @@
 
 namespace vantrel {
 
+class GameData;
+
 // The full-screen fade object "Fade" under the canvas tagged "MainCanvas". Leaving a scene it
 // darkens the screen and then lets the loaded scene appear; entering one it fades in and hands
 // control to the scene. Its picture is an interface image driven by the animator's "FadeOut" and
@@ -30,6 +32,8 @@ class FadeScript : public Component {
   void FadeIn();
   void FadeInEnd();
   bool RunInterstitialAd();
+  // The interstitial between two scenes, then the new scene; runs on the game-wide object.
+  static Routine LoadInterstitial(GameData& game_data);
 
   // The race entry shows the fade half dark with its animation off (the screenshot takes over).
   void ShowHalfDark();

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/ads/ad_service.h"
 #include "platform/app.h"
 #include "platform/audio/sound_pool.h"
 #include "platform/game_object.h"
@@ -69,19 +70,15 @@ void GameData::OnAppPause(bool paused) {
 
 void GameData::OnDestroy() {
   if (game_data == this) game_data = nullptr;
+  // The ads draw under this object: they go before it does.
+  _interstitial_ad.reset();
+  _rewardBasedVideo = nullptr;
+  _ad_service.reset();
 }
 
 void GameData::LogDeviceFacts() const {
   Log::Info("Vantrel {} on {}, {} processors, {} MB memory", VANTREL_VERSION, SDL_GetPlatform(),
             SDL_GetCPUCount(), SDL_GetSystemRAM());
-}
-
-void GameData::InitAds() {
-  Log::Line("InitAds: no advertising service on this platform yet");
-}
-
-void GameData::SendNotifications() {
-  Log::Line("SendNotifications");
 }
 
 bool GameData::LoadImageToObject(GameObject& game_object, float pixels_per_unit) {
@@ -103,6 +100,7 @@ bool GameData::LoadImageToObject(GameObject& game_object, float pixels_per_unit)
 }
 
 void GameData::Update() {
+  if (game_data == this && _ad_service) _ad_service->Update();
   // A file dropped on the window while the game runs, or one that waited for the player to
   // accept the privacy policy.
   if (game_data == this && app().system().has_handed_over_file() && !_loading_scene &&

@@ -18,8 +18,12 @@
 
 namespace vantrel {
 
+class AdService;
+class BannerView;
 class GameAudioScript;
 class GameObject;
+class InterstitialAd;
+class RewardBasedVideoAd;
 class GetReplays;
 class PreferenceStore;
 class ReplayRecorder;
@@ -142,6 +146,8 @@ class GameData : public Component {
 
   // Scene flow.
   std::string _scene_to_load;
+  // The scene that was active when the last load started: the one being left.
+  std::string _scene_left;
   std::shared_ptr<SceneLoad> _scene_AO;
   bool _loading_scene = false;
   bool _swipe_scene = false;
@@ -160,6 +166,14 @@ class GameData : public Component {
   int _reward_ad_coins = 0;
   int _reward_ad_gems = 0;
   GameObject* _interstitial_ad_transform = nullptr;  // the curtain "Canvas/InterstitialAd"
+  std::unique_ptr<AdService> _ad_service;
+  std::unique_ptr<InterstitialAd> _interstitial_ad;
+  RewardBasedVideoAd* _rewardBasedVideo = nullptr;  // the service's, for the whole run
+  // How the last rewarded ad ended when it paid nothing, for the menu to say so once.
+  enum class RewardAdOutcome { None, Skipped, NotShown };
+  RewardAdOutcome _reward_ad_outcome = RewardAdOutcome::None;
+  bool _reward_ad_opened = false;  // the current rewarded video reached the screen
+  bool _reward_ad_earned = false;  // ... and reported its reward
 
   // Hand-over between race and menus.
   int _previous_rating = 0;
@@ -227,7 +241,37 @@ class GameData : public Component {
   void HanldeOldRopeSystem();
   void StartBackend();
   void InitAds();
+  // Ads (economy/game_data_ads.cpp). The mode the operators' settings give this player.
+  AdsMode GetAdsMode();
+  void LoadInterstitialAd();
+  Routine ShowInterstitialAd();
+  // True when an interstitial is due as the scene `leaving` is left (the scene-change fade
+  // asks); it then notes the play time of this ad.
+  bool InterstitialDue(const std::string& leaving);
+  void LoadRewardAd();
+  void ShowRewardAd();
+  Routine ShowRewardAdRoutine();
+  bool RewardAdLoaded() const;
+  // The race's banner, in the aggressive mode once the tutorial is done; null otherwise.
+  std::unique_ptr<BannerView> RequestBanner(int width);
+  // Writes "FirstTimeRecorded" once the server clock is known.
+  void RecordFirstTime();
+  // A reward earned but not yet paid when the game last stopped is paid on this run.
+  void RestorePendingReward();
+  static constexpr double INTERSTITIAL_WAIT_SECONDS = 10.0;
+  static constexpr double INTERSTITIAL_FIRST_SHOW_SECONDS = 3.0;
+  static constexpr double SECOND_AD_WAIT_SECONDS = 40.0;
+  static constexpr double SECOND_AD_SHOW_SECONDS = 0.5;
+  static constexpr double REWARD_AD_WAIT_SECONDS = 20.0;
+  static constexpr double REWARD_AD_SHOW_SECONDS = 2.0;
+  static constexpr int REWARD_AD_RETRY_SECONDS = 3;
+  static constexpr float CURTAIN_ALPHA_STEP = 0.1f;
+  // Replaces the device's scheduled reminders (economy/game_data_notifications.cpp).
   void SendNotifications();
+  // Stamps the first play and reports the day 1, 7 and 30 returns (shell/game_data_retention.cpp).
+  void CheckRetention();
+  // The retention event due for a player `seconds` after the first play, or null.
+  static const char* RetentionEvent(std::int64_t seconds);
   void InitAudio();
   // Races a map picture another program handed over (the command line, a file dropped on the
   // window), after copying it into the data folder as RECEIVED_PICTURE_NAME.
@@ -258,6 +302,15 @@ class GameData : public Component {
   void OnDynamicLink(const std::string& link);
   Routine WaitForSharedRun(int level, std::string replay_name);
   Routine MakeFriends(std::string friend1, std::string friend2);
+  Routine AddFriendFromLink(std::string user_id);
+  // After the last level of a team battle: the battle score, when it beats the stored one
+  // (online/game_data_team_battle.cpp).
+  void UploadTeamBattleScore();
+  // The friendship link: built, then handed to the share sheet (online/game_data_links.cpp).
+  void SendFriendLink();
+  Routine WaitForFriendLink();
+  bool _building_friend_link = false;
+  static constexpr double FRIEND_LINK_WAIT_SECONDS = 30.0;
   // The landing page's address with this query ("?replay=R_x&level=7"), as links are built.
   std::string DeepLink(const std::string& query) const;
   // Maps made in the editor, shared through the backend (online/game_data_maps.cpp). ShareMap

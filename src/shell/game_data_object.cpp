@@ -71,10 +71,20 @@ GameObject& CreateGameDataObject(Scene& scene) {
   hint.color = {0.96f, 0.72f, 0.0f, 1.0f};
   dialog.SetActive(false);
 
-  // The curtain shown while an interstitial ad runs.
+  // The curtain shown while an ad loads: it fades in over the screen with its text, and takes
+  // every touch meanwhile.
   GameObject& curtain = canvas.CreateChild("InterstitialAd");
   Stretched(curtain);
-  curtain.AddComponent<UIImage>().color = Color::Black();
+  curtain.AddComponent<UIImage>().color = {0.03f, 0.04f, 0.09f, 1.0f};
+  curtain.AddComponent<CanvasGroup>().alpha = 0.0f;
+  GameObject& curtain_text = curtain.CreateChild("Text");
+  RectTransform& curtain_rect = Rect(curtain_text);
+  curtain_rect.size_delta = {1400, 240};
+  auto& loading = curtain_text.AddComponent<Text>();
+  loading.text = "Loading Ad...";
+  loading.font_size = 56;
+  loading.wrap = true;
+  loading.outline_width = 3;
   curtain.SetActive(false);
   root.AddComponent<GameData>();
   return root;

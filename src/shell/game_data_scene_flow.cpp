@@ -38,6 +38,7 @@ void GameData::LoadScene(const std::string& scene_name) {
   }
   _loading_scene = true;
   _swipe_scene = false;
+  _scene_left = app().scenes().active_scene().name();
   _scene_to_load = scene_name;
   _scene_AO = load;
   _scene_AO->allow_scene_activation = false;

@@ -23,10 +23,14 @@ void GameSettings::Define(Settings& s) {
   def(SOCIAL_URL, "https://vantrel.example/news", "the game's social page");
   def(ANDROID_PACKAGE, "com.vantrel.game", "store identifier of the Android app");
   def(IOS_BUNDLE_ID, "com.vantrel.game", "store identifier of the iOS app");
-  def(ADS_APP_ID, "", "advertising app id (no ads when empty)");
-  def(ADS_BANNER_ID, "", "banner ad unit id");
-  def(ADS_INTERSTITIAL_ID, "", "interstitial ad unit id");
-  def(ADS_REWARDED_ID, "", "rewarded video ad unit id");
+  def(ADS_APP_ID, "vantrel-house", "advertising app id (no ads when empty)");
+  def(ADS_BANNER_ID, "house-banner", "banner ad unit id");
+  def(ADS_INTERSTITIAL_ID, "house-interstitial", "interstitial ad unit id");
+  def(ADS_REWARDED_ID, "house-rewarded", "rewarded video ad unit id");
+  def(ADS_FILL, "ok", "how the house ads answer a load: 'ok', 'nofill' or 'fail'");
+  def(ADS_LOAD_SECONDS, "1.0", "seconds a house ad takes to load");
+  def(ADS_INTERSTITIAL_SECONDS, "5", "seconds before a house interstitial can be closed");
+  def(ADS_VIDEO_SECONDS, "15", "length of a house rewarded video in seconds");
   def(TEST_DEVICE_ID, "00000000000000000000000000000000",
       "advertising test-device id added to every ad request (32 hexadecimal digits)");
   def(PICTURES_FOLDER, "",

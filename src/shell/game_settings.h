@@ -23,6 +23,12 @@ struct GameSettings {
   static constexpr std::string_view ADS_INTERSTITIAL_ID = "ads_interstitial_id";
   static constexpr std::string_view ADS_REWARDED_ID = "ads_rewarded_id";
   static constexpr std::string_view TEST_DEVICE_ID = "test_device_id";
+  // The house ads: how loads end ("ok", "nofill", "fail"), how long they take, and how long an
+  // interstitial and a rewarded video run before they can be closed.
+  static constexpr std::string_view ADS_FILL = "ads_fill";
+  static constexpr std::string_view ADS_LOAD_SECONDS = "ads_load_seconds";
+  static constexpr std::string_view ADS_INTERSTITIAL_SECONDS = "ads_interstitial_seconds";
+  static constexpr std::string_view ADS_VIDEO_SECONDS = "ads_video_seconds";
   static constexpr std::string_view PICTURES_FOLDER = "pictures_folder";
 
   static void Define(Settings& settings);

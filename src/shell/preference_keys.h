@@ -99,6 +99,8 @@ struct PrefKeys {
   static constexpr std::string_view LAST_PANEL_BUTTON = "LastPanelButton";
   static constexpr std::string_view ALREADY_RATED = "AlreadyRated";
   static constexpr std::string_view RATED_APP_ON_STORE = "RatedAppOnStore";
+  // The store orders already paid out as gems, one id a line (the newest kept).
+  static constexpr std::string_view STORE_CREDITED_ORDERS = "StoreCreditedOrders";
 
   // Retention and ads.
   static constexpr std::string_view FIRST_TIME_RECORDED = "FirstTimeRecorded";
@@ -106,6 +108,14 @@ struct PrefKeys {
   static constexpr std::string_view SENT_EVENT_D7_RETENTION = "SentEventD7Retention";
   static constexpr std::string_view SENT_EVENT_D30_RETENTION = "SentEventD30Retention";
   static constexpr std::string_view LAST_AD_SECONDS = "LastAdSeconds";
+  // A rewarded ad's payout between its reward event and the menu that pays it (1 while one
+  // waits), so that a game stopped in between pays it on the next run, once.
+  static constexpr std::string_view PENDING_AD_REWARD = "PendingAdReward";
+  static constexpr std::string_view PENDING_AD_COINS = "PendingAdCoins";
+  static constexpr std::string_view PENDING_AD_GEMS = "PendingAdGems";
+  // What the reward dialog still has to pay (a mission prize, an ad's payout).
+  static constexpr std::string_view REWARD_WAITING_COINS = "RewardWaitingCoins";
+  static constexpr std::string_view REWARD_WAITING_GEMS = "RewardWaitingGems";
 
  private:
   static std::string Numbered(std::string_view prefix, int n) {

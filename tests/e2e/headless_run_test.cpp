@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -17,6 +18,7 @@
 #include "support/command.h"
 #include "support/png_tools.h"
 #include "support/temp_dir.h"
+#include "support/test_backend.h"
 
 namespace vantrel::testing {
 namespace {
@@ -27,29 +29,6 @@ Result Sh(const std::string& command) {
 }
 std::string Bin(const char* name) {
   return ProgramPath(name);
-}
-
-// A screenshot the game wrote, read back by libpng as any picture viewer would.
-Image ReadShot(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes{std::istreambuf_iterator<char>(in), {}};
-  LibpngRead read = ReadWithLibpng(bytes);
-  EXPECT_TRUE(read.ok) << path << ": " << read.error;
-  return read.image;
-}
-
-// How busy a picture is: the distinct colours on a grid of every eighth pixel.
-std::size_t GridColours(const Image& image) {
-  std::set<std::uint32_t> colours;
-  for (int y = 0; y < image.height; y += 8) {
-    for (int x = 0; x < image.width; x += 8) {
-      const std::uint8_t* p = image.pixel(x, y);
-      colours.insert(static_cast<std::uint32_t>(p[0]) << 24 |
-                     static_cast<std::uint32_t>(p[1]) << 16 |
-                     static_cast<std::uint32_t>(p[2]) << 8 | p[3]);
-    }
-  }
-  return colours.size();
 }
 
 nlohmann::json Dump(const TempDir& dir) {
@@ -66,6 +45,17 @@ TEST(HeadlessRun, AFreshDataFolderHoldsExactlyTheFirstRunValues) {
   ASSERT_TRUE(prefs["PlayerName"].is_string());
   EXPECT_TRUE(NicknameList::IsDefaultName(prefs["PlayerName"].get<std::string>()));
   prefs.erase("PlayerName");
+  // Once the server clock has answered, the first play's time is noted and the day's mission
+  // starts at no wins.
+  if (prefs.contains("FirstTimeRecorded")) {
+    int first = prefs["FirstTimeRecorded"].get<int>();
+    EXPECT_GT(first, 86400);
+    EXPECT_EQ(prefs.value("MissionDay", 0), first / 86400);
+    EXPECT_EQ(prefs.value("MissionState", -1), 0);
+    EXPECT_EQ(prefs.value("GotMissionPrize", -1), 0);
+    for (const char* key : {"FirstTimeRecorded", "MissionDay", "MissionState", "GotMissionPrize"})
+      prefs.erase(key);
+  }
   EXPECT_EQ(prefs, nlohmann::json::parse(R"({"CurrentSkin": 10, "Gems": 500, "LevelOpen6": 0,
                                              "Money": 0, "Skin1": 1, "Skin10": 1})"));
 }
@@ -211,6 +201,38 @@ TEST(HeadlessRun, AScriptedRaceWritesAScreenshotOfTheRace) {
     }
   }
   EXPECT_GT(orange, 40);
+}
+
+// The online modes started from the command line: a challenge race stores its run under today's
+// challenge, a team battle race without a battle races alone; neither waits for a field that
+// never comes.
+TEST(HeadlessRun, ChallengeAndTeamBattleRacesFromTheCommandLineFinishOnTheServer) {
+  TestBackend backend;
+  std::string script = std::string(VANTREL_SOURCE_DIR) + "/tests/race/inputs/level2.txt";
+  for (const char* mode : {"ChallengeFriends", "TeamBattle"}) {
+    TempDir dir;
+    std::string state = (dir / "state.json").string();
+    CommandResult r = RunCommand("timeout 120 " + ProgramPath("vantrel") +
+                                 " --headless --no-draw --touch-to-continue --mode " + mode +
+                                 " --level 2 --input " + script + " --backend " + backend.url() +
+                                 " --data-dir " + dir.path().string() + " --state-out " + state);
+    ASSERT_EQ(r.code, 0) << mode << ": " << r.output;
+    std::ifstream in(state);
+    nlohmann::json end = nlohmann::json::parse(in, nullptr, false);
+    EXPECT_EQ(end.value("mode", ""), mode);
+    EXPECT_TRUE(end.value("game_ended", false)) << mode << ": " << end.dump();
+  }
+  nlohmann::json users = backend.Get("users");
+  int stored = 0;
+  for (const auto& [uid, node] : users.items()) {
+    for (const auto& [key, record] : node.items()) {
+      if (key.rfind("daily_challenge_", 0) != 0) continue;
+      ++stored;
+      EXPECT_GT(record.value("seconds", 0.0), 10.0);
+      EXPECT_EQ(key, "daily_challenge_" + std::to_string(std::time(nullptr) / 86400));
+    }
+  }
+  EXPECT_EQ(stored, 1) << users.dump();
 }
 
 }  // namespace

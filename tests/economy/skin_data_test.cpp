@@ -90,6 +90,9 @@ TEST(SkinTables, TrailsAndAssets) {
   EXPECT_EQ(SkinData::CharacterPicture(3), "character3/idle/animation1");
   EXPECT_EQ(SkinData::CharacterAnimation(3), "character3/character3_override_controller");
   EXPECT_EQ(SkinData::HandPicture(5), "Hands/hands5");
+  // Hands without a picture of their own wear the plain glove.
+  EXPECT_EQ(SkinData::HandPicture(1), "Hands/hands4");
+  EXPECT_EQ(SkinData::HandPicture(9), "Hands/hands4");
 }
 
 }  // namespace

@@ -234,7 +234,8 @@ TEST(MainMenu, TheTokenBarShowsTheRopesWayToItsNextLevel) {
   EXPECT_TRUE(ui_view::IsShown(game.app(), std::to_string(need) + "/" + std::to_string(need)));
 }
 
-// Prestige costs coins: with too few the purchase changes nothing and the wallet's coin shakes.
+// Prestige costs coins: with too few the purchase changes nothing, the wallet's coin shakes and
+// the shop is offered.
 TEST(MainMenu, BuyingPrestigeWithoutTheCoinsShakesTheWallet) {
   HeadlessGame game;
   Returning(game);
@@ -258,7 +259,11 @@ TEST(MainMenu, BuyingPrestigeWithoutTheCoinsShakesTheWallet) {
   auto* picture = coin.GetComponent<UIImage>();
   EXPECT_TRUE(picture && picture->current_sprite()) << "what pops is the coin the player sees";
   EXPECT_EQ(prefs.ToJson(), before) << "nothing bought";
-  EXPECT_EQ(Popups(game), Names{"PrestigeMenu"});
+  // The prestige dialog stays, with the offer of the shop in front; it leads there.
+  EXPECT_EQ(Popups(game), (Names{"PrestigeMenu", "GetMore"}));
+  Tap(game, "Go to the shop");
+  EXPECT_TRUE(Popups(game).empty());
+  EXPECT_EQ(ui_view::Dump(game.app())["panel"], "ShopPanel");
 }
 
 TEST(MainMenu, TheVersionLineNamesThePlayerOnceSignedIn) {

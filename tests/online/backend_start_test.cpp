@@ -129,10 +129,12 @@ TEST(BackendStart, TheProfileIsPushedAfterSignInOnly) {
   o.server().UpdateUserData();
   std::string uid = o.g().UserID();
   EXPECT_TRUE(log.Contains("Updating User Data " + uid));
-  // Two writes, answered in either order.
+  // Two writes, answered in either order, after the push of the sign-in itself.
   ASSERT_TRUE(o.Until([&] {
-    return backend.Get("users_stats/" + uid).is_object() &&
-           backend.Get("users/" + uid + "/user_data").is_object();
+    nlohmann::json stats = backend.Get("users_stats/" + uid);
+    nlohmann::json user = backend.Get("users/" + uid + "/user_data");
+    return stats.is_object() && stats.value("games_played", 0) == 12 && user.is_object() &&
+           user.value("skin", 0) == 4;
   }));
   EXPECT_EQ(backend.Get("users/" + uid + "/user_data"),
             nlohmann::json({{"name", "Zoë \"Z\""}, {"skin", 4}, {"league", 3}, {"trophies", 260}}));

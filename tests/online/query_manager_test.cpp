@@ -172,7 +172,8 @@ TEST_F(FailingServer, AHangingReadIsGivenUpAtItsTimeOutAndTheGateOpensAgain) {
 TEST_F(FailingServer, AServerThatStopsMidReadEndsTheReadInErrorBeforeItsTimeOut) {
   mode = Mode::Hold;
   LogCapture log;
-  OnlineGame o(server.url());  // the default time-out of 30 s
+  // The default time-out of 30 s; away from the menu, whose settings read would come first.
+  OnlineGame o(server.url(), {}, 1.0 / 60.0, {}, OnlineGame::QUIET_SCENE);
   ASSERT_TRUE(o.SignedIn());
   bool success = true;
   bool done = false;
@@ -182,8 +183,9 @@ TEST_F(FailingServer, AServerThatStopsMidReadEndsTheReadInErrorBeforeItsTimeOut)
         &success);
     done = true;
   }(o.server(), success, done));
-  ASSERT_TRUE(o.Until([&] { return server.held() == 1; }));
-  EXPECT_EQ(o.g()._db_query_status, Gate::Running);
+  // Held beside the profile the sign-in pushes.
+  ASSERT_TRUE(
+      o.Until([&] { return server.held() >= 1 && o.g()._db_query_status == Gate::Running; }));
   server.Stop();
   ASSERT_TRUE(o.Until([&] { return done; }, 5.0));
   EXPECT_FALSE(success);

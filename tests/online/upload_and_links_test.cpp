@@ -165,6 +165,9 @@ TEST(Links, AFriendshipIsWrittenBothWaysAndNeverWithOneself) {
     OnlineGame ann(backend.url());
     ASSERT_TRUE(ann.SignedIn());
     ann_uid = ann.g().UserID();
+    // A friendship link names a player with a profile, pushed once he is signed in.
+    ASSERT_TRUE(
+        ann.Until([&] { return !backend.Get("users/" + ann_uid + "/user_data").is_null(); }));
   }
   LogCapture log;
   OnlineGame bob(backend.url());
@@ -176,6 +179,10 @@ TEST(Links, AFriendshipIsWrittenBothWaysAndNeverWithOneself) {
   EXPECT_TRUE(backend.Get("users/" + ann_uid + "/friends/" + bob_uid).contains("time"));
   EXPECT_TRUE(backend.Get("users/" + bob_uid + "/friends/" + ann_uid).contains("time"));
   EXPECT_TRUE(backend.Get("users/" + bob_uid + "/friends/" + bob_uid).is_null());
+  // A link naming nobody is refused with its reason, and writes nothing.
+  bob.g().OnDynamicLink("vantrel://vantrel.example/index.html?user_id=nobody");
+  ASSERT_TRUE(bob.Until([&] { return log.Contains("Friendship link names no player"); }));
+  EXPECT_TRUE(backend.Get("users/" + bob_uid + "/friends/nobody").is_null());
 
   // An invitation is kept once, never one's own; a shared run waits for the privacy consent.
   PreferenceStore& prefs = bob.g().app().prefs();

@@ -268,6 +268,9 @@ TEST(CatalogueArt, ThePlayerRacesInTheChosenRopeSkinAndHands) {
     RaceRun run(2);
     run.app->prefs().SetInt(PrefKeys::RopeLevel(rope), 1);  // owned: it could be chosen
     run.app->prefs().SetInt(PrefKeys::CURRENT_ROPE, rope);
+    // Owned too: a selection the player does not own is put back at start-up.
+    run.app->prefs().SetInt(PrefKeys::Skin(skin), 1);
+    run.app->prefs().SetInt(PrefKeys::Hand(hand), 1);
     run.app->prefs().SetInt(PrefKeys::CURRENT_SKIN, skin);
     run.app->prefs().SetInt(PrefKeys::CURRENT_HAND, hand);
     run.Boot();

@@ -13,6 +13,7 @@
 #include "platform/preference_store.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "platform/ui/text.h"
 #include "race/block_file.h"
 #include "race/blocks_math.h"
 #include "race/blocks_script.h"
@@ -435,6 +436,53 @@ TEST(EndlessRun, TimeUpFlashesLetsGoAndTheBoardKeepsTheBestPerRopeAndMap) {
     run.blocks().UpdateRetryBoard();
     EXPECT_EQ(run.app->prefs().GetInt(PrefKeys::Endless(0, 1), 0), 13);
   }
+}
+
+// A player's run: the committed input (ropes, swings and walks the autopilot found for course
+// 62) through five rooms, then hands off until the room's time runs out.
+TEST(EndlessRun, AScriptedRunPassesRoomsUntilTheClockEndsIt) {
+  RaceAutomation::Options a = Endless(62);
+  std::string error;
+  a.input = InputScript::Load(SourcePath("tests/race/inputs/endless_course62.txt"), &error);
+  ASSERT_TRUE(a.input) << error;
+  std::int64_t steps = a.input->total_steps();
+  RaceRun run(a);
+  run.UntilStarted();
+  BlocksScript& blocks = *run.race()._blocks_script;
+  run.Steps(static_cast<int>(steps) + 1);
+  EXPECT_EQ(blocks._score, 5) << "the rooms the script passes";
+  EXPECT_FALSE(run.race()._override_keys);
+  // Hands off: the room's time runs out, the controls let go and the board comes up.
+  int left = blocks._block_timeout - blocks._block_time;
+  ASSERT_GT(left, 0);
+  run.Steps(left + 5);
+  EXPECT_TRUE(blocks.TimeUp());
+  EXPECT_TRUE(run.race()._override_keys);
+  EXPECT_TRUE(run.race().InfinityRetryBoardShown());
+  EXPECT_EQ(blocks._score, 5) << "nothing scores after the time is up";
+  EXPECT_EQ(run.app->prefs().GetInt(PrefKeys::Endless(0, 1), 0), 5);
+  GameObject* shown = run.race()._canvas->Find("InfinityRun/RetryBoard/ScoreInput");
+  EXPECT_EQ(shown->GetComponent<Text>()->text, "5");
+}
+
+TEST(EndlessRun, RetryFromThePauseMenuStartsANewCourseInTheSameScene) {
+  EndlessRun run(4);
+  BlocksScript& blocks = run.blocks();
+  for (int room = 0; room < 4; ++room)
+    ASSERT_TRUE(IntoNextRoom(run, blocks));
+  ASSERT_EQ(blocks._score, 3);
+  int steps_played = run.race().clock()._frame_count;
+  const Scene* scene = &run.app->scenes().active_scene();
+  run.race().PauseGame();
+  ASSERT_TRUE(run.race().IsPaused());
+  run.race().RetryTimetrialButton();
+  EXPECT_FALSE(run.race().IsPaused());
+  run.Frames(40);
+  EXPECT_EQ(&run.app->scenes().active_scene(), scene) << "no new scene";
+  EXPECT_EQ(blocks._score, 0);
+  EXPECT_GE(run.race().clock()._frame_count, steps_played) << "the steps played still count";
+  run.UntilStarted();
+  EXPECT_TRUE(blocks._initialized);
 }
 
 TEST(EndlessRun, EachMapHasItsGravity) {

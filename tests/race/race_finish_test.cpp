@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "economy/flying_gem_script.h"
 #include "online/get_replays.h"
 #include "platform/files.h"
 #include "platform/game_object.h"
@@ -23,7 +24,6 @@
 #include "platform/ui/text.h"
 #include "race/camera_script.h"
 #include "race/field_race.h"
-#include "economy/flying_gem_script.h"
 #include "race/popup_text_script.h"
 #include "race/race_fixture.h"
 #include "race/replay_object_script.h"
@@ -207,6 +207,34 @@ TEST(FinishRewards, RatingsAndCoinsOfARatedRace) {
     const ReplayData& recorded = G()._replay_recorder->_replay_data;
     EXPECT_EQ(recorded._rating, c.rating + c.rating_change) << "for the upload";
     EXPECT_EQ(recorded._elo_rating, 1500 + e);
+  }
+}
+
+// A win of a rated race counts towards the day's mission, once one has started, up to its three.
+TEST(FinishRewards, ARatedWinCountsTowardsTheDaysMission) {
+  const float t = PlayerRun()._replay_time;
+  struct Case {
+    const char* what;
+    Mode mode;
+    float ghost;  // the ghost's time: behind the player for a win
+    int mission_day;
+    int wins_before;
+    int wins_after;
+  };
+  for (const Case& c : {
+           Case{"a win", Mode::Multiplayer, t + 1.0f, 20000, 1, 2},
+           Case{"a win past three", Mode::Multiplayer, t + 1.0f, 20000, 3, 3},
+           Case{"second place", Mode::Multiplayer, t - 1.0f, 20000, 1, 1},
+           Case{"no mission yet", Mode::Multiplayer, t + 1.0f, 0, 1, 1},
+           Case{"a time trial", Mode::TimeTrial, t + 1.0f, 20000, 1, 1},
+       }) {
+    SCOPED_TRACE(c.what);
+    FieldRace race(c.mode, {{c.ghost}}, [&c](PreferenceStore& prefs) {
+      prefs.SetInt(PrefKeys::MISSION_DAY, c.mission_day);
+      prefs.SetInt(PrefKeys::MISSION_STATE, c.wins_before);
+    });
+    race.UntilFinished();
+    EXPECT_EQ(race.prefs().GetInt(PrefKeys::MISSION_STATE, 0), c.wins_after);
   }
 }
 

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "economy/flying_gem_script.h"
+#include "economy/money_script.h"
 #include "platform/animation/animator.h"
 #include "platform/game_object.h"
 #include "platform/time.h"
@@ -10,9 +12,7 @@
 #include "race/camera_script.h"
 #include "race/coin_script.h"
 #include "race/fixed_joystick.h"
-#include "economy/flying_gem_script.h"
 #include "race/joy_button_script.h"
-#include "economy/money_script.h"
 #include "race/player_audio_script.h"
 #include "race/popup_text_script.h"
 #include "race/race_fixture.h"

@@ -1,5 +1,5 @@
 // Every access rule of the built-in table, allowed and denied, over HTTP, in the order the
-// game's flows use them.
+// game's flows use them (the team battles' in team_records_test.cpp).
 #include <fstream>
 #include <map>
 #include <vector>
@@ -48,6 +48,7 @@ TEST_F(AccessRulesTest, EveryRuleAllowsTheGamesFlowsAndNothingWider) {
               "T2": {"team_name": "two", "team_leader": "{C}",
                      "members": {"{C}": {"is_co_leader": true}, "{B}": {"is_co_leader": false}}}},
     "server_data": {"battle_version": 1},
+    "invites": {"PLID_1": {"uid": "{A}"}},
     "rewards": {"PLID_1": {"dev1": {"time": 1}}}})"));
   ASSERT_EQ(Put("/db/.json", world, Operator()).status, 200);
 
@@ -70,6 +71,10 @@ TEST_F(AccessRulesTest, EveryRuleAllowsTheGamesFlowsAndNothingWider) {
       {'C', "GET", "users/{B}/daily_challenge_5", nullptr, 403},
       {'C', "GET", "users/{B}/user_data", nullptr, 200},
       {'C', "GET", "users/{A}/friends", nullptr, 403},
+      // Listing a player as one's friend opens his challenge times, not the rest of his node.
+      {'A', "GET", "users/{B}", nullptr, 403},
+      {'A', "GET", "users/{B}/friends", nullptr, 403},
+      {'A', "GET", "users/{B}/daily_challenge_x", nullptr, 200},
       {'A', "DELETE", "users/{B}", nullptr, 403},
       {'A', "PATCH", "users/{A}", R"({"user_data/league": 4, "weekly_challenge_1": {run R_1}})",
        200},
@@ -99,10 +104,22 @@ TEST_F(AccessRulesTest, EveryRuleAllowsTheGamesFlowsAndNothingWider) {
       {'B', "PUT", "feedback/feedback12345", R"({"text": "replaced", "time": 6})", 403},
       {'A', "GET", "feedback", nullptr, 403},
       {'A', "PUT", "feedback", R"({"feedback1": {"text": "x"}})", 403},
-      {'B', "PUT", "rewards/PLID_1/dev2", R"({"time": 7})", 200},
-      {'B', "PUT", "rewards/PLID_1/dev2", R"({"time": 8})", 403},
+      // A claim names the claimant's own sign-in, once, for an invitation another player
+      // registered: never for one's own, never twice, never in another's name.
+      {'B', "PUT", "rewards/PLID_1/{B}", R"({"time": 7})", 200},
+      {'B', "PUT", "rewards/PLID_1/{B}", R"({"time": 8})", 403},
+      {'C', "PUT", "rewards/PLID_1/{B}", R"({"time": 9})", 403},
+      {'C', "PUT", "rewards/PLID_1/dev2", R"({"time": 9})", 403},
+      {'A', "PUT", "rewards/PLID_1/{A}", R"({"time": 9})", 403},
+      {'C', "PUT", "rewards/PLID_7/{C}", R"({"time": 9})", 403},
+      {'C', "PUT", "rewards/PLID_1/{C}", R"({"other": 9})", 403},
       {'A', "GET", "rewards/PLID_1", nullptr, 200},
       {'A', "DELETE", "rewards/PLID_1/dev1", nullptr, 403},
+      // Invitation ids: registered once by their owner.
+      {'C', "PUT", "invites/PLID_7", R"({"uid": "{C}"})", 200},
+      {'B', "PUT", "invites/PLID_7", R"({"uid": "{B}"})", 403},
+      {'B', "PUT", "invites/PLID_8", R"({"uid": "{C}"})", 403},
+      {'B', "GET", "invites/PLID_7", nullptr, 200},
       // Teams: created by their leader, changed by him, joined and left by the member himself.
       {'B', "PUT", "teams/T3", R"({"team_name": "three", "team_leader": "{B}", "trophies": 0,
                                   "members": {"{B}": {"is_co_leader": true}}})",
@@ -118,39 +135,7 @@ TEST_F(AccessRulesTest, EveryRuleAllowsTheGamesFlowsAndNothingWider) {
       {'B', "DELETE", "teams/T1/members/{B}", nullptr, 200},
       {'A', "PUT", "teams/NOPE/members/{A}", R"({"is_co_leader": false})", 403},
       {'B', "DELETE", "teams/T1", nullptr, 403},
-      {'A', "PUT", "teams/T1/trophies", "50", 200},
       {'C', "GET", "teams", nullptr, 200},
-      // Team battles: waiting list, pairing, battle ids, scores and runs.
-      {'B', "PUT", "team_battles/waiting_list/T2", R"({"trophies": 0, "time": 1})", 403},
-      {'A', "PUT", "team_battles/waiting_list/T1", R"({"trophies": 50, "time": 1})", 200},
-      {'C', "GET", "team_battles/waiting_list", nullptr, 200},
-      {'B', "PUT", "team_battles/battles/X1", R"({"team_id1": "T2", "team_id2": "T1"})", 403},
-      {'C', "PUT", "team_battles/battles/X2", R"({"team_id1": "T2", "team_id2": "T3"})", 403},
-      {'C', "PUT", "team_battles/battles/X1", R"({"team_id1": "T2", "team_id2": "T1",
-          "team_trophies1": 0, "team_trophies2": 50, "finish_time": 99, "battle_type": 1,
-          "battle_type_arg": "3,7,12"})",
-       200},
-      {'C', "PUT", "team_battles/battles/X1", R"({"team_id1": "T2", "team_id2": "T1"})", 403},
-      {'C', "DELETE", "team_battles/waiting_list/T1", nullptr, 200},
-      {'A', "PUT", "teams/T2/battle_id", R"("X1")", 403},
-      {'C', "PUT", "teams/T1/battle_id", R"("X1")", 200},
-      {'C', "PUT", "teams/T2/battle_id", R"("X1")", 200},
-      {'B', "PUT", "team_battles/battles/X1/scores/{B}", R"({"score": 3000, "team_id": "T2"})",
-       200},
-      {'B', "PUT", "team_battles/battles/X1/scores/{B}", R"({"score": 3000, "team_id": "T1"})",
-       403},
-      {'A', "PUT", "team_battles/battles/X1/scores/{B}", R"({"score": 1, "team_id": "T2"})", 403},
-      {'A', "PUT", "team_battles/battles/X1/scores/{A}", R"({"score": 2500, "team_id": "T1"})",
-       200},
-      {'A', "PUT", "team_battles/battles/X1/replays/level3/T1/{A}", "{run R_a}", 200},
-      {'A', "PUT", "team_battles/battles/X1/replays/level3/T2/{A}",
-       R"({"seconds": 1, "replay_id": "R_a"})", 403},
-      {'A', "PUT", "team_battles/battles/X9/replays/level3/T1/{A}",
-       R"({"seconds": 1, "replay_id": "R_a"})", 403},
-      {'B', "GET", "team_battles/battles/X1", nullptr, 200},
-      {'B', "DELETE", "teams/T2/battle_id", nullptr, 403},
-      {'O', "DELETE", "team_battles/battles/X1", nullptr, 200},
-      {'B', "DELETE", "teams/T2/battle_id", nullptr, 200},
       // A leader deletes his team; nothing outside the table is open.
       {'A', "DELETE", "teams/T1", nullptr, 200},
       {'A', "GET", "", nullptr, 403},

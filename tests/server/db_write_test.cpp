@@ -106,10 +106,10 @@ TEST_F(DbWriteTest, PatchAppliesWhollyOrNotAtAll) {
 
   auto r =
       Call("PATCH", "/db/users/" + a.uid + ".json",
-           R"({"user_data/name": "new", "user_data/skin": 4, "friends/x": {"time": 3}})", a.token);
+           R"({"user_data/name": "new", "user_data/skin": 4, "notes/x": {"time": 3}})", a.token);
   ASSERT_EQ(r.status, 200) << r.body;
   EXPECT_EQ(Stored("users/" + a.uid), json::parse(R"({"user_data": {"name": "new", "skin": 4},
-                            "friends": {"x": {"time": 3}}})"));
+                            "notes": {"x": {"time": 3}}})"));
 }
 
 TEST_F(DbWriteTest, CreateOnlyRecordsCannotBeRaced) {

@@ -226,11 +226,11 @@ TEST_F(HttpFrontTest, AHugePatchDoesNotStallOtherPlayersWrites) {
   Restart();
   Player a = SignIn(), b = SignIn();
 
-  // 60,000 new invitation claims in one PATCH, each checked against the create-only rule.
+  // 60,000 new feedback records in one PATCH, each checked against the create-only rule.
   constexpr int kRecords = 60000;
   json body = json::object();
   for (int i = 0; i < kRecords; ++i) {
-    body["dev" + std::to_string(i)] = {{"time", 1000 + i % 977}, {"user_id", a.uid}};
+    body["feedback" + std::to_string(i)] = {{"time", 1000 + i % 977}, {"text", a.uid}};
   }
   std::string text = body.dump();
   std::atomic<bool> patched = false;
@@ -240,7 +240,7 @@ TEST_F(HttpFrontTest, AHugePatchDoesNotStallOtherPlayersWrites) {
   std::thread big([&] {
     httplib::Client client("127.0.0.1", _port);
     client.set_read_timeout(120, 0);
-    auto r = client.Patch("/db/rewards/PLID_9.json", {{"Authorization", "Bearer " + a.token}}, text,
+    auto r = client.Patch("/db/feedback.json", {{"Authorization", "Bearer " + a.token}}, text,
                           "application/json");
     patch_status = r ? r->status : -1;
     patch_seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -268,14 +268,14 @@ TEST_F(HttpFrontTest, AHugePatchDoesNotStallOtherPlayersWrites) {
   EXPECT_GE(during, 10) << "writes of others waited for the whole PATCH";
   EXPECT_LT(longest, 0.9 * patch_seconds)
       << "a write of another player waited " << longest << " s of the PATCH's " << patch_seconds;
-  auto count = Call("GET", "/db/rewards/PLID_9.json?shallow=true", {}, kOperatorToken).Json();
+  auto count = Call("GET", "/db/feedback.json?shallow=true", {}, kOperatorToken).Json();
   EXPECT_EQ(count.size(), static_cast<std::size_t>(kRecords));
 
   // The same PATCH again is refused whole (every record exists), and overlapping paths are
   // found among many.
-  body["dev_new"] = {{"time", 1}};
-  EXPECT_EQ(Call("PATCH", "/db/rewards/PLID_9.json", body.dump(), a.token).status, 403);
-  EXPECT_TRUE(Stored("rewards/PLID_9/dev_new").is_null());
+  body["feedback_new"] = {{"time", 1}};
+  EXPECT_EQ(Call("PATCH", "/db/feedback.json", body.dump(), a.token).status, 403);
+  EXPECT_TRUE(Stored("feedback/feedback_new").is_null());
   json overlapping = json::object();
   for (int i = 0; i < kRecords; ++i)
     overlapping["x/" + std::to_string(i)] = i;

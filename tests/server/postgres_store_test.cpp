@@ -124,7 +124,7 @@ TEST(PostgresStoreTest, AServerOutlivesARestartOfPostgres) {
   ASSERT_GT(port, 0);
   auto player = json::parse(Send(port, "POST", "/auth/anonymous", "", "").body);
   std::string token = player["token"];
-  std::string node = "/db/users/" + player["uid"].get<std::string>() + "/user_data/n.json";
+  std::string node = "/db/users/" + player["uid"].get<std::string>() + "/user_data/league.json";
   ASSERT_EQ(Send(port, "PUT", node, "1", token).status, 200);
 
   ASSERT_TRUE(cluster->Restart());

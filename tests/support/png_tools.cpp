@@ -1,9 +1,13 @@
 #include "support/png_tools.h"
 
+#include <gtest/gtest.h>
 #include <png.h>
 
 #include <csetjmp>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <stdexcept>
 
 namespace vantrel::testing {
@@ -180,6 +184,28 @@ std::string ResaveWithLibpng(std::string_view png, bool keep_unknown_chunks) {
   for (int y = 0; y < read.image.height; ++y)
     rows.push_back(read.image.pixel(0, y));
   return WriteRows(io, w, rows);
+}
+
+// Read back by libpng as any picture viewer would.
+Image ReadShot(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  LibpngRead read = ReadWithLibpng(bytes);
+  EXPECT_TRUE(read.ok) << path << ": " << read.error;
+  return read.image;
+}
+
+std::size_t GridColours(const Image& image) {
+  std::set<std::uint32_t> colours;
+  for (int y = 0; y < image.height; y += 8) {
+    for (int x = 0; x < image.width; x += 8) {
+      const std::uint8_t* p = image.pixel(x, y);
+      colours.insert(static_cast<std::uint32_t>(p[0]) << 24 |
+                     static_cast<std::uint32_t>(p[1]) << 16 |
+                     static_cast<std::uint32_t>(p[2]) << 8 | p[3]);
+    }
+  }
+  return colours.size();
 }
 
 }  // namespace vantrel::testing

@@ -43,4 +43,9 @@ std::string WriteWithLibpng(const LibpngPicture& picture);
 // unknown safe-to-copy chunks, none when it does not.
 std::string ResaveWithLibpng(std::string_view png, bool keep_unknown_chunks);
 
+// A PNG file read strictly (a failure is a test failure); an empty picture when it does not read.
+Image ReadShot(const std::string& path);
+// How busy a picture is: the distinct colours on a grid of every eighth pixel.
+std::size_t GridColours(const Image& image);
+
 }  // namespace vantrel::testing

@@ -30,6 +30,8 @@ PREVIEWS = {
     "level_earth_preview": (8, "endlesssky", "sky"),
     "level_space_preview": (10, "space01", "space"),
     "level_moon_preview": (11, "space02", "moon"),
+    # The endless run's Kepler-10b: a scorched canyon under a violet sky.
+    "level_jupiter_preview": (3, "level3_bg", "canyon"),
     "level9preview": (9, "level6_bg", "bay"),
     "level12preview": (12, "level4_bg", "deep"),
     "level13preview": (13, "endlesssky", "brick"),

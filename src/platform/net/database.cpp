@@ -276,6 +276,18 @@ void DatabaseReference::RemoveValueAsync(HttpClient::Completion done,
   Send(std::move(request), std::move(done));
 }
 
+void DatabaseReference::UpdateChildrenAsync(const nlohmann::ordered_json& children,
+                                            HttpClient::Completion done,
+                                            double timeout_seconds) const {
+  HttpRequest request;
+  request.method = "PATCH";
+  request.url = RestTarget();
+  request.body = children.dump();
+  request.content_type = "application/json; charset=utf-8";
+  request.timeout_seconds = timeout_seconds;
+  Send(std::move(request), std::move(done));
+}
+
 bool DatabaseReference::IsValidKey(std::string_view key) {
   if (key.empty() || key.size() > MAX_KEY_BYTES) return false;
   for (char ch : key) {

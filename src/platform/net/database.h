@@ -130,6 +130,10 @@ class DatabaseReference : public DatabaseQuery {
   void SetValueAsync(const nlohmann::ordered_json& value, HttpClient::Completion done = {},
                      double timeout_seconds = 60.0) const;
   void RemoveValueAsync(HttpClient::Completion done = {}, double timeout_seconds = 60.0) const;
+  // Sets several nodes below this one in one request (REST PATCH): the object's keys are child
+  // paths ("a/b"), a null value removes that node. The backend applies all of them or none.
+  void UpdateChildrenAsync(const nlohmann::ordered_json& children, HttpClient::Completion done = {},
+                           double timeout_seconds = 60.0) const;
 
   // A key the database accepts: 1 to 768 bytes of UTF-8 without '.', '$', '#', '[', ']', '/' or
   // control characters.

@@ -1,5 +1,7 @@
 #include "platform/render/camera.h"
 
+#include <algorithm>
+
 #include "platform/app.h"
 #include "platform/game_object.h"
 #include "platform/render/renderer.h"
@@ -39,6 +41,15 @@ Vec2 Camera::WorldToScreenPoint(Vec2 world) const {
 Vec2 Camera::ScreenToWorldPoint(Vec2 screen) const {
   CameraView v = View();
   return v.FromPixel({screen.x, static_cast<float>(v.pixel_height) - screen.y});
+}
+
+void Camera::AddDrawHook(CameraDrawHook& hook) {
+  if (std::find(_draw_hooks.begin(), _draw_hooks.end(), &hook) == _draw_hooks.end())
+    _draw_hooks.push_back(&hook);
+}
+
+void Camera::RemoveDrawHook(CameraDrawHook& hook) {
+  std::erase(_draw_hooks, &hook);
 }
 
 void Camera::OnEnable() {

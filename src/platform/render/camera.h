@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/component.h"
 #include "platform/render/color.h"
@@ -13,6 +14,18 @@ namespace vantrel {
 // position, and as much sideways as the target's aspect gives. Cameras draw in order of `depth`;
 // one with a target texture draws into it instead of the screen. The camera tagged "MainCamera"
 // (or else the first enabled one) is the main camera.
+class Camera;
+class Renderer;
+
+// Told before and after a camera draws (a capture that points the camera at its own target for
+// one frame and copies the picture away afterwards). Registered on the camera while enabled.
+class CameraDrawHook {
+ public:
+  virtual ~CameraDrawHook() = default;
+  virtual void OnPreRender(Camera& camera) = 0;
+  virtual void OnPostRender(Camera& camera, Renderer& renderer) = 0;
+};
+
 class Camera : public Component {
  public:
   float orthographic_size = 5.0f;
@@ -31,9 +44,16 @@ class Camera : public Component {
   Vec2 WorldToScreenPoint(Vec2 world) const;
   Vec2 ScreenToWorldPoint(Vec2 screen) const;
 
+  void AddDrawHook(CameraDrawHook& hook);
+  void RemoveDrawHook(CameraDrawHook& hook);
+  const std::vector<CameraDrawHook*>& draw_hooks() const { return _draw_hooks; }
+
  protected:
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  std::vector<CameraDrawHook*> _draw_hooks;
 };
 
 }  // namespace vantrel

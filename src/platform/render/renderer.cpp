@@ -299,6 +299,33 @@ std::optional<Image> Renderer::ReadScreen(std::string* error) {
   return image;
 }
 
+bool Renderer::CopyTexture(const Texture& from, Texture* to) {
+  SDL_Renderer* sdl = _device->sdl;
+  SDL_Texture* source = from.sdl_texture();
+  SDL_Texture* target = to ? to->sdl_texture() : nullptr;
+  if (!sdl || !source || (to && (!target || !to->is_render_target()))) return false;
+  SDL_Texture* previous = SDL_GetRenderTarget(sdl);
+  SDL_SetRenderTarget(sdl, target);
+  SDL_RenderSetViewport(sdl, nullptr);
+  SDL_RenderSetClipRect(sdl, nullptr);
+  // A plain copy: the pixels replace what was there, alpha and all.
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(source, &blend);
+  SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+  Uint8 r = 255, g = 255, b = 255, a = 255;
+  SDL_GetTextureColorMod(source, &r, &g, &b);
+  SDL_GetTextureAlphaMod(source, &a);
+  SDL_SetTextureColorMod(source, 255, 255, 255);
+  SDL_SetTextureAlphaMod(source, 255);
+  int rc = SDL_RenderCopy(sdl, source, nullptr, nullptr);
+  SDL_SetTextureColorMod(source, r, g, b);
+  SDL_SetTextureAlphaMod(source, a);
+  SDL_SetTextureBlendMode(source, blend);
+  SDL_SetRenderTarget(sdl, previous);
+  ++_frame_draw_calls;
+  return rc == 0;
+}
+
 std::shared_ptr<Texture> Renderer::CaptureScreen(std::string* error) {
   std::optional<Image> image = ReadScreen(error);
   if (!image) return nullptr;
@@ -347,6 +374,10 @@ void Renderer::TakeScreenshot() {
   }
 }
 
+bool Renderer::draws_every_frame(const App& app) const {
+  return _window || app.options().draw_headless_frames;
+}
+
 void Renderer::Render(App& app) {
   SDL_Renderer* sdl = _device->sdl;
   if (!sdl) return;
@@ -359,8 +390,9 @@ void Renderer::Render(App& app) {
   // Headless runs of the bare engine (most tests) draw nothing: no need to clear a screen
   // nobody reads every frame.
   _blank = !_window && _cameras.empty() && _overlays.empty();
-  if (!_window && !app.options().draw_headless_frames &&
-      !(last_frame && !_screenshot_path.empty())) {
+  bool asked = _draw_this_frame;
+  _draw_this_frame = false;
+  if (!draws_every_frame(app) && !asked && !(last_frame && !_screenshot_path.empty())) {
     if (!_cameras.empty()) {
       for (std::size_t i = 0; i < _components.size(); ++i)
         _components[i]->FrameNotDrawn();
@@ -377,8 +409,15 @@ void Renderer::Render(App& app) {
   std::vector<Camera*> cameras = _cameras;
   std::stable_sort(cameras.begin(), cameras.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  for (Camera* camera : cameras)
+  for (Camera* camera : cameras) {
+    // A hook may remove itself (or others) while it runs.
+    std::vector<CameraDrawHook*> hooks = camera->draw_hooks();
+    for (CameraDrawHook* hook : hooks)
+      hook->OnPreRender(*camera);
     DrawCamera(*camera);
+    for (CameraDrawHook* hook : hooks)
+      hook->OnPostRender(*camera, *this);
+  }
 
   std::vector<std::pair<Overlay*, std::uint64_t>> overlays = _overlays;
   std::sort(overlays.begin(), overlays.end(), [](const auto& a, const auto& b) {

@@ -100,9 +100,18 @@ class Renderer final : public EngineSystem {
   // Writes the last frame of the run (the frame of --frames, or the one drawn when quitting) to
   // a PNG file.
   void RequestScreenshot(std::filesystem::path path);
+  // Headless runs that draw no frames (AppOptions::draw_headless_frames off) draw this frame
+  // all the same, for whoever reads the screen after it.
+  void DrawThisFrame() { _draw_this_frame = true; }
+  bool draws_every_frame(const App& app) const;
   bool screenshot_written() const { return _screenshot_written; }
   const std::string& screenshot_error() const { return _screenshot_error; }
   static bool SavePng(const Image& image, const std::filesystem::path& path, std::string* error);
+
+  // Copies the whole of `from` over the whole of `to` (a render target; null: the screen),
+  // scaled with linear filtering, on the renderer: nothing is read back. Halving a picture this
+  // way averages each 2 x 2 block, as a mipmap level does.
+  bool CopyTexture(const Texture& from, Texture* to);
 
   // Draws the world as `camera` sees it into its target (or the screen), now.
   void DrawCamera(Camera& camera);
@@ -144,6 +153,7 @@ class Renderer final : public EngineSystem {
   std::vector<int> _sequence;  // 0, 1, 2, ...: indices of triangles given vertex by vertex
   std::filesystem::path _screenshot_path;
   bool _screenshot_written = false;
+  bool _draw_this_frame = false;
   std::string _screenshot_error;
   std::int64_t _frame = 0;
   int _last_draw_calls = 0;
