@@ -12,8 +12,13 @@ constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 }
 
 Affine2 Affine2::TRS(Vec2 t, float rotation_degrees, Vec2 s) {
-  float r = rotation_degrees * kDegToRad;
-  float cs = std::cos(r), sn = std::sin(r);
+  // Most objects are not turned: skip the sine and cosine (exactly 1 and 0 there anyway).
+  float cs = 1.0f, sn = 0.0f;
+  if (rotation_degrees != 0.0f) {
+    float r = rotation_degrees * kDegToRad;
+    cs = std::cos(r);
+    sn = std::sin(r);
+  }
   return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
 }
 

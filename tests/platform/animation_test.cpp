@@ -183,5 +183,63 @@ TEST(Animation, UnscaledAnimatorsRunWhileTheGameIsPaused) {
   EXPECT_NEAR(ui.transform().local_rotation, 360.0f / 60 * 15, 0.01f);
 }
 
+// Number tracks are played from flat float arrays: they must give what the keys give, at the keys,
+// between them, before and after them, for every curve; mixed keys stay on the keys.
+TEST(Animation, FlatTracksPlayExactlyAsTheirKeys) {
+  struct Case {
+    const char* track;
+    int width;  // 0: not flat
+  };
+  const Case cases[] = {
+      {R"({"property": "rotation", "keys": [[0, 0], [0.3, 90], [1, 45]]})", 1},
+      {R"({"property": "scale", "curve": "smooth", "keys": [[0.2, [1, 1]], [0.6, [2, 3.5]]]})", 2},
+      {R"({"property": "position", "curve": "step", "keys": [[0, [1, 2, 3]], [0.5, [4, 5, 6]]]})",
+       3},
+      {R"({"property": "X.a", "keys": [[0, 1], [0.5, 1], [0.5, 7], [1, 2]]})", 1},
+      {R"({"property": "X.a", "keys": [[0, 1], [0.5, [1, 2]]]})", 0},
+      {R"({"property": "X.a", "keys": [[0, [1]], [0.5, [1, 2]]]})", 0},
+      {R"({"property": "X.a", "keys": [[0, 1], [0.5, "b"]]})", 0},
+      {R"({"property": "X.a", "keys": [[0, [1, 2, 3, 4, 5]], [1, [0, 0, 0, 0, 0]]]})", 0},
+  };
+  for (const Case& c : cases) {
+    auto j = nlohmann::json::parse(std::string(R"({"tracks": [)") + c.track + "]}");
+    std::string error;
+    auto clip = AnimationClip::FromJson(j, "t", &error);
+    ASSERT_TRUE(clip) << error;
+    const auto& track = clip->tracks.front();
+    EXPECT_EQ(track.width, c.width) << c.track;
+    if (track.width == 0) continue;
+    for (float t : {-1.0f, 0.0f, 0.1f, 0.2f, 0.25f, 0.3f, 0.45f, 0.5f, 0.6f, 0.99f, 1.0f, 2.0f}) {
+      float flat[AnimationClip::Track::MAX_FLAT_WIDTH] = {};
+      track.SampleFlat(t, flat);
+      nlohmann::json keyed = AnimationClip::Sample(track, t);
+      for (int i = 0; i < track.width; ++i) {
+        float want = keyed.is_number() ? keyed.get<float>() : keyed[i].get<float>();
+        EXPECT_EQ(flat[i], want) << c.track << " at " << t << " [" << i << "]";
+      }
+    }
+  }
+}
+
+// Parameters set before the animator has loaded its controller are not lost.
+TEST(Animation, ParametersSetBeforeLoadingCarryOver) {
+  AnimApp t(
+      AssetFiles{{"animations/Spin.json", kSpin}, {"animations/controllers/Door.json", kDoor}});
+  GameObject& o = t.Object("o");
+  o.SetActive(false);
+  o.AddComponent<Dial>();
+  auto& a = o.AddComponent<Animator>();
+  a.controller = "Door";
+  a.SetBool("Open", true);
+  a.SetTrigger("Unknown");
+  o.SetActive(true);
+  EXPECT_TRUE(a.GetBool("Open"));
+  EXPECT_TRUE(a.IsTriggerSet("Unknown")) << "a name the controller lacks is still remembered";
+  a.Advance(0.1f);
+  EXPECT_EQ(a.current_state(), "Opening");
+  a.ResetTrigger("Unknown");
+  EXPECT_FALSE(a.IsTriggerSet("Unknown"));
+}
+
 }  // namespace
 }  // namespace vantrel::testing

@@ -50,6 +50,59 @@ json AnimationClip::Sample(const Track& track, float t) {
   return Lerp(a.value, b.value, u);
 }
 
+void AnimationClip::Track::Flatten() {
+  times.clear();
+  values.clear();
+  width = 0;
+  if (keys.empty() || !Numeric(keys.front().value)) return;
+  bool plain = keys.front().value.is_number();
+  std::size_t w = plain ? 1 : keys.front().value.size();
+  if (w > MAX_FLAT_WIDTH) return;
+  for (const Key& k : keys) {
+    if (!Numeric(k.value) || k.value.is_number() != plain || (!plain && k.value.size() != w)) {
+      times.clear();
+      values.clear();
+      return;
+    }
+    times.push_back(k.time);
+    if (plain) {
+      values.push_back(k.value.get<float>());
+    } else {
+      for (const json& x : k.value)
+        values.push_back(x.get<float>());
+    }
+  }
+  width = static_cast<int>(w);
+  scalar = plain;
+}
+
+void AnimationClip::Track::SampleFlat(float t, float* out) const {
+  const std::size_t w = static_cast<std::size_t>(width);
+  std::size_t at = 0;
+  if (t <= times.front()) {
+    at = 0;
+  } else if (t >= times.back()) {
+    at = times.size() - 1;
+  } else {
+    // Same arithmetic as Sample, so a flat track plays exactly as its keys would.
+    std::size_t next =
+        static_cast<std::size_t>(std::upper_bound(times.begin(), times.end(), t) - times.begin());
+    at = next - 1;
+    if (curve != Curve::Step) {
+      float span = times[next] - times[at];
+      float u = span > 0.0f ? (t - times[at]) / span : 1.0f;
+      if (curve == Curve::Smooth) u = u * u * (3.0f - 2.0f * u);
+      const float* a = &values[at * w];
+      const float* b = &values[next * w];
+      for (std::size_t i = 0; i < w; ++i)
+        out[i] = a[i] + (b[i] - a[i]) * u;
+      return;
+    }
+  }
+  for (std::size_t i = 0; i < w; ++i)
+    out[i] = values[at * w + i];
+}
+
 std::optional<AnimationClip> AnimationClip::FromJson(const json& j, std::string name,
                                                      std::string* error) {
   AnimationClip clip;
@@ -89,6 +142,7 @@ std::optional<AnimationClip> AnimationClip::FromJson(const json& j, std::string 
       std::stable_sort(track.keys.begin(), track.keys.end(),
                        [](const Key& a, const Key& b) { return a.time < b.time; });
       last = std::max(last, track.keys.back().time);
+      track.Flatten();
       clip.tracks.push_back(std::move(track));
     }
   }

@@ -35,6 +35,20 @@ struct AnimationClip {
     std::string property;
     Curve curve = Curve::Linear;
     std::vector<Key> keys;  // by time
+
+    // Tracks whose keys are all numbers, or all lists of the same few numbers, are also kept
+    // flat, so playing them reads floats rather than JSON: the key times, and `width` values per
+    // key side by side. Width 0: the track is sampled from its keys.
+    static constexpr int MAX_FLAT_WIDTH = 4;
+    std::vector<float> times;
+    std::vector<float> values;
+    int width = 0;
+    bool scalar = false;  // plain numbers rather than lists
+
+    // The value of a flat track at time t, as Sample gives it, into out[0, width).
+    void SampleFlat(float t, float* out) const;
+    // Fills the flat arrays from the keys, where they allow it.
+    void Flatten();
   };
   struct Event {
     float time = 0.0f;

@@ -1,5 +1,6 @@
 #include "platform/animation/animator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/app.h"
@@ -22,19 +23,86 @@ void Animator::Load() {
     _controller =
         std::make_shared<const AnimatorController>(AnimatorController::ForTriggers(triggers));
   }
-  if (_controller) Enter(_controller->default_state);
+  Compile();
+  if (_controller) Enter(std::string(_controller->default_state));
+}
+
+void Animator::Compile() {
+  _states.clear();
+  _transitions.clear();
+  _parameter_names.clear();
+  _parameter_is_trigger.clear();
+  _parameter_value.clear();
+  if (!_controller) return;
+  for (const auto& [name, trigger] : _controller->is_trigger) {
+    _parameter_names.push_back(name);
+    _parameter_is_trigger.push_back(trigger);
+    // What was set before the controller loaded carries over.
+    _parameter_value.push_back(trigger ? _triggers.contains(name) : _bools[name]);
+    if (trigger) {
+      if (auto it = _triggers.find(name); it != _triggers.end()) _triggers.erase(it);
+    } else {
+      _bools.erase(name);
+    }
+  }
+  auto state_index = [this](const std::string& name) -> int {
+    for (std::size_t i = 0; i < _states.size(); ++i) {
+      if (_states[i].name == name) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  for (const auto& [name, state] : _controller->states)
+    _states.push_back({name, state.speed, nullptr, false});
+  for (const auto& t : _controller->transitions) {
+    Transition c;
+    c.from = t.from == "*" ? -1 : state_index(t.from);
+    c.to = static_cast<std::size_t>(state_index(t.to));
+    c.exit_time = t.exit_time;
+    for (const auto& w : t.when) {
+      auto id = static_cast<std::size_t>(ParameterId(w.parameter));
+      c.when.push_back({id, _parameter_is_trigger[id] != 0, w.value});
+    }
+    _transitions.push_back(std::move(c));
+  }
+}
+
+int Animator::ParameterId(std::string_view name) const {
+  auto it = std::lower_bound(_parameter_names.begin(), _parameter_names.end(), name);
+  if (it == _parameter_names.end() || *it != name) return -1;
+  return static_cast<int>(it - _parameter_names.begin());
 }
 
 void Animator::SetTrigger(std::string_view name) {
+  if (int id = ParameterId(name); id >= 0 && _parameter_is_trigger[id]) {
+    _parameter_value[id] = 1;
+    return;
+  }
   _triggers.emplace(name);
 }
 void Animator::ResetTrigger(std::string_view name) {
+  if (int id = ParameterId(name); id >= 0 && _parameter_is_trigger[id]) {
+    _parameter_value[id] = 0;
+    return;
+  }
   if (auto it = _triggers.find(name); it != _triggers.end()) _triggers.erase(it);
 }
+bool Animator::IsTriggerSet(std::string_view name) const {
+  if (int id = ParameterId(name); id >= 0 && _parameter_is_trigger[id]) {
+    return _parameter_value[id] != 0;
+  }
+  return _triggers.contains(name);
+}
 void Animator::SetBool(std::string_view name, bool value) {
+  if (int id = ParameterId(name); id >= 0 && !_parameter_is_trigger[id]) {
+    _parameter_value[id] = value;
+    return;
+  }
   _bools[std::string(name)] = value;
 }
 bool Animator::GetBool(std::string_view name) const {
+  if (int id = ParameterId(name); id >= 0 && !_parameter_is_trigger[id]) {
+    return _parameter_value[id] != 0;
+  }
   auto it = _bools.find(name);
   return it != _bools.end() && it->second;
 }
@@ -58,23 +126,35 @@ float Animator::normalized_time() const {
 }
 
 void Animator::Enter(const std::string& state) {
-  _state = state;
+  for (std::size_t i = 0; i < _states.size(); ++i) {
+    if (_states[i].name == state) return Enter(i);
+  }
+}
+
+void Animator::Enter(std::size_t state) {
+  StateInfo& s = _states[state];
+  _state_index = state;
+  _state = s.name;
   _state_time = 0.0f;
   _entered = true;
-  _clip.reset();
-  const auto& s = _controller->states.find(state)->second;
-  if (!s.clip.empty()) _clip = app().animations().Clip(s.clip);
+  if (!s.clip_loaded) {
+    const auto& clip = _controller->states.find(s.name)->second.clip;
+    if (!clip.empty()) s.clip = app().animations().Clip(clip);
+    s.clip_loaded = true;
+  }
+  _clip = s.clip;
   BindTracks();
 }
 
 bool Animator::TakeTransition() {
-  for (const auto& t : _controller->transitions) {
-    if (t.from != "*" && t.from != _state) continue;
+  const int current = static_cast<int>(_state_index);
+  for (const auto& t : _transitions) {
+    if (t.from != -1 && t.from != current) continue;
     if (t.exit_time && normalized_time() < *t.exit_time) continue;
     bool ok = true;
     for (const auto& c : t.when) {
-      bool trigger = _controller->is_trigger.find(c.parameter)->second;
-      bool holds = trigger ? _triggers.contains(c.parameter) : GetBool(c.parameter) == c.value;
+      bool set = _parameter_value[c.parameter] != 0;
+      bool holds = c.trigger ? set : set == c.value;
       if (!holds) {
         ok = false;
         break;
@@ -83,7 +163,7 @@ bool Animator::TakeTransition() {
     if (!ok) continue;
     if (t.when.empty() && !t.exit_time) continue;  // would fire every frame
     for (const auto& c : t.when) {
-      if (_controller->is_trigger.find(c.parameter)->second) ResetTrigger(c.parameter);
+      if (c.trigger) _parameter_value[c.parameter] = 0;
     }
     Enter(t.to);
     return true;
@@ -101,7 +181,7 @@ void Animator::Advance(float dt) {
   // At most a few transitions a frame, so a cycle of exit-time states cannot spin.
   for (int i = 0; i < 4 && TakeTransition(); ++i) {
   }
-  float speed = _controller->states.find(_state)->second.speed;
+  float speed = _states[_state_index].speed;
   float from = _state_time;
   _state_time += dt * speed;
   if (_clip) {
@@ -202,17 +282,27 @@ void Animator::Apply(float t) {
       }
     }
     if (!target) continue;
-    json value = AnimationClip::Sample(track, clip_time);
+    // Flat tracks are sampled into floats; the JSON value is made only for what needs one.
+    float flat[AnimationClip::Track::MAX_FLAT_WIDTH] = {};
+    const bool is_flat = track.width > 0;
+    json value;
+    if (is_flat) {
+      track.SampleFlat(clip_time, flat);
+    } else {
+      value = AnimationClip::Sample(track, clip_time);
+    }
+    const std::size_t size = is_flat ? (track.scalar ? 1 : track.width) : value.size();
     Transform& tr = target->transform();
-    auto number = [&value](std::size_t i) {
+    auto number = [&](std::size_t i) {
+      if (is_flat) return track.scalar ? flat[0] : i < size ? flat[i] : 0.0f;
       if (value.is_number()) return value.get<float>();
       return value.is_array() && value.size() > i && value[i].is_number() ? value[i].get<float>()
                                                                           : 0.0f;
     };
+    const bool plain = is_flat ? track.scalar : value.is_number();
     switch (bound.property) {
       case Property::Position:
-        tr.local_position = {number(0), number(1),
-                             value.size() > 2 ? number(2) : tr.local_position.z};
+        tr.local_position = {number(0), number(1), size > 2 ? number(2) : tr.local_position.z};
         continue;
       case Property::PositionX:
         tr.local_position.x = number(0);
@@ -221,8 +311,7 @@ void Animator::Apply(float t) {
         tr.local_position.y = number(0);
         continue;
       case Property::Scale:
-        tr.local_scale =
-            value.is_number() ? Vec2{number(0), number(0)} : Vec2{number(0), number(1)};
+        tr.local_scale = plain ? Vec2{number(0), number(0)} : Vec2{number(0), number(1)};
         continue;
       case Property::ScaleX:
         tr.local_scale.x = number(0);
@@ -234,7 +323,7 @@ void Animator::Apply(float t) {
         tr.local_rotation = number(0);
         continue;
       case Property::Active:
-        target->SetActive(value.is_boolean() ? value.get<bool>() : number(0) >= 0.5f);
+        target->SetActive(!is_flat && value.is_boolean() ? value.get<bool>() : number(0) >= 0.5f);
         continue;
       case Property::Field:
         break;
@@ -247,6 +336,11 @@ void Animator::Apply(float t) {
       }
       continue;
     }
+    if (is_flat && track.scalar && bound.field->set_number) {
+      bound.field->set_number(*component, flat[0]);
+      continue;
+    }
+    if (is_flat) value = AnimationClip::Sample(track, clip_time);
     if (value.is_string()) {
       auto it = _sprite_overrides.find(value.get<std::string>());
       if (it != _sprite_overrides.end()) value = it->second;

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -29,7 +30,7 @@ class Animator : public Component {
 
   void SetTrigger(std::string_view name);
   void ResetTrigger(std::string_view name);
-  bool IsTriggerSet(std::string_view name) const { return _triggers.contains(name); }
+  bool IsTriggerSet(std::string_view name) const;
   void SetBool(std::string_view name, bool value);
   bool GetBool(std::string_view name) const;
   // Jumps straight into a state, from its start.
@@ -78,6 +79,36 @@ class Animator : public Component {
     const FieldInfo* field = nullptr;
   };
   std::vector<BoundTrack> _bound;
+
+  // The controller with names resolved to numbers once, at load: states and parameters by
+  // index (in the controller's name order), so a frame's transition checks compare integers.
+  struct Condition {
+    std::size_t parameter;
+    bool trigger;
+    bool value;
+  };
+  struct Transition {
+    int from;  // -1: any state
+    std::size_t to;
+    std::vector<Condition> when;
+    std::optional<float> exit_time;
+  };
+  struct StateInfo {
+    std::string name;
+    float speed = 1.0f;
+    std::shared_ptr<const AnimationClip> clip;  // loaded on first entry
+    bool clip_loaded = false;
+  };
+  void Compile();
+  // The parameter's index, or -1 for a name the controller does not have.
+  int ParameterId(std::string_view name) const;
+  void Enter(std::size_t state);
+  std::vector<StateInfo> _states;
+  std::vector<Transition> _transitions;
+  std::vector<std::string> _parameter_names;  // sorted
+  std::vector<char> _parameter_is_trigger;
+  std::vector<char> _parameter_value;  // a trigger set, or a bool's value
+  std::size_t _state_index = 0;
 
   std::shared_ptr<const AnimatorController> _controller;
   std::shared_ptr<const AnimationClip> _clip;

@@ -95,23 +95,28 @@ void UISystem::Layout() {
   std::vector<Canvas*> order = _canvases;
   std::stable_sort(order.begin(), order.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sort_order < b->sort_order; });
-  _layouts.clear();
+  // The node lists are refilled in place: their room is kept from frame to frame.
+  std::size_t count = 0;
   for (Canvas* canvas : order) {
     if (!canvas->IsActiveAndEnabled() || NestedCanvas(*canvas)) continue;
     float scale = CanvasScaleFactor(screen, canvas->reference_resolution, canvas->match);
     canvas->_scale_factor = scale;
     UIRect root{{0, 0}, screen / scale};
     Affine2 to_screen{scale, 0, 0, scale, 0, 0};
-    CanvasLayout layout{canvas, {}};
+    if (count == _layouts.size()) _layouts.emplace_back();
+    CanvasLayout& layout = _layouts[count++];
+    layout.canvas = canvas;
+    layout.nodes.clear();
     Visit(canvas->game_object(), root, to_screen, 1.0f, true, std::nullopt, layout.nodes);
-    _layouts.push_back(std::move(layout));
   }
+  _layouts.resize(count);
 }
 
 void UISystem::Visit(GameObject& object, const UIRect& parent_rect, const Affine2& parent_to_screen,
                      float alpha, bool blocks, std::optional<ScreenRect> clip,
                      std::vector<Node>& out) {
-  if (!object.ActiveInHierarchy()) return;
+  // The canvas is active (checked by Layout) and so is every parent visited below it.
+  if (!object.active_self()) return;
   auto* rt = object.GetComponent<RectTransform>();
   UIRect rect = parent_rect;
   Vec2 pivot_point = parent_rect.center();
@@ -149,7 +154,7 @@ void UISystem::RaycastAll(Vec2 screen, std::vector<Hit>& out) {
   for (auto it = _layouts.rbegin(); it != _layouts.rend(); ++it) {
     if (!it->canvas) continue;
     for (auto n = it->nodes.rbegin(); n != it->nodes.rend(); ++n) {
-      if (!n->blocks || !n->object->ActiveInHierarchy()) continue;
+      if (!n->blocks) continue;
       if (n->clip && !Inside(*n->clip, screen)) continue;
       // Remembered: most objects have none, and most that have one have only that one.
       Graphic* graphic = n->object->GetComponent<Graphic>();
@@ -165,7 +170,8 @@ void UISystem::RaycastAll(Vec2 screen, std::vector<Hit>& out) {
         }
       }
       if (!graphic) continue;
-      if (n->rect.Contains(n->to_screen.Inverse().Apply(screen)))
+      // Activity last: it walks up the parents, and the point misses most elements anyway.
+      if (n->rect.Contains(n->to_screen.Inverse().Apply(screen)) && n->object->ActiveInHierarchy())
         out.push_back({n->object, graphic});
     }
   }
