@@ -108,6 +108,8 @@ void GameScript::FlashAnimationStarted() {
     if (_infinity_retry_board && !_infinity_retry_board->active_self()) {
       _infinity_retry_board->SetActive(true);
       if (_blocks_script) _blocks_script->UpdateRetryBoard();
+      // The board's preview loops the run's last seconds from their oldest picture.
+      InitPreviewGif();
     }
   } else {
     return;
