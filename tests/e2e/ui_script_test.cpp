@@ -28,6 +28,14 @@ nlohmann::json ReadJson(const std::string& path) {
   return nlohmann::json::parse(in, nullptr, false);
 }
 
+// A returning player's store (terms accepted, named, tutorial over) with these keys besides, as
+// `vantrel-tool prefs set` writes it; the tool's exit code.
+int ReturningPlayer(const TempDir& dir, const std::string& keys) {
+  return RunCommand(ProgramPath("vantrel-tool") + " prefs set --data-dir " + dir.path().string() +
+                    " PrivacyPolicyAgreedV4=1 ChangedName=1 FinishedTutorial=1 " + keys)
+      .code;
+}
+
 CommandResult Game(const TempDir& dir, const std::string& script, const std::string& more = "") {
   return RunCommand("timeout 120 " + ProgramPath("vantrel") + " --headless --data-dir " +
                     dir.path().string() + " --ui-script " + WriteScript(dir, script) + more);
@@ -115,11 +123,7 @@ TEST(UiScriptRun, ANewPlayerAcceptsTheTermsAndTheScriptSeesTheMenu) {
 TEST(UiScriptRun, ATeamIsFoundedByTypingItsNameAndItsLeaderMayLookForABattle) {
   TempDir dir;
   std::string d = dir.path().string();
-  ASSERT_EQ(RunCommand(ProgramPath("vantrel-tool") + " prefs set --data-dir " + d +
-                       " PrivacyPolicyAgreedV4=1 ChangedName=1 FinishedTutorial=1 "
-                       "MenuTutorialState=3 League=7 Gems=80")
-                .code,
-            0);
+  ASSERT_EQ(ReturningPlayer(dir, "MenuTutorialState=3 League=7 Gems=80"), 0);
   CommandResult r = Game(dir,
                          "tap TeamButton\n"
                          "tap RANKING\n"
@@ -147,10 +151,7 @@ TEST(UiScriptRun, ATeamIsFoundedByTypingItsNameAndItsLeaderMayLookForABattle) {
 TEST(UiScriptRun, ARaceStartedInTheMenusPlaysTheInputFileAndTheScriptGoesOnInTheMenu) {
   TempDir dir;
   std::string d = dir.path().string();
-  ASSERT_EQ(RunCommand(ProgramPath("vantrel-tool") + " prefs set --data-dir " + d +
-                       " PrivacyPolicyAgreedV4=1 ChangedName=1 FinishedTutorial=1 League=2")
-                .code,
-            0);
+  ASSERT_EQ(ReturningPlayer(dir, "League=2"), 0);
   std::string input = std::string(VANTREL_SOURCE_DIR) + "/tests/race/inputs/level2.txt";
   CommandResult r = Game(dir,
                          "tap LEVELS\n"
@@ -181,11 +182,7 @@ TEST(UiScriptRun, ARaceStartedInTheMenusPlaysTheInputFileAndTheScriptGoesOnInThe
 TEST(UiScriptRun, PurchasesAreKeptAndAPurchaseWithoutTheGemsIsRefused) {
   TempDir dir;
   std::string d = dir.path().string();
-  ASSERT_EQ(RunCommand(ProgramPath("vantrel-tool") + " prefs set --data-dir " + d +
-                       " PrivacyPolicyAgreedV4=1 ChangedName=1 FinishedTutorial=1 League=2"
-                       " Rope0Tokens=5")
-                .code,
-            0);
+  ASSERT_EQ(ReturningPlayer(dir, "League=2 Rope0Tokens=5"), 0);
   CommandResult r = Game(dir,
                          "tap ShopButton\n"
                          "tap buy_coins1\n"
@@ -235,10 +232,8 @@ TEST(UiScriptRun, PurchasesAreKeptAndAPurchaseWithoutTheGemsIsRefused) {
 TEST(UiScriptRun, AChestOpensCardByCardAndIsPaidOnce) {
   TempDir dir;
   std::string d = dir.path().string();
-  ASSERT_EQ(RunCommand(ProgramPath("vantrel-tool") + " prefs set --data-dir " + d +
-                       " PrivacyPolicyAgreedV4=1 ChangedName=1 FinishedTutorial=1"
-                       " MenuTutorialState=3 Money=100 LootBox2State=Unlocked LootBox2Type=Silver")
-                .code,
+  ASSERT_EQ(ReturningPlayer(
+                dir, "MenuTutorialState=3 Money=100 LootBox2State=Unlocked LootBox2Type=Silver"),
             0);
   CommandResult r = Game(dir,
                          "wait-for PLAY\n"
