@@ -55,7 +55,8 @@ void CreateMapMenuScript::ReadPicture(Work& w) {
     w.error = "This file is not a picture the game can read (" + error + ").";
     return;
   }
-  if (PngChunks::HasSignature(*bytes) && QuarletFile::IsQuarletPNGFile(w.path)) {
+  // A map file brings its placements; the bytes read above tell, without reading the file again.
+  if (PngChunks::HasSignature(*bytes) && PngChunks::Find(*bytes, QuarletFile::CHUNK_TYPE)) {
     QuarletMapData map;
     if (QuarletFile::LoadPNG(w.path, map)) w.map = std::move(map);
   } else if (TransparentShare(*image) < ALMOST_OPAQUE) {
