@@ -189,7 +189,7 @@ void GameScript::HandleRopeState() {
     } else {
       r = changed_distance_up ? r + h : r - h;
     }
-    // f. Rebound off the wall.
+    // The swing rebounds off the wall it met.
     if (on == 0.0f || (back != 0.0f && back < on)) {
       float v = std::fabs(omega * r) / dt;
       volume = rope_math::RopeHitVolume(v);
