@@ -44,6 +44,7 @@ void MakeTable() {
   static const bool made = [] {
     sqlite3* db = nullptr;
     Check(sqlite3_open(FlatFile().c_str(), &db), db, "open");
+    sqlite3_busy_timeout(db, 10000);
     Exec(db, "PRAGMA journal_mode=WAL");
     Exec(db,
          "CREATE TABLE IF NOT EXISTS replay(file_name TEXT PRIMARY KEY, elo_rating INTEGER,"
@@ -103,6 +104,9 @@ void BM_FlatRatingQuery(benchmark::State& state) {
   Check(
       sqlite3_open_v2(FlatFile().c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr),
       db, "open");
+  // The 64 threads open their connections at once; the first may be setting up the log's
+  // shared index.
+  sqlite3_busy_timeout(db, 10000);
   Exec(db, "PRAGMA mmap_size=4294967296");
   sqlite3_stmt* query = nullptr;
   Check(sqlite3_prepare_v2(db,
