@@ -379,16 +379,15 @@ void BackendServer::Parts::HandleDb(const HttpRequest& req, HttpResponse& res,
     return JsonError(res, 400, error);
   }
   TreeQuery query;
-  std::multimap<std::string, std::string> params = req.params;
+  // Writes take only print; the game adds parameters of its own to some reads, which are left
+  // alone like any other unknown parameter.
+  std::multimap<std::string, std::string> print_only;
   if (req.method != "GET") {
-    // Writes take only print; the game adds parameters of its own to some reads, which are
-    // left alone like any other unknown parameter.
-    std::multimap<std::string, std::string> only;
-    auto [a, b] = params.equal_range("print");
-    only.insert(a, b);
-    params = std::move(only);
+    auto [a, b] = req.params.equal_range("print");
+    print_only.insert(a, b);
   }
-  if (!ParseTreeQuery(params, limits.max_key_bytes, limits.max_depth, query, error)) {
+  if (!ParseTreeQuery(req.method == "GET" ? req.params : print_only, limits.max_key_bytes,
+                      limits.max_depth, query, error)) {
     return JsonError(res, 400, error);
   }
 

@@ -9,6 +9,9 @@
 
 #include "capture/gif_export.h"
 #include "capture/gif_ring.h"
+#include "character/character_look.h"
+#include "character/dynamic_hand.h"
+#include "character/rope_thread_script.h"
 #include "economy/loot_box_data.h"
 #include "economy/skin_data.h"
 #include "maps/level_map.h"
@@ -39,9 +42,7 @@
 #include "race/blocks_level.h"
 #include "race/blocks_script.h"
 #include "race/camera_script.h"
-#include "race/character_look.h"
 #include "race/draw_orders.h"
-#include "race/dynamic_hand.h"
 #include "race/fixed_joystick.h"
 #include "race/joy_button_script.h"
 #include "race/level_loader.h"
@@ -50,9 +51,9 @@
 #include "race/popup_text_script.h"
 #include "race/race_automation.h"
 #include "race/race_choice.h"
+#include "race/race_rope_surroundings.h"
 #include "race/race_route_script.h"
 #include "race/race_share_boards.h"
-#include "race/rope_thread_script.h"
 #include "race/start_race_script.h"
 #include "race/user_level.h"
 #include "replays/replay_recorder.h"
@@ -134,7 +135,7 @@ void GameScript::Awake() {
   // The rope's segments, made once.
   if (GameObject* segments_parent = _character_physics ? _character_physics->parent() : nullptr) {
     character_look::BuildRopeSegments(*segments_parent, MAX_ROPE_POINTS - 1, _segment_objects,
-                                      _rope_threads_script);
+                                      _rope_threads_script, &RaceRopeSurroundings::Instance());
   }
 }
 
@@ -202,17 +203,7 @@ bool GameScript::LoadLevel() {
 // *Before the first frame.*
 void GameScript::Start() {
   GameData* game_data = GameData::game_data;
-  // The pieces the scene wired by name.
-  _rope_thread_script = _rope_thread ? _rope_thread->GetComponent<RopeThreadScript>() : nullptr;
-  _popup_texts.clear();
-  for (int i = 1; i <= POPUP_TEXTS; ++i) {
-    GameObject* line = CanvasChild(("PopupPlace/Text" + std::to_string(i)).c_str());
-    if (auto* popup = line ? line->GetComponent<PopupTextScript>() : nullptr) {
-      _popup_texts.push_back(popup);
-    }
-  }
-  _camera_script = _main_camera ? _main_camera->GetComponent<CameraScript>() : nullptr;
-  if (_camera_script) _camera_script->_game_script = this;
+  FindInterfaceParts();
   InitBannerAds();
   if (game_data) game_data->UpdateSound();
   // A rated race may end with the offer of a rewarded video: it loads meanwhile.
@@ -222,62 +213,14 @@ void GameScript::Start() {
   if (!LoadLevel()) return;
   ApplyLevelLook();
   InitCoins();
-  // The race route gives the live places.
-  _route_script = nullptr;
-  if (GameObject* route = _level_object->FindChild("Route1")) {
-    _route_script = route->GetComponent<RaceRouteScript>();
-    if (_route_script) _route_script->Init();
-    _current_route_index = 1;
-  }
-  // The player's body, controls and drawn pivots.
-  rigid_body = _character_physics ? _character_physics->GetComponent<RigidBody>() : nullptr;
-  _circle_collider =
-      _character_physics ? _character_physics->GetComponent<CircleCollider>() : nullptr;
-  if (!rigid_body || !_circle_collider || !_character_sprite) {
+  InitRoute();
+  if (!FindCharacterParts()) {
     FailLevel("The race scene has no player character");
     return;
   }
-  GameObject* joystick = CanvasChild("JoyStick");
-  _joystick = joystick ? joystick->GetComponent<FixedJoystick>() : nullptr;
-  GameObject* button = CanvasChild("JoyButton");
-  _joy_button = button ? button->GetComponent<JoyButtonScript>() : nullptr;
-  if (_joystick) {
-    _joystick->_game_script = this;
-    _joystick->_keys = &_keys;
-  }
-  if (_joy_button) {
-    _joy_button->_game_script = this;
-    _joy_button->_keys = &_keys;
-  }
-  for (int i = 0; i < 5; ++i) {
-    const char* paths[] = {"JoyStick/TutorialHandClick/HandClick1",
-                           "JoyStick/TutorialHandClick/HandClick2",
-                           "JoyStick/TutorialHandClick/HandClick3",
-                           "JoyStick/TutorialHandClick/HandClick4", "JoyButton/HandClick5"};
-    _tutorial_handclick[static_cast<std::size_t>(i)] = CanvasChild(paths[i]);
-  }
-  GameObject* start_race = CanvasChild("StartRace");
-  _start_race_script = start_race ? start_race->GetComponent<StartRaceScript>() : nullptr;
-  _podium = _level_object->FindChild("Podium");
-  _end_level_collider = nullptr;
-  if (GameObject* end = _level_object->FindChild("EndLevel")) {
-    _end_level_collider = end->GetComponent<BoxCollider>();
-  }
-  if (_player_audio) _player_audio_script = _player_audio->GetComponent<PlayerAudioScript>();
-  _character_rotate1_object = _character_sprite->Find("rotate1");
-  _character_rotate2_object = _character_sprite->Find("rotate1/rotate2");
-  _character_rotate3_object = _character_sprite->Find("rotate1/rotate2/rotate3");
-  _character_animation_object =
-      _character_sprite->Find("rotate1/rotate2/rotate3/character_animation");
-  // The trail stays off until the first drawn frame of the race.
-  _trail = _player ? _player->FindChild("TrailRenderer") : nullptr;
-  if (_trail) _trail->SetActive(false);
+  ConnectControls();
+  FindLevelParts();
   SetUpMissionStar();
-  // The bonus run has no podium and nothing to finish.
-  if (CurrentMode() == Mode::Bonus) {
-    if (GameObject* podium = _level_object->FindChild("Podium")) podium->SetActive(false);
-    if (GameObject* line = _level_object->FindChild("FinishLine")) line->SetActive(false);
-  }
   if (game_data) {
     game_data->_player_name = app().prefs().GetString(PrefKeys::PLAYER_NAME, "");
   }
@@ -285,27 +228,11 @@ void GameScript::Start() {
   _throwing_rope = false;
   _space_pressed = true;
   Mode mode = CurrentMode();
-  bool retry = mode == Mode::TimeTrial || mode == Mode::InfinityRun;
-  ShowCanvasChild("PauseBoard/PauseMenu/Layout/Retry", retry);
-  // Without "Retry" the other two close the gap it leaves.
-  if (!retry) {
-    for (auto [path, y] : {std::pair{"PauseBoard/PauseMenu/Layout/Resume", 70.0f},
-                           std::pair{"PauseBoard/PauseMenu/Layout/Exit", -70.0f}}) {
-      GameObject* button = CanvasChild(path);
-      if (auto* rect = button ? button->GetComponent<RectTransform>() : nullptr) {
-        rect->anchored_position.y = y;
-      }
-    }
-  }
+  LayOutPauseMenu(mode == Mode::TimeTrial || mode == Mode::InfinityRun);
   UpdateSoundButtons();
   _character_radius = _circle_collider->radius();
   _wall_mask = LayerBit(World().layers().NameToLayer("Walls"));
-  // A recorder of this race's own: a save of the last race's run may still hold that one.
-  if (game_data) {
-    game_data->_last_round_win = false;
-    game_data->_replay_recorder = std::make_shared<ReplayRecorder>();
-    game_data->_replay_recorder->_replay_data._frame_rate = REPLAY_FRAME_RATE;
-  }
+  StartRecorder();
   RaceAutomation* automation = RaceAutomation::Active();
   _read_live_keyboard = app().window() != nullptr && !(automation && automation->scripted());
   _poll_touches = _read_live_keyboard;
@@ -327,6 +254,108 @@ void GameScript::Start() {
        {"MoneyBar/diamonds_container", "MoneyBar/diamonds", "MoneyBar/diamonds_text"}) {
     ShowCanvasChild(path, mode == Mode::Bonus);
   }
+}
+
+// The interface pieces the scene wired by name: the rope's thread, the place pop-ups, the camera.
+void GameScript::FindInterfaceParts() {
+  _rope_thread_script = _rope_thread ? _rope_thread->GetComponent<RopeThreadScript>() : nullptr;
+  _popup_texts.clear();
+  for (int i = 1; i <= POPUP_TEXTS; ++i) {
+    GameObject* line = CanvasChild(("PopupPlace/Text" + std::to_string(i)).c_str());
+    if (auto* popup = line ? line->GetComponent<PopupTextScript>() : nullptr) {
+      _popup_texts.push_back(popup);
+    }
+  }
+  _camera_script = _main_camera ? _main_camera->GetComponent<CameraScript>() : nullptr;
+  if (_camera_script) _camera_script->_game_script = this;
+}
+
+// The race route gives the live places.
+void GameScript::InitRoute() {
+  _route_script = nullptr;
+  if (GameObject* route = _level_object->FindChild("Route1")) {
+    _route_script = route->GetComponent<RaceRouteScript>();
+    if (_route_script) _route_script->Init();
+    _current_route_index = 1;
+  }
+}
+
+// The player's body and its drawn pivots; false when the scene has no character to race.
+bool GameScript::FindCharacterParts() {
+  rigid_body = _character_physics ? _character_physics->GetComponent<RigidBody>() : nullptr;
+  _circle_collider =
+      _character_physics ? _character_physics->GetComponent<CircleCollider>() : nullptr;
+  if (!rigid_body || !_circle_collider || !_character_sprite) return false;
+  if (_player_audio) _player_audio_script = _player_audio->GetComponent<PlayerAudioScript>();
+  _character_rotate1_object = _character_sprite->Find("rotate1");
+  _character_rotate2_object = _character_sprite->Find("rotate1/rotate2");
+  _character_rotate3_object = _character_sprite->Find("rotate1/rotate2/rotate3");
+  _character_animation_object =
+      _character_sprite->Find("rotate1/rotate2/rotate3/character_animation");
+  // The trail stays off until the first drawn frame of the race.
+  _trail = _player ? _player->FindChild("TrailRenderer") : nullptr;
+  if (_trail) _trail->SetActive(false);
+  return true;
+}
+
+// The touch stick and button share the race's keys; the tutorial's hands point at them.
+void GameScript::ConnectControls() {
+  GameObject* joystick = CanvasChild("JoyStick");
+  _joystick = joystick ? joystick->GetComponent<FixedJoystick>() : nullptr;
+  GameObject* button = CanvasChild("JoyButton");
+  _joy_button = button ? button->GetComponent<JoyButtonScript>() : nullptr;
+  if (_joystick) {
+    _joystick->_game_script = this;
+    _joystick->_keys = &_keys;
+  }
+  if (_joy_button) {
+    _joy_button->_game_script = this;
+    _joy_button->_keys = &_keys;
+  }
+  static constexpr std::array<const char*, 5> hand_clicks{
+      "JoyStick/TutorialHandClick/HandClick1", "JoyStick/TutorialHandClick/HandClick2",
+      "JoyStick/TutorialHandClick/HandClick3", "JoyStick/TutorialHandClick/HandClick4",
+      "JoyButton/HandClick5"};
+  for (std::size_t i = 0; i < hand_clicks.size(); ++i) {
+    _tutorial_handclick[i] = CanvasChild(hand_clicks[i]);
+  }
+  GameObject* start_race = CanvasChild("StartRace");
+  _start_race_script = start_race ? start_race->GetComponent<StartRaceScript>() : nullptr;
+}
+
+// The level's podium and finish; the bonus run has no podium and nothing to finish.
+void GameScript::FindLevelParts() {
+  _podium = _level_object->FindChild("Podium");
+  _end_level_collider = nullptr;
+  if (GameObject* end = _level_object->FindChild("EndLevel")) {
+    _end_level_collider = end->GetComponent<BoxCollider>();
+  }
+  if (CurrentMode() == Mode::Bonus) {
+    if (GameObject* podium = _level_object->FindChild("Podium")) podium->SetActive(false);
+    if (GameObject* line = _level_object->FindChild("FinishLine")) line->SetActive(false);
+  }
+}
+
+// "Retry" shows in the modes that allow it; without it the other two close the gap it leaves.
+void GameScript::LayOutPauseMenu(bool retry) {
+  ShowCanvasChild("PauseBoard/PauseMenu/Layout/Retry", retry);
+  if (retry) return;
+  for (auto [path, y] : {std::pair{"PauseBoard/PauseMenu/Layout/Resume", 70.0f},
+                         std::pair{"PauseBoard/PauseMenu/Layout/Exit", -70.0f}}) {
+    GameObject* button = CanvasChild(path);
+    if (auto* rect = button ? button->GetComponent<RectTransform>() : nullptr) {
+      rect->anchored_position.y = y;
+    }
+  }
+}
+
+// A recorder of this race's own: a save of the last race's run may still hold that one.
+void GameScript::StartRecorder() {
+  GameData* game_data = GameData::game_data;
+  if (!game_data) return;
+  game_data->_last_round_win = false;
+  game_data->_replay_recorder = std::make_shared<ReplayRecorder>();
+  game_data->_replay_recorder->_replay_data._frame_rate = REPLAY_FRAME_RATE;
 }
 
 // *Start of a race.*

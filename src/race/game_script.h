@@ -570,6 +570,22 @@ class GameScript : public Component {
   // systems live as long as the app.
   PhysicsWorld& World() const;
   mutable PhysicsWorld* _world = nullptr;
+  // The start's set-up, in order: what the scene wired, the route, the character (false without
+  // one), the controls, the level's podium and finish, the pause menu, the run's recorder.
+  void FindInterfaceParts();
+  void InitRoute();
+  bool FindCharacterParts();
+  void ConnectControls();
+  void FindLevelParts();
+  void LayOutPauseMenu(bool retry);
+  void StartRecorder();
+  // The parts of the character's step (HandleCharacterPhysics), in order.
+  void WalkOnGround();
+  void ExtendThrownRope();
+  void AimRope();
+  void HandleRopeButton();
+  void FollowRope();
+  void CheckLanding();
   bool LoadLevel();
   // The endless run's rooms, built into "Blocks" (false with the level failed).
   bool LoadEndlessLevel();

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "character/rope_thread_script.h"
 #include "platform/animation/animator.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
@@ -17,7 +18,6 @@
 #include "race/game_script.h"
 #include "race/player_audio_script.h"
 #include "race/rope_math.h"
-#include "race/rope_thread_script.h"
 #include "shell/game_data.h"
 
 namespace vantrel {
@@ -41,79 +41,92 @@ void GameScript::SetSpriteFacing(float scale) {
   _character_sprite->transform().local_scale.x = scale;
 }
 
+// One fixed step of the character's own motion, before the coins and the camera look at it.
 void GameScript::HandleCharacterPhysics() {
+  bool hanging = _state == State::Rope;
+  if (hanging) HandleRopeState();
+  _was_prev_state_rope = hanging;
+  if (_state == State::Walking) WalkOnGround();
+  ExtendThrownRope();
+  AimRope();
+  HandleRopeButton();
+  if (_state == State::Rope) {
+    UpdateRopeRotationToJoint();
+    if (_state == State::Rope) CheckRopePoints();
+  }
+  if (_throwing_rope || _state == State::Rope) FollowRope();
+  CheckCharacterHit();
+  CheckLanding();
+}
+
+// Ground test along the body's own down axis and straight down; off a ledge (or onto ground that
+// faces down) the character flies, else the keys walk it and the body leans to the ground.
+void GameScript::WalkOnGround() {
   const float dt = DeltaTime();
   PhysicsWorld& world = World();
-  // Rope 1.
-  if (_state == State::Rope) {
-    HandleRopeState();
-    _was_prev_state_rope = true;
-  } else {
-    _was_prev_state_rope = false;
+  float a = _character_physics->transform().rotation() * PI / 180.0f;
+  Vec2 centre = CharacterPosition();
+  constexpr float unlimited = std::numeric_limits<float>::infinity();
+  auto cast = [&](Vec2 direction) -> std::optional<RaycastHit> {
+    std::array<RaycastHit, 1> hit{};
+    if (world.Raycast(centre, direction, unlimited, _wall_mask, hit) > 0) return hit[0];
+    return std::nullopt;
+  };
+  std::optional<RaycastHit> ground =
+      character_math::ChooseGroundHit(cast({std::sin(a), -std::cos(a)}), cast({0.0f, -1.0f}));
+  _has_walking_hit = ground.has_value();
+  if (ground) _walking_hit = *ground;
+  if (character_math::FallsOff(ground, _character_radius)) {
+    _throw_rope_rotation = SpriteFacing() > 0.0f ? PI / 4.0f : 3.0f * PI / 4.0f;
+    SetStateFlying();
+    return;
   }
+  Vec2 v = rigid_body->velocity();
+  Vec2 wish;
+  bool aiming = _joystick && _joystick->Aiming();
+  if (LeftPressed() && !aiming) {
+    wish += Vec2{-1.0f, 0.0f};
+    _character_animator_walking = true;
+  }
+  if (RightPressed() && !aiming) {
+    wish += Vec2{1.0f, 0.0f};
+    _character_animator_walking = true;
+  }
+  Vec2 normal = ground->normal;
+  rigid_body->AddForce(character_math::WalkingForce(wish, normal, v, WALK_LEFT_RIGHT_SPEED));
+  rigid_body->AddForce(character_math::BrakingForce(normal, v));
+  rigid_body->set_rotation(
+      character_math::AlignToSurface(_character_physics->transform().rotation(), normal, dt));
+  if (RightPressed()) {
+    SetSpriteFacing(1.0f);
+  } else if (LeftPressed()) {
+    SetSpriteFacing(-1.0f);
+  }
+}
 
-  // Walking 1. Ground test along the body's own down axis and straight down.
-  if (_state == State::Walking) {
-    float a = _character_physics->transform().rotation() * PI / 180.0f;
-    Vec2 centre = CharacterPosition();
-    constexpr float unlimited = std::numeric_limits<float>::infinity();
-    auto cast = [&](Vec2 direction) -> std::optional<RaycastHit> {
-      std::array<RaycastHit, 1> hit{};
-      if (world.Raycast(centre, direction, unlimited, _wall_mask, hit) > 0) return hit[0];
-      return std::nullopt;
-    };
-    std::optional<RaycastHit> ground =
-        character_math::ChooseGroundHit(cast({std::sin(a), -std::cos(a)}), cast({0.0f, -1.0f}));
-    _has_walking_hit = ground.has_value();
-    if (ground) _walking_hit = *ground;
-    // Walking 2. Falling off a ledge, or ground that faces down.
-    if (character_math::FallsOff(ground, _character_radius)) {
-      _throw_rope_rotation = SpriteFacing() > 0.0f ? PI / 4.0f : 3.0f * PI / 4.0f;
-      SetStateFlying();
-    } else {
-      // Walking 3.
-      Vec2 v = rigid_body->velocity();
-      Vec2 wish;
-      bool aiming = _joystick && _joystick->Aiming();
-      if (LeftPressed() && !aiming) {
-        wish += Vec2{-1.0f, 0.0f};
-        _character_animator_walking = true;
-      }
-      if (RightPressed() && !aiming) {
-        wish += Vec2{1.0f, 0.0f};
-        _character_animator_walking = true;
-      }
-      Vec2 normal = ground->normal;
-      rigid_body->AddForce(character_math::WalkingForce(wish, normal, v, WALK_LEFT_RIGHT_SPEED));
-      rigid_body->AddForce(character_math::BrakingForce(normal, v));
-      rigid_body->set_rotation(
-          character_math::AlignToSurface(_character_physics->transform().rotation(), normal, dt));
-      if (RightPressed()) {
-        SetSpriteFacing(1.0f);
-      } else if (LeftPressed()) {
-        SetSpriteFacing(-1.0f);
-      }
-    }
+// A thrown rope grows; past its length it is gone.
+void GameScript::ExtendThrownRope() {
+  if (!_throwing_rope) return;
+  _rope_distance += _rope_throw_speed * DeltaTime();
+  if (_rope_distance > MAX_ROPE_DISTANCE) {
+    _rope_distance = 0.0f;
+    _throwing_rope = false;
+    if (_rope_thread_script) _rope_thread_script->SetEnabled(false);
   }
+}
 
-  // Rope 3. A thrown rope grows; past its length it is gone.
-  if (_throwing_rope) {
-    _rope_distance += _rope_throw_speed * dt;
-    if (_rope_distance > MAX_ROPE_DISTANCE) {
-      _rope_distance = 0.0f;
-      _throwing_rope = false;
-      if (_rope_thread_script) _rope_thread_script->SetEnabled(false);
-    }
-  }
-  // Rope 4. Aim while walking.
+// Walking, the keys and the stick aim; hanging, the rope's own angle does.
+void GameScript::AimRope() {
   if (_state == State::Walking) {
     Vec2 joystick = _joystick ? _joystick->Direction() : Vec2{};
     _throw_rope_rotation = controls_math::WalkingAim(joystick, SpriteFacing() > 0.0f, LeftPressed(),
                                                      RightPressed(), UpPressed(), DownPressed());
   }
-  // Rope 5.
   CalculateRopeThrowRotation();
-  // Rope 6, 7. One press, one action; the button must be let go before the next.
+}
+
+// One press, one action (a throw, or letting go); the button must be let go before the next.
+void GameScript::HandleRopeButton() {
   bool pressed = RopePressed();
   if (pressed && !_space_pressed && !_throwing_rope) {
     _space_pressed = true;
@@ -128,43 +141,35 @@ void GameScript::HandleCharacterPhysics() {
     }
   }
   if (!pressed && _clock._frame_count != 1) _space_pressed = false;
-  // Rope 8.
+}
+
+// A flying rope sticks where it meets a wall; the joint then follows the body along the rope.
+void GameScript::FollowRope() {
+  CheckRopeWallCollision();
+  CalculateRopeThrowRotation();
   if (_state == State::Rope) {
     UpdateRopeRotationToJoint();
-    if (_state == State::Rope) CheckRopePoints();
+    UpdateRopeEnd();
   }
-  // Rope 9.
-  if (_throwing_rope || _state == State::Rope) {
-    CheckRopeWallCollision();
-    CalculateRopeThrowRotation();
-    if (_state == State::Rope) {
-      UpdateRopeRotationToJoint();
-      UpdateRopeEnd();
-    }
-    if (!_tutorial_kinematic) {
-      Vec2 body = CharacterPosition();
-      _rope_joint =
-          body - Vec2{std::cos(_rope_rotation), std::sin(_rope_rotation)} * _rope_distance;
-      if (_rope_thread_script) {
-        _rope_thread_script->SavePosition(_rope_joint, body, _rope_threads_distance);
-      }
-    }
+  if (_tutorial_kinematic) return;
+  Vec2 body = CharacterPosition();
+  _rope_joint = body - Vec2{std::cos(_rope_rotation), std::sin(_rope_rotation)} * _rope_distance;
+  if (_rope_thread_script) {
+    _rope_thread_script->SavePosition(_rope_joint, body, _rope_threads_distance);
   }
+}
 
-  // Walking 5.
-  CheckCharacterHit();
-  // Walking 6. Landing.
-  if (_state == State::Flying && _circle_collider->IsTouchingLayers(_wall_mask)) {
-    float speed = rigid_body->velocity().Length();
-    if (speed < FLYING_STOP_SPEED) {
-      _circle_collider->GetContacts(_contacts);
-      Vec2 centre = CharacterPosition();
-      for (const ContactPoint& contact : _contacts) {
-        if (character_math::ContactBelow(centre, contact.point) || speed < 0.5f) {
-          SetStateWalking();
-          break;
-        }
-      }
+// A slow flight touching a wall lands: on ground below the body, or anywhere when nearly still.
+void GameScript::CheckLanding() {
+  if (_state != State::Flying || !_circle_collider->IsTouchingLayers(_wall_mask)) return;
+  float speed = rigid_body->velocity().Length();
+  if (speed >= FLYING_STOP_SPEED) return;
+  _circle_collider->GetContacts(_contacts);
+  Vec2 centre = CharacterPosition();
+  for (const ContactPoint& contact : _contacts) {
+    if (character_math::ContactBelow(centre, contact.point) || speed < 0.5f) {
+      SetStateWalking();
+      break;
     }
   }
 }
