@@ -187,7 +187,7 @@ void DynamicRope::PhysicsUpdate(float delta_time) {
   const GameScript* race = GameScript::_game_script;
   bool push = COLLIDE_PLAYER && race && race->set_up();
   Vec2 body = push ? race->CharacterPosition() : Vec2{};
-  float reach = push ? race->_character_radius + ROPE_RADIUS : 0.0f;
+  float reach = push ? race->character_radius() + ROPE_RADIUS : 0.0f;
   for (std::size_t i = 1; i < n; ++i) {
     Vec2& p = _rope_points[i]._position;
     if (push && (p - body).SqrLength() < reach * reach) {

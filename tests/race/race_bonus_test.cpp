@@ -157,12 +157,12 @@ TEST(BonusRun, AtTheTimeOutAHangingCharacterLetsGoUnlessTheButtonIsHeld) {
     RaceRun run(902, std::nullopt, Mode::Bonus);
     run.UntilStarted();
     GameScript& race = run.race();
-    ASSERT_EQ(race._state, State::Rope);
+    ASSERT_EQ(race.state(), State::Rope);
     race._keys.space = held;
     UntilStepCount(run, Timeout(race) - 1);
-    ASSERT_EQ(race._state, State::Rope);
+    ASSERT_EQ(race.state(), State::Rope);
     run.Steps(61);
-    EXPECT_EQ(race._state == State::Rope, held);
+    EXPECT_EQ(race.state() == State::Rope, held);
     if (!held) {
       EXPECT_LT(race.CharacterPosition().y, 7.5f) << "it fell";
     }

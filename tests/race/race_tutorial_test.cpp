@@ -200,7 +200,7 @@ TEST(Tutorial, AWaitIsAnsweredByANewPressOfTheRopeButtonOnly) {
     } else {
       EXPECT_GT(race._tutorial_state, 10);
       EXPECT_FALSE(race.CharacterPosition() == frozen_at);
-      EXPECT_NE(race._state, GameScript::State::Rope) << "the press let go of the rope";
+      EXPECT_NE(race.state(), GameScript::State::Rope) << "the press let go of the rope";
     }
   }
 }
@@ -245,7 +245,7 @@ TEST(Tutorial, TheFirstLessonsHideTheRopeButtonAndItsKeyCannotLetGo) {
   GameScript& race = run.race();
   EXPECT_EQ(race._tutorial_state, 0);
   EXPECT_FALSE(Shown(race, "JoyButton"));
-  EXPECT_EQ(race._state, GameScript::State::Rope) << "still hanging from the beam";
+  EXPECT_EQ(race.state(), GameScript::State::Rope) << "still hanging from the beam";
   EXPECT_TRUE(race._level_object->Find("Coins/coin1")->active_self());
   EXPECT_FALSE(race._level_object->Find("Coins/coin2")->active_self()) << "one coin at a time";
 }
