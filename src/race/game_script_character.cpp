@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "character/rope_thread_script.h"
 #include "platform/animation/animator.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
@@ -19,7 +20,6 @@
 #include "race/player_audio_script.h"
 #include "race/rope_core.h"
 #include "race/rope_math.h"
-#include "race/rope_thread_script.h"
 #include "shell/game_data.h"
 
 namespace vantrel {

@@ -1,7 +1,8 @@
-#include "race/dynamic_hand.h"
+#include "character/dynamic_hand.h"
 
 #include <cmath>
 
+#include "character/manual_alpha_shader_script.h"
 #include "economy/skin_data.h"
 #include "platform/animation/animator.h"
 #include "platform/app.h"
@@ -10,7 +11,6 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/sprite_shape_renderer.h"
 #include "platform/resources/resources.h"
-#include "race/manual_alpha_shader_script.h"
 
 namespace vantrel {
 
@@ -90,6 +90,7 @@ void DynamicHand::SetHand(int hand_index, HandMaterialType material_type) {
       case HandMaterialType::Replay: {
         auto* shader = GetComponent<ManualAlphaShaderScript>();
         if (!shader) shader = &game_object().AddComponent<ManualAlphaShaderScript>();
+        shader->_surroundings = _surroundings;
         shader->SetTexture(resources.LoadTexture("Hands/hands" + n));
         break;
       }

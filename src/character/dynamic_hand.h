@@ -1,6 +1,6 @@
 #pragma once
 
-#include "race/dynamic_rope.h"
+#include "character/dynamic_rope.h"
 
 namespace vantrel {
 
