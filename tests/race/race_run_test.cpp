@@ -82,8 +82,7 @@ TEST(RaceStart, ARopeButtonHeldThroughTheCountdownWaitsToBeLetGo) {
 
 TEST(RaceClock, AFinishOnTheNthStepTimesNMinusOneSteps) {
   RaceRun run(901, "2000 R\n");
-  run.UntilStarted();
-  GameScript& race = run.race();
+  GameScript& race = run.Started();
   std::int64_t finish_step = 0;
   for (int i = 0; i < 1500 && !race._game_ended; ++i) {
     run.Steps(1);
@@ -111,8 +110,7 @@ TEST(RaceClock, AFinishOnTheNthStepTimesNMinusOneSteps) {
 
 TEST(RopeThrow, AThrowThatMeetsNoWallIsGoneAndTheButtonMustBeLetGo) {
   RaceRun run(905);  // no ceiling: nothing to catch
-  run.UntilStarted();
-  GameScript& race = run.race();
+  GameScript& race = run.Started();
   run.Steps(30);
   race._keys.space = true;
   run.Steps(1);
@@ -141,8 +139,7 @@ TEST(RopeThrow, AThrowThatMeetsNoWallIsGoneAndTheButtonMustBeLetGo) {
 
 TEST(RopeThrow, AThrowAtTheCeilingHangsTheCharacterFromIt) {
   RaceRun run(901);
-  run.UntilStarted();
-  GameScript& race = run.race();
+  GameScript& race = run.Started();
   run.Steps(40);
   ASSERT_EQ(race.state(), State::Walking);
   race._keys.up_arrow = true;  // straight up
@@ -209,8 +206,7 @@ TEST_F(Hanging, ReelingStopsAtTheLimitsAndKeepsTheArcSpeed) {
 
 TEST(RopeSwing, ASwingIntoAWallReboundsWithTheWallKick) {
   RaceRun run(903);
-  run.UntilStarted();
-  GameScript& race = run.race();
+  GameScript& race = run.Started();
   // 6 units per second along the arc, towards the wall on the right.
   race.core()._rope._rope_angular_velocity = 6.0f * DT / race.core()._rope._rope_distance;
   float before = 0.0f;
@@ -249,8 +245,7 @@ TEST(RopeSwing, ASwingIntoAWallReboundsWithTheWallKick) {
 
 TEST(RopeWrap, ARopeWrapsRoundACornerAndUnwrapsWhenSwungBack) {
   RaceRun run(904);
-  run.UntilStarted();
-  GameScript& race = run.race();
+  GameScript& race = run.Started();
   race.core()._rope._rope_angular_velocity = 9.0f * DT / race.core()._rope._rope_distance;
   int wrapped_at = -1;
   for (int i = 0; i < 240 && wrapped_at < 0; ++i) {
@@ -277,8 +272,7 @@ TEST(RopeWrap, ARopeWrapsRoundACornerAndUnwrapsWhenSwungBack) {
 
 TEST(Walking, StandingStillBothKeysAndALedge) {
   RaceRun run(905);
-  run.UntilStarted();
-  GameScript& race = run.race();
+  GameScript& race = run.Started();
   run.Steps(30);
   ASSERT_EQ(race.state(), State::Walking);
   Vec2 rest = Body(race);
@@ -303,8 +297,7 @@ TEST(Coins, TakenOnceByTheBodyAndByTheHandsOnlyWhenShown) {
     run.app->prefs().SetInt(PrefKeys::SHOW_HANDS, show_hands);
     run.app->prefs().SetInt(PrefKeys::MONEY, 100);
     run.app->prefs().SetInt(PrefKeys::GEMS, 10);
-    run.UntilStarted();
-    GameScript& race = run.race();
+    GameScript& race = run.Started();
     for (int i = 0; i < 600 && Body(race).x < 24.0f; ++i)
       run.Steps(1);
     ASSERT_EQ(race._coins_scripts.size(), 4u);
@@ -378,8 +371,7 @@ TEST(Popups, NineLinesAtMostAndEachFadesInHoldsAndGoes) {
 
 TEST(Camera, ZoomsBackInAtRestAndShakesForAFifthOfASecond) {
   RaceRun run(905);
-  run.UntilStarted();
-  GameScript& race = run.race();
+  GameScript& race = run.Started();
   run.Steps(60);
   CameraScript& camera = *race._camera_script;
   camera._orthographic_size = CameraScript::CAMERA_MAX_ZOON;
@@ -412,8 +404,7 @@ TEST(MapPreview, SweepsTheMapUntilReadyAndStaysPutWithoutBounds) {
 
 TEST(Joystick, EightWaysExceptAnUpwardAimWhileWalking) {
   RaceRun run(905);
-  run.UntilStarted();
-  GameScript& race = run.race();
+  GameScript& race = run.Started();
   run.Steps(30);
   ASSERT_EQ(race.state(), State::Walking);
   FixedJoystick& stick = *race._joystick;
@@ -542,8 +533,7 @@ TEST(Coins, PrestigeMakesEveryCoinWorthAStepMore) {
 
 TEST(Impacts, AHardLandingShakesTheCameraSoundsAndWobbles) {
   RaceRun run(905);
-  run.UntilStarted();
-  GameScript& race = run.race();
+  GameScript& race = run.Started();
   run.Steps(20);
   race._keys.right_arrow = true;  // off the ledge, 20 units above the floor
   int hits = Sound(race, PlayerAudioScript::CharacterHit).count;

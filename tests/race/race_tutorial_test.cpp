@@ -88,8 +88,7 @@ TEST(Tutorial, TheScriptedLessonsAndFreeRunReachTheFinishStepByStep) {
   RaceAutomation::Options a = Tutorial(TutorialScript());
   a.touch_to_continue = true;
   RaceRun run(a);
-  run.UntilStarted();
-  GameScript& race = run.race();
+  GameScript& race = run.Started();
   ASSERT_TRUE(race._tutorial);
   EXPECT_FALSE(Shown(race, "Ready")) << "the tutorial starts without Ready";
   EXPECT_TRUE(Shown(race, "JoyStick"));
@@ -252,8 +251,7 @@ TEST(Tutorial, TheFirstLessonsHideTheRopeButtonAndItsKeyCannotLetGo) {
 
 TEST(Tutorial, HintHandsComeAfterThreeSecondsWithoutInputAndGoOnAPress) {
   RaceRun run(Tutorial(Cut(TutorialScript(), 0, "170 -\n60 -\n10 R")));
-  run.UntilStarted();
-  GameScript& race = run.race();
+  GameScript& race = run.Started();
   auto hands_shown = [&] {
     int n = 0;
     for (const char* hand : {"HandClick1", "HandClick2", "HandClick3", "HandClick4"}) {
@@ -272,8 +270,7 @@ TEST(Tutorial, HintHandsComeAfterThreeSecondsWithoutInputAndGoOnAPress) {
 
 TEST(Tutorial, TheMentorGreetsOnceAndTheRaceWaitsForOK) {
   RaceRun run(Tutorial(TutorialScript(), /*press_ok=*/false));
-  run.UntilStarted();
-  GameScript& race = run.race();
+  GameScript& race = run.Started();
   for (int i = 0; i < 20000 && !Shown(race, "TutorialMonolog") && !race._game_ended; ++i)
     run.Frames(1);
   ASSERT_TRUE(Shown(race, "TutorialMonolog"));
