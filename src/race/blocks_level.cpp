@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "character/dynamic_rope.h"
 #include "platform/game_object.h"
 #include "platform/render/color.h"
 #include "platform/render/mesh_renderer.h"
@@ -16,9 +17,9 @@
 #include "race/checkpoint_script.h"
 #include "race/coin_script.h"
 #include "race/course_backdrop.h"
-#include "race/dynamic_rope.h"
 #include "race/level_loader.h"
 #include "race/level_look.h"
+#include "race/race_rope_surroundings.h"
 #include "race/tear_rope.h"
 
 namespace vantrel {
@@ -170,6 +171,7 @@ GameObject& BuildCheckpoint(GameObject& parent, const char* name, Resources& res
     GameObject& o = tear_object.CreateChild(half == &tear._dynamic_rope1 ? "Half1" : "Half2");
     RopeShape(o, rope);
     *half = &o.AddComponent<DynamicRope>();
+    (*half)->_surroundings = &RaceRopeSurroundings::Instance();
   }
   GameObject& coin_object = cp.CreateChild("Coin");
   coin_object.AddComponent<SpriteRenderer>().sorting_order = CHECKPOINT_ORDER;

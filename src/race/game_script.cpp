@@ -9,6 +9,9 @@
 
 #include "capture/gif_export.h"
 #include "capture/gif_ring.h"
+#include "character/character_look.h"
+#include "character/dynamic_hand.h"
+#include "character/rope_thread_script.h"
 #include "economy/loot_box_data.h"
 #include "economy/skin_data.h"
 #include "maps/level_map.h"
@@ -39,9 +42,7 @@
 #include "race/blocks_level.h"
 #include "race/blocks_script.h"
 #include "race/camera_script.h"
-#include "race/character_look.h"
 #include "race/draw_orders.h"
-#include "race/dynamic_hand.h"
 #include "race/fixed_joystick.h"
 #include "race/joy_button_script.h"
 #include "race/level_loader.h"
@@ -50,9 +51,9 @@
 #include "race/popup_text_script.h"
 #include "race/race_automation.h"
 #include "race/race_choice.h"
+#include "race/race_rope_surroundings.h"
 #include "race/race_route_script.h"
 #include "race/race_share_boards.h"
-#include "race/rope_thread_script.h"
 #include "race/start_race_script.h"
 #include "race/user_level.h"
 #include "replays/replay_recorder.h"
@@ -134,7 +135,7 @@ void GameScript::Awake() {
   // The rope's segments, made once.
   if (GameObject* segments_parent = _character_physics ? _character_physics->parent() : nullptr) {
     character_look::BuildRopeSegments(*segments_parent, MAX_ROPE_POINTS - 1, _segment_objects,
-                                      _rope_threads_script);
+                                      _rope_threads_script, &RaceRopeSurroundings::Instance());
   }
 }
 

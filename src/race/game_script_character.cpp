@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "character/rope_thread_script.h"
 #include "platform/animation/animator.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
@@ -17,7 +18,6 @@
 #include "race/game_script.h"
 #include "race/player_audio_script.h"
 #include "race/rope_math.h"
-#include "race/rope_thread_script.h"
 #include "shell/game_data.h"
 
 namespace vantrel {

@@ -2,6 +2,7 @@
 // wallet, and the place popups.
 #include <random>
 
+#include "character/dynamic_hand.h"
 #include "economy/flying_gem_script.h"
 #include "economy/wallet_display.h"
 #include "platform/app.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/rect_transform.h"
 #include "race/camera_script.h"
 #include "race/coin_script.h"
-#include "race/dynamic_hand.h"
 #include "race/game_script.h"
 #include "race/popup_text_script.h"
 #include "shell/game_audio_script.h"

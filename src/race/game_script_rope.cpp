@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "character/character_look.h"
+#include "character/rope_thread_script.h"
 #include "economy/ropes_data.h"
 #include "economy/skin_data.h"
 #include "platform/animation/animator.h"
@@ -15,12 +17,10 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/texture.h"
 #include "platform/resources/resources.h"
-#include "race/character_look.h"
 #include "race/game_script.h"
 #include "race/player_audio_script.h"
 #include "race/race_choice.h"
 #include "race/rope_math.h"
-#include "race/rope_thread_script.h"
 #include "replays/replay_recorder.h"
 #include "shell/game_data.h"
 #include "shell/preference_keys.h"

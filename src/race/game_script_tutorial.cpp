@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "character/rope_thread_script.h"
 #include "platform/animation/animator.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
@@ -24,7 +25,6 @@
 #include "race/race_choice.h"
 #include "race/race_keys.h"
 #include "race/replay_object_script.h"
-#include "race/rope_thread_script.h"
 #include "race/tutorial_steps.h"
 #include "replays/replays.h"
 

@@ -1,9 +1,9 @@
 #include "race/tear_rope.h"
 
+#include "character/dynamic_rope.h"
 #include "platform/game_object.h"
 #include "platform/reflection/component_registry.h"
 #include "platform/render/sprite_shape_renderer.h"
-#include "race/dynamic_rope.h"
 #include "race/game_script.h"
 
 namespace vantrel {

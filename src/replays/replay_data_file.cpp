@@ -108,11 +108,9 @@ Routine ReplayData::Load(std::string file_name, LoadCallback replay_data_result,
       co_await NextFrame();
       budget.Resumed();
     }
-    for (int i = 0; i < FRAMES_PER_PIECE && !reader.finished(); ++i) {
-      if (!reader.ReadFrame()) {
-        replay_data_result(nullptr);
-        co_return;
-      }
+    if (!reader.ReadFrames(FRAMES_PER_PIECE)) {
+      replay_data_result(nullptr);
+      co_return;
     }
     budget.Done();
   }

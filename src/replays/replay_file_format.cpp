@@ -4,6 +4,10 @@
 #include <bit>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vantrel {
 
 namespace {
@@ -168,8 +172,7 @@ bool ReplayFileReader::Fail(std::string reason) {
 std::unique_ptr<ReplayData> ReplayFileReader::ReadRest(ReplayFileReader& reader, bool opened,
                                                        std::string* error) {
   bool ok = opened && reader.ReadHeader();
-  while (ok && !reader.finished())
-    ok = reader.ReadFrame();
+  if (ok) ok = reader.ReadFrames(reader._data->_number_of_frames);
   if (!ok) {
     if (error) *error = reader.error();
     return nullptr;
@@ -274,9 +277,17 @@ bool ReplayFileReader::ReadHeader() {
   return true;
 }
 
-bool ReplayFileReader::ReadFrame() {
+bool ReplayFileReader::ReadFrames(int count) {
   if (!_data) return Fail(_error.empty() ? "header not read" : _error);
-  if (finished()) return true;
+  const std::int64_t last = std::min<std::int64_t>(_data->_number_of_frames,
+                                                   std::int64_t{_next_frame} + std::max(count, 0));
+  while (_next_frame < last) {
+    if (!ReadOneFrame()) return false;
+  }
+  return true;
+}
+
+bool ReplayFileReader::ReadOneFrame() {
   // The fixed part and the longest point count are looked at in place, then the points.
   constexpr std::size_t FIXED = Format::MIN_FRAME_BYTES;
   const std::size_t have = _in.Available(FIXED + 2);
@@ -337,8 +348,22 @@ bool ReplayFileReader::ReadFrame() {
   // unless its exponent bits are all set; adding one to the exponent of such a float (and only
   // of such a float) carries into the top bit, so one pass copies and checks them all.
   const unsigned char* in = _in.data();
+  const std::size_t values = 2 * static_cast<std::size_t>(count);
   std::uint32_t carries = 0;
-  for (std::size_t i = 0; i < 2 * static_cast<std::size_t>(count); ++i) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Four at a time: the copy and the check in one pass over the bytes.
+  const __m128i exponent = _mm_set1_epi32(0x7F800000);
+  const __m128i one = _mm_set1_epi32(0x00800000);
+  __m128i any = _mm_setzero_si128();
+  for (; i + 4 <= values; i += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(points + i), v);
+    any = _mm_or_si128(any, _mm_add_epi32(_mm_and_si128(v, exponent), one));
+  }
+  if (_mm_movemask_ps(_mm_castsi128_ps(any)) != 0) carries = 0x80000000u;
+#endif
+  for (; i < values; ++i) {
     const auto bits = static_cast<std::uint32_t>(LittleEndianI32(in + 4 * i));
     carries |= (bits & 0x7F800000u) + 0x00800000u;
     points[i] = std::bit_cast<float>(bits);

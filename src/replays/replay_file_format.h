@@ -79,7 +79,9 @@ class ReplayFileReader {
   bool Open(const std::filesystem::path& path);
   bool OpenBytes(std::string_view bytes);
   bool ReadHeader();
-  bool ReadFrame();
+  // Up to count more frames (fewer at the end of the run): false, with the reason, on a
+  // malformed one.
+  bool ReadFrames(int count);
   bool finished() const { return _data && _next_frame >= _data->_number_of_frames; }
   void Close() { _in.Close(); }
   std::unique_ptr<ReplayData> TakeData() { return std::move(_data); }
@@ -91,6 +93,8 @@ class ReplayFileReader {
   bool Start(bool opened);
   static std::unique_ptr<ReplayData> ReadRest(ReplayFileReader& reader, bool opened,
                                               std::string* error);
+  // The next frame, with the header read and frames left.
+  bool ReadOneFrame();
   bool ReadName(std::string& name);
   bool ReadFinite(float& value, const char* what);
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "character/rope_thread_script.h"
 #include "economy/flying_gem_script.h"
 #include "economy/money_script.h"
 #include "platform/animation/animator.h"
@@ -16,7 +17,6 @@
 #include "race/player_audio_script.h"
 #include "race/popup_text_script.h"
 #include "race/race_fixture.h"
-#include "race/rope_thread_script.h"
 #include "race/start_race_script.h"
 #include "replays/replay_recorder.h"
 #include "shell/game_data.h"

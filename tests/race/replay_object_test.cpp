@@ -4,19 +4,19 @@
 
 #include <cmath>
 
+#include "character/dynamic_hand.h"
+#include "character/manual_alpha_shader_script.h"
+#include "character/rope_thread_script.h"
 #include "economy/ropes_data.h"
 #include "platform/files.h"
 #include "platform/game_object.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/text_label.h"
 #include "platform/resources/resources.h"
-#include "race/dynamic_hand.h"
 #include "race/field_race.h"
-#include "race/manual_alpha_shader_script.h"
 #include "race/player_audio_script.h"
 #include "race/replay_object_math.h"
 #include "race/replay_object_script.h"
-#include "race/rope_thread_script.h"
 #include "shell/preference_keys.h"
 #include "support/log_capture.h"
 

@@ -156,6 +156,15 @@ std::vector<Refusal> Refusals() {
   };
   float nan = std::numeric_limits<float>::quiet_NaN();
   float inf = std::numeric_limits<float>::infinity();
+  // Five rope points (ten numbers) with one bad number: long ropes are checked several numbers
+  // at a time, so the bad one is put early, in the last whole group and among the odd ones.
+  auto five_points_with = [](int at, float bad) {
+    Bytes b = Header(1);
+    b.Frame(0, 0, 0, POINTS).U8({5});
+    for (int i = 0; i < 10; ++i)
+      b.F32(i == at ? bad : static_cast<float>(i));
+    return b.s;
+  };
   return {
       {"empty file", ""},
       {"cut in the header", valid.substr(0, 10)},
@@ -178,6 +187,9 @@ std::vector<Refusal> Refusals() {
       {"rope count starting with a continuation byte", with_rope_count({0x80})},
       {"position infinite", Header(1).Frame(inf, 0, 0, 0).s},
       {"rope point not a number", Header(1).Frame(0, 0, 0, POINTS).U8({1}).F32(nan).F32(0).s},
+      {"second of five rope points not a number", five_points_with(3, nan)},
+      {"fourth of five rope points infinite", five_points_with(7, -inf)},
+      {"last of five rope points infinite", five_points_with(9, inf)},
       {"name of 256 bytes", with_name({0x80, 0x02}, Repeat("a", 256))},
       {"name length in five groups", with_name({0xFF, 0xFF, 0xFF, 0xFF, 0x0F}, "")},
       {"name with a byte that is never UTF-8", with_name({3},

@@ -1,11 +1,11 @@
-#include "race/rope_thread_script.h"
+#include "character/rope_thread_script.h"
 
+#include "character/manual_alpha_shader_script.h"
+#include "character/rope_drawing.h"
 #include "platform/game_object.h"
 #include "platform/reflection/component_registry.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/texture.h"
-#include "race/manual_alpha_shader_script.h"
-#include "race/rope_drawing.h"
 
 namespace vantrel {
 
@@ -17,9 +17,15 @@ void RopeThreadScript::EnsureSprite() {
   if (!_mesh_renderer) _mesh_renderer = &_sprite_object->AddComponent<MeshRenderer>();
   _shader = _sprite_object->GetComponent<ManualAlphaShaderScript>();
   if (!_shader) _shader = &_sprite_object->AddComponent<ManualAlphaShaderScript>();
+  _shader->_surroundings = _surroundings;
   _mesh_renderer->sorting_order = _layer;
   std::copy(rope_drawing::SegmentQuad::TRIANGLES.begin(),
             rope_drawing::SegmentQuad::TRIANGLES.end(), _tris.begin());
+}
+
+void RopeThreadScript::SetSurroundings(const RopeSurroundings* surroundings) {
+  _surroundings = surroundings;
+  if (_shader) _shader->_surroundings = surroundings;
 }
 
 void RopeThreadScript::SetPosition(Vec2 from_point, Vec2 to_point, float threads_distance) {

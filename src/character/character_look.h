@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "character/dynamic_hand.h"
 #include "platform/render/color.h"
-#include "race/dynamic_hand.h"
 
 namespace vantrel {
 
 class GameObject;
 class Resources;
+class RopeSurroundings;
 class RopeThreadScript;
 class SceneManager;
 class TrailRenderer;
@@ -42,8 +43,9 @@ void ApplySkin(GameObject& character_animation, GameObject* trail, int skin, Res
 GameObject& BuildDrawnCharacter(GameObject& sprite, int order);
 // A motion trail, wide at the character and thin at its end; it starts with no length.
 TrailRenderer& BuildTrail(GameObject& object, int order);
-// An arm: a child with its strip of triangles and the soft chain that moves them.
-DynamicHand& BuildArm(GameObject& parent, const char* name);
+// An arm: a child with its strip of triangles and the soft chain that moves them, pushed by
+// and blending over `surroundings` (none: it hangs free).
+DynamicHand& BuildArm(GameObject& parent, const char* name, const RopeSurroundings* surroundings);
 
 // How a racer's two arms hang: at the shoulders of `sprite`, the far arm at `behind_order` and
 // the near one at `in_front_order`, following `animation`'s picture when one is given (a
@@ -63,7 +65,8 @@ void SetUpArms(const std::array<DynamicHand*, 2>& arms, bool shown, const ArmsLo
 // The drawn rope's segments under `parent`, made once per racer and hidden until the rope
 // reaches them; `objects` and `threads` receive them in order.
 void BuildRopeSegments(GameObject& parent, int count, std::vector<GameObject*>& objects,
-                       std::vector<RopeThreadScript*>& threads);
+                       std::vector<RopeThreadScript*>& threads,
+                       const RopeSurroundings* surroundings);
 // Takes down what BuildRopeSegments made, unless the scene has already.
 void DestroyRopeSegments(SceneManager& scenes, std::vector<GameObject*>& objects,
                          std::vector<RopeThreadScript*>& threads);

@@ -7,9 +7,11 @@
 namespace vantrel {
 
 class RendererComponent;
+class RopeSurroundings;
 class Texture;
 
-// Gives its object's renderer the race's background-blending material, so see-through ropes and
+// Gives its object's renderer the race's background-blending material (as its surroundings
+// tell), so see-through ropes and
 // arms of ghosts sit right over the level's background. The software renderer has no shaders of
 // its own: the material draws its picture ("_MainTex") with plain alpha blending and carries the
 // background's scale ("_BGSX", "_BGSY") for a renderer that can use it. Without a race
@@ -18,6 +20,7 @@ class Texture;
 class ManualAlphaShaderScript : public Component {
  public:
   std::shared_ptr<Texture> _texture;
+  const RopeSurroundings* _surroundings = nullptr;
 
   void SetTexture(std::shared_ptr<Texture> texture);
   // Applies the material now; false when the race's background was not ready for it.

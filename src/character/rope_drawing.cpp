@@ -1,4 +1,4 @@
-#include "race/rope_drawing.h"
+#include "character/rope_drawing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,9 @@
-#include "race/character_look.h"
+#include "character/character_look.h"
 
 #include <algorithm>
 #include <string>
 
+#include "character/rope_thread_script.h"
 #include "economy/gameplay_data.h"
 #include "platform/animation/animator.h"
 #include "platform/game_object.h"
@@ -12,7 +13,6 @@
 #include "platform/render/trail_renderer.h"
 #include "platform/resources/resources.h"
 #include "platform/scene_manager.h"
-#include "race/rope_thread_script.h"
 #include "shell/game_data.h"
 
 namespace vantrel::character_look {
@@ -105,10 +105,12 @@ TrailRenderer& BuildTrail(GameObject& object, int order) {
   return trail;
 }
 
-DynamicHand& BuildArm(GameObject& parent, const char* name) {
+DynamicHand& BuildArm(GameObject& parent, const char* name, const RopeSurroundings* surroundings) {
   GameObject& arm = parent.CreateChild(name);
   arm.AddComponent<MeshRenderer>();
-  return arm.AddComponent<DynamicHand>();
+  auto& hand = arm.AddComponent<DynamicHand>();
+  hand._surroundings = surroundings;
+  return hand;
 }
 
 void SetUpArms(const std::array<DynamicHand*, 2>& arms, bool shown, const ArmsLook& look) {
@@ -128,11 +130,14 @@ void SetUpArms(const std::array<DynamicHand*, 2>& arms, bool shown, const ArmsLo
 }
 
 void BuildRopeSegments(GameObject& parent, int count, std::vector<GameObject*>& objects,
-                       std::vector<RopeThreadScript*>& threads) {
+                       std::vector<RopeThreadScript*>& threads,
+                       const RopeSurroundings* surroundings) {
   for (int i = 0; i < count; ++i) {
     GameObject& segment = parent.CreateChild("RopeSegment" + std::to_string(i));
     segment.SetActive(false);
-    threads.push_back(&segment.AddComponent<RopeThreadScript>());
+    auto& thread = segment.AddComponent<RopeThreadScript>();
+    thread.SetSurroundings(surroundings);
+    threads.push_back(&thread);
     objects.push_back(&segment);
   }
 }

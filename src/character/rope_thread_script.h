@@ -11,6 +11,7 @@ namespace vantrel {
 class GameObject;
 class ManualAlphaShaderScript;
 class MeshRenderer;
+class RopeSurroundings;
 class Texture;
 
 // One straight rope segment between two points, drawn as a textured quad on its child "sprite".
@@ -30,6 +31,8 @@ class RopeThreadScript : public Component {
   // segments of a rope cost the loop nothing.
   void SetEnabled(bool enabled);
   bool shown() const { return _shown; }
+  // The race whose background see-through segments blend over.
+  void SetSurroundings(const RopeSurroundings* surroundings);
 
   // Builds the quad between two points now, leaving what was last set alone: the drawing of a
   // frame that falls between two fixed steps.
@@ -61,6 +64,7 @@ class RopeThreadScript : public Component {
   // The "sprite" child with its mesh, made on first use (segments are made switched off).
   void EnsureSprite();
   ManualAlphaShaderScript* _shader = nullptr;
+  const RopeSurroundings* _surroundings = nullptr;
   Vec2 _previous_saved_from_point;
   bool _fresh = true;  // nothing saved since it was shown
   bool _drawn = false;

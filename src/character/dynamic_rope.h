@@ -9,6 +9,7 @@ namespace vantrel {
 
 class MeshRenderer;
 class PhysicsWorld;
+class RopeSurroundings;
 class SpriteShapeRenderer;
 
 struct RopePointInfo {
@@ -18,11 +19,12 @@ struct RopePointInfo {
 };
 
 // A small simulated chain of points: a soft rope that sags under gravity, swings, is pushed out
-// of the character and, when asked, out of walls. Point 0 is held at _start_position. It is
-// drawn either as its own triangle strip (MeshRenderer on the object, "legacy") or through the
-// spline-shape renderer on the object. It simulates on fixed steps, on drawn frames, or on fixed
-// steps only while the game runs at full speed (_update_timescale); a rope on fixed steps is
-// drawn between its last two steps, so it moves smoothly on any display.
+// of the character and, when asked, out of walls (both as its surroundings tell, when it has any).
+// Point 0 is held at _start_position. It is drawn either as its own triangle strip (MeshRenderer on
+// the object, "legacy") or through the spline-shape renderer on the object. It simulates on fixed
+// steps, on drawn frames, or on fixed steps only while the game runs at full speed
+// (_update_timescale); a rope on fixed steps is drawn between its last two steps, so it moves
+// smoothly on any display.
 class DynamicRope : public Component {
  public:
   enum class TimeScale { Fixed = 0, Update = 1, Depends = 2 };
@@ -56,6 +58,8 @@ class DynamicRope : public Component {
   std::vector<Vec2> _mesh_points;
   std::vector<Vec2> _local_rope_points;
   std::vector<float> _mesh_point_distances;
+  // The race around the rope; none: it hangs free.
+  const RopeSurroundings* _surroundings = nullptr;
 
   void Init(Vec2 start_position, Vec2 end_position, int number_of_points, float added_head,
             float added_tail, float height, bool legacy, int number_of_mesh_points);

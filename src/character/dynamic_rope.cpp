@@ -1,8 +1,10 @@
-#include "race/dynamic_rope.h"
+#include "character/dynamic_rope.h"
 
 #include <algorithm>
 #include <random>
 
+#include "character/rope_drawing.h"
+#include "character/rope_surroundings.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
 #include "platform/input/input.h"
@@ -14,8 +16,6 @@
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_shape_renderer.h"
 #include "platform/time.h"
-#include "race/game_script.h"
-#include "race/rope_drawing.h"
 #include "shell/game_audio_script.h"
 #include "shell/game_data.h"
 
@@ -91,10 +91,8 @@ bool DynamicRope::IsPhysicsFixed() const {
       return true;
     case TimeScale::Update:
       return false;
-    case TimeScale::Depends: {
-      const GameScript* race = GameScript::_game_script;
-      return app().time().time_scale == 1.0f && !(race && race->_game_ended);
-    }
+    case TimeScale::Depends:
+      return app().time().time_scale == 1.0f && !(_surroundings && _surroundings->RopesRaceEnded());
   }
   return true;
 }
@@ -184,10 +182,10 @@ void DynamicRope::PhysicsUpdate(float delta_time) {
   if (FOLLOW_MOUSE) Poke(delta_time);
   // The first point is held at the rope's start.
   _rope_points[0]._position = _start_position;
-  const GameScript* race = GameScript::_game_script;
-  bool push = COLLIDE_PLAYER && race && race->set_up();
-  Vec2 body = push ? race->CharacterPosition() : Vec2{};
-  float reach = push ? race->_character_radius + ROPE_RADIUS : 0.0f;
+  Vec2 body;
+  float radius = 0.0f;
+  bool push = COLLIDE_PLAYER && _surroundings && _surroundings->RopeBody(body, radius);
+  float reach = push ? radius + ROPE_RADIUS : 0.0f;
   for (std::size_t i = 1; i < n; ++i) {
     Vec2& p = _rope_points[i]._position;
     if (push && (p - body).SqrLength() < reach * reach) {
@@ -222,11 +220,10 @@ void DynamicRope::PhysicsUpdate(float delta_time) {
 }
 
 void DynamicRope::CheckWalls(float delta_time) {
-  const GameScript* race = GameScript::_game_script;
-  if (!COLLIDE_WALLS || !race || !race->set_up()) return;
+  std::uint32_t walls = 0;
+  Vec2 from;
+  if (!COLLIDE_WALLS || !_surroundings || !_surroundings->RopeWalls(walls, from)) return;
   PhysicsWorld& world = World();
-  std::uint32_t walls = race->_wall_mask;
-  Vec2 from = race->_character_sprite->transform().position().xy();
   for (std::size_t i = 1; i < _rope_points.size(); ++i) {
     Vec2 p = _rope_points[i]._position;
     if (!world.OverlapPoint(p, walls)) continue;
