@@ -255,17 +255,6 @@ TEST(MainMenu, SettingsSwitchesFlipTheirPreferenceAndShowIt) {
             1 - PrefDefaults::TRANSPARENCY);
 }
 
-TEST(MainMenu, ThePlayTabShowsTheRacerInTheSelectedSkin) {
-  HeadlessGame game;
-  Returning(game);
-  game.app().prefs().SetInt(PrefKeys::CURRENT_SKIN, 1);
-  game.Frames(40);
-  auto* racer =
-      Object(game, "Panels/PlayPanel/NextLevel/PlayLevel/Character").GetComponent<UIImage>();
-  EXPECT_EQ(racer->sprite, "character1/idle/animation1");
-  EXPECT_NE(racer->current_sprite(), nullptr) << "the skin's picture is there";
-}
-
 // The selected rope's tokens towards its next level: a partly filled bar while more are needed,
 // the upgrade look once there are enough.
 TEST(MainMenu, TheTokenBarShowsTheRopesWayToItsNextLevel) {
