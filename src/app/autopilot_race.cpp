@@ -1,5 +1,6 @@
 #include "app/autopilot_race.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "race/race_automation.h"
 #include "race/race_route_script.h"
 #include "shell/game_settings.h"
+#include "shell/preference_keys.h"
 
 namespace vantrel {
 
@@ -146,6 +148,9 @@ bool AutopilotRace::Boot(const AutopilotOptions& options, std::string* error) {
   _app = std::make_unique<App>(o);
   GameSettings::Define(_app->settings());
   _app->settings().Set("backend", "offline");
+  // A race that draws nothing has no pictures to keep for a GIF: without the ring of capture
+  // targets every copy of the search is a smaller process to fork. The race plays the same.
+  _app->prefs().SetInt(PrefKeys::RECORD_GIF, 0);
   for (const auto& [key, value] : options.prefs)
     _app->prefs().SetInt(key, value);
   RaceAutomation::Options a;
@@ -177,7 +182,12 @@ bool AutopilotRace::Boot(const AutopilotOptions& options, std::string* error) {
   for (int i = 0; i < MAX_BOOT_FRAMES; ++i) {
     GameScript* race = GameScript::_game_script;
     if (_automation->failed()) break;
-    if (race && race->_race_started) return true;
+    if (race && race->_race_started) {
+      // What the boot freed goes back to the system: every copy forked from here maps fewer
+      // pages.
+      ::malloc_trim(0);
+      return true;
+    }
     _app->RunFrame();
   }
   *error = _automation->failed() ? _automation->error() : "the race did not start";
