@@ -15,7 +15,9 @@ ServerTimeEstimate EstimateServerTime(std::int32_t server_timestamp, float updat
   if (update_time == 0.0f) return {0, true};
   // A device clock set back: the last answer stands, and the server is asked again, or every
   // timer would stand still until the clock caught up.
-  if (now < static_cast<double>(update_time)) return {server_timestamp, true};
+  // Compared as the float the fetch time is stored in, so the very instant of a fetch, rounded
+  // up on storing, is not taken for a clock set back.
+  if (static_cast<float>(now) < update_time) return {server_timestamp, true};
   double d = std::trunc(now - static_cast<double>(update_time));
   bool fetch = d > ServerData::SERVER_TIME_REFETCH_SECONDS;
   if (d > ServerData::SERVER_TIME_FORGET_SECONDS) return {0, true};

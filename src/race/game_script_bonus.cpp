@@ -96,19 +96,20 @@ void GameScript::UpdateTimeBar(float ratio) {
   }
 }
 
-// *End board*: the time-out flash has begun.
+// *End board*: the time-out flash has begun. Each board's preview loops the run's last seconds
+// from their oldest picture.
 void GameScript::FlashAnimationStarted() {
   if (!_override_keys) return;
   if (CurrentMode() == GameData::GameMode::Bonus) {
     if (_bonus_finish_board && !_bonus_finish_board->active_self()) {
       _bonus_finish_board->SetActive(true);
       StartRoutine(UpdateBonusBoard(), "UpdateBonusBoard");
+      InitPreviewGif();
     }
   } else if (CurrentMode() == GameData::GameMode::InfinityRun) {
     if (_infinity_retry_board && !_infinity_retry_board->active_self()) {
       _infinity_retry_board->SetActive(true);
       if (_blocks_script) _blocks_script->UpdateRetryBoard();
-      // The board's preview loops the run's last seconds from their oldest picture.
       InitPreviewGif();
     }
   } else {

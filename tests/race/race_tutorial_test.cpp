@@ -293,5 +293,27 @@ TEST(Tutorial, TheMentorGreetsOnceAndTheRaceWaitsForOK) {
   EXPECT_TRUE(race._game_ended);
 }
 
+// A quick player goes on from the lessons without waiting: the mentor is there where the player
+// takes over, and greets at once.
+TEST(Tutorial, TheMentorGreetsAQuickPlayerWhereThePlayerTakesOver) {
+  std::string error;
+  auto quick = InputScript::Load(SourcePath("tests/race/inputs/tutorial_fast.txt"), &error);
+  ASSERT_TRUE(quick) << error;
+  RaceRun run(Tutorial(*quick, /*press_ok=*/false));
+  run.UntilStarted();
+  GameScript& race = run.race();
+  for (int i = 0; i < 20000 && !Shown(race, "TutorialMonolog") && !race._game_ended; ++i)
+    run.Frames(1);
+  ASSERT_TRUE(Shown(race, "TutorialMonolog")) << "never greeted, finished: " << race._game_ended;
+  EXPECT_EQ(race._tutorial_state, 34);
+  GameObject* mark = race._tutorial_transform->FindChild("Tutorial9");
+  ASSERT_NE(mark, nullptr);
+  EXPECT_LT(race.CharacterPosition().x, mark->transform().position().x) << "early in the level";
+  race.TutorialMonologOKPressed();
+  for (int i = 0; i < 20000 && !race._game_ended; ++i)
+    run.Frames(1);
+  EXPECT_TRUE(race._game_ended);
+}
+
 }  // namespace
 }  // namespace vantrel::testing
