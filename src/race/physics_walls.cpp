@@ -15,9 +15,8 @@ bool PhysicsWalls::WallOverlapsCircle(Vec2 centre, float radius) const {
 }
 
 std::optional<Vec2> PhysicsWalls::FirstWallHit(Vec2 origin, Vec2 direction, float length) const {
-  std::array<RaycastHit, 1> hit{};
-  if (_world.Raycast(origin, direction, length, _wall_mask, hit) == 0) return std::nullopt;
-  return hit[0].point;
+  if (_world.Raycast(origin, direction, length, _wall_mask, _raycast_hit) == 0) return std::nullopt;
+  return _raycast_hit[0].point;
 }
 
 }  // namespace vantrel

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
+#include "platform/physics/physics_types.h"
 #include "platform/vec2.h"
 #include "race/race_core.h"
 
@@ -11,7 +13,7 @@ namespace vantrel {
 class PhysicsWorld;
 
 // The level's walls as the race core asks about them: the colliders of the physics world on the
-// layers of `wall_mask`.
+// layers of `wall_mask`. Made for each use: it holds only references and a result buffer.
 class PhysicsWalls final : public WallQuery {
  public:
   PhysicsWalls(PhysicsWorld& world, std::uint32_t wall_mask)
@@ -24,6 +26,7 @@ class PhysicsWalls final : public WallQuery {
  private:
   PhysicsWorld& _world;
   std::uint32_t _wall_mask;
+  mutable std::array<RaycastHit, 1> _raycast_hit{};  // the ray cast's one result
 };
 
 }  // namespace vantrel

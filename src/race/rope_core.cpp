@@ -125,20 +125,21 @@ class FreePlaceSearch {
       : _rope(rope), _stats(stats), _radius(radius), _walls(walls) {}
 
   // The shortest move along the rope that frees the body: outward (undoing a pull-up) or inward.
-  float UpDown(bool changed_distance_up, Vec2 rope_direction, float max_size,
-               float step_size) const {
+  float GetDistanceUpDownHit(bool changed_distance_up, Vec2 rope_direction, float max_size,
+                             float step_size) const {
     return rope_math::SearchFreeDistance(max_size, step_size, [&](float d) {
-      return UpDownBlocked(d, changed_distance_up, rope_direction);
+      return IsDistanceUpDownHit(d, changed_distance_up, rope_direction);
     });
   }
   // The shortest move back along the arc (forward) or on along it that frees the body.
-  float LeftRight(bool forward, float max_size, float step_size) const {
+  float GetDistanceLeftRightHit(bool forward, float max_size, float step_size) const {
     return rope_math::SearchFreeDistance(
-        max_size, step_size, [&](float d) { return LeftRightBlocked(forward ? d : -d); });
+        max_size, step_size, [&](float d) { return IsDistanceLeftRightHit(forward ? d : -d); });
   }
 
  private:
-  bool UpDownBlocked(float hit_distance, bool changed_distance_up, Vec2 rope_direction) const {
+  bool IsDistanceUpDownHit(float hit_distance, bool changed_distance_up,
+                           Vec2 rope_direction) const {
     Vec2 start = _rope._rope_joint + rope_direction * _rope._rope_distance;
     Vec2 moved;
     if (changed_distance_up) {
@@ -153,7 +154,7 @@ class FreePlaceSearch {
     }
     return _walls.WallOverlapsCircle(moved, _radius);
   }
-  bool LeftRightBlocked(float hit_distance) const {
+  bool IsDistanceLeftRightHit(float hit_distance) const {
     float r = _rope._rope_distance;
     float angle = _rope._rope_angular_velocity > 0.0f ? _rope._rope_rotation - hit_distance / r
                                                       : _rope._rope_rotation + hit_distance / r;
@@ -168,6 +169,11 @@ class FreePlaceSearch {
 };
 
 }  // namespace
+
+void HandleMaxRopeVelocity(RopeState& rope, float dt) {
+  rope._rope_angular_velocity =
+      rope_math::LimitRopeAngularVelocity(rope._rope_angular_velocity, rope._rope_distance, dt);
+}
 
 SwingOutcome SwingAgainstWalls(RopeState& rope, const RopeStats& stats, const SwingKeys& keys,
                                Vec2 gravity, float dt, float character_radius, int frame_count,
@@ -202,10 +208,10 @@ SwingOutcome SwingAgainstWalls(RopeState& rope, const RopeStats& stats, const Sw
     Vec2 direction{std::cos(theta), std::sin(theta)};
     float h = 0.0f;
     if (rope._was_prev_state_rope) {
-      if (L != r0) h = search.UpDown(changed_distance_up, direction, range, step);
+      if (L != r0) h = search.GetDistanceUpDownHit(changed_distance_up, direction, range, step);
     } else {
-      float hu = search.UpDown(true, direction, range, step);
-      float hd = search.UpDown(false, direction, range, step);
+      float hu = search.GetDistanceUpDownHit(true, direction, range, step);
+      float hd = search.GetDistanceUpDownHit(false, direction, range, step);
       if (hd == 0.0f) {
         changed_distance_up = true;
         h = hu;
@@ -214,8 +220,8 @@ SwingOutcome SwingAgainstWalls(RopeState& rope, const RopeStats& stats, const Sw
         h = changed_distance_up ? hu : hd;
       }
     }
-    float back = search.LeftRight(true, range, step);
-    float on = search.LeftRight(false, range, step);
+    float back = search.GetDistanceLeftRightHit(true, range, step);
+    float on = search.GetDistanceLeftRightHit(false, range, step);
     bool s = omega > 0.0f;
     if (!rope._was_prev_state_rope) {
       // Just attached: only one way along the arc counts.
@@ -241,7 +247,7 @@ SwingOutcome SwingAgainstWalls(RopeState& rope, const RopeStats& stats, const Sw
       outcome.hit_speed = std::fabs(omega * r) / dt;
       outcome.hit_volume = rope_math::RopeHitVolume(outcome.hit_speed);
       omega = -stats._rope_wall_kick * omega;
-      omega = rope_math::LimitRopeAngularVelocity(omega, r, dt);
+      HandleMaxRopeVelocity(rope, dt);
       if (static_cast<float>(frame_count - rope._last_hit_frame) < 0.04f / dt) omega *= 0.8f;
       rope._last_hit_frame = frame_count;
     }

@@ -53,6 +53,9 @@ AddedPoint AddRopePoint(RopeState& rope, Vec2 point, Vec2 body, float dt, const 
 // Lets go of the corners the body has swung back past; the number of segments let go.
 int UnwrapRope(RopeState& rope, Vec2 body);
 
+// The swing's speed limit on the rope's angular velocity (rope_math::LimitRopeAngularVelocity).
+void HandleMaxRopeVelocity(RopeState& rope, float dt);
+
 // The keys that move the swing.
 struct SwingKeys {
   bool left = false;
