@@ -3,8 +3,10 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "capture/gif_ring.h"
 #include "capture/record_camera_script.h"
@@ -86,8 +88,13 @@ TEST(RaceCapture, ShareTwiceMakesOneGifInThePicturesFolder) {
   EXPECT_EQ(race._gif_export.get(), started) << "the second press starts nothing";
   run.Frames(1);
   EXPECT_TRUE(Shown(race, "PauseBoard/GifPreview/Loading"));
-  for (int i = 0; i < 2000 && race._creating_gif; ++i)
+  // A worker encodes the picture: the frames go on until it is done, however fast they run and
+  // however busy the machine is.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (race._creating_gif && std::chrono::steady_clock::now() < give_up) {
     run.Frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   ASSERT_FALSE(race._creating_gif);
   unsetenv("XDG_PICTURES_DIR");
 
