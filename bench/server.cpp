@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -65,13 +66,48 @@ nlohmann::json RunRecord(int i, int elo) {
 }
 
 // Ratings like a live game's: most players near the start rating, a long tail either side.
+const TreeIndexes& Indexes(Database& db);
+
+constexpr int kLadder = 200000;
+constexpr int kVotes = 200000;
+
+// Votes as leaves of one node, and a ladder of players keyed by number whose wins lie
+// two keys down.
+void SeedDeclared(Database& db) {
+  std::mt19937 rng(5);
+  const int batch = 20000;
+  for (int start = 0; start < kVotes; start += batch) {
+    db.Write([&](SqlConnection& c) {
+      TreeTable table(c, Indexes(db));
+      for (int i = start; i < start + batch; ++i)
+        table.Set({"bench_votes", "v" + std::to_string(i)}, static_cast<int>(rng() % 100000));
+      return true;
+    });
+  }
+  for (int start = 0; start < kLadder; start += batch) {
+    db.Write([&](SqlConnection& c) {
+      TreeTable table(c, Indexes(db));
+      for (int i = start; i < start + batch; ++i) {
+        table.Set({"bench_ladder", std::to_string(i)},
+                  {{"name", "player" + std::to_string(i)},
+                   {"stats", {{"wins", static_cast<int>(rng() % 1000)}, {"losses", i % 300}}}});
+      }
+      return true;
+    });
+  }
+  db.Write([&](SqlConnection& c) {
+    TreeTable(c, Indexes(db)).Set({"bench_declared"}, true);
+    return true;
+  });
+}
+
 void Seed(Database& db) {
   std::mt19937 rng(7);
   std::normal_distribution<double> rating(1500, 350);
   const int batch = 20000;
   for (int start = 0; start < kRecords; start += batch) {
     db.Write([&](SqlConnection& c) {
-      TreeTable table(c);
+      TreeTable table(c, Indexes(db));
       for (int i = start; i < start + batch; ++i) {
         std::string name = "R_" + std::to_string(1000000000 + i);
         auto record = RunRecord(i, static_cast<int>(rating(rng)));
@@ -81,18 +117,37 @@ void Seed(Database& db) {
     });
   }
   db.Write([&](SqlConnection& c) {
-    TreeTable(c).Set({"bench_seeded"}, kRecords);
+    TreeTable(c, Indexes(db)).Set({"bench_seeded"}, kRecords);
     return true;
   });
+}
+
+// The game's indexes, numbered as the store knows them.
+const TreeIndexes& Indexes(Database& db) {
+  static TreeIndexes indexes = [&] {
+    TreeIndexes game = TreeIndexes::Game();
+    // Orderings an operator would declare: votes by their own values, a ladder by a child two
+    // keys down.
+    game.Add({"bench_votes"}, {});
+    game.Add({"bench_ladder"}, {"stats", "wins"});
+    db.Write([&](SqlConnection& c) {
+      TreeTable::SyncIndexes(c, game);
+      return true;
+    });
+    return game;
+  }();
+  return indexes;
 }
 
 Database& SeededDatabase() {
   static std::unique_ptr<Database> db = [] {
     auto source = BenchStore();
     auto dialect = source->dialect();
-    auto d = std::make_unique<Database>(std::move(source), 64, TreeSchema(dialect), 2, 1);
-    bool seeded =
-        d->Read([](SqlConnection& c) { return TreeTable(c).Get({"bench_seeded"}) == kRecords; });
+    auto d = std::make_unique<Database>(std::move(source), 64, TreeSchema(dialect), 3, 1,
+                                        TreeTable::Upgrade);
+    const TreeIndexes& indexes = Indexes(*d);
+    bool seeded = d->Read(
+        [&](SqlConnection& c) { return TreeTable(c, indexes).Get({"bench_seeded"}) == kRecords; });
     if (!seeded) {
       std::cerr << "seeding " << kRecords << " records ...\n";
       Seed(*d);
@@ -120,7 +175,7 @@ void BM_DirectRatingQuery(benchmark::State& state) {
   for (auto _ : state) {
     auto q = RatingQuery(center(rng));
     std::string answer = db.Read([&](SqlConnection& c) {
-      return TreeTable(c).Query({"replays", "level7"}, q);
+      return TreeTable(c, Indexes(db)).Query({"replays", "level7"}, q);
     });
     bytes += answer.size();
     benchmark::DoNotOptimize(answer);
@@ -131,6 +186,16 @@ void BM_DirectRatingQuery(benchmark::State& state) {
       static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_DirectRatingQuery)->Threads(1)->Threads(16)->Threads(64)->UseRealTime();
+
+// The same query over and over, straight on the store.
+void RunQuery(benchmark::State& state, Database& db, const DbPath& node, const TreeQuery& q) {
+  for (auto _ : state) {
+    std::string answer =
+        db.Read([&](SqlConnection& c) { return TreeTable(c, Indexes(db)).Query(node, q); });
+    benchmark::DoNotOptimize(answer);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
 
 // Queries with no lower bound, straight on the file: the first runs by rating, the best ones up
 // to a rating, and the runs by name; each is answered from an index, not by reading all records.
@@ -156,41 +221,129 @@ void BM_DirectOpenRangeQuery(benchmark::State& state) {
       state.SetLabel("$key startAt+limitToFirst");
       break;
   }
-  for (auto _ : state) {
-    std::string answer = db.Read([&](SqlConnection& c) {
-      return TreeTable(c).Query({"replays", "level7"}, q);
-    });
-    benchmark::DoNotOptimize(answer);
-  }
-  state.SetItemsProcessed(state.iterations());
+  RunQuery(state, db, {"replays", "level7"}, q);
 }
 BENCHMARK(BM_DirectOpenRangeQuery)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Records written into a fresh file in PATCHes of 1,000 (the size a PATCH body allows), over
-// the first 200,000 records: the records a second while the file grows.
+// Orderings beyond the game's, from their declared indexes: the top votes by value,
+// the ladder by wins two keys down, and the ladder's number keys in number order.
+void BM_DirectDeclaredQuery(benchmark::State& state) {
+  Database& db = SeededDatabase();
+  static const bool seeded = [&] {
+    if (db.Read([&](SqlConnection& c) {
+          return TreeTable(c, Indexes(db)).Get({"bench_declared"}).is_null();
+        })) {
+      std::cerr << "seeding " << kVotes << " votes and " << kLadder << " ladder records ...\n";
+      SeedDeclared(db);
+    }
+    return true;
+  }();
+  benchmark::DoNotOptimize(seeded);
+  TreeQuery q;
+  DbPath node = {"bench_ladder"};
+  switch (state.range(0)) {
+    case 0:
+      node = {"bench_votes"};
+      q.order = TreeQuery::Order::Value;
+      q.limit_last = 20;
+      state.SetLabel("votes $value limitToLast");
+      break;
+    case 1:
+      q.order = TreeQuery::Order::Child;
+      q.child = {"stats", "wins"};
+      q.start_at = 500;
+      q.limit_first = 20;
+      state.SetLabel("ladder stats/wins startAt+limitToFirst");
+      break;
+    default:
+      q.order = TreeQuery::Order::Key;
+      q.start_at = "150000";
+      q.limit_first = 20;
+      state.SetLabel("ladder $key number keys");
+      break;
+  }
+  RunQuery(state, db, node, q);
+}
+BENCHMARK(BM_DirectDeclaredQuery)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One million records written into a fresh file in PATCHes of 1,000 (the size a PATCH body
+// allows), beside the peer: the same records as rows of a flat table with an index of the rating,
+// in transactions of the same size. Counters: the records a second of both and the files' sizes.
 void BM_DirectFill(benchmark::State& state) {
-  constexpr int kBatch = 1000, kTotal = 200000;
+  constexpr int kBatch = 1000, kTotal = 1000000;
   auto dir = DataDir().parent_path() / "vantrel-bench-fill";
+  double tree_seconds = 0, flat_seconds = 0;
+  std::uintmax_t tree_bytes = 0, flat_bytes = 0;
   for (auto _ : state) {
-    state.PauseTiming();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    auto db = std::make_unique<Database>(dir / "vantrel.sqlite", 2, TreeSchema(), 2, 1);
-    std::mt19937 rng(3);
-    std::normal_distribution<double> rating(1500, 350);
-    state.ResumeTiming();
-    for (int start = 0; start < kTotal; start += kBatch) {
+    {
+      auto db = std::make_unique<Database>(dir / "vantrel.sqlite", 2, TreeSchema(), 3, 1);
+      TreeIndexes indexes = TreeIndexes::Game();
       db->Write([&](SqlConnection& c) {
-        TreeTable table(c);
-        for (int i = start; i < start + kBatch; ++i) {
-          table.Set({"replays", "level7", "R_" + std::to_string(1000000000 + i)},
-                    RunRecord(i, static_cast<int>(rating(rng))));
-        }
+        TreeTable::SyncIndexes(c, indexes);
         return true;
       });
+      std::mt19937 rng(3);
+      std::normal_distribution<double> rating(1500, 350);
+      auto begin = std::chrono::steady_clock::now();
+      for (int start = 0; start < kTotal; start += kBatch) {
+        db->Write([&](SqlConnection& c) {
+          TreeTable table(c, indexes);
+          for (int i = start; i < start + kBatch; ++i) {
+            table.Set({"replays", "level7", "R_" + std::to_string(1000000000 + i)},
+                      RunRecord(i, static_cast<int>(rating(rng))));
+          }
+          return true;
+        });
+      }
+      tree_seconds +=
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }
+    tree_bytes = std::filesystem::file_size(dir / "vantrel.sqlite");
+    {
+      // The peer, through the same connection class and settings (WAL, full sync).
+      SqliteSource source(dir / "flat.sqlite");
+      auto c = source.Open(true);
+      c->Exec(
+          "CREATE TABLE run(name TEXT NOT NULL, player_name TEXT, level INTEGER, rating INTEGER,"
+          " file_name TEXT, skin_number INTEGER, rope_number INTEGER, number_of_frames INTEGER,"
+          " time INTEGER, elo_rating INTEGER);"
+          "CREATE INDEX run_by_elo ON run(elo_rating)");
+      std::mt19937 rng(3);
+      std::normal_distribution<double> rating(1500, 350);
+      auto begin = std::chrono::steady_clock::now();
+      for (int start = 0; start < kTotal; start += kBatch) {
+        c->Run("BEGIN IMMEDIATE");
+        for (int i = start; i < start + kBatch; ++i) {
+          auto r = RunRecord(i, static_cast<int>(rating(rng)));
+          StatementUse st(*c, "INSERT INTO run VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)");
+          st->Bind(1, std::string_view("R_" + std::to_string(1000000000 + i)));
+          st->Bind(2, std::string_view(r["player_name"].get_ref<const std::string&>()));
+          st->Bind(3, r["level"].get<std::int64_t>());
+          st->Bind(4, r["rating"].get<std::int64_t>());
+          st->Bind(5, std::string_view(r["file_name"].get_ref<const std::string&>()));
+          st->Bind(6, r["skin_number"].get<std::int64_t>());
+          st->Bind(7, r["rope_number"].get<std::int64_t>());
+          st->Bind(8, r["number_of_frames"].get<std::int64_t>());
+          st->Bind(9, r["time"].get<std::int64_t>());
+          st->Bind(10, r["elo_rating"].get<std::int64_t>());
+          st->Step();
+        }
+        c->Run("COMMIT");
+      }
+      flat_seconds +=
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+      c->Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    flat_bytes = std::filesystem::file_size(dir / "flat.sqlite");
   }
-  state.SetItemsProcessed(state.iterations() * kTotal);
+  auto runs = static_cast<double>(state.iterations());
+  state.counters["tree_records_per_s"] = kTotal * runs / tree_seconds;
+  state.counters["flat_records_per_s"] = kTotal * runs / flat_seconds;
+  state.counters["tree_MB"] = static_cast<double>(tree_bytes) / 1e6;
+  state.counters["flat_MB"] = static_cast<double>(flat_bytes) / 1e6;
+  state.counters["size_ratio"] = static_cast<double>(tree_bytes) / static_cast<double>(flat_bytes);
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_DirectFill)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

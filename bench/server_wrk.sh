@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The rating range query at 64 connections: wrk against vantrel-server on 127.0.0.1, and the
-# same queries straight on the SQLite file (bench_server). The two alternate for a few rounds and
+# same queries straight on the SQLite file (bench_server), and the same query on a flat table
+# written for it alone (bench_server_flat, the floor). They alternate for a few rounds and
 # the medians are compared, so a machine that is busy with other work skews both alike.
 # Targets: p99 under 5 ms over HTTP, and at least 0.8 of the direct throughput.
 #
@@ -33,8 +34,10 @@ else
   wrk_threads=2
 fi
 
-# Makes the records if they are not there yet.
+# Makes the records (and the flat table of bench_server_flat) if they are not there yet.
 "$bin/bench_server" --benchmark_filter='BM_DirectRatingQuery/real_time/threads:1$' \
+  --benchmark_min_time=0.1 >/dev/null
+"$bin/bench_server_flat" --benchmark_filter='BM_FlatRatingQuery/real_time/threads:1$' \
   --benchmark_min_time=0.1 >/dev/null
 
 log=$(mktemp)
@@ -60,13 +63,16 @@ for round in $(seq "$rounds"); do
   direct=$("${on_rest[@]}" "$bin/bench_server" --benchmark_filter='BM_DirectRatingQuery/real_time/threads:64' \
     --benchmark_min_time="$seconds" --benchmark_format=json 2>/dev/null |
     python3 -c "import json,sys; print('%.1f' % json.load(sys.stdin)['benchmarks'][0]['items_per_second'])")
+  flat=$("${on_rest[@]}" "$bin/bench_server_flat" --benchmark_filter='BM_FlatRatingQuery/real_time/threads:64' \
+    --benchmark_min_time="$seconds" --benchmark_format=json 2>/dev/null |
+    python3 -c "import json,sys; print('%.1f' % json.load(sys.stdin)['benchmarks'][0]['items_per_second'])")
   http=$(VANTREL_TOKEN="$token" "${on_gen[@]}" wrk -t "$wrk_threads" -c 64 -d "${seconds}s" --latency -s bench/rating_query.lua "$url")
   qps=$(echo "$http" | awk '/^requests_per_second/ {print $2}')
   p50=$(echo "$http" | awk '/^p50_ms/ {print $2}')
   p99=$(echo "$http" | awk '/^p99_ms/ {print $2}')
   errors=$(echo "$http" | awk '/^errors/ {print $2}')
-  echo "round $round: direct ${direct}/s | HTTP ${qps}/s p50 ${p50} ms p99 ${p99} ms errors ${errors}"
-  results+=("$direct $qps $p50 $p99")
+  echo "round $round: direct ${direct}/s flat ${flat}/s | HTTP ${qps}/s p50 ${p50} ms p99 ${p99} ms errors ${errors}"
+  results+=("$direct $qps $p50 $p99 $flat")
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 [ "$slow" -gt 0 ] && echo "slow clients: $(tail -1 "$log.slow")"
@@ -80,7 +86,10 @@ http = statistics.median(r[1] for r in rows)
 p50 = statistics.median(r[2] for r in rows)
 p99 = statistics.median(r[3] for r in rows)
 ratio = statistics.median(r[1] / r[0] for r in rows)
+flat = statistics.median(r[4] for r in rows)
+flat_ratio = statistics.median(r[1] / r[4] for r in rows)
 print(f"median: direct {direct:.0f}/s, HTTP {http:.0f}/s, p50 {p50:.2f} ms, p99 {p99:.2f} ms, ratio {ratio:.2f}")
+print(f"flat table in C: {flat:.0f}/s; HTTP against it: {flat_ratio:.2f}")
 print("target p99 < 5 ms:", "met" if p99 < 5 else "MISSED")
 print("target HTTP >= 0.8 of the direct throughput:", "met" if ratio >= 0.8 else "MISSED")
 PY

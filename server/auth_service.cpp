@@ -5,6 +5,8 @@
 #include <openssl/rand.h>
 
 #include <ctime>
+#include <memory>
+#include <shared_mutex>
 #include <stdexcept>
 
 namespace vantrel::server {
@@ -43,9 +45,14 @@ void SecureRandom(unsigned char* out, std::size_t n) {
 }  // namespace
 
 std::string AuthService::Sha256Hex(const std::string& text) {
+  // Looked up once: naming the digest on every call searches OpenSSL's providers each time,
+  // and every signed-in request hashes its token.
+  static const std::unique_ptr<EVP_MD, decltype(&EVP_MD_free)> sha256(
+      EVP_MD_fetch(nullptr, "SHA256", nullptr), &EVP_MD_free);
+  if (!sha256) throw std::runtime_error("SHA-256 is not available");
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
-  if (EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha256(), nullptr) != 1) {
+  if (EVP_Digest(text.data(), text.size(), digest, &size, sha256.get(), nullptr) != 1) {
     throw std::runtime_error("SHA-256 failed");
   }
   return Hex(digest, size);
@@ -101,7 +108,7 @@ std::optional<Identity> AuthService::Check(const std::string& token) {
     return Identity{"", true};
   }
   {
-    std::lock_guard lock(_cache_mutex);
+    std::shared_lock lock(_cache_mutex);
     auto it = _uid_by_hash.find(hash);
     if (it != _uid_by_hash.end()) return Identity{it->second, false};
   }
@@ -112,7 +119,7 @@ std::optional<Identity> AuthService::Check(const std::string& token) {
     return st->Text(0);
   });
   if (!uid) return std::nullopt;
-  std::lock_guard lock(_cache_mutex);
+  std::unique_lock lock(_cache_mutex);
   if (_uid_by_hash.size() >= kCacheMax) _uid_by_hash.clear();
   _uid_by_hash.emplace(hash, *uid);
   return Identity{*uid, false};

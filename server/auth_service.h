@@ -1,7 +1,7 @@
 #pragma once
 
-#include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 
@@ -39,7 +39,8 @@ class AuthService {
  private:
   Database& _db;
   std::string _operator_hash;  // empty: no operator access
-  std::mutex _cache_mutex;
+  // Every signed-in request looks its token up; only a first sight of a token writes.
+  std::shared_mutex _cache_mutex;
   std::unordered_map<std::string, std::string> _uid_by_hash;
 };
 

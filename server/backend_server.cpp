@@ -40,8 +40,9 @@ namespace {
 constexpr const char* kJson = "application/json; charset=utf-8";
 constexpr const char* kText = "text/plain; charset=utf-8";
 // The version of the database file's layout; a change of any table raises it. Files from
-// kUpgradableFrom on are brought up to date at start (version 2 added the tree's counts).
-constexpr int kLayoutVersion = 2;
+// kUpgradableFrom on are brought up to date at start (version 2 added the tree's counts,
+// version 3 packs each object's leaves into one row and keeps only the declared indexes).
+constexpr int kLayoutVersion = 3;
 constexpr int kUpgradableFrom = 1;
 
 // A body nesting deeper than the tree can hold is refused before it is parsed: the handlers copy
@@ -111,6 +112,7 @@ struct BackendServer::Parts {
   ServerLimits limits;
   std::string public_url;
   std::unique_ptr<Database> db;
+  TreeIndexes indexes;
   std::unique_ptr<AccessRules> rules;
   std::unique_ptr<AuthService> auth;
   std::unique_ptr<DbService> tree;
@@ -377,16 +379,15 @@ void BackendServer::Parts::HandleDb(const HttpRequest& req, HttpResponse& res,
     return JsonError(res, 400, error);
   }
   TreeQuery query;
-  std::multimap<std::string, std::string> params = req.params;
+  // Writes take only print; the game adds parameters of its own to some reads, which are left
+  // alone like any other unknown parameter.
+  std::multimap<std::string, std::string> print_only;
   if (req.method != "GET") {
-    // Writes take only print; the game adds parameters of its own to some reads, which are
-    // left alone like any other unknown parameter.
-    std::multimap<std::string, std::string> only;
-    auto [a, b] = params.equal_range("print");
-    only.insert(a, b);
-    params = std::move(only);
+    auto [a, b] = req.params.equal_range("print");
+    print_only.insert(a, b);
   }
-  if (!ParseTreeQuery(params, limits.max_key_bytes, limits.max_depth, query, error)) {
+  if (!ParseTreeQuery(req.method == "GET" ? req.params : print_only, limits.max_key_bytes,
+                      limits.max_depth, query, error)) {
     return JsonError(res, 400, error);
   }
 
@@ -448,11 +449,14 @@ int BackendServer::Start(std::string* error) {
   std::string why;
   auto rules = AccessRules::Parse(rules_text, why);
   if (!rules) return fail("bad access rules: " + why);
+  TreeIndexes indexes;
+  if (!TreeIndexes::FromRules(rules_text, indexes, why)) return fail("bad access rules: " + why);
 
   _parts = std::make_unique<Parts>();
   Parts& p = *_parts;
   p.limits = _options.limits;
   p.rules = std::move(rules);
+  p.indexes = std::move(indexes);
   int threads = _options.threads > 0
                     ? _options.threads
                     : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -468,7 +472,12 @@ int BackendServer::Start(std::string* error) {
     }
     SqlDialect dialect = source->dialect();
     p.db = std::make_unique<vantrel::server::Database>(std::move(source), readers, Schema(dialect),
-                                                       kLayoutVersion, kUpgradableFrom);
+                                                       kLayoutVersion, kUpgradableFrom,
+                                                       TreeTable::Upgrade);
+    p.db->Write([&](SqlConnection& c) {
+      TreeTable::SyncIndexes(c, p.indexes);
+      return true;
+    });
     p.auth = std::make_unique<AuthService>(*p.db, _options.operator_token);
     p.files = std::make_unique<FileStore>(_options.data_dir / "files", *p.db);
   } catch (const std::exception& e) {
@@ -481,7 +490,7 @@ int BackendServer::Start(std::string* error) {
   if (p.runs->known_levels().empty()) {
     Log::Error("server: no level files found; every player's run will be refused");
   }
-  p.tree = std::make_unique<DbService>(*p.db, *p.rules, p.limits, p.runs.get());
+  p.tree = std::make_unique<DbService>(*p.db, p.indexes, *p.rules, p.limits, p.runs.get());
   // A server without operators' settings starts from the game's own, so the friends'
   // challenges and the team battles work on a fresh one; operators change them at will.
   {

@@ -33,19 +33,23 @@ auto OrRollBack(SqlConnection& c, F&& fn) {
 }  // namespace
 
 Database::Database(std::unique_ptr<SqlSource> source, int readers,
-                   const std::vector<const char*>& schema, int version, int upgradable_from)
+                   const std::vector<const char*>& schema, int version, int upgradable_from,
+                   const Upgrade& upgrade)
     : _source(std::move(source)), _readers_total(readers < 1 ? 1 : readers) {
   _writer = _source->Open(true);
-  Setup(schema, version, upgradable_from);
+  Setup(schema, version, upgradable_from, upgrade);
 }
 
 Database::Database(const std::filesystem::path& file, int readers,
-                   const std::vector<const char*>& schema, int version, int upgradable_from)
-    : Database(std::make_unique<SqliteSource>(file), readers, schema, version, upgradable_from) {}
+                   const std::vector<const char*>& schema, int version, int upgradable_from,
+                   const Upgrade& upgrade)
+    : Database(std::make_unique<SqliteSource>(file), readers, schema, version, upgradable_from,
+               upgrade) {}
 
 Database::~Database() = default;
 
-void Database::Setup(const std::vector<const char*>& schema, int version, int upgradable_from) {
+void Database::Setup(const std::vector<const char*>& schema, int version, int upgradable_from,
+                     const Upgrade& upgrade) {
   SqlConnection& c = *_writer;
   bool postgres = dialect() == SqlDialect::Postgres;
   _group_base = BeginWrite();
@@ -69,6 +73,7 @@ void Database::Setup(const std::vector<const char*>& schema, int version, int up
   }
   for (const char* sql : schema)
     c.Exec(sql);
+  if (upgradable && upgrade) upgrade(c, static_cast<int>(found));
   if (postgres) {
     // The layout's version, and the count of writes kept that tells every process sharing the
     // database whether anything was written since a snapshot.

@@ -28,13 +28,14 @@ class Database {
  public:
   // Opens (creating when missing) the store and runs schema on the writer connection. The store
   // carries its layout's version: one of an older version from upgradable_from on is brought up
-  // to date by the schema (which must do so), one of any other version is refused (SqlError)
-  // rather than misread.
+  // to date by the schema and then upgrade(connection, its version), in the same transaction;
+  // one of any other version is refused (SqlError) rather than misread.
+  using Upgrade = std::function<void(SqlConnection&, int from)>;
   Database(std::unique_ptr<SqlSource> source, int readers, const std::vector<const char*>& schema,
-           int version, int upgradable_from = 0);
+           int version, int upgradable_from = 0, const Upgrade& upgrade = {});
   // A SQLite file.
   Database(const std::filesystem::path& file, int readers, const std::vector<const char*>& schema,
-           int version, int upgradable_from = 0);
+           int version, int upgradable_from = 0, const Upgrade& upgrade = {});
   ~Database();
 
   SqlDialect dialect() const { return _source->dialect(); }
@@ -75,7 +76,8 @@ class Database {
     bool done = false;
     std::exception_ptr error;
   };
-  void Setup(const std::vector<const char*>& schema, int version, int upgradable_from);
+  void Setup(const std::vector<const char*>& schema, int version, int upgradable_from,
+             const Upgrade& upgrade);
   // Starts a read transaction and, when versioned, answers the version its snapshot has at
   // least (on PostgreSQL that costs a statement).
   std::uint64_t BeginRead(SqlConnection& c, bool versioned);

@@ -108,7 +108,7 @@ class PendingData : public RuleData {
 
 DbService::Answer DbService::Read(const DbPath& path, const TreeQuery& query, const Identity& who) {
   return _db.Read([&](SqlConnection& c) {
-    TreeTable table(c);
+    TreeTable table(c, _indexes);
     if (!who.is_operator) {
       PendingData data(table, nullptr);
       if (!_rules.CanRead(path, who.uid, data)) return Error(403, "permission denied");
@@ -238,7 +238,7 @@ DbService::Answer DbService::Apply(const Writes& writes, const Identity& who, st
     std::optional<Answer> refused;
     bool allowed = _db.Read(
         [&](SqlConnection& c) {
-          TreeTable table(c);
+          TreeTable table(c, _indexes);
           if (!Allowed(table, writes, index, who, &reads)) return false;
           refused = refuse_run(table, &run_reads);
           return true;
@@ -248,7 +248,7 @@ DbService::Answer DbService::Apply(const Writes& writes, const Identity& who, st
     if (refused) return *refused;
   }
   _db.Write([&](SqlConnection& c) {
-    TreeTable table(c);
+    TreeTable table(c, _indexes);
     if (!who.is_operator && _db.WriterVersion() != seen) {
       bool same = std::all_of(reads.begin(), reads.end(), [&](const auto& read) {
         return table.Get(read.first) == read.second;

@@ -13,6 +13,7 @@
 #include "server/db_path.h"
 #include "server/run_records.h"
 #include "server/server_limits.h"
+#include "server/tree_indexes.h"
 #include "server/tree_query.h"
 
 namespace vantrel::server {
@@ -31,9 +32,9 @@ class DbService {
   };
 
   // runs, when given, checks every record of a raced run a player writes.
-  DbService(Database& db, const AccessRules& rules, const ServerLimits& limits,
-            RunRecords* runs = nullptr)
-      : _db(db), _rules(rules), _limits(limits), _runs(runs) {}
+  DbService(Database& db, const TreeIndexes& indexes, const AccessRules& rules,
+            const ServerLimits& limits, RunRecords* runs = nullptr)
+      : _db(db), _indexes(indexes), _rules(rules), _limits(limits), _runs(runs) {}
 
   Answer Read(const DbPath& path, const TreeQuery& query, const Identity& who);
   // value: the request body, not yet normalized. Null deletes.
@@ -54,6 +55,7 @@ class DbService {
                std::map<DbPath, nlohmann::json>* reads);
 
   Database& _db;
+  const TreeIndexes& _indexes;
   const AccessRules& _rules;
   const ServerLimits& _limits;
   RunRecords* _runs;

@@ -1,8 +1,10 @@
 #include "server/http_front.h"
 
+#include <array>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <charconv>
 #include <condition_variable>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -29,6 +31,13 @@ constexpr std::chrono::seconds kLinger{5};
 constexpr std::chrono::milliseconds kAcceptRetry{50};
 
 class Session;
+
+// A connection's handlers run one at a time on its strand. Named as the concrete type rather
+// than the type-erased default, so that no completion copies and dispatches through an erased
+// executor.
+using Strand = net::strand<net::io_context::executor_type>;
+using Socket = tcp::socket::rebind_executor<Strand>::other;
+using Stream = beast::basic_stream<tcp, Strand>;
 
 // A request the parser could not read (as opposed to a closed or timed-out connection).
 bool IsMalformed(const beast::error_code& ec) {
@@ -68,7 +77,7 @@ namespace {
 
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(HttpFront::Impl& front, tcp::socket socket) : _front(front), _stream(std::move(socket)) {
+  Session(HttpFront::Impl& front, Socket socket) : _front(front), _stream(std::move(socket)) {
     beast::error_code ec;
     auto peer = _stream.socket().remote_endpoint(ec);
     if (!ec) _remote = peer.address().to_string();
@@ -128,6 +137,9 @@ class Session : public std::enable_shared_from_this<Session> {
     if (length && *length > settings().max_body_bytes) {
       return Refuse(413, "the body is too large");
     }
+    // A request without a body (every GET) is whole already: answered at once, without a
+    // second read operation's trip through the pool.
+    if (_parser->is_done()) return Handle();
     auto& header = _parser->get();
     if (beast::iequals(header[http::field::expect], "100-continue")) {
       auto go_on = std::make_shared<http::response<http::empty_body>>(http::status::continue_,
@@ -187,29 +199,54 @@ class Session : public std::enable_shared_from_this<Session> {
     Write(res, keep && !_closing, version);
   }
 
+  // The answer's head is written into a buffer the connection keeps, beside the body, in one
+  // gathered write: no header container or serializer to build for each answer.
   void Write(HttpResponse& res, bool keep, unsigned version) {
-    _response = std::make_shared<http::response<http::string_body>>();
-    auto& out = *_response;
-    out.version(version);
-    out.result(static_cast<unsigned>(res.status));
+    _head.clear();
+    _head += version == 10 ? "HTTP/1.0 " : "HTTP/1.1 ";
+    AppendNumber(_head, static_cast<unsigned>(res.status));
+    _head += ' ';
+    auto reason = http::obsolete_reason(http::int_to_status(static_cast<unsigned>(res.status)));
+    _head.append(reason.data(), reason.size());
+    _head += "\r\n";
+    _body.clear();
     if (res.status != 204 && res.status != 304) {
-      out.set(http::field::content_type, res.content_type);
-      out.body() = std::move(res.body);
+      AppendField(_head, "Content-Type", res.content_type);
+      _body = std::move(res.body);
     }
     for (const auto& [name, value] : res.headers)
-      out.set(name, value);
-    out.keep_alive(keep);
-    out.prepare_payload();
+      AppendField(_head, name, value);
+    // HTTP/1.1 keeps a connection unless told; HTTP/1.0 closes it unless told.
+    if (version == 10 && keep) AppendField(_head, "Connection", "keep-alive");
+    if (version != 10 && !keep) AppendField(_head, "Connection", "close");
+    _head += "Content-Length: ";
+    AppendNumber(_head, _body.size());
+    _head += "\r\n\r\n";
     _busy = true;
     _stream.expires_after(settings().write_timeout);
-    http::async_write(_stream, out,
-                      [self = shared_from_this(), keep](beast::error_code ec, std::size_t) {
-                        self->_busy = false;
-                        self->_response.reset();
-                        if (ec) return self->Close();
-                        if (!keep || self->_closing) return self->Linger();
-                        self->WaitForRequest();
-                      });
+    std::array<net::const_buffer, 2> buffers{net::buffer(_head), net::buffer(_body)};
+    net::async_write(_stream, buffers,
+                     [self = shared_from_this(), keep](beast::error_code ec, std::size_t) {
+                       self->_busy = false;
+                       // The body is the handler's own string (a file may be megabytes): not kept.
+                       self->_body = std::string();
+                       if (ec) return self->Close();
+                       if (!keep || self->_closing) return self->Linger();
+                       self->WaitForRequest();
+                     });
+  }
+
+  static void AppendNumber(std::string& out, std::size_t n) {
+    char digits[24];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, end);
+  }
+
+  static void AppendField(std::string& out, std::string_view name, std::string_view value) {
+    out.append(name);
+    out += ": ";
+    out.append(value);
+    out += "\r\n";
   }
 
   // Answers with an error and closes: the request cannot be read on.
@@ -247,10 +284,11 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   HttpFront::Impl& _front;
-  beast::tcp_stream _stream;
+  Stream _stream;
   beast::flat_buffer _buffer;
   std::optional<http::request_parser<http::string_body>> _parser;
-  std::shared_ptr<http::response<http::string_body>> _response;
+  std::string _head;  // the answer being written: its status line and fields
+  std::string _body;
   std::string _remote;
   bool _busy = false;     // a request is being answered
   bool _closing = false;  // the server is stopping
@@ -259,7 +297,7 @@ class Session : public std::enable_shared_from_this<Session> {
 }  // namespace
 
 void HttpFront::Impl::Accept() {
-  acceptor->async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+  acceptor->async_accept(net::make_strand(ioc), [this](beast::error_code ec, Socket socket) {
     if (ec == net::error::operation_aborted || !acceptor->is_open()) return;
     if (ec) {
       // Out of descriptors or memory: the waiting clients stay queued; try again shortly.

@@ -5,55 +5,94 @@
 #include <exception>
 #include <limits>
 #include <unordered_map>
-#include <unordered_set>
+
+#include "server/packed_leaves.h"
 
 namespace vantrel::server {
 
 const char* const TreeTable::kSchema[] = {
-    // Rows are kept in (parent, key) order, so a node's children sit together on disk. pkey is
-    // the parent's key: with it the index below lists equal values in key order.
-    "CREATE TABLE IF NOT EXISTS node(parent INTEGER NOT NULL, key TEXT NOT NULL,"
-    " id INTEGER NOT NULL, gparent INTEGER NOT NULL, pkey TEXT NOT NULL, kind INTEGER NOT NULL,"
-    " val, PRIMARY KEY(parent, key)) WITHOUT ROWID",
-    "CREATE UNIQUE INDEX IF NOT EXISTS node_id ON node(id)",
-    // Children of a node ordered by one of their children: (grandparent, child key, value).
-    "CREATE INDEX IF NOT EXISTS node_by_child_value ON node(gparent, key, kind, val, pkey)",
-    // Counts that let a query open below know, without reading the children, whether some of
-    // them lack the child it orders by: (id, '') counts the children of node id, (id, key) the
-    // leaves named key among its grandchildren.
-    "CREATE TABLE IF NOT EXISTS tally(gparent INTEGER NOT NULL, key TEXT NOT NULL,"
-    " n INTEGER NOT NULL, PRIMARY KEY(gparent, key)) WITHOUT ROWID",
-    // A file written before the counts existed gets them once.
-    "INSERT INTO tally(gparent, key, n) SELECT g, k, c FROM ("
-    " SELECT parent AS g, '' AS k, count(*) AS c FROM node GROUP BY parent UNION ALL"
-    " SELECT gparent, key, count(*) FROM node WHERE kind<>5 GROUP BY gparent, key)"
-    " WHERE NOT EXISTS (SELECT 1 FROM tally)",
-    nullptr};
+    // One row per object, in (parent, key) order so that a node's children lie together. The
+    // root is the row of id 0.
+    "CREATE TABLE IF NOT EXISTS tree(parent INTEGER NOT NULL, key TEXT NOT NULL,"
+    " id INTEGER NOT NULL, leaves BLOB NOT NULL, PRIMARY KEY(parent, key)) WITHOUT ROWID",
+    "INSERT INTO tree SELECT -1, '', 0, x'00' WHERE NOT EXISTS (SELECT 1 FROM tree WHERE "
+    "parent=-1)",
+    // The declared orderings: for each node an index covers (owner), every child's key in the
+    // order of the value it is ordered by (kind, then the value), ties in key order.
+    "CREATE TABLE IF NOT EXISTS tree_order(owner INTEGER NOT NULL, spec INTEGER NOT NULL,"
+    " kind INTEGER NOT NULL, val NOT NULL, key TEXT NOT NULL,"
+    " PRIMARY KEY(owner, spec, kind, val, key)) WITHOUT ROWID",
+    "CREATE TABLE IF NOT EXISTS tree_leaves(id INTEGER PRIMARY KEY, leaves BLOB NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS tree_index(id INTEGER PRIMARY KEY, pattern TEXT NOT NULL,"
+    " child TEXT NOT NULL)",
+    // Row ids are handed out from here: rows are kept by place, so the largest id is no lookup.
+    "CREATE TABLE IF NOT EXISTS tree_next(id INTEGER NOT NULL)",
+    "INSERT INTO tree_next SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM tree_next)", nullptr};
 
-// The same tree on PostgreSQL, which types its columns: a value is its kind, its number and its
-// bytes (a string's, or empty), in that order. Only the first kStringIndexed bytes of a string
-// are indexed (an index entry has a size limit); the rest of a longer one is kept in tail.
+// The same on PostgreSQL, which types its columns: an index entry's value is its kind, its
+// number and its bytes (a string's first kStringIndexed bytes, since an index entry has a size
+// limit; strings that agree in those are ordered by key).
 const char* const TreeTable::kPostgresSchema[] = {
-    "CREATE TABLE IF NOT EXISTS node(parent BIGINT NOT NULL, key TEXT COLLATE \"C\" NOT NULL,"
-    " id BIGINT NOT NULL, gparent BIGINT NOT NULL, pkey TEXT COLLATE \"C\" NOT NULL,"
-    " kind SMALLINT NOT NULL, num NUMERIC NOT NULL, str BYTEA NOT NULL, tail BYTEA NOT NULL,"
-    " PRIMARY KEY(parent, key))",
-    "CREATE UNIQUE INDEX IF NOT EXISTS node_id ON node(id)",
-    "CREATE INDEX IF NOT EXISTS node_by_child_value ON node(gparent, key, kind, num, str, pkey)",
-    "CREATE TABLE IF NOT EXISTS tally(gparent BIGINT NOT NULL, key TEXT COLLATE \"C\" NOT NULL,"
-    " n BIGINT NOT NULL, PRIMARY KEY(gparent, key))",
+    "CREATE TABLE IF NOT EXISTS tree(parent BIGINT NOT NULL, key TEXT COLLATE \"C\" NOT NULL,"
+    " id BIGINT NOT NULL, leaves BYTEA NOT NULL, PRIMARY KEY(parent, key))",
+    "INSERT INTO tree SELECT -1, '', 0, '\\x00'::bytea"
+    " WHERE NOT EXISTS (SELECT 1 FROM tree WHERE parent=-1)",
+    "CREATE TABLE IF NOT EXISTS tree_order(owner BIGINT NOT NULL, spec BIGINT NOT NULL,"
+    " kind SMALLINT NOT NULL, num NUMERIC NOT NULL, str BYTEA NOT NULL,"
+    " key TEXT COLLATE \"C\" NOT NULL, PRIMARY KEY(owner, spec, kind, num, str, key))",
+    "CREATE TABLE IF NOT EXISTS tree_leaves(id BIGINT PRIMARY KEY, leaves BYTEA NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS tree_index(id BIGINT PRIMARY KEY, pattern TEXT NOT NULL,"
+    " child TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS tree_next(id BIGINT NOT NULL)",
+    "INSERT INTO tree_next SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM tree_next)",
     nullptr};
 
 namespace {
 
 constexpr std::int64_t kRoot = 0;
 constexpr int kBeyondAll = 6;  // a kind above every stored one: an open upper bound
-
 constexpr std::int64_t kNoLimit = std::numeric_limits<std::int64_t>::max();
 constexpr std::size_t kStringIndexed = 1024;
+constexpr std::size_t kPerStatement = 64;
+// Longer packed leaves go to a table of their own (a row of the tree's table is read whole
+// whenever a lookup passes it).
+constexpr std::size_t kInlineLeaves = 512;
+constexpr char kIntKey = '\x01';  // starts a stored key that reads as an integer
 
-// A number as PostgreSQL's NUMERIC reads it, exactly: a decimal keeps a point, so that it is
-// told from an integer when read back.
+// Keys are stored so that their bytes sort in answer order: a key that reads as a 32-bit
+// integer as kIntKey and eight hex digits of the number moved to unsigned, others as they are
+// (a key holds no control characters, so none starts with kIntKey).
+std::string StoredKey(std::string_view key) {
+  auto n = KeyAsInt(key);
+  if (!n) return std::string(key);
+  auto u = static_cast<std::uint32_t>(*n) ^ 0x80000000u;
+  static const char hex[] = "0123456789abcdef";
+  std::string out(9, kIntKey);
+  for (int i = 8; i >= 1; --i, u >>= 4)
+    out[static_cast<std::size_t>(i)] = hex[u & 15];
+  return out;
+}
+
+std::string KeyOf(std::string_view stored) {
+  if (stored.empty() || stored[0] != kIntKey) return std::string(stored);
+  std::uint32_t u = 0;
+  std::from_chars(stored.data() + 1, stored.data() + stored.size(), u, 16);
+  return std::to_string(static_cast<std::int32_t>(u ^ 0x80000000u));
+}
+
+// A $key bound as stored bytes that compare with stored keys as the bound compares with keys.
+// Bounds may be any string: one below every key that is no integer ("", control characters)
+// becomes kIntKey + 1, which sorts between the two groups.
+std::string StoredBound(const std::string& bound) {
+  if (KeyAsInt(bound)) return StoredKey(bound);
+  std::string b = bound.substr(0, bound.find('\0'));
+  if (b.size() < bound.size()) b += '\x01';  // beyond the same text without the NUL and on
+  if (b.empty() || static_cast<unsigned char>(b[0]) <= static_cast<unsigned char>(kIntKey))
+    return std::string(1, kIntKey + 1);
+  return b;
+}
+
+// A number as PostgreSQL's NUMERIC reads it, exactly: a decimal keeps a point.
 std::string NumericText(const SortValue& v) {
   if (v.is_int) return std::to_string(v.i);
   char buffer[400];
@@ -63,147 +102,98 @@ std::string NumericText(const SortValue& v) {
   return text;
 }
 
-nlohmann::json DecodeLeaf(ValueKind kind, const SqlStatement& st, int col) {
-  switch (kind) {
+nlohmann::json JsonOf(const SortValue& v) {
+  switch (v.kind) {
     case ValueKind::False:
       return false;
     case ValueKind::True:
       return true;
     case ValueKind::Number:
-      if (st.IsInteger(col)) return st.Int(col);
-      return st.Double(col);
+      if (v.is_int) return v.i;
+      return v.d;
     case ValueKind::String:
-      return st.Text(col);
+      return v.s;
     default:
       return nullptr;
   }
 }
 
-SortValue DecodeSort(ValueKind kind, const SqlStatement& st, int col) {
-  if (kind == ValueKind::Object) {
-    SortValue v;
-    v.kind = ValueKind::Object;
-    return v;
-  }
-  return SortValueOf(DecodeLeaf(kind, st, col));
+SortValue ObjectValue() {
+  SortValue v;
+  v.kind = ValueKind::Object;
+  return v;
 }
 
-// Binds a value as (kind, val) at two parameter positions.
-void BindSqliteSort(SqlStatement& st, int kind_index, const SortValue& v) {
-  st.Bind(kind_index, static_cast<std::int64_t>(v.kind));
-  switch (v.kind) {
-    case ValueKind::Number:
-      if (v.is_int) {
-        st.Bind(kind_index + 1, v.i);
-      } else {
-        st.Bind(kind_index + 1, v.d);
-      }
-      break;
-    case ValueKind::String:
-      st.Bind(kind_index + 1, std::string_view(v.s));
-      break;
-    default:
-      st.Bind(kind_index + 1, std::int64_t{0});
-      break;
-  }
+// "?first,?first+1,..." for n parameters.
+std::string Placeholders(std::size_t n, int first) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i)
+    out += (i ? ",?" : "?") + std::to_string(first + static_cast<int>(i));
+  return out;
 }
 
-// JSON text of a string, escaped as the JSON library writes it (UTF-8 kept as it is).
-void AppendQuoted(std::string& out, std::string_view text) {
-  static const char hex[] = "0123456789abcdef";
-  out += '"';
-  std::size_t run = 0;  // start of the characters not yet copied
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(text.data() + run, i - run);
-    run = i + 1;
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        out += "\\u00";
-        out += hex[c >> 4];
-        out += hex[c & 15];
+bool SameValue(const std::optional<SortValue>& a, const std::optional<SortValue>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  if (!a) return true;
+  return a->kind == b->kind && a->is_int == b->is_int && CompareSortValues(*a, *b) == 0;
+}
+
+// Whether a write at path can change the value at child below the child of the index's node
+// (path[from] on): one of the two paths lies inside the other.
+bool Crosses(const DbPath& child, const DbPath& path, std::size_t from) {
+  for (std::size_t i = 0; i < child.size() && from + i < path.size(); ++i) {
+    if (child[i] != path[from + i]) return false;
+  }
+  return true;
+}
+
+std::string Packed(const nlohmann::json& object) {
+  std::vector<std::pair<std::string, SortValue>> leaves;
+  bool objects = false;
+  for (const auto& [key, child] : object.items()) {
+    if (child.is_object()) {
+      objects = true;
+      continue;
     }
+    SortValue v = SortValueOf(child);
+    if (v.kind != ValueKind::Null) leaves.emplace_back(key, std::move(v));
   }
-  out.append(text.data() + run, text.size() - run);
-  out += '"';
-}
-
-// JSON text of the leaf in the current row of st (kind and value at columns kind_col, +1).
-void AppendLeaf(std::string& out, ValueKind kind, const SqlStatement& st, int col) {
-  switch (kind) {
-    case ValueKind::False:
-      out += "false";
-      break;
-    case ValueKind::True:
-      out += "true";
-      break;
-    case ValueKind::Number:
-      if (st.IsInteger(col)) {
-        char buffer[24];
-        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, st.Int(col));
-        out.append(buffer, end);
-      } else {
-        out += nlohmann::json(st.Double(col)).dump();
-      }
-      break;
-    case ValueKind::String:
-      AppendQuoted(out, st.View(col));
-      break;
-    default:
-      out += "null";
+  // The JSON object holds them by bytes, which is key order unless a key reads as an integer.
+  if (std::any_of(leaves.begin(), leaves.end(), [](const auto& l) { return KeyAsInt(l.first); })) {
+    std::sort(leaves.begin(), leaves.end(),
+              [](const auto& a, const auto& b) { return CompareKeys(a.first, b.first) < 0; });
   }
-}
-
-int CompareEntries(TreeQuery::Order order, const std::string& ka, const SortValue& va,
-                   const std::string& kb, const SortValue& vb) {
-  if (order != TreeQuery::Order::Key) {
-    int c = CompareSortValues(va, vb);
-    if (c != 0) return c;
-  }
-  return CompareKeys(ka, kb);
+  std::string packed = PackedLeaves::Empty(objects ? PackedLeaves::kMayHaveObjects : 0);
+  for (const auto& [key, v] : leaves)
+    PackedLeaves::Append(packed, key, v);
+  return packed;
 }
 
 }  // namespace
 
-TreeTable::TreeTable(SqlConnection& connection)
+bool TreeTable::KeyLess::operator()(const std::string& a, const std::string& b) const {
+  return CompareKeys(a, b) < 0;
+}
+
+bool TreeTable::TouchKey::operator<(const TouchKey& o) const {
+  if (spec != o.spec) return spec < o.spec;
+  if (owner != o.owner) return owner < o.owner;
+  return key < o.key;
+}
+
+TreeTable::TreeTable(SqlConnection& connection, const TreeIndexes& indexes)
     : _c(connection),
+      _indexes(indexes),
       _pg(connection.dialect() == SqlDialect::Postgres),
       _uncaught(std::uncaught_exceptions()) {}
 
-std::string TreeTable::RowColumns() const {
-  return _pg ? "id, key, kind, CASE WHEN kind=4 THEN str || tail"
-               " ELSE convert_to(num::text, 'UTF8') END"
-             : "id, key, kind, val";
+TreeTable::~TreeTable() noexcept(false) {
+  // A write that fails is undone whole; one that ends keeps what it kept in memory.
+  if (std::uncaught_exceptions() == _uncaught) Flush();
 }
 
 const char* TreeTable::SortColumns() const {
   return _pg ? "kind, num, str" : "kind, val";
-}
-
-std::string TreeTable::SortValueColumn() const {
-  return _pg ? "CASE WHEN kind=4 THEN str ELSE convert_to(num::text, 'UTF8') END" : "val";
 }
 
 std::string TreeTable::SortParams(int first) const {
@@ -214,409 +204,1003 @@ std::string TreeTable::SortParams(int first) const {
 }
 
 int TreeTable::BindSort(SqlStatement& st, int first, const SortValue& v) const {
-  if (!_pg) {
-    BindSqliteSort(st, first, v);
-    return first + 2;
-  }
   st.Bind(first, static_cast<std::int64_t>(v.kind));
-  st.Bind(first + 1,
-          v.kind == ValueKind::Number ? std::string_view(NumericText(v)) : std::string_view("0"));
-  std::string_view bytes;
-  if (v.kind == ValueKind::String) bytes = std::string_view(v.s).substr(0, kStringIndexed);
-  st.BindBlob(first + 2, bytes);
-  return first + 3;
-}
-
-std::optional<TreeTable::Row> TreeTable::Child(std::int64_t parent, const std::string& key) {
-  StatementUse st(_c, "SELECT " + RowColumns() + " FROM node WHERE parent=?1 AND key=?2");
-  st->Bind(1, parent);
-  st->Bind(2, std::string_view(key));
-  if (!st->Step()) return std::nullopt;
-  Row row;
-  row.id = st->Int(0);
-  row.key = st->Text(1);
-  row.kind = static_cast<ValueKind>(st->Int(2));
-  row.leaf = DecodeLeaf(row.kind, *st, 3);
-  return row;
-}
-
-std::optional<TreeTable::Row> TreeTable::Find(const DbPath& path) {
-  Row row;
-  row.id = kRoot;
-  row.kind = ValueKind::Object;
-  DbPath prefix;
-  for (const auto& key : path) {
-    if (row.kind != ValueKind::Object) return std::nullopt;
-    prefix.push_back(key);
-    // Objects found before on the way (the records a PATCH checks share their parents).
-    if (auto known = _objects.find(prefix); known != _objects.end()) {
-      row = Row{known->second, key, ValueKind::Object, nullptr};
-      continue;
+  if (_pg) {
+    st.Bind(first + 1,
+            v.kind == ValueKind::Number ? std::string_view(NumericText(v)) : std::string_view("0"));
+    std::string_view bytes;
+    if (v.kind == ValueKind::String) bytes = std::string_view(v.s).substr(0, kStringIndexed);
+    st.BindBlob(first + 2, bytes);
+    return first + 3;
+  }
+  if (v.kind == ValueKind::Number) {
+    if (v.is_int) {
+      st.Bind(first + 1, v.i);
+    } else {
+      st.Bind(first + 1, v.d);
     }
-    auto next = Child(row.id, key);
-    if (!next) return std::nullopt;
-    row = std::move(*next);
-    if (row.kind == ValueKind::Object) _objects.emplace(prefix, row.id);
+  } else if (v.kind == ValueKind::String) {
+    st.Bind(first + 1, std::string_view(v.s));
+  } else {
+    st.Bind(first + 1, std::int64_t{0});
   }
-  if (row.id == kRoot && !HasChildren(kRoot)) return std::nullopt;
-  return row;
+  return first + 2;
 }
 
-std::vector<TreeTable::Row> TreeTable::Children(std::int64_t parent) {
-  std::vector<Row> rows;
-  StatementUse st(_c, "SELECT " + RowColumns() + " FROM node WHERE parent=?1");
+// ---- reading rows
+
+std::optional<TreeTable::Obj> TreeTable::LoadRow(std::int64_t parent, const std::string& skey) {
+  StatementUse st(_c, "SELECT id, leaves FROM tree WHERE parent=?1 AND key=?2");
   st->Bind(1, parent);
-  while (st->Step()) {
-    Row row;
-    row.id = st->Int(0);
-    row.key = st->Text(1);
-    row.kind = static_cast<ValueKind>(st->Int(2));
-    row.leaf = DecodeLeaf(row.kind, *st, 3);
-    rows.push_back(std::move(row));
-  }
+  st->Bind(2, std::string_view(skey));
+  if (!st->Step()) return std::nullopt;
+  return Obj{st->Int(0), parent, skey, st->Text(1)};
+}
+
+TreeTable::Obj TreeTable::Root() {
+  if (auto it = _objects.find(DbPath{}); it != _objects.end()) return it->second;
+  auto root = LoadRow(-1, "");
+  if (!root) throw SqlError("the tree's root row is missing");
+  _objects.emplace(DbPath{}, *root);
+  return *root;
+}
+
+std::vector<TreeTable::Obj> TreeTable::RowsOf(std::int64_t parent) {
+  std::vector<Obj> rows;
+  StatementUse st(_c, "SELECT key, id, leaves FROM tree WHERE parent=?1 ORDER BY key");
+  st->Bind(1, parent);
+  while (st->Step())
+    rows.push_back(Obj{st->Int(1), parent, st->Text(0), st->Text(2)});
   return rows;
 }
 
-bool TreeTable::HasChildren(std::int64_t id) {
-  StatementUse st(_c, "SELECT 1 FROM node WHERE parent=?1 LIMIT 1");
-  st->Bind(1, id);
-  return st->Step();
+std::uint8_t TreeTable::FlagsOf(const Obj& o) {
+  if (auto it = _edits.find(o.id); it != _edits.end()) return it->second.flags;
+  return PackedLeaves::Flags(o.leaves) & ~PackedLeaves::kLeavesApart;
 }
 
-nlohmann::json TreeTable::Value(const Row& row) {
-  if (row.kind != ValueKind::Object) return row.leaf;
-  nlohmann::json root = nlohmann::json::object();
-  // Objects still to fill; std::map keeps the addresses of the values already placed.
-  std::vector<std::pair<std::int64_t, nlohmann::json*>> pending{{row.id, &root}};
-  while (!pending.empty()) {
-    auto [id, target] = pending.back();
-    pending.pop_back();
-    StatementUse st(_c, "SELECT " + RowColumns() + " FROM node WHERE parent=?1");
-    st->Bind(1, id);
-    while (st->Step()) {
-      auto kind = static_cast<ValueKind>(st->Int(2));
-      auto& slot = (*target)[st->Text(1)];
-      if (kind == ValueKind::Object) {
-        slot = nlohmann::json::object();
-        pending.emplace_back(st->Int(0), &slot);
-      } else {
-        slot = DecodeLeaf(kind, *st, 3);
-      }
-    }
-  }
-  return root;
+std::string_view TreeTable::Leaves(const Obj& o) {
+  if (!(PackedLeaves::Flags(o.leaves) & PackedLeaves::kLeavesApart)) return o.leaves;
+  if (auto it = _apart.find(o.id); it != _apart.end()) return it->second;
+  StatementUse st(_c, "SELECT leaves FROM tree_leaves WHERE id=?1");
+  st->Bind(1, o.id);
+  if (!st->Step()) throw SqlError("an object's leaves are missing");
+  return _apart.emplace(o.id, st->Text(0)).first->second;
 }
 
-void TreeTable::AppendJson(const Row& row, std::string& out) {
-  if (row.kind != ValueKind::Object) {
-    out += row.leaf.dump();
-    return;
-  }
-  out += ObjectsJson({row.id})[row.id];
-}
-
-std::unordered_map<std::int64_t, std::string> TreeTable::ObjectsJson(
-    const std::vector<std::int64_t>& ids) {
-  // The children come in key order, the order the JSON library writes objects in. Objects
-  // among them are written afterwards, all of one depth together, into the places kept.
-  constexpr std::size_t kPerStatement = 64;
-  std::unordered_map<std::int64_t, std::string> texts;
-  std::vector<std::pair<std::int64_t, std::size_t>> holes;  // in whose text, where
-  std::vector<std::int64_t> inner;                          // the object for each hole
-  for (std::size_t first = 0; first < ids.size(); first += kPerStatement) {
-    std::size_t n = std::min(kPerStatement, ids.size() - first);
-    std::string sql = "SELECT parent, " + RowColumns() + " FROM node WHERE parent IN (";
-    for (std::size_t i = 0; i < n; ++i)
-      sql += (i ? ",?" : "?") + std::to_string(i + 1);
-    sql += ") ORDER BY parent, key";
-    StatementUse st(_c, sql);
-    for (std::size_t i = 0; i < n; ++i)
-      st->Bind(static_cast<int>(i + 1), ids[first + i]);
-    while (st->Step()) {
-      std::int64_t parent = st->Int(0);
-      std::string& out = texts[parent];
-      out += out.empty() ? '{' : ',';
-      AppendQuoted(out, st->View(2));
-      out += ':';
-      auto kind = static_cast<ValueKind>(st->Int(3));
-      if (kind == ValueKind::Object) {
-        holes.emplace_back(parent, out.size());
-        inner.push_back(st->Int(1));
-      } else {
-        AppendLeaf(out, kind, *st, 4);
-      }
-    }
-  }
-  for (std::int64_t id : ids) {
-    std::string& out = texts[id];
-    out += out.empty() ? "{}" : "}";
-  }
-  if (holes.empty()) return texts;
-  auto filled = ObjectsJson(inner);
-  // From the last place back, so the earlier places of the same text stay where they were.
-  for (std::size_t i = holes.size(); i-- > 0;)
-    texts[holes[i].first].insert(holes[i].second, filled[inner[i]]);
-  return texts;
-}
-
-nlohmann::json TreeTable::Get(const DbPath& path) {
-  auto row = Find(path);
-  if (!row) return nullptr;
-  return Value(*row);
-}
-
-std::int64_t TreeTable::Insert(const Place& at, const std::string& key, const nlohmann::json& value,
-                               bool counted) {
-  SortValue v;
-  if (value.is_object()) {
-    v.kind = ValueKind::Object;
-  } else {
-    v = SortValueOf(value);
-    if (v.kind == ValueKind::Null) return 0;
-  }
-  std::int64_t id = NextId();
-  std::vector<NewRow> rows;
-  rows.push_back({at, key, std::move(v), id});
-  if (counted) AddToTally(at.parent, "", 1);
-  if (!value.is_object()) {
-    AddToTally(at.gparent, key, 1);
-    InsertRows(rows);
-    return id;
-  }
-  // The leaves among its children go in with it, in one statement; objects after it.
-  Place inside{id, at.parent, key};
-  std::int64_t children = 0;
-  std::vector<std::pair<std::string, const nlohmann::json*>> objects;
-  for (const auto& [child_key, child] : value.items()) {
-    if (child.is_object()) {
-      objects.emplace_back(child_key, &child);
-      continue;
-    }
-    SortValue cv = SortValueOf(child);
-    if (cv.kind == ValueKind::Null) continue;
-    rows.push_back({inside, child_key, std::move(cv), NextId()});
-    AddToTally(at.parent, child_key, 1);
-    ++children;
-  }
-  InsertRows(rows);
-  for (const auto& [child_key, child] : objects) {
-    // The children's own count goes in once for all of them.
-    if (Insert(inside, child_key, *child, false)) ++children;
-  }
-  if (children) AddToTally(id, "", children);
-  return id;
-}
-
-void TreeTable::InsertRows(const std::vector<NewRow>& rows) {
-  constexpr std::size_t kRowsPerStatement = 64;
-  const int columns = _pg ? 9 : 7;
-  for (std::size_t first = 0; first < rows.size(); first += kRowsPerStatement) {
-    std::size_t n = std::min(kRowsPerStatement, rows.size() - first);
-    std::string sql = _pg ? "INSERT INTO node(parent, gparent, key, kind, num, str, pkey, id, tail)"
-                            " VALUES "
-                          : "INSERT INTO node(parent, gparent, key, kind, val, pkey, id) VALUES ";
-    for (std::size_t r = 0; r < n; ++r) {
-      sql += r ? ",(" : "(";
-      for (int c = 1; c <= columns; ++c) {
-        sql += (c > 1 ? ",?" : "?") + std::to_string(static_cast<int>(r) * columns + c);
-      }
-      sql += ')';
-    }
-    StatementUse st(_c, sql);
-    for (std::size_t r = 0; r < n; ++r) {
-      const NewRow& row = rows[first + r];
-      int at = static_cast<int>(r) * columns + 1;
-      st->Bind(at, row.at.parent);
-      st->Bind(at + 1, row.at.gparent);
-      st->Bind(at + 2, std::string_view(row.key));
-      int next = BindSort(*st, at + 3, row.value);
-      st->Bind(next, std::string_view(row.at.parent_key));
-      st->Bind(next + 1, row.id);
-      if (_pg) {
-        std::string_view tail;
-        if (row.value.kind == ValueKind::String && row.value.s.size() > kStringIndexed)
-          tail = std::string_view(row.value.s).substr(kStringIndexed);
-        st->BindBlob(next + 2, tail);
-      }
-    }
-    st->Step();
-  }
-}
-
-std::int64_t TreeTable::NextId() {
-  // Asked once per table: within the one write it serves, only it inserts.
-  if (_next_id == 0) {
-    StatementUse st(_c, "SELECT coalesce(max(id), 0) + 1 FROM node");
-    st->Step();
-    _next_id = st->Int(0);
-  }
-  return _next_id++;
-}
-
-void TreeTable::AddToTally(std::int64_t gparent, std::string_view key, std::int64_t n) {
-  // Kept until the write ends (or a statement reads the counts): a PATCH of many records adds
-  // to the same few counts thousands of times, and PostgreSQL makes each update of a row within
-  // one transaction slower than the last.
-  _pending_tally[{gparent, std::string(key)}] += n;
-}
-
-void TreeTable::FlushTally() {
-  for (const auto& [at, n] : _pending_tally) {
-    if (n == 0) continue;
-    StatementUse st(_c,
-                    "INSERT INTO tally(gparent, key, n) VALUES (?1,?2,?3)"
-                    " ON CONFLICT(gparent, key) DO UPDATE SET n=tally.n+excluded.n");
-    st->Bind(1, at.first);
-    st->Bind(2, std::string_view(at.second));
-    st->Bind(3, n);
-    st->Step();
-  }
-  _pending_tally.clear();
-}
-
-TreeTable::~TreeTable() noexcept(false) {
-  // A write that fails is undone whole, counts and all; one that ends keeps its counts.
-  if (std::uncaught_exceptions() == _uncaught) FlushTally();
-}
-
-void TreeTable::DeleteSubtree(std::int64_t id) {
-  _objects.clear();
-  std::int64_t parent = 0, gparent = 0;
-  std::string key;
-  bool leaf = false;
-  {
-    StatementUse st(_c, "SELECT parent, gparent, key, kind FROM node WHERE id=?1");
-    st->Bind(1, id);
-    if (!st->Step()) return;
-    parent = st->Int(0);
-    gparent = st->Int(1);
-    key = st->Text(2);
-    leaf = static_cast<ValueKind>(st->Int(3)) != ValueKind::Object;
-  }
-  AddToTally(parent, "", -1);
-  if (leaf) {
-    AddToTally(gparent, key, -1);
-  } else {
-    // The leaves among its children were counted under its parent; what was counted under the
-    // rows that go goes with them.
-    FlushTally();
-    {
-      StatementUse st(_c,
-                      "UPDATE tally SET n=n-1 WHERE gparent=?1 AND key IN"
-                      " (SELECT key FROM node WHERE parent=?2 AND kind<>5)");
-      st->Bind(1, parent);
-      st->Bind(2, id);
+std::string TreeTable::Placed(SqlConnection& c, std::int64_t id, std::string packed,
+                              bool was_apart) {
+  if (packed.size() <= kInlineLeaves) {
+    if (was_apart) {
+      StatementUse st(c, "DELETE FROM tree_leaves WHERE id=?1");
+      st->Bind(1, id);
       st->Step();
     }
-    StatementUse st(_c,
-                    "WITH RECURSIVE sub(id) AS (SELECT CAST(?1 AS BIGINT) UNION ALL"
-                    " SELECT n.id FROM node n JOIN sub ON n.parent=sub.id AND n.kind=5)"
-                    " DELETE FROM tally WHERE gparent IN (SELECT id FROM sub)");
-    st->Bind(1, id);
-    st->Step();
+    return packed;
   }
-  StatementUse st(_c,
-                  "WITH RECURSIVE sub(id) AS (SELECT CAST(?1 AS BIGINT) UNION ALL"
-                  " SELECT n.id FROM node n JOIN sub ON n.parent=sub.id)"
-                  " DELETE FROM node WHERE id IN (SELECT id FROM sub)");
+  StatementUse st(c,
+                  "INSERT INTO tree_leaves(id, leaves) VALUES (?1, ?2)"
+                  " ON CONFLICT(id) DO UPDATE SET leaves=excluded.leaves");
   st->Bind(1, id);
+  st->BindBlob(2, packed);
   st->Step();
+  return PackedLeaves::Empty(PackedLeaves::Flags(packed) | PackedLeaves::kLeavesApart);
 }
 
-void TreeTable::Set(const DbPath& path, const nlohmann::json& value) {
-  bool remove = value.is_null();
-  if (path.empty()) {
-    _objects.clear();
-    _c.Exec("DELETE FROM node");
-    _pending_tally.clear();
-    _c.Exec("DELETE FROM tally");
-    if (value.is_object()) {
-      for (const auto& [key, child] : value.items())
-        Insert(Place{kRoot, -1, ""}, key, child);
-    }
-    return;
+std::optional<SortValue> TreeTable::LeafIn(const Obj& o, const std::string& key) {
+  if (auto it = _edits.find(o.id); it != _edits.end()) {
+    auto leaf = it->second.leaves.find(key);
+    if (leaf == it->second.leaves.end()) return std::nullopt;
+    return leaf->second;
   }
-  std::vector<std::int64_t> chain{kRoot};
-  Place at{kRoot, -1, ""};
+  LeafReader r(Leaves(o));
+  while (r.Next()) {
+    if (r.key() == key) return r.Sort();
+  }
+  return std::nullopt;
+}
+
+TreeTable::Edit& TreeTable::EditOf(const Obj& o) {
+  if (auto it = _edits.find(o.id); it != _edits.end()) return it->second;
+  Edit e;
+  e.at = Obj{o.id, o.parent, o.skey, {}};
+  e.flags = PackedLeaves::Flags(o.leaves) & ~PackedLeaves::kLeavesApart;
+  e.apart = PackedLeaves::Flags(o.leaves) & PackedLeaves::kLeavesApart;
+  LeafReader r(Leaves(o));
+  while (r.Next())
+    e.leaves.emplace_hint(e.leaves.end(), std::string(r.key()), r.Sort());
+  return _edits.emplace(o.id, std::move(e)).first->second;
+}
+
+std::optional<TreeTable::Found> TreeTable::Find(const DbPath& path) {
+  if (path.size() >= 2 && !_objects.count(DbPath{path[0]})) return FindAtOnce(path);
+  Obj cur = Root();
   DbPath prefix;
-  for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+  for (std::size_t i = 0; i < path.size(); ++i) {
     prefix.push_back(path[i]);
-    // The objects on the way of the writes before (a PATCH's records share their parents).
     if (auto known = _objects.find(prefix); known != _objects.end()) {
-      at = Place{known->second, chain.back(), path[i]};
-      chain.push_back(known->second);
+      cur = known->second;
       continue;
     }
-    auto row = Child(chain.back(), path[i]);
-    if (!row) {
-      if (remove) return;
-      Row made;
-      made.id = Insert(at, path[i], nlohmann::json::object());
-      made.kind = ValueKind::Object;
-      row = std::move(made);
-    } else if (row->kind != ValueKind::Object) {
-      if (remove) return;
-      {
-        StatementUse st(_c, _pg ? "UPDATE node SET kind=?2, num=0, str='', tail='' WHERE id=?1"
-                                : "UPDATE node SET kind=?2, val=0 WHERE id=?1");
-        st->Bind(1, row->id);
-        st->Bind(2, static_cast<std::int64_t>(ValueKind::Object));
-        st->Step();
-      }
-      AddToTally(at.gparent, path[i], -1);  // no longer a leaf
+    std::optional<Obj> row;
+    if (FlagsOf(cur) & PackedLeaves::kMayHaveObjects) row = LoadRow(cur.id, StoredKey(path[i]));
+    if (row) {
+      cur = std::move(*row);
+      _objects.emplace(prefix, cur);
+      continue;
     }
-    at = Place{row->id, chain.back(), path[i]};
-    chain.push_back(row->id);
-    _objects.emplace(prefix, row->id);
+    if (i + 1 < path.size()) return std::nullopt;
+    auto leaf = LeafIn(cur, path[i]);
+    if (!leaf) return std::nullopt;
+    return Found{false, {}, std::move(*leaf)};
   }
-  if (auto existing = Child(chain.back(), path.back())) DeleteSubtree(existing->id);
-  if (!remove) {
-    Insert(at, path.back(), value);
-    return;
-  }
-  // A node without children does not exist: remove the ancestors this delete left empty.
-  for (std::size_t i = chain.size() - 1; i > 0; --i) {
-    if (HasChildren(chain[i])) break;
-    DeleteSubtree(chain[i]);
-  }
+  if (path.empty() && IsEmpty(cur)) return std::nullopt;
+  return Found{true, std::move(cur), {}};
 }
 
-SortValue TreeTable::ChildSortValue(const Row& row, const DbPath& child) {
-  if (row.kind != ValueKind::Object) return {};
-  std::int64_t id = row.id;
-  for (std::size_t i = 0; i < child.size(); ++i) {
-    auto next = Child(id, child[i]);
-    if (!next) return {};
-    if (i + 1 == child.size()) {
-      if (next->kind == ValueKind::Object) {
-        SortValue v;
-        v.kind = ValueKind::Object;
-        return v;
-      }
-      return SortValueOf(next->leaf);
+std::optional<TreeTable::Found> TreeTable::FindAtOnce(const DbPath& path) {
+  // The rows along the path in one statement (a round trip less per key on PostgreSQL).
+  const std::size_t n = path.size();
+  std::string sql = "SELECT ";
+  for (std::size_t i = 1; i <= n; ++i) {
+    std::string t = "t" + std::to_string(i);
+    sql += (i > 1 ? ", " : "") + t + ".id, " + t + ".leaves";
+  }
+  sql += " FROM tree t1";
+  for (std::size_t i = 2; i <= n; ++i) {
+    std::string t = "t" + std::to_string(i);
+    sql += " LEFT JOIN tree " + t + " ON " + t + ".parent=t" + std::to_string(i - 1) + ".id AND " +
+           t + ".key=?" + std::to_string(i);
+  }
+  sql += " WHERE t1.parent=0 AND t1.key=?1";
+  std::vector<Obj> chain;
+  {
+    StatementUse st(_c, sql);
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < n; ++i) {
+      keys.push_back(StoredKey(path[i]));
+      st->Bind(static_cast<int>(i + 1), std::string_view(keys.back()));
     }
-    if (next->kind != ValueKind::Object) return {};
-    id = next->id;
+    if (st->Step()) {
+      for (std::size_t i = 0; i < n && !st->IsNull(static_cast<int>(2 * i)); ++i) {
+        chain.push_back(Obj{st->Int(static_cast<int>(2 * i)),
+                            chain.empty() ? kRoot : chain.back().id, keys[i],
+                            st->Text(static_cast<int>(2 * i + 1))});
+      }
+    }
+  }
+  DbPath prefix;
+  for (const auto& row : chain) {
+    prefix.push_back(path[prefix.size()]);
+    _objects.emplace(prefix, row);
+  }
+  if (chain.size() == n) return Found{true, std::move(chain.back()), {}};
+  if (chain.size() + 1 < n) return std::nullopt;
+  auto leaf = LeafIn(chain.empty() ? Root() : chain.back(), path.back());
+  if (!leaf) return std::nullopt;
+  return Found{false, {}, std::move(*leaf)};
+}
+
+SortValue TreeTable::ValueInLeaf(const SortValue& leaf, const DbPath& child) {
+  return child.empty() ? leaf : SortValue{};
+}
+
+SortValue TreeTable::ValueInObj(const Obj& record, const DbPath& child) {
+  if (child.empty()) return ObjectValue();
+  Obj cur = record;
+  for (std::size_t i = 0; i < child.size(); ++i) {
+    bool last = i + 1 == child.size();
+    if (last) {
+      if (auto leaf = LeafIn(cur, child[i])) return *leaf;
+    }
+    if (!(FlagsOf(cur) & PackedLeaves::kMayHaveObjects)) return {};
+    auto row = LoadRow(cur.id, StoredKey(child[i]));
+    if (!row) return {};
+    if (last) return ObjectValue();
+    cur = std::move(*row);
   }
   return {};
 }
 
-std::vector<TreeTable::Entry> TreeTable::ScanChildren(const Row& node, const TreeQuery& query) {
-  std::vector<Entry> entries;
-  for (auto& row : Children(node.id)) {
-    Entry e;
-    if (query.order == TreeQuery::Order::Value) {
-      e.sort = SortValueOf(row.leaf);
-      if (row.kind == ValueKind::Object) e.sort.kind = ValueKind::Object;
-    } else if (query.order == TreeQuery::Order::Child) {
-      e.sort = ChildSortValue(row, query.child);
+SortValue TreeTable::ValueInJson(const nlohmann::json& record, const DbPath& child) {
+  const nlohmann::json* v = &record;
+  for (const auto& key : child) {
+    if (!v->is_object()) return {};
+    auto it = v->find(key);
+    if (it == v->end()) return {};
+    v = &*it;
+  }
+  if (v->is_object()) return ObjectValue();
+  return SortValueOf(*v);
+}
+
+std::optional<SortValue> TreeTable::RecordValue(const DbPath& record, const DbPath& child) {
+  auto found = Find(record);
+  if (!found) return std::nullopt;
+  return found->object ? ValueInObj(found->obj, child) : ValueInLeaf(found->leaf, child);
+}
+
+bool TreeTable::IsEmpty(const Obj& o) {
+  if (auto it = _edits.find(o.id); it != _edits.end()) {
+    if (!it->second.leaves.empty()) return false;
+  } else {
+    LeafReader r(Leaves(o));
+    if (r.Next()) return false;
+  }
+  if (!(FlagsOf(o) & PackedLeaves::kMayHaveObjects)) return true;
+  StatementUse st(_c, "SELECT 1 FROM tree WHERE parent=?1 LIMIT 1");
+  st->Bind(1, o.id);
+  return !st->Step();
+}
+
+// ---- writing
+
+std::int64_t TreeTable::NextId() {
+  if (_next_id == 0) {
+    StatementUse st(_c, "SELECT id FROM tree_next");
+    if (!st->Step()) throw SqlError("the tree's next row id is missing");
+    _next_id = _stored_next = st->Int(0);
+  }
+  return _next_id++;
+}
+
+bool TreeTable::InsertRow(const Obj& o, bool only_if_new) {
+  StatementUse st(_c, only_if_new ? "INSERT INTO tree(parent, key, id, leaves) VALUES"
+                                    " (?1, ?2, ?3, ?4) ON CONFLICT(parent, key) DO NOTHING"
+                                  : "INSERT INTO tree(parent, key, id, leaves) VALUES"
+                                    " (?1, ?2, ?3, ?4)");
+  st->Bind(1, o.parent);
+  st->Bind(2, std::string_view(o.skey));
+  st->Bind(3, o.id);
+  st->BindBlob(4, o.leaves);
+  st->Step();
+  return !only_if_new || _c.Changes() == 1;
+}
+
+void TreeTable::MarkHasObjects(const Obj& o) {
+  if (FlagsOf(o) & PackedLeaves::kMayHaveObjects) return;
+  Edit& e = EditOf(o);
+  e.flags |= PackedLeaves::kMayHaveObjects;
+  e.dirty = true;
+}
+
+bool TreeTable::Insert(const Obj& parent, const std::string& key, const nlohmann::json& value,
+                       const DbPath& path, bool only_if_new) {
+  std::int64_t id = NextId();
+  std::string packed = Packed(value);
+  bool apart = packed.size() > kInlineLeaves;
+  Obj o{id, parent.id, StoredKey(key),
+        apart ? PackedLeaves::Empty(PackedLeaves::Flags(packed) | PackedLeaves::kLeavesApart)
+              : packed};
+  if (!InsertRow(o, only_if_new)) return false;
+  if (apart) Placed(_c, id, std::move(packed), false);
+  for (const auto& [child_key, child] : value.items()) {
+    if (!child.is_object()) continue;
+    DbPath below = path;
+    below.push_back(child_key);
+    Insert(o, child_key, child, below);
+  }
+  // The new node's own children, where an index covers it.
+  for (const auto& index : _indexes.all()) {
+    if (index.pattern.size() != path.size() ||
+        !TreeIndexes::Matches(index.pattern, path, path.size())) {
+      continue;
     }
-    e.row = std::move(row);
+    for (const auto& [child_key, child] : value.items())
+      TouchChild(index, o, child_key, std::nullopt, true, ValueInJson(child, index.child));
+  }
+  return true;
+}
+
+void TreeTable::TouchChild(const TreeIndex& index, const Obj& owner, const std::string& key,
+                           std::optional<SortValue> before, bool known,
+                           std::optional<SortValue> after) {
+  TouchKey k{index.id, owner.id, key};
+  auto it = _touched.find(k);
+  if (it == _touched.end()) {
+    _touched.emplace(std::move(k), Touch{Obj{owner.id, owner.parent, owner.skey, {}}, &index,
+                                         std::move(before), known, std::move(after)});
+    return;
+  }
+  // The entry before this table's first change stays; the latest write decides the rest.
+  it->second.known = known;
+  it->second.after = std::move(after);
+}
+
+void TreeTable::DeleteRow(const Obj& o) {
+  _objects.clear();
+  auto edit = _edits.find(o.id);
+  bool apart = edit != _edits.end() ? edit->second.apart
+                                    : (PackedLeaves::Flags(o.leaves) & PackedLeaves::kLeavesApart);
+  if (edit != _edits.end()) _edits.erase(edit);
+  _apart.erase(o.id);
+  if (apart) {
+    StatementUse st(_c, "DELETE FROM tree_leaves WHERE id=?1");
+    st->Bind(1, o.id);
+    st->Step();
+  }
+  StatementUse st(_c, "DELETE FROM tree WHERE parent=?1 AND key=?2");
+  st->Bind(1, o.parent);
+  st->Bind(2, std::string_view(o.skey));
+  st->Step();
+}
+
+void TreeTable::DeleteSubtree(const Obj& o, const DbPath& path) {
+  _objects.clear();
+  // Nodes an index covers inside it lose their entries with them.
+  bool owners = std::any_of(_indexes.all().begin(), _indexes.all().end(), [&](const auto& index) {
+    return index.pattern.size() >= path.size() &&
+           TreeIndexes::Matches(index.pattern, path, path.size());
+  });
+  if (FlagsOf(o) & PackedLeaves::kMayHaveObjects) {
+    const std::string sub =
+        "WITH RECURSIVE sub(id) AS (SELECT CAST(?1 AS BIGINT) UNION ALL"
+        " SELECT t.id FROM tree t JOIN sub ON t.parent=sub.id) ";
+    if (owners) {
+      std::vector<std::int64_t> ids;
+      {
+        StatementUse st(_c, sub + "SELECT id FROM sub");
+        st->Bind(1, o.id);
+        while (st->Step())
+          ids.push_back(st->Int(0));
+      }
+      for (std::int64_t id : ids) {
+        _edits.erase(id);
+        StatementUse st(_c, "DELETE FROM tree_order WHERE owner=?1");
+        st->Bind(1, id);
+        st->Step();
+      }
+      std::erase_if(_touched, [&](const auto& t) {
+        return std::find(ids.begin(), ids.end(), t.first.owner) != ids.end();
+      });
+    }
+    // Changed leaves of the rows that go are written to no row (the write names the id).
+    {
+      StatementUse st(_c, sub + "DELETE FROM tree_leaves WHERE id IN (SELECT id FROM sub)");
+      st->Bind(1, o.id);
+      st->Step();
+    }
+    StatementUse st(_c, sub + "DELETE FROM tree WHERE parent IN (SELECT id FROM sub)");
+    st->Bind(1, o.id);
+    st->Step();
+  } else if (owners) {
+    StatementUse st(_c, "DELETE FROM tree_order WHERE owner=?1");
+    st->Bind(1, o.id);
+    st->Step();
+    std::erase_if(_touched, [&](const auto& t) { return t.first.owner == o.id; });
+  }
+  DeleteRow(o);
+}
+
+void TreeTable::Set(const DbPath& path, const nlohmann::json& value) {
+  const bool remove = value.is_null();
+  if (path.empty()) {
+    _objects.clear();
+    _edits.clear();
+    _touched.clear();
+    _c.Exec("DELETE FROM tree WHERE parent <> -1");
+    _c.Exec("DELETE FROM tree_order");
+    _c.Exec("DELETE FROM tree_leaves");
+    _apart.clear();
+    Obj root = Root();
+    Edit& e = EditOf(root);
+    e.leaves.clear();
+    e.flags = 0;
+    e.apart = false;
+    e.dirty = true;
+    if (value.is_object()) {
+      for (const auto& [key, child] : value.items()) {
+        if (child.is_object()) {
+          Insert(root, key, child, {key});
+          MarkHasObjects(root);
+        } else if (SortValue v = SortValueOf(child); v.kind != ValueKind::Null) {
+          e.leaves[key] = std::move(v);
+        }
+      }
+      for (const auto& index : _indexes.all()) {
+        if (!index.pattern.empty()) continue;
+        for (const auto& [key, child] : value.items())
+          TouchChild(index, root, key, std::nullopt, true, ValueInJson(child, index.child));
+      }
+    }
+    return;
+  }
+
+  // Indexed nodes above the written node's parent: the entry of their child on the way changes
+  // when the write reaches the value it is ordered by, makes the child or may remove it. Its
+  // value before is read now, its value after at the end.
+  struct Above {
+    const TreeIndex* index;
+    std::optional<SortValue> before;
+  };
+  std::vector<Above> above;
+  for (const auto& index : _indexes.all()) {
+    std::size_t n = index.pattern.size();
+    if (path.size() <= n + 1 || !TreeIndexes::Matches(index.pattern, path, n)) continue;
+    auto before = RecordValue(DbPath(path.begin(), path.begin() + n + 1), index.child);
+    if (remove || !before || Crosses(index.child, path, n + 1)) above.push_back({&index, before});
+  }
+
+  std::vector<Obj> chain{Root()};
+  DbPath prefix;
+  for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+    prefix.push_back(path[i]);
+    if (auto known = _objects.find(prefix); known != _objects.end()) {
+      chain.push_back(known->second);
+      continue;
+    }
+    const Obj& x = chain.back();
+    std::optional<Obj> row;
+    if (FlagsOf(x) & PackedLeaves::kMayHaveObjects) row = LoadRow(x.id, StoredKey(path[i]));
+    if (!row) {
+      if (remove) return;  // nothing there to delete
+      Edit& e = EditOf(x);
+      if (e.leaves.erase(path[i])) e.dirty = true;  // a leaf on the way becomes an object
+      row = Obj{NextId(), x.id, StoredKey(path[i]), PackedLeaves::Empty()};
+      InsertRow(*row);
+      MarkHasObjects(x);
+    }
+    _objects.emplace(prefix, *row);
+    chain.push_back(std::move(*row));
+  }
+  for (const auto& a : above)
+    TouchChild(*a.index, chain[a.index->pattern.size()], path[a.index->pattern.size()], a.before,
+               false, std::nullopt);
+
+  const Obj x = chain.back();
+  const std::string& key = path.back();
+  std::optional<SortValue> leaf = LeafIn(x, key);
+  if (!leaf && value.is_object() && (FlagsOf(x) & PackedLeaves::kMayHaveObjects) &&
+      Insert(x, key, value, path, true)) {
+    // A new child (a new record, the common write): no row or leaf of that name before.
+    for (const auto& index : _indexes.all()) {
+      std::size_t n = index.pattern.size();
+      if (n + 1 == path.size() && TreeIndexes::Matches(index.pattern, path, n))
+        TouchChild(index, x, key, std::nullopt, true, ValueInJson(value, index.child));
+    }
+    return;
+  }
+  std::optional<Obj> existing;
+  if (!leaf && (FlagsOf(x) & PackedLeaves::kMayHaveObjects))
+    existing = LoadRow(x.id, StoredKey(key));
+  // The written node is a child of an indexed node: its entry, before and after, is known here.
+  for (const auto& index : _indexes.all()) {
+    std::size_t n = index.pattern.size();
+    if (n + 1 != path.size() || !TreeIndexes::Matches(index.pattern, path, n)) continue;
+    std::optional<SortValue> before;
+    if (existing) {
+      before = ValueInObj(*existing, index.child);
+    } else if (leaf) {
+      before = ValueInLeaf(*leaf, index.child);
+    }
+    std::optional<SortValue> after;
+    if (!remove) after = ValueInJson(value, index.child);
+    TouchChild(index, x, key, std::move(before), true, std::move(after));
+  }
+  if (existing) DeleteSubtree(*existing, path);
+  if (leaf) {
+    Edit& e = EditOf(x);
+    e.leaves.erase(key);
+    e.dirty = true;
+  }
+  if (!remove) {
+    if (value.is_object()) {
+      Insert(x, key, value, path);
+      MarkHasObjects(x);
+    } else {
+      Edit& e = EditOf(x);
+      e.leaves[key] = SortValueOf(value);
+      e.dirty = true;
+    }
+    return;
+  }
+  // A node without children does not exist: remove the ancestors this delete left empty.
+  for (std::size_t i = chain.size() - 1; i > 0; --i) {
+    if (!IsEmpty(chain[i])) break;
+    DeleteRow(chain[i]);
+  }
+}
+
+// ---- keeping the index entries
+
+void TreeTable::InsertEntries(std::vector<IndexRow>& rows) {
+  // In index order, so that the entries land near each other.
+  std::sort(rows.begin(), rows.end(), [](const IndexRow& a, const IndexRow& b) {
+    if (a.owner != b.owner) return a.owner < b.owner;
+    if (a.spec != b.spec) return a.spec < b.spec;
+    int c = CompareSortValues(a.value, b.value);
+    if (c != 0) return c < 0;
+    return a.skey < b.skey;
+  });
+  const int columns = _pg ? 6 : 5;
+  for (std::size_t first = 0; first < rows.size(); first += kPerStatement) {
+    std::size_t n = std::min(kPerStatement, rows.size() - first);
+    std::string sql = _pg ? "INSERT INTO tree_order(owner, spec, kind, num, str, key) VALUES "
+                          : "INSERT INTO tree_order(owner, spec, kind, val, key) VALUES ";
+    for (std::size_t r = 0; r < n; ++r) {
+      sql += r ? ",(" : "(";
+      for (int c = 1; c <= columns; ++c)
+        sql += (c > 1 ? ",?" : "?") + std::to_string(static_cast<int>(r) * columns + c);
+      sql += ')';
+    }
+    StatementUse st(_c, sql);
+    for (std::size_t r = 0; r < n; ++r) {
+      const IndexRow& row = rows[first + r];
+      int at = static_cast<int>(r) * columns + 1;
+      st->Bind(at, row.owner);
+      st->Bind(at + 1, row.spec);
+      int next = BindSort(*st, at + 2, row.value);
+      st->Bind(next, std::string_view(row.skey));
+    }
+    st->Step();
+  }
+}
+
+void TreeTable::DeleteEntry(const IndexRow& row) {
+  StatementUse st(_c, _pg ? "DELETE FROM tree_order WHERE owner=?1 AND spec=?2 AND kind=?3"
+                            " AND num=?4 AND str=?5 AND key=?6"
+                          : "DELETE FROM tree_order WHERE owner=?1 AND spec=?2 AND kind=?3"
+                            " AND val=?4 AND key=?5");
+  st->Bind(1, row.owner);
+  st->Bind(2, row.spec);
+  int next = BindSort(*st, 3, row.value);
+  st->Bind(next, std::string_view(row.skey));
+  st->Step();
+}
+
+void TreeTable::Flush() {
+  bool wrote = false;
+  for (auto& [id, e] : _edits) {
+    if (!e.dirty) continue;
+    std::string packed = PackedLeaves::Empty(e.flags);
+    for (const auto& [key, v] : e.leaves)
+      PackedLeaves::Append(packed, key, v);
+    _apart.erase(id);
+    if (packed.size() > kInlineLeaves || e.apart) {
+      // Leaves kept apart are written only for an object still there (this write may have
+      // removed it since).
+      StatementUse st(_c, "SELECT 1 FROM tree WHERE parent=?1 AND key=?2 AND id=?3");
+      st->Bind(1, e.at.parent);
+      st->Bind(2, std::string_view(e.at.skey));
+      st->Bind(3, id);
+      if (!st->Step()) continue;
+    }
+    StatementUse st(_c, "UPDATE tree SET leaves=?1 WHERE parent=?2 AND key=?3 AND id=?4");
+    st->BindBlob(1, Placed(_c, id, std::move(packed), e.apart));
+    st->Bind(2, e.at.parent);
+    st->Bind(3, std::string_view(e.at.skey));
+    st->Bind(4, id);
+    st->Step();
+    wrote = true;
+  }
+  if (wrote) _objects.clear();
+  _edits.clear();
+  if (_next_id != _stored_next) {
+    StatementUse st(_c, "UPDATE tree_next SET id=?1");
+    st->Bind(1, _next_id);
+    st->Step();
+    _stored_next = _next_id;
+  }
+  if (_touched.empty()) return;
+  auto touched = std::move(_touched);
+  _touched.clear();
+  std::vector<IndexRow> added;
+  for (auto& [k, t] : touched) {
+    std::optional<SortValue> after = t.after;
+    if (!t.known) {
+      // Read again now that the tree is written: the child, in its node's row or its own.
+      after.reset();
+      std::string skey = StoredKey(k.key);
+      if (auto row = LoadRow(t.owner.id, skey)) {
+        after = ValueInObj(*row, t.index->child);
+      } else if (auto owner = LoadRow(t.owner.parent, t.owner.skey);
+                 owner && owner->id == t.owner.id) {
+        if (auto leaf = LeafIn(*owner, k.key)) after = ValueInLeaf(*leaf, t.index->child);
+      }
+    }
+    if (SameValue(t.before, after)) continue;
+    if (t.before) DeleteEntry({k.owner, k.spec, *t.before, StoredKey(k.key)});
+    if (after) added.push_back({k.owner, k.spec, std::move(*after), StoredKey(k.key)});
+  }
+  InsertEntries(added);
+}
+
+void TreeTable::BuildIndex(const TreeIndex& index) {
+  std::vector<Obj> owners{Root()};
+  for (const auto& step : index.pattern) {
+    std::vector<Obj> next;
+    for (const auto& o : owners) {
+      if (!(PackedLeaves::Flags(o.leaves) & PackedLeaves::kMayHaveObjects)) continue;
+      if (step[0] == '$') {
+        for (auto& row : RowsOf(o.id))
+          next.push_back(std::move(row));
+      } else if (auto row = LoadRow(o.id, StoredKey(step))) {
+        next.push_back(std::move(*row));
+      }
+    }
+    owners = std::move(next);
+  }
+  for (const auto& o : owners) {
+    std::vector<IndexRow> rows;
+    LeafReader r(Leaves(o));
+    while (r.Next())
+      rows.push_back({o.id, index.id, ValueInLeaf(r.Sort(), index.child), StoredKey(r.key())});
+    if (PackedLeaves::Flags(o.leaves) & PackedLeaves::kMayHaveObjects) {
+      // Read as they come: a node may hold a million children.
+      StatementUse st(_c, "SELECT key, id, leaves FROM tree WHERE parent=?1");
+      st->Bind(1, o.id);
+      while (st->Step()) {
+        Obj row{st->Int(1), o.id, st->Text(0), st->Text(2)};
+        rows.push_back({o.id, index.id, ValueInObj(row, index.child), std::move(row.skey)});
+      }
+    }
+    InsertEntries(rows);
+  }
+}
+
+void TreeTable::SyncIndexes(SqlConnection& connection, TreeIndexes& indexes) {
+  struct Stored {
+    std::int64_t id;
+    std::string pattern, child;
+    bool kept = false;
+  };
+  std::vector<Stored> stored;
+  {
+    StatementUse st(connection, "SELECT id, pattern, child FROM tree_index");
+    while (st->Step())
+      stored.push_back({st->Int(0), st->Text(1), st->Text(2)});
+  }
+  std::int64_t next = 1;
+  for (const auto& s : stored)
+    next = std::max(next, s.id + 1);
+  std::vector<TreeIndex*> fresh;
+  for (auto& index : indexes.all()) {
+    std::string pattern = JoinDbPath(index.pattern);
+    std::string child = index.child.empty() ? "$value" : JoinDbPath(index.child);
+    auto it = std::find_if(stored.begin(), stored.end(), [&](const Stored& s) {
+      return s.pattern == pattern && s.child == child;
+    });
+    if (it != stored.end()) {
+      index.id = it->id;
+      it->kept = true;
+      continue;
+    }
+    index.id = next++;
+    StatementUse st(connection, "INSERT INTO tree_index(id, pattern, child) VALUES (?1, ?2, ?3)");
+    st->Bind(1, index.id);
+    st->Bind(2, std::string_view(pattern));
+    st->Bind(3, std::string_view(child));
+    st->Step();
+    fresh.push_back(&index);
+  }
+  for (const auto& s : stored) {
+    if (s.kept) continue;
+    for (const char* sql :
+         {"DELETE FROM tree_order WHERE spec=?1", "DELETE FROM tree_index WHERE id=?1"}) {
+      StatementUse st(connection, sql);
+      st->Bind(1, s.id);
+      st->Step();
+    }
+  }
+  TreeTable table(connection, indexes);
+  for (TreeIndex* index : fresh)
+    table.BuildIndex(*index);
+}
+
+void TreeTable::Upgrade(SqlConnection& c, int from) {
+  (void)from;  // layouts 1 and 2 hold the same rows; 2 added counts, which go
+  const bool pg = c.dialect() == SqlDialect::Postgres;
+  // Each object's children lie together in the old table: its leaves become its packed row.
+  struct Old {
+    std::string key;
+    ValueKind kind;
+    SortValue value;
+  };
+  std::int64_t group = -1;
+  std::vector<Old> leaves;
+  bool objects = false;
+  auto finish = [&]() {
+    if (group < 0) return;
+    std::sort(leaves.begin(), leaves.end(),
+              [](const Old& a, const Old& b) { return CompareKeys(a.key, b.key) < 0; });
+    std::string packed = PackedLeaves::Empty(objects ? PackedLeaves::kMayHaveObjects : 0);
+    for (const auto& leaf : leaves)
+      PackedLeaves::Append(packed, leaf.key, leaf.value);
+    packed = Placed(c, group, std::move(packed), false);
+    if (group == kRoot) {
+      StatementUse st(c, "UPDATE tree SET leaves=?1 WHERE parent=-1");
+      st->BindBlob(1, packed);
+      st->Step();
+    } else {
+      std::int64_t parent = 0;
+      std::string key;
+      {
+        StatementUse st(c, "SELECT parent, key FROM node WHERE id=?1");
+        st->Bind(1, group);
+        if (!st->Step()) throw SqlError("layout upgrade: an object's row is missing");
+        parent = st->Int(0);
+        key = st->Text(1);
+      }
+      StatementUse st(c, "INSERT INTO tree(parent, key, id, leaves) VALUES (?1, ?2, ?3, ?4)");
+      st->Bind(1, parent);
+      st->Bind(2, std::string_view(StoredKey(key)));
+      st->Bind(3, group);
+      st->BindBlob(4, packed);
+      st->Step();
+    }
+    leaves.clear();
+    objects = false;
+  };
+  {
+    StatementUse st(c, pg ? "SELECT parent, key, kind, CASE WHEN kind=4 THEN str || tail"
+                            " ELSE convert_to(num::text, 'UTF8') END FROM node"
+                            " ORDER BY parent, key"
+                          : "SELECT parent, key, kind, val FROM node ORDER BY parent, key");
+    while (st->Step()) {
+      std::int64_t parent = st->Int(0);
+      if (parent != group) {
+        finish();
+        group = parent;
+      }
+      auto kind = static_cast<ValueKind>(st->Int(2));
+      if (kind == ValueKind::Object) {
+        objects = true;
+        continue;
+      }
+      SortValue v;
+      v.kind = kind;
+      if (kind == ValueKind::Number) {
+        v.is_int = st->IsInteger(3);
+        v.d = st->Double(3);
+        if (v.is_int) {
+          v.i = st->Int(3);
+          v.d = static_cast<double>(v.i);
+        }
+      } else if (kind == ValueKind::String) {
+        v.s = st->Text(3);
+      }
+      leaves.push_back({st->Text(1), kind, std::move(v)});
+    }
+    finish();
+  }
+  {
+    StatementUse st(c, "UPDATE tree_next SET id=(SELECT coalesce(max(id), 0) + 1 FROM node)");
+    st->Step();
+  }
+  c.Exec("DROP TABLE IF EXISTS tally");
+  c.Exec("DROP TABLE node");
+}
+
+// ---- answering
+
+nlohmann::json TreeTable::Value(const Obj& o) {
+  nlohmann::json out = nlohmann::json::object();
+  LeafReader r(Leaves(o));
+  while (r.Next())
+    out[std::string(r.key())] = r.Json();
+  if (PackedLeaves::Flags(o.leaves) & PackedLeaves::kMayHaveObjects) {
+    for (const auto& row : RowsOf(o.id))
+      out[KeyOf(row.skey)] = Value(row);
+  }
+  return out;
+}
+
+nlohmann::json TreeTable::Get(const DbPath& path) {
+  Flush();
+  auto found = Find(path);
+  if (!found) return nullptr;
+  if (!found->object) return JsonOf(found->leaf);
+  return Value(found->obj);
+}
+
+std::unordered_map<std::int64_t, std::string> TreeTable::ObjectsJson(
+    const std::vector<const Obj*>& objs) {
+  // Each object's leaves and its rows, both in key order, merged; the rows' own texts come
+  // first, all of one depth together.
+  std::vector<std::int64_t> parents;
+  for (const Obj* o : objs) {
+    if (PackedLeaves::Flags(o->leaves) & PackedLeaves::kMayHaveObjects) parents.push_back(o->id);
+  }
+  std::unordered_map<std::int64_t, std::vector<Obj>> rows;
+  for (std::size_t first = 0; first < parents.size(); first += kPerStatement) {
+    std::size_t n = std::min(kPerStatement, parents.size() - first);
+    StatementUse st(_c, "SELECT parent, key, id, leaves FROM tree WHERE parent IN (" +
+                            Placeholders(n, 1) + ") ORDER BY parent, key");
+    for (std::size_t i = 0; i < n; ++i)
+      st->Bind(static_cast<int>(i + 1), parents[first + i]);
+    while (st->Step())
+      rows[st->Int(0)].push_back(Obj{st->Int(2), st->Int(0), st->Text(1), st->Text(3)});
+  }
+  std::unordered_map<std::int64_t, std::string> inner;
+  if (!rows.empty()) {
+    std::vector<const Obj*> below;
+    for (const auto& [parent, list] : rows) {
+      for (const auto& row : list)
+        below.push_back(&row);
+    }
+    inner = ObjectsJson(below);
+  }
+  std::unordered_map<std::int64_t, std::string> texts;
+  for (const Obj* o : objs) {
+    std::string& out = texts[o->id];
+    out += '{';
+    LeafReader r(Leaves(*o));
+    bool more = r.Next();
+    const std::vector<Obj>* list = nullptr;
+    if (auto it = rows.find(o->id); it != rows.end()) list = &it->second;
+    std::size_t next_row = 0;
+    std::size_t n_rows = list ? list->size() : 0;
+    bool any = false;
+    while (more || next_row < n_rows) {
+      if (any) out += ',';
+      any = true;
+      std::string row_key = next_row < n_rows ? KeyOf((*list)[next_row].skey) : std::string();
+      if (more && (next_row == n_rows || CompareKeys(r.key(), row_key) < 0)) {
+        AppendQuoted(out, r.key());
+        out += ':';
+        r.AppendJson(out);
+        more = r.Next();
+      } else {
+        AppendQuoted(out, row_key);
+        out += ':';
+        out += inner[(*list)[next_row].id];
+        ++next_row;
+      }
+    }
+    out += '}';
+  }
+  return texts;
+}
+
+std::vector<TreeTable::Entry> TreeTable::KeyRange(const Obj& node, const TreeQuery& query) {
+  const auto& lower = query.equal_to ? query.equal_to : query.start_at;
+  const auto& upper = query.equal_to ? query.equal_to : query.end_at;
+  bool from_end = query.limit_last.has_value();
+  std::size_t limit = query.limit_first ? *query.limit_first : (from_end ? *query.limit_last : 0);
+  auto in_range = [&](std::string_view key) {
+    if (lower && CompareKeys(key, lower->get<std::string>()) < 0) return false;
+    if (upper && CompareKeys(key, upper->get<std::string>()) > 0) return false;
+    return true;
+  };
+  // The node's leaves in the range, then its rows in the range, both in key order.
+  std::vector<Entry> leaves, rows;
+  LeafReader r(Leaves(node));
+  while (r.Next()) {
+    if (!in_range(r.key())) continue;
+    leaves.push_back(Entry{std::string(r.key()), false, {}, r.Sort(), {}});
+  }
+  if (PackedLeaves::Flags(node.leaves) & PackedLeaves::kMayHaveObjects) {
+    std::string sql = "SELECT key, id, leaves FROM tree WHERE parent=?1";
+    int next = 2, low_at = 0, high_at = 0;
+    if (lower) {
+      low_at = next++;
+      sql += " AND key >= ?" + std::to_string(low_at);
+    }
+    if (upper) {
+      high_at = next++;
+      sql += " AND key <= ?" + std::to_string(high_at);
+    }
+    sql +=
+        (from_end ? " ORDER BY key DESC LIMIT ?" : " ORDER BY key LIMIT ?") + std::to_string(next);
+    StatementUse st(_c, sql);
+    st->Bind(1, node.id);
+    if (lower) st->Bind(low_at, std::string_view(StoredBound(lower->get<std::string>())));
+    if (upper) st->Bind(high_at, std::string_view(StoredBound(upper->get<std::string>())));
+    st->Bind(next, limit ? static_cast<std::int64_t>(limit) : kNoLimit);
+    while (st->Step()) {
+      Obj o{st->Int(1), node.id, st->Text(0), st->Text(2)};
+      rows.push_back(Entry{KeyOf(o.skey), true, std::move(o), {}, {}});
+    }
+    if (from_end) std::reverse(rows.begin(), rows.end());
+  }
+  std::vector<Entry> entries;
+  entries.reserve(leaves.size() + rows.size());
+  std::merge(std::make_move_iterator(leaves.begin()), std::make_move_iterator(leaves.end()),
+             std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()),
+             std::back_inserter(entries),
+             [](const Entry& a, const Entry& b) { return CompareKeys(a.key, b.key) < 0; });
+  return entries;
+}
+
+std::vector<TreeTable::Entry> TreeTable::IndexRange(const Obj& node, const TreeIndex& index,
+                                                    const TreeQuery& query) {
+  const auto& lower = query.equal_to ? query.equal_to : query.start_at;
+  const auto& upper = query.equal_to ? query.equal_to : query.end_at;
+  SortValue low;  // null: below every value
+  if (lower) low = SortValueOf(*lower);
+  SortValue high;
+  if (upper) {
+    high = SortValueOf(*upper);
+  } else {
+    high.kind = static_cast<ValueKind>(kBeyondAll);
+  }
+  bool from_end = query.limit_last.has_value();
+  std::size_t limit = query.limit_first ? *query.limit_first : (from_end ? *query.limit_last : 0);
+  std::vector<std::string> keys;
+  // Under "$value" a leaf child's value is its entry's, when the entry holds all of it.
+  std::unordered_map<std::string, SortValue> exact;
+  // The children that are rows come with their entries, in the same statement.
+  std::unordered_map<std::string, Obj> rows;
+  {
+    std::string columns = _pg ? "o.kind, o.num, o.str" : "o.kind, o.val";
+    std::string order = from_end ? (_pg ? "o.kind DESC, o.num DESC, o.str DESC, o.key DESC"
+                                        : "o.kind DESC, o.val DESC, o.key DESC")
+                                 : columns + ", o.key";
+    int high_at = _pg ? 6 : 5, limit_at = _pg ? 9 : 7;
+    const int row_at = _pg ? 4 : 3;
+    StatementUse st(_c, "SELECT o.key, " + columns +
+                            ", t.id, t.leaves FROM tree_order o LEFT JOIN tree t"
+                            " ON t.parent=o.owner AND t.key=o.key"
+                            " WHERE o.owner=?1 AND o.spec=?2 AND (" +
+                            columns + ") >= (" + SortParams(3) + ") AND (" + columns + ") <= (" +
+                            SortParams(high_at) + ") ORDER BY " + order + " LIMIT ?" +
+                            std::to_string(limit_at));
+    st->Bind(1, node.id);
+    st->Bind(2, index.id);
+    BindSort(*st, 3, low);
+    BindSort(*st, high_at, high);
+    st->Bind(limit_at, limit ? static_cast<std::int64_t>(limit) : kNoLimit);
+    while (st->Step()) {
+      keys.push_back(st->Text(0));
+      if (!st->IsNull(row_at)) {
+        rows.emplace(keys.back(), Obj{st->Int(row_at), node.id, keys.back(), st->Text(row_at + 1)});
+        continue;
+      }
+      auto kind = static_cast<ValueKind>(st->Int(1));
+      if (!index.child.empty() || kind == ValueKind::Object || kind == ValueKind::Null) continue;
+      SortValue v;
+      v.kind = kind;
+      if (kind == ValueKind::Number) {
+        v.is_int = st->IsInteger(2);
+        v.i = v.is_int ? st->Int(2) : 0;
+        v.d = v.is_int ? static_cast<double>(v.i) : st->Double(2);
+      } else if (kind == ValueKind::String) {
+        v.s = st->Text(_pg ? 3 : 2);
+        if (_pg && v.s.size() >= kStringIndexed) continue;  // cut to the indexed bytes
+      }
+      exact.emplace(keys.back(), std::move(v));
+    }
+  }
+  if (from_end) std::reverse(keys.begin(), keys.end());
+  std::unordered_map<std::string, SortValue> leaves;
+  if (rows.size() + exact.size() < keys.size()) {
+    LeafReader r(Leaves(node));
+    while (r.Next())
+      leaves.emplace(StoredKey(r.key()), r.Sort());
+  }
+  std::vector<Entry> entries;
+  for (auto& skey : keys) {
+    if (auto row = rows.find(skey); row != rows.end()) {
+      entries.push_back(Entry{KeyOf(skey), true, std::move(row->second), {}, {}});
+    } else if (auto known = exact.find(skey); known != exact.end()) {
+      entries.push_back(Entry{KeyOf(skey), false, {}, std::move(known->second), {}});
+    } else if (auto leaf = leaves.find(skey); leaf != leaves.end()) {
+      entries.push_back(Entry{KeyOf(skey), false, {}, std::move(leaf->second), {}});
+    } else {
+      throw SqlError("an index entry names a child that does not exist");
+    }
+  }
+  return entries;
+}
+
+std::vector<TreeTable::Entry> TreeTable::ScanChildren(const Obj& node, const TreeQuery& query) {
+  std::vector<Entry> entries;
+  LeafReader r(Leaves(node));
+  while (r.Next()) {
+    Entry e{std::string(r.key()), false, {}, r.Sort(), {}};
+    if (query.order == TreeQuery::Order::Value) e.sort = e.value;
     entries.push_back(std::move(e));
   }
+  if (PackedLeaves::Flags(node.leaves) & PackedLeaves::kMayHaveObjects) {
+    for (auto& row : RowsOf(node.id)) {
+      Entry e{KeyOf(row.skey), true, std::move(row), {}, {}};
+      if (query.order == TreeQuery::Order::Value) e.sort = ObjectValue();
+      if (query.order == TreeQuery::Order::Child) e.sort = ValueInObj(e.obj, query.child);
+      entries.push_back(std::move(e));
+    }
+  }
   auto bound_cmp = [&](const Entry& e, const nlohmann::json& bound) {
-    if (query.order == TreeQuery::Order::Key)
-      return CompareKeys(e.row.key, bound.get<std::string>());
+    if (query.order == TreeQuery::Order::Key) return CompareKeys(e.key, bound.get<std::string>());
     return CompareSortValues(e.sort, SortValueOf(bound));
   };
   std::erase_if(entries, [&](const Entry& e) {
@@ -626,208 +1210,66 @@ std::vector<TreeTable::Entry> TreeTable::ScanChildren(const Row& node, const Tre
     return false;
   });
   std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-    return CompareEntries(query.order, a.row.key, a.sort, b.row.key, b.sort) < 0;
-  });
-  return entries;
-}
-
-std::optional<std::vector<TreeTable::Entry>> TreeTable::IndexedRange(const Row& node,
-                                                                     const TreeQuery& query) {
-  if (query.order == TreeQuery::Order::Key) return KeyRange(node, query);
-  if (query.order != TreeQuery::Order::Child || query.child.size() != 1) return std::nullopt;
-  const auto& lower = query.equal_to ? query.equal_to : query.start_at;
-  const auto& upper = query.equal_to ? query.equal_to : query.end_at;
-  // Children without the child sort first, as null, and have no index entry.
-  bool open_below = !lower || lower->is_null();
-  std::vector<Entry> entries;
-  if (upper && upper->is_null()) {
-    if (open_below) return std::nullopt;  // nothing but those children
-    return entries;                       // the range ends before it starts
-  }
-
-  SortValue low;  // null: below every value the index holds
-  if (!open_below) low = SortValueOf(*lower);
-  SortValue high;
-  if (upper) {
-    high = SortValueOf(*upper);
-  } else {
-    high.kind = static_cast<ValueKind>(kBeyondAll);
-  }
-  bool from_end = query.limit_last.has_value();
-  std::size_t limit = query.limit_first ? *query.limit_first : (from_end ? *query.limit_last : 0);
-
-  struct Hit {
-    std::int64_t parent;
-    SortValue sort;
-    std::string key;
-  };
-  std::vector<Hit> hits;
-  {
-    // The index lists equal values by key bytes, which is the answer's order but for keys that
-    // read as integers; those are sorted below.
-    std::string columns = SortColumns();
-    std::string order = from_end ? (_pg ? "kind DESC, num DESC, str DESC, pkey DESC"
-                                        : "kind DESC, val DESC, pkey DESC")
-                                 : columns + ", pkey";
-    int high_at = _pg ? 6 : 5, limit_at = _pg ? 9 : 7;
-    StatementUse st(_c, "SELECT parent, kind, " + SortValueColumn() +
-                            ", pkey FROM node WHERE gparent=?1 AND key=?2 AND (" + columns +
-                            ") >= (" + SortParams(3) + ") AND (" + columns + ") <= (" +
-                            SortParams(high_at) + ") ORDER BY " + order + " LIMIT ?" +
-                            std::to_string(limit_at));
-    st->Bind(1, node.id);
-    st->Bind(2, std::string_view(query.child[0]));
-    BindSort(*st, 3, low);
-    BindSort(*st, high_at, high);
-    st->Bind(limit_at, limit ? static_cast<std::int64_t>(limit) : kNoLimit);
-    while (st->Step()) {
-      auto kind = static_cast<ValueKind>(st->Int(1));
-      hits.push_back({st->Int(0), DecodeSort(kind, *st, 2), st->Text(3)});
+    if (query.order != TreeQuery::Order::Key) {
+      int c = CompareSortValues(a.sort, b.sort);
+      if (c != 0) return c < 0;
     }
-  }
-  // Where the limit cuts a group of equal values, keys that may read as integers (and the few
-  // that sort below them by bytes) can belong on the other side of the cut: all of them lie
-  // below ':' by bytes, so that part of the group is added and the sort below decides.
-  if (limit && hits.size() == limit) {
-    SortValue edge = hits.back().sort;
-    std::unordered_set<std::int64_t> seen;
-    for (const auto& h : hits)
-      seen.insert(h.parent);
-    StatementUse st(_c, _pg ? "SELECT parent, pkey FROM node WHERE gparent=?1 AND key=?2"
-                              " AND kind=?3 AND num=?4 AND str=?5 AND pkey < ':'"
-                            : "SELECT parent, pkey FROM node WHERE gparent=?1 AND key=?2"
-                              " AND kind=?3 AND val=?4 AND pkey < ':'");
-    st->Bind(1, node.id);
-    st->Bind(2, std::string_view(query.child[0]));
-    BindSort(*st, 3, edge);
-    while (st->Step()) {
-      if (seen.insert(st->Int(0)).second) hits.push_back({st->Int(0), edge, st->Text(1)});
-    }
-  }
-  // From the top, a full set of hits leaves no room for the children that sort as null;
-  // otherwise they take part unless there are none.
-  bool full_from_top = from_end && limit && hits.size() >= limit;
-  if (open_below && !full_from_top && HasChildrenWithout(node, query.child[0])) {
-    return std::nullopt;
-  }
-  // A row with children is an object; its key came with the index entry.
-  for (auto& hit : hits) {
-    Entry e;
-    e.row.id = hit.parent;
-    e.row.key = std::move(hit.key);
-    e.row.kind = ValueKind::Object;
-    e.sort = std::move(hit.sort);
-    entries.push_back(std::move(e));
-  }
-  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-    return CompareEntries(query.order, a.row.key, a.sort, b.row.key, b.sort) < 0;
+    return CompareKeys(a.key, b.key) < 0;
   });
-  return entries;
-}
-
-bool TreeTable::HasChildrenWithout(const Row& node, const std::string& child) {
-  // The children, against those whose child is a leaf (counted) or an object (rare, so few
-  // index entries).
-  FlushTally();
-  StatementUse st(_c,
-                  "SELECT coalesce((SELECT n FROM tally WHERE gparent=?1 AND key=''), 0) >"
-                  " coalesce((SELECT n FROM tally WHERE gparent=?1 AND key=?2), 0) +"
-                  " (SELECT count(*) FROM node WHERE gparent=?1 AND key=?2 AND kind=5)");
-  st->Bind(1, node.id);
-  st->Bind(2, std::string_view(child));
-  return st->Step() && st->Int(0) != 0;
-}
-
-std::optional<std::vector<TreeTable::Entry>> TreeTable::KeyRange(const Row& node,
-                                                                 const TreeQuery& query) {
-  // Keys that read as integers come first, in number order; the table keeps bytes order. Such
-  // keys start with '-' or a digit, which lie together below ':'; only without them do the two
-  // orders agree.
-  {
-    StatementUse st(_c, "SELECT 1 FROM node WHERE parent=?1 AND key >= '-' AND key < ':' LIMIT 1");
-    st->Bind(1, node.id);
-    if (st->Step()) return std::nullopt;
-  }
-  const auto& lower = query.equal_to ? query.equal_to : query.start_at;
-  const auto& upper = query.equal_to ? query.equal_to : query.end_at;
-  std::vector<Entry> entries;
-  // A bound that reads as an integer lies below every key here.
-  std::optional<std::string> low, high;
-  if (lower && !KeyAsInt(lower->get<std::string>())) low = lower->get<std::string>();
-  if (upper) {
-    if (KeyAsInt(upper->get<std::string>())) return entries;
-    high = upper->get<std::string>();
-  }
-  bool from_end = query.limit_last.has_value();
-  std::size_t limit = query.limit_first ? *query.limit_first : (from_end ? *query.limit_last : 0);
-  std::string sql = "SELECT " + RowColumns() + " FROM node WHERE parent=?1";
-  // Parameters are numbered as they come: every one must appear in the statement.
-  int next = 2, low_at = 0, high_at = 0;
-  if (low) {
-    low_at = next++;
-    sql += " AND key >= ?" + std::to_string(low_at);
-  }
-  if (high) {
-    high_at = next++;
-    sql += " AND key <= ?" + std::to_string(high_at);
-  }
-  sql += (from_end ? " ORDER BY key DESC LIMIT ?" : " ORDER BY key LIMIT ?") + std::to_string(next);
-  StatementUse st(_c, sql);
-  st->Bind(1, node.id);
-  if (low) st->Bind(low_at, std::string_view(*low));
-  if (high) st->Bind(high_at, std::string_view(*high));
-  st->Bind(next, limit ? static_cast<std::int64_t>(limit) : kNoLimit);
-  while (st->Step()) {
-    Entry e;
-    e.row.id = st->Int(0);
-    e.row.key = st->Text(1);
-    e.row.kind = static_cast<ValueKind>(st->Int(2));
-    e.row.leaf = DecodeLeaf(e.row.kind, *st, 3);
-    entries.push_back(std::move(e));
-  }
-  if (from_end) std::reverse(entries.begin(), entries.end());
   return entries;
 }
 
 std::string TreeTable::Query(const DbPath& path, const TreeQuery& query) {
-  auto node = Find(path);
-  if (!node) return "null";
-  if (node->kind != ValueKind::Object) return node->leaf.dump();
+  Flush();
+  auto found = Find(path);
+  if (!found) return "null";
+  if (!found->object) return JsonOf(found->leaf).dump();
+  const Obj& node = found->obj;
   if (query.shallow) {
     nlohmann::json out = nlohmann::json::object();
-    for (auto& row : Children(node->id)) {
-      out[row.key] = row.kind == ValueKind::Object ? nlohmann::json(true) : row.leaf;
+    LeafReader r(Leaves(node));
+    while (r.Next())
+      out[std::string(r.key())] = r.Json();
+    if (PackedLeaves::Flags(node.leaves) & PackedLeaves::kMayHaveObjects) {
+      StatementUse st(_c, "SELECT key FROM tree WHERE parent=?1");
+      st->Bind(1, node.id);
+      while (st->Step())
+        out[KeyOf(st->View(0))] = true;
     }
     return out.dump();
   }
-  if (!query.Filters()) {
-    std::string out;
-    AppendJson(*node, out);
-    return out;
-  }
+  if (!query.Filters()) return ObjectsJson({&node})[node.id];
 
-  auto indexed = IndexedRange(*node, query);
-  std::vector<Entry> entries = indexed ? std::move(*indexed) : ScanChildren(*node, query);
+  std::vector<Entry> entries;
+  const TreeIndex* index = nullptr;
+  if (query.order == TreeQuery::Order::Value) index = _indexes.Find(path, {});
+  if (query.order == TreeQuery::Order::Child) index = _indexes.Find(path, query.child);
+  if (query.order == TreeQuery::Order::Key) {
+    entries = KeyRange(node, query);
+  } else if (index) {
+    entries = IndexRange(node, *index, query);
+  } else {
+    entries = ScanChildren(node, query);
+  }
   if (query.limit_first && entries.size() > *query.limit_first) {
     entries.resize(*query.limit_first);
   } else if (query.limit_last && entries.size() > *query.limit_last) {
     entries.erase(entries.begin(), entries.end() - static_cast<std::ptrdiff_t>(*query.limit_last));
   }
-  // The records' values are read together rather than one by one.
-  std::vector<std::int64_t> objects;
+  std::vector<const Obj*> objects;
   for (const auto& e : entries) {
-    if (e.row.kind == ValueKind::Object) objects.push_back(e.row.id);
+    if (e.object) objects.push_back(&e.obj);
   }
   auto texts = ObjectsJson(objects);
   std::string out = "{";
   for (const auto& e : entries) {
     if (out.size() > 1) out += ',';
-    AppendQuoted(out, e.row.key);
+    AppendQuoted(out, e.key);
     out += ':';
-    if (e.row.kind == ValueKind::Object) {
-      out += texts[e.row.id];
+    if (e.object) {
+      out += texts[e.obj.id];
     } else {
-      out += e.row.leaf.dump();
+      out += JsonOf(e.value).dump();
     }
   }
   out += '}';

@@ -9,7 +9,9 @@ wide and centred on a grid point: the entrance on side `side1` and the exit on s
 polygons, and writes the room with its entrance at the world origin, the exit's offset in grid
 units (`end_x`, `end_y`) and the room's rectangle ("BackgroundMask") as map properties and
 markers. Rooms can be run either way, so every door must be reachable from the other under
-ordinary gravity; `vantrel-tool` plays none of this, so check a new room by racing it.
+ordinary gravity: prove a new or changed room both ways with `vantrel-tool level check
+assets/levels/blocks/blockN.tmj [--backward]` and store the runs in
+assets/levels/solutions/blocks/ (tests/app/level_solutions_test.cpp replays them).
 
 The four closing rooms, one per side, seal the door the player came through; closing room 0
 (a room on the left of its door) is also where every run starts ("Start").
@@ -509,21 +511,49 @@ def write_room(path, name, rows, side1, side2, entrance, exit_, start=None):
     for loop in trace(rows):
         lv.wall([(round(x * CELL + shift_x, 4), round(y * CELL + shift_y, 4)) for x, y in loop])
     lv.rect("Markers", "BackgroundMask", shift_x, shift_y, w * GRID + shift_x, h * GRID + shift_y)
-    # Every room has a start just inside its entrance, so a room can be raced on its own
-    # (`vantrel --level-file`); the run itself starts in closing room 0.
-    if start is None:
-        inward = {LEFT: (1, 0), RIGHT: (-1, 0), BOTTOM: (0, 1), TOP: (0, -1)}[side1]
-        start = (ox * 4 + inward[0], oy * 4 + inward[1])
-    lv.point("Markers", "Start", round(start[0] * CELL + shift_x, 3),
-             round(start[1] * CELL + shift_y, 3))
-    # Raced on its own, a room finishes in its exit's doorway.
-    ex, ey = (exit_[0] - ox) * GRID, (exit_[1] - oy) * GRID
-    half, deep = DOOR / 2 * CELL, CELL
-    inward = {LEFT: (1, 0), RIGHT: (-1, 0), BOTTOM: (0, 1), TOP: (0, -1)}[side2]
-    if inward[0]:
-        lv.rect("Markers", "EndLevel", ex, ey - half, ex + inward[0] * deep, ey + half)
-    else:
-        lv.rect("Markers", "EndLevel", ex - half, ey, ex + half, ey + inward[1] * deep)
+    # Every room has a start just inside its entrance and a finish in its exit's doorway, so a
+    # room can be raced on its own (`vantrel --level-file`); "StartBack" and "EndLevelBack" are
+    # the same the other way round (`vantrel-tool level check --backward`). The run itself
+    # starts in closing room 0.
+    def inside(door, side, depth):
+        inward = {LEFT: (1, 0), RIGHT: (-1, 0), BOTTOM: (0, 1), TOP: (0, -1)}[side]
+        return (door[0] * 4 + inward[0] * depth, door[1] * 4 + inward[1] * depth)
+
+    def start_at(name, point):
+        lv.point("Markers", name, round(point[0] * CELL + shift_x, 3),
+                 round(point[1] * CELL + shift_y, 3))
+
+    def finish_at(name, door, side):
+        x, y = (door[0] - ox) * GRID, (door[1] - oy) * GRID
+        half, deep = DOOR / 2 * CELL, CELL
+        inward = {LEFT: (1, 0), RIGHT: (-1, 0), BOTTOM: (0, 1), TOP: (0, -1)}[side]
+        if inward[0]:
+            lv.rect("Markers", name, x, y - half, x + inward[0] * deep, y + half)
+        else:
+            lv.rect("Markers", name, x - half, y, x + half, y + inward[1] * deep)
+
+    # Coming up through a floor's door the player hangs from the room above it: raced alone, the
+    # start there hangs on a rope from the first rock straight above the door ("RopeStart",
+    # "RopeStartBack").
+    def rope_above(door, side, name):
+        if side != BOTTOM:
+            return
+        x = door[0] * 4
+        for column in (x - 1, x, x - 2, x + 1):
+            for row in range(len(rows) - 2, -1, -1):
+                if rows[row][column] == "#":
+                    lv.point("Markers", name, round((column + 0.5) * CELL + shift_x, 3),
+                             round((len(rows) - 1 - row) * CELL + shift_y, 3))
+                    return
+        sys.exit("%s: no rock above the door on side %d to hang from" % (name, side))
+
+    start_at("Start", start if start is not None else inside(entrance, side1, 1))
+    finish_at("EndLevel", exit_, side2)
+    if exit_ != entrance:
+        rope_above(entrance, side1, "RopeStart")
+        start_at("StartBack", inside(exit_, side2, 1))
+        finish_at("EndLevelBack", entrance, side1)
+        rope_above(exit_, side2, "RopeStartBack")
     data = lv.to_json()
     data["properties"] += [
         {"name": "name", "type": "string", "value": name},

@@ -67,8 +67,11 @@ std::string Pressed(const std::string& move) {
 }
 
 // The moves tried from a state: keys held, and for how many steps, before the rope button.
-// From the ground a throw goes up and ahead, or straight up (under a roof too high to reach at
-// a slant).
+// They lean towards the goal's side (rooms of the endless run are crossed either way): on the
+// rope, swings towards it with and without reeling, one away (a swing back for momentum),
+// straight up and none; on the ground, walks towards it throwing ahead or straight up (under a
+// roof too high to reach at a slant) and a step back. A goal straight above or below swings and
+// walks both ways.
 struct MoveSet {
   std::string keys;
   std::vector<int> counts;
@@ -85,15 +88,27 @@ std::vector<MoveSet> MovesFrom(const AutopilotRaceState& s, std::mt19937* jitter
       c += offset;
     return counts;
   };
+  const std::string ahead = s.heading < 0 ? "L" : "R";
+  const std::string back = s.heading < 0 ? "R" : "L";
   using State = GameScript::State;
   auto state = static_cast<State>(s.state);
   if (state == State::Rope && !s.throwing) {
+    std::vector<std::string> sets = {ahead, ahead + "U", ahead + "D", back, "U", "-"};
+    if (s.heading == 0) sets = {"R", "RU", "L", "LU", "U", "-"};
     std::vector<MoveSet> out;
-    for (const char* keys : {"R", "RU", "RD", "L", "U", "-"})
+    for (const std::string& keys : sets)
       out.push_back({keys, shifted(swing)});
     return out;
   }
-  if (state == State::Walking) return {{"R", shifted(walk)}, {"R/UX", shifted(walk)}, {"L", {2}}};
+  if (state == State::Walking) {
+    if (s.heading == 0) {
+      return {{"R", shifted(walk)},
+              {"R/UX", shifted(walk)},
+              {"L", shifted(walk)},
+              {"L/UX", shifted(walk)}};
+    }
+    return {{ahead, shifted(walk)}, {ahead + "/UX", shifted(walk)}, {back, {2}}};
+  }
   // Flying, or a rope on its way: wait, then press.
   return {{"-", shifted(flight)}};
 }
@@ -160,7 +175,7 @@ std::string CopyWork(AutopilotRace& race, const std::string& command) {
 }
 
 float Estimate(const AutopilotRaceState& s) {
-  if (s.ended) return s.race_time;
+  if (s.ended && !s.left_room) return s.race_time;
   return static_cast<float>(s.steps) * FIXED_STEP + s.to_go / PACE +
          OFF_ROUTE_COST * std::max(0.0f, s.off_route - OFF_ROUTE_SLACK);
 }
@@ -290,8 +305,11 @@ AutopilotResult SolveLevel(const AutopilotOptions& options) {
           Tried t{UnpackState(made->answer, at),
                   UnpackState(made->answer, at + sizeof(AutopilotRaceState))};
           ++result.tries;
+          // A room raced alone and left by a door is a line lost, finished or not (Estimate
+          // charges the look ahead that leaves it).
+          if (t.pressed.left_room) continue;
           float rank = std::min(Estimate(t.pressed), Estimate(t.ahead));
-          if (t.pressed.ended || t.ahead.ended) {
+          if (t.pressed.ended || (t.ahead.ended && !t.ahead.left_room)) {
             const AutopilotRaceState& end = t.pressed.ended ? t.pressed : t.ahead;
             if (options.runs > 1) {
               finishes.emplace_back(end.race_time, WithMove(beam[b].lines, set.keys, set.counts[i]),
@@ -387,7 +405,7 @@ AutopilotResult SolveLevel(const AutopilotOptions& options) {
       return PackState(race.State());
     });
     AutopilotRaceState end = replayed ? UnpackState(*replayed) : AutopilotRaceState{};
-    return end.ended && end.in_step ? std::optional(end) : std::nullopt;
+    return end.ended && end.in_step && !end.left_room ? std::optional(end) : std::nullopt;
   };
   InputScript script = ScriptOf(std::get<1>(*best));
   std::optional<AutopilotRaceState> end = replay(script);
@@ -427,6 +445,7 @@ ScriptReplay ReplayScript(const AutopilotOptions& level, const InputScript& scri
   race.Play(LOOK_STEPS * 20, RaceKeys{});
   AutopilotRaceState s = race.State();
   out.finished = s.ended;
+  out.left_room = s.left_room;
   out.race_time = s.race_time;
   out.coins = s.coins;
   return out;

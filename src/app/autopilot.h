@@ -48,6 +48,9 @@ struct AutopilotOptions {
   // finished once `endless_rooms` rooms are passed.
   int endless_rooms = 0;
   std::uint32_t course_seed = 1;
+  // A room of the endless run raced alone (`level_file` names it) the other way round: from
+  // just inside its exit ("StartBack") to its entrance ("EndLevelBack").
+  bool backward = false;
 };
 
 // Race seconds between the times of any two runs one search gives (`runs` above one).
@@ -79,6 +82,9 @@ struct ScriptReplay {
   bool finished = false;
   float race_time = 0.0f;
   int coins = 0;
+  // A room raced alone (a level file with a "BackgroundMask") was left by a door: in the course
+  // that door leads into another room, so such a run proves nothing.
+  bool left_room = false;
   std::string error;
 };
 ScriptReplay ReplayScript(const AutopilotOptions& level, const InputScript& script);

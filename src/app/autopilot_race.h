@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "app/autopilot.h"
+#include "platform/vec2.h"
 #include "race/race_keys.h"
 
 namespace vantrel {
@@ -27,6 +30,10 @@ struct AutopilotRaceState {
   std::uint8_t ended = 0;     // the finish was crossed
   std::uint8_t throwing = 0;  // a rope is in flight
   std::uint8_t in_step = 1;   // every frame held exactly one racing step
+  // Which way the goal lies from here: 1 ahead to the right, -1 to the left, 0 straight above
+  // or below (the next stretch of the route, the door of the room ahead, or the finish).
+  std::int8_t heading = 1;
+  std::uint8_t left_room = 0;  // a room raced alone was left by a door (its line is lost)
 };
 
 // The state as bytes and back (the answer of a copy); a short answer reads as the defaults.
@@ -56,6 +63,9 @@ class AutopilotRace {
   std::unique_ptr<RaceAutomation> _automation;
   bool _in_step = true;
   int _endless_rooms = 0;
+  // The rectangle of a room raced alone, which the character may not leave.
+  std::optional<std::pair<Vec2, Vec2>> _room;
+  bool _left_room = false;
 };
 
 }  // namespace vantrel

@@ -28,6 +28,7 @@ struct CheckOptions {
   double start_part = 0.5;  // that part, of its steps
   int endless_rooms = 0;    // an endless run on map LEVEL: pass this many rooms
   std::uint32_t course = 1;
+  bool backward = false;  // a room of the endless run, from its exit to its entrance
 };
 
 [[noreturn]] void Finish(int code) {
@@ -50,6 +51,7 @@ bool ReadLevel(const CheckOptions& o, AutopilotOptions* a, nlohmann::ordered_jso
   a->runs = o.runs;
   a->endless_rooms = o.endless_rooms;
   a->course_seed = o.course;
+  a->backward = o.backward;
   for (const std::string& pref : o.prefs) {
     std::size_t eq = pref.find('=');
     int value = 0;
@@ -125,8 +127,14 @@ int LevelCheck(const CheckOptions& o) {
                               input.extension().string());
       }
       std::string error;
+      // The player's preferences go in the first line too: a run with an upgraded rope repeats
+      // only with that rope (the ghosts' recording reads them back).
+      std::string with;
+      for (const std::string& pref : o.prefs)
+        with += (with.empty() ? " with " : " ") + pref;
       std::string text = "# " + stem + " finished in " + std::to_string(r.runs[i].race_time) +
-                         " s; found by vantrel-tool level check\n" + r.runs[i].input.Text();
+                         " s; found by vantrel-tool level check" + with + "\n" +
+                         r.runs[i].input.Text();
       if (!Files::WriteAllBytes(file, text, &error)) {
         out["finishable"] = false;
         out["reason"] = "cannot write the input file: " + error;
@@ -201,6 +209,9 @@ void AddLevelCommands(CLI::App& cli) {
       ->check(CLI::Range(1, 1000));
   check->add_option("--course", o->course, "The endless run's course (its --seed in the game)")
       ->capture_default_str();
+  check->add_flag("--backward", o->backward,
+                  "LEVEL is a room of the endless run (assets/levels/blocks/blockN.tmj): race it "
+                  "from its exit to its entrance");
   check->add_option("--pref", o->prefs,
                     "KEY=NUMBER: a preference of the player before the race (CurrentRope=2)");
   check->callback([o] { Finish(LevelCheck(*o)); });

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "character/rope_thread_script.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
 #include "platform/reflection/component_registry.h"
 #include "platform/render/camera.h"
 #include "race/camera_script.h"
-#include "race/rope_thread_script.h"
 
 namespace vantrel {
 

@@ -9,6 +9,9 @@
 
 #include "capture/gif_export.h"
 #include "capture/gif_ring.h"
+#include "character/character_look.h"
+#include "character/dynamic_hand.h"
+#include "character/rope_thread_script.h"
 #include "economy/loot_box_data.h"
 #include "economy/skin_data.h"
 #include "maps/level_map.h"
@@ -39,9 +42,7 @@
 #include "race/blocks_level.h"
 #include "race/blocks_script.h"
 #include "race/camera_script.h"
-#include "race/character_look.h"
 #include "race/draw_orders.h"
-#include "race/dynamic_hand.h"
 #include "race/fixed_joystick.h"
 #include "race/joy_button_script.h"
 #include "race/level_loader.h"
@@ -50,9 +51,9 @@
 #include "race/popup_text_script.h"
 #include "race/race_automation.h"
 #include "race/race_choice.h"
+#include "race/race_rope_surroundings.h"
 #include "race/race_route_script.h"
 #include "race/race_share_boards.h"
-#include "race/rope_thread_script.h"
 #include "race/start_race_script.h"
 #include "race/user_level.h"
 #include "replays/replay_recorder.h"
@@ -71,18 +72,6 @@ namespace {
 using Mode = GameData::GameMode;
 
 }  // namespace
-
-const char* GameScript::StateName(State state) {
-  switch (state) {
-    case State::Walking:
-      return "Walking";
-    case State::Rope:
-      return "Rope";
-    case State::Flying:
-      return "Flying";
-  }
-  return "Unknown";
-}
 
 GameScript::GameScript() = default;
 
@@ -118,12 +107,12 @@ void GameScript::Awake() {
   _race_started = false;
   World().set_stepping(false);
   // The rope starts with no points.
-  _rope_points.assign(MAX_ROPE_POINTS, Vec2{});
-  _rope_points_side.assign(MAX_ROPE_POINTS - 1, false);
-  _rope_points_count = 0;
+  _core._rope._rope_points.assign(MAX_ROPE_POINTS, Vec2{});
+  _core._rope._rope_points_side.assign(MAX_ROPE_POINTS - 1, false);
+  _core._rope._rope_points_count = 0;
   // Clocks, counters and results start at zero.
-  _clock = {};
-  _last_hit_frame = _opponents = _opponents_elo = 0;
+  _core._clock = {};
+  _core._rope._last_hit_frame = _opponents = _opponents_elo = 0;
   _rating_removed = _elo_rating_removed = 0;
   _best_time = _rope_best_time = 0.0f;
   _game_ended = false;
@@ -134,7 +123,7 @@ void GameScript::Awake() {
   // The rope's segments, made once.
   if (GameObject* segments_parent = _character_physics ? _character_physics->parent() : nullptr) {
     character_look::BuildRopeSegments(*segments_parent, MAX_ROPE_POINTS - 1, _segment_objects,
-                                      _rope_threads_script);
+                                      _rope_threads_script, &RaceRopeSurroundings::Instance());
   }
 }
 
@@ -202,17 +191,7 @@ bool GameScript::LoadLevel() {
 // *Before the first frame.*
 void GameScript::Start() {
   GameData* game_data = GameData::game_data;
-  // The pieces the scene wired by name.
-  _rope_thread_script = _rope_thread ? _rope_thread->GetComponent<RopeThreadScript>() : nullptr;
-  _popup_texts.clear();
-  for (int i = 1; i <= POPUP_TEXTS; ++i) {
-    GameObject* line = CanvasChild(("PopupPlace/Text" + std::to_string(i)).c_str());
-    if (auto* popup = line ? line->GetComponent<PopupTextScript>() : nullptr) {
-      _popup_texts.push_back(popup);
-    }
-  }
-  _camera_script = _main_camera ? _main_camera->GetComponent<CameraScript>() : nullptr;
-  if (_camera_script) _camera_script->_game_script = this;
+  FindInterfaceParts();
   InitBannerAds();
   if (game_data) game_data->UpdateSound();
   // A rated race may end with the offer of a rewarded video: it loads meanwhile.
@@ -222,90 +201,26 @@ void GameScript::Start() {
   if (!LoadLevel()) return;
   ApplyLevelLook();
   InitCoins();
-  // The race route gives the live places.
-  _route_script = nullptr;
-  if (GameObject* route = _level_object->FindChild("Route1")) {
-    _route_script = route->GetComponent<RaceRouteScript>();
-    if (_route_script) _route_script->Init();
-    _current_route_index = 1;
-  }
-  // The player's body, controls and drawn pivots.
-  rigid_body = _character_physics ? _character_physics->GetComponent<RigidBody>() : nullptr;
-  _circle_collider =
-      _character_physics ? _character_physics->GetComponent<CircleCollider>() : nullptr;
-  if (!rigid_body || !_circle_collider || !_character_sprite) {
+  InitRoute();
+  if (!FindCharacterParts()) {
     FailLevel("The race scene has no player character");
     return;
   }
-  GameObject* joystick = CanvasChild("JoyStick");
-  _joystick = joystick ? joystick->GetComponent<FixedJoystick>() : nullptr;
-  GameObject* button = CanvasChild("JoyButton");
-  _joy_button = button ? button->GetComponent<JoyButtonScript>() : nullptr;
-  if (_joystick) {
-    _joystick->_game_script = this;
-    _joystick->_keys = &_keys;
-  }
-  if (_joy_button) {
-    _joy_button->_game_script = this;
-    _joy_button->_keys = &_keys;
-  }
-  for (int i = 0; i < 5; ++i) {
-    const char* paths[] = {"JoyStick/TutorialHandClick/HandClick1",
-                           "JoyStick/TutorialHandClick/HandClick2",
-                           "JoyStick/TutorialHandClick/HandClick3",
-                           "JoyStick/TutorialHandClick/HandClick4", "JoyButton/HandClick5"};
-    _tutorial_handclick[static_cast<std::size_t>(i)] = CanvasChild(paths[i]);
-  }
-  GameObject* start_race = CanvasChild("StartRace");
-  _start_race_script = start_race ? start_race->GetComponent<StartRaceScript>() : nullptr;
-  _podium = _level_object->FindChild("Podium");
-  _end_level_collider = nullptr;
-  if (GameObject* end = _level_object->FindChild("EndLevel")) {
-    _end_level_collider = end->GetComponent<BoxCollider>();
-  }
-  if (_player_audio) _player_audio_script = _player_audio->GetComponent<PlayerAudioScript>();
-  _character_rotate1_object = _character_sprite->Find("rotate1");
-  _character_rotate2_object = _character_sprite->Find("rotate1/rotate2");
-  _character_rotate3_object = _character_sprite->Find("rotate1/rotate2/rotate3");
-  _character_animation_object =
-      _character_sprite->Find("rotate1/rotate2/rotate3/character_animation");
-  // The trail stays off until the first drawn frame of the race.
-  _trail = _player ? _player->FindChild("TrailRenderer") : nullptr;
-  if (_trail) _trail->SetActive(false);
+  ConnectControls();
+  FindLevelParts();
   SetUpMissionStar();
-  // The bonus run has no podium and nothing to finish.
-  if (CurrentMode() == Mode::Bonus) {
-    if (GameObject* podium = _level_object->FindChild("Podium")) podium->SetActive(false);
-    if (GameObject* line = _level_object->FindChild("FinishLine")) line->SetActive(false);
-  }
   if (game_data) {
     game_data->_player_name = app().prefs().GetString(PrefKeys::PLAYER_NAME, "");
   }
   _total_coins_collected = _total_gems_collected = 0;
-  _throwing_rope = false;
-  _space_pressed = true;
+  _core._rope._throwing_rope = false;
+  _core._rope._space_pressed = true;
   Mode mode = CurrentMode();
-  bool retry = mode == Mode::TimeTrial || mode == Mode::InfinityRun;
-  ShowCanvasChild("PauseBoard/PauseMenu/Layout/Retry", retry);
-  // Without "Retry" the other two close the gap it leaves.
-  if (!retry) {
-    for (auto [path, y] : {std::pair{"PauseBoard/PauseMenu/Layout/Resume", 70.0f},
-                           std::pair{"PauseBoard/PauseMenu/Layout/Exit", -70.0f}}) {
-      GameObject* button = CanvasChild(path);
-      if (auto* rect = button ? button->GetComponent<RectTransform>() : nullptr) {
-        rect->anchored_position.y = y;
-      }
-    }
-  }
+  LayOutPauseMenu(mode == Mode::TimeTrial || mode == Mode::InfinityRun);
   UpdateSoundButtons();
-  _character_radius = _circle_collider->radius();
+  _core._character._character_radius = _circle_collider->radius();
   _wall_mask = LayerBit(World().layers().NameToLayer("Walls"));
-  // A recorder of this race's own: a save of the last race's run may still hold that one.
-  if (game_data) {
-    game_data->_last_round_win = false;
-    game_data->_replay_recorder = std::make_shared<ReplayRecorder>();
-    game_data->_replay_recorder->_replay_data._frame_rate = REPLAY_FRAME_RATE;
-  }
+  StartRecorder();
   RaceAutomation* automation = RaceAutomation::Active();
   _read_live_keyboard = app().window() != nullptr && !(automation && automation->scripted());
   _poll_touches = _read_live_keyboard;
@@ -329,6 +244,108 @@ void GameScript::Start() {
   }
 }
 
+// The interface pieces the scene wired by name: the rope's thread, the place pop-ups, the camera.
+void GameScript::FindInterfaceParts() {
+  _rope_thread_script = _rope_thread ? _rope_thread->GetComponent<RopeThreadScript>() : nullptr;
+  _popup_texts.clear();
+  for (int i = 1; i <= POPUP_TEXTS; ++i) {
+    GameObject* line = CanvasChild(("PopupPlace/Text" + std::to_string(i)).c_str());
+    if (auto* popup = line ? line->GetComponent<PopupTextScript>() : nullptr) {
+      _popup_texts.push_back(popup);
+    }
+  }
+  _camera_script = _main_camera ? _main_camera->GetComponent<CameraScript>() : nullptr;
+  if (_camera_script) _camera_script->_game_script = this;
+}
+
+// The race route gives the live places.
+void GameScript::InitRoute() {
+  _route_script = nullptr;
+  if (GameObject* route = _level_object->FindChild("Route1")) {
+    _route_script = route->GetComponent<RaceRouteScript>();
+    if (_route_script) _route_script->Init();
+    _current_route_index = 1;
+  }
+}
+
+// The player's body and its drawn pivots; false when the scene has no character to race.
+bool GameScript::FindCharacterParts() {
+  rigid_body = _character_physics ? _character_physics->GetComponent<RigidBody>() : nullptr;
+  _circle_collider =
+      _character_physics ? _character_physics->GetComponent<CircleCollider>() : nullptr;
+  if (!rigid_body || !_circle_collider || !_character_sprite) return false;
+  if (_player_audio) _player_audio_script = _player_audio->GetComponent<PlayerAudioScript>();
+  _character_rotate1_object = _character_sprite->Find("rotate1");
+  _character_rotate2_object = _character_sprite->Find("rotate1/rotate2");
+  _character_rotate3_object = _character_sprite->Find("rotate1/rotate2/rotate3");
+  _character_animation_object =
+      _character_sprite->Find("rotate1/rotate2/rotate3/character_animation");
+  // The trail stays off until the first drawn frame of the race.
+  _trail = _player ? _player->FindChild("TrailRenderer") : nullptr;
+  if (_trail) _trail->SetActive(false);
+  return true;
+}
+
+// The touch stick and button share the race's keys; the tutorial's hands point at them.
+void GameScript::ConnectControls() {
+  GameObject* joystick = CanvasChild("JoyStick");
+  _joystick = joystick ? joystick->GetComponent<FixedJoystick>() : nullptr;
+  GameObject* button = CanvasChild("JoyButton");
+  _joy_button = button ? button->GetComponent<JoyButtonScript>() : nullptr;
+  if (_joystick) {
+    _joystick->_game_script = this;
+    _joystick->_keys = &_keys;
+  }
+  if (_joy_button) {
+    _joy_button->_game_script = this;
+    _joy_button->_keys = &_keys;
+  }
+  static constexpr std::array<const char*, 5> hand_clicks{
+      "JoyStick/TutorialHandClick/HandClick1", "JoyStick/TutorialHandClick/HandClick2",
+      "JoyStick/TutorialHandClick/HandClick3", "JoyStick/TutorialHandClick/HandClick4",
+      "JoyButton/HandClick5"};
+  for (std::size_t i = 0; i < hand_clicks.size(); ++i) {
+    _tutorial_handclick[i] = CanvasChild(hand_clicks[i]);
+  }
+  GameObject* start_race = CanvasChild("StartRace");
+  _start_race_script = start_race ? start_race->GetComponent<StartRaceScript>() : nullptr;
+}
+
+// The level's podium and finish; the bonus run has no podium and nothing to finish.
+void GameScript::FindLevelParts() {
+  _podium = _level_object->FindChild("Podium");
+  _end_level_collider = nullptr;
+  if (GameObject* end = _level_object->FindChild("EndLevel")) {
+    _end_level_collider = end->GetComponent<BoxCollider>();
+  }
+  if (CurrentMode() == Mode::Bonus) {
+    if (GameObject* podium = _level_object->FindChild("Podium")) podium->SetActive(false);
+    if (GameObject* line = _level_object->FindChild("FinishLine")) line->SetActive(false);
+  }
+}
+
+// "Retry" shows in the modes that allow it; without it the other two close the gap it leaves.
+void GameScript::LayOutPauseMenu(bool retry) {
+  ShowCanvasChild("PauseBoard/PauseMenu/Layout/Retry", retry);
+  if (retry) return;
+  for (auto [path, y] : {std::pair{"PauseBoard/PauseMenu/Layout/Resume", 70.0f},
+                         std::pair{"PauseBoard/PauseMenu/Layout/Exit", -70.0f}}) {
+    GameObject* button = CanvasChild(path);
+    if (auto* rect = button ? button->GetComponent<RectTransform>() : nullptr) {
+      rect->anchored_position.y = y;
+    }
+  }
+}
+
+// A recorder of this race's own: a save of the last race's run may still hold that one.
+void GameScript::StartRecorder() {
+  GameData* game_data = GameData::game_data;
+  if (!game_data) return;
+  game_data->_last_round_win = false;
+  game_data->_replay_recorder = std::make_shared<ReplayRecorder>();
+  game_data->_replay_recorder->_replay_data._frame_rate = REPLAY_FRAME_RATE;
+}
+
 // *Start of a race.*
 void GameScript::StartGame(bool retry) {
   if (!_level_object || !rigid_body) return;
@@ -336,7 +353,7 @@ void GameScript::StartGame(bool retry) {
   if (game_data) game_data->CheckRetention();
   Mode mode = CurrentMode();
   int level = CurrentLevel();
-  RestartRaceTime(_clock);
+  RestartRaceTime(_core._clock);
   _race_started = false;
   _next_place = 1;
   _current_route_index = 1;
@@ -373,8 +390,8 @@ void GameScript::StartGame(bool retry) {
   InitCharacterPosition();
   rigid_body->set_velocity({});
   rigid_body->set_angular_velocity(0.0f);
-  _rope_angular_velocity = 0.0f;
-  _rope_threads_distance = 0.0f;
+  _core._rope._rope_angular_velocity = 0.0f;
+  _core._rope._rope_threads_distance = 0.0f;
   if (game_data && game_data->_replay_recorder) game_data->_replay_recorder->Init();
   InitBonusMode();
   if (auto* music =
@@ -400,7 +417,7 @@ void GameScript::StartGame(bool retry) {
   _race_started = true;
   RaceFixedStep();
   _race_started = false;
-  RestartRaceTime(_clock);
+  RestartRaceTime(_core._clock);
   if (game_data && game_data->_replay_recorder) game_data->_replay_recorder->Init();
   InitHands();
   if (_trail) {
@@ -449,8 +466,8 @@ void GameScript::StartAnalytics(GameData::GameMode mode, int level) {
 // *Character start.*
 void GameScript::InitCharacterPosition() {
   HideRopeDrawing();
-  _rope_points_count = 0;
-  _rope_threads_distance = 0.0f;
+  _core._rope._rope_points_count = 0;
+  _core._rope._rope_threads_distance = 0.0f;
   // The start: the level's marker, or where a player-made map puts the character.
   Vec2 start;
   std::optional<Vec2> rope_start;
@@ -480,17 +497,17 @@ void GameScript::InitCharacterPosition() {
   SetCharacterPosition(start);
   rigid_body->set_rotation(0.0f);
   if (rope_start) {
-    _throwing_rope = true;
-    _state = State::Rope;
-    _rope_joint = *rope_start;
-    _rope_distance = 0.0f;
-    SetRope(_rope_joint);
+    _core._rope._throwing_rope = true;
+    _core._character._state = State::Rope;
+    _core._rope._rope_joint = *rope_start;
+    _core._rope._rope_distance = 0.0f;
+    SetRope(_core._rope._rope_joint);
   } else {
-    _throwing_rope = false;
+    _core._rope._throwing_rope = false;
     SetStateFlying();
   }
-  _prev_state = _prev_prev_state = _state;
-  _position_1 = _position_2 = start;
+  _core._character._prev_state = _core._character._prev_prev_state = _core._character._state;
+  _core._character._position_1 = _core._character._position_2 = start;
   SetSpriteFacing(-1.0f);
   if (_camera_script) _camera_script->SetStartPosition(start);
 }
@@ -618,11 +635,11 @@ void GameScript::FixedUpdate() {
 void GameScript::RaceFixedStep() {
   // The animator flags are set afresh on every step.
   _character_animator_walking = _character_animator_flying = _character_animator_rope = false;
-  BeginRaceStep(_clock, _game_ended);
+  BeginRaceStep(_core._clock, _game_ended);
   if (!_game_ended) HandleCharacterPhysics();
-  if (_override_state) _state = _overrided_state;
-  if (_state == State::Rope) _character_animator_rope = true;
-  if (_state == State::Flying) _character_animator_flying = true;
+  if (_override_state) _core._character._state = _overrided_state;
+  if (state() == State::Rope) _character_animator_rope = true;
+  if (state() == State::Flying) _character_animator_flying = true;
   character_look::SetPose(_character_animation_object, _character_animator_walking,
                           _character_animator_flying, _character_animator_rope);
   CheckCoinsCollected();
@@ -638,11 +655,11 @@ void GameScript::RaceFixedStep() {
     sample.walking = _character_animator_walking;
     sample.flying = _character_animator_flying;
     sample.rope = _character_animator_rope;
-    sample.throwing_rope = _throwing_rope;
-    sample.hanging = _state == State::Rope;
-    sample.rope_joint = _rope_joint;
-    sample.rope_points =
-        std::span<const Vec2>(_rope_points.data(), static_cast<std::size_t>(_rope_points_count));
+    sample.throwing_rope = _core._rope._throwing_rope;
+    sample.hanging = state() == State::Rope;
+    sample.rope_joint = _core._rope._rope_joint;
+    sample.rope_points = std::span<const Vec2>(
+        _core._rope._rope_points.data(), static_cast<std::size_t>(_core._rope._rope_points_count));
     game_data->_replay_recorder->SaveFrame(sample);
   }
   TutorialEvent(true);
@@ -657,7 +674,7 @@ void GameScript::RaceFixedStep() {
   }
   CheckEndLevel();
   // The race clock counts the racing steps only.
-  EndRaceStep(_clock, DeltaTime(), _game_ended);
+  EndRaceStep(_core._clock, DeltaTime(), _game_ended);
 }
 
 // *Each drawn frame.*
@@ -672,7 +689,7 @@ void GameScript::Update() {
   if (_rope_thread_script && _rope_thread_script->shown()) {
     _rope_thread_script->UpdateFromSavedPosition();
   }
-  for (int i = 0; i < _rope_points_count - 1; ++i) {
+  for (int i = 0; i < _core._rope._rope_points_count - 1; ++i) {
     _rope_threads_script[static_cast<std::size_t>(i)]->UpdateFromSavedPosition();
   }
   UpdateBrokenLine();
@@ -730,7 +747,7 @@ void GameScript::HandleBoardKeys() {
     ReadyClicked();
   } else if (pause_board && pause_board->active_self()) {
     // The press that acts on the board does not also throw a rope after it.
-    _space_pressed = true;
+    _core._rope._space_pressed = true;
     // With a button picked by the arrows the press is that button's; the question to leave
     // is answered only by a button, never by a stray Return.
     auto* navigation = pause_board->GetComponent<MenuNavigation>();

@@ -2,6 +2,7 @@
 // wallet, and the place popups.
 #include <random>
 
+#include "character/dynamic_hand.h"
 #include "economy/flying_gem_script.h"
 #include "economy/wallet_display.h"
 #include "platform/app.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/rect_transform.h"
 #include "race/camera_script.h"
 #include "race/coin_script.h"
-#include "race/dynamic_hand.h"
 #include "race/game_script.h"
 #include "race/popup_text_script.h"
 #include "shell/game_audio_script.h"
@@ -91,7 +91,7 @@ void GameScript::CheckCoinsCollected() {
   bool hands = hand1 && hand1->HasPoints() && hand2 && hand2->HasPoints();
   Vec2 h1 = hands ? hand1->TipPosition() : Vec2{};
   Vec2 h2 = hands ? hand2->TipPosition() : Vec2{};
-  float body_reach = _character_radius + COINS_RADIUS;
+  float body_reach = character_radius() + COINS_RADIUS;
   float hand_reach = COINS_RADIUS + 0.6f;
   body_reach *= body_reach;
   hand_reach *= hand_reach;

@@ -1,5 +1,6 @@
 #include "race/ghost_rope_end.h"
 
+#include "character/rope_thread_script.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
 #include "platform/reflection/component_registry.h"
@@ -7,7 +8,6 @@
 #include "platform/resources/resources.h"
 #include "race/replay_object_script.h"
 #include "race/rope_math.h"
-#include "race/rope_thread_script.h"
 
 namespace vantrel {
 

@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include "character/character_look.h"
+#include "character/dynamic_hand.h"
+#include "character/rope_thread_script.h"
 #include "platform/animation/animator.h"
 #include "platform/app.h"
 #include "platform/game_object.h"
@@ -17,17 +20,15 @@
 #include "platform/scene_manager.h"
 #include "platform/ui/canvas.h"
 #include "race/camera_script.h"
-#include "race/character_look.h"
 #include "race/draw_orders.h"
-#include "race/dynamic_hand.h"
 #include "race/frame_interpolation.h"
 #include "race/game_script.h"
 #include "race/level_decorations.h"
 #include "race/mission_star.h"
 #include "race/player_audio_script.h"
 #include "race/race_interface.h"
+#include "race/race_rope_surroundings.h"
 #include "race/replay_object_script.h"
-#include "race/rope_thread_script.h"
 #include "replays/replays.h"
 #include "shell/audio_track_script.h"
 #include "shell/game_data_object.h"
@@ -133,12 +134,14 @@ void BuildMainScene(Scene& scene) {
   GameObject& sprite = player.CreateChild("CharacterSprite");
   character_look::BuildDrawnCharacter(sprite, GameScript::PLAYER_LAYER + draw_orders::PLAYER_BODY);
   GameObject& thread = player.CreateChild("RopeThread");
-  thread.AddComponent<RopeThreadScript>();
+  thread.AddComponent<RopeThreadScript>().SetSurroundings(&RaceRopeSurroundings::Instance());
   GameObject& rope_end = Hidden(player, "RopeEnd");
   rope_end.AddComponent<SpriteRenderer>().sorting_order =
       GameScript::PLAYER_LAYER + draw_orders::PLAYER_ROPE_END;
-  GameObject& hand1 = character_look::BuildArm(player, "Hand1").game_object();
-  GameObject& hand2 = character_look::BuildArm(player, "Hand2").game_object();
+  GameObject& hand1 =
+      character_look::BuildArm(player, "Hand1", &RaceRopeSurroundings::Instance()).game_object();
+  GameObject& hand2 =
+      character_look::BuildArm(player, "Hand2", &RaceRopeSurroundings::Instance()).game_object();
   GameObject& audio = player.CreateChild("PlayerAudio");
   PlayerAudioScript::Create(audio, resources);
   GameObject& name_label = player.CreateChild("PlayerName");

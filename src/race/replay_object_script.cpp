@@ -6,6 +6,9 @@
 #include <cmath>
 #include <functional>
 
+#include "character/character_look.h"
+#include "character/dynamic_hand.h"
+#include "character/rope_thread_script.h"
 #include "economy/skin_data.h"
 #include "menus/outlined_text_script.h"
 #include "platform/animation/animator.h"
@@ -21,16 +24,14 @@
 #include "platform/resources/resources.h"
 #include "platform/scene_manager.h"
 #include "platform/time.h"
-#include "race/character_look.h"
 #include "race/draw_orders.h"
-#include "race/dynamic_hand.h"
 #include "race/game_script.h"
 #include "race/ghost_rope_end.h"
 #include "race/player_audio_script.h"
 #include "race/race_choice.h"
+#include "race/race_rope_surroundings.h"
 #include "race/race_route_script.h"
 #include "race/replay_object_math.h"
-#include "race/rope_thread_script.h"
 #include "shell/game_data.h"
 #include "shell/preference_keys.h"
 
@@ -68,8 +69,8 @@ ReplayObjectScript& ReplayObjectScript::BuildSlot(GameObject& slot) {
   name.AddComponent<OutlinedTextScript>();
   GameObject& audio = slot.CreateChild("PlayerAudio");
   audio.AddComponent<PlayerAudioScript>();
-  character_look::BuildArm(slot, "Hand1");
-  character_look::BuildArm(slot, "Hand2");
+  character_look::BuildArm(slot, "Hand1", &RaceRopeSurroundings::Instance());
+  character_look::BuildArm(slot, "Hand2", &RaceRopeSurroundings::Instance());
   auto& ghost = slot.AddComponent<ReplayObjectScript>();
   GameObject& hook = slot.CreateChild("RopeEnd");
   hook.AddComponent<SpriteRenderer>();
@@ -108,7 +109,8 @@ void ReplayObjectScript::Awake() {
   _hand2 = hand2 ? hand2->GetComponent<DynamicHand>() : nullptr;
   // The segments are made once and only shown or hidden from then on.
   if (_segment_objects.empty()) {
-    character_look::BuildRopeSegments(self, ROPE_SEGMENTS, _segment_objects, _rope_threads_script);
+    character_look::BuildRopeSegments(self, ROPE_SEGMENTS, _segment_objects, _rope_threads_script,
+                                      &RaceRopeSurroundings::Instance());
   }
   const PreferenceStore& prefs = app().prefs();
   _transparency = prefs.GetInt(PrefKeys::TRANSPARENCY, PrefDefaults::TRANSPARENCY) == 1;
@@ -373,7 +375,7 @@ void ReplayObjectScript::DrawFrame(const ReplayFrame& frame) {
   // The rope, segment by segment.
   int count = std::clamp(frame._rope_points_count, 0, ROPE_SEGMENTS);
   SetRopeSegmentsShown(count);
-  float radius = race ? race->_character_radius : 0.5f;
+  float radius = race ? race->character_radius() : 0.5f;
   float threads_distance = 0.0f;
   for (int j = 0; j < count; ++j) {
     Vec2 from = frame.RopePoint(j);

@@ -2,6 +2,7 @@
 // menu on the embedded backend's clock.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -77,9 +78,11 @@ TEST(DailyMission, StartsOnTheServerDayIsWonThenPaysCoinsThenGemsAndWaitsForTheN
   EXPECT_FALSE(Open(p.game, "RewardMenu"));
   EXPECT_FALSE(Shown(p.game, "SubMenus/UIFade"));
 
-  // About an hour to the next mission; the badge only says so.
+  // About an hour to the next mission; the badge only says so. The server clock runs on in real
+  // time, so a slow machine may have taken a few of those minutes already.
   std::string left = TextOf(p.game, "Panels/PlayPanel/Mission/Mission/RacesProgressText");
-  EXPECT_TRUE(left.starts_with("59min") || left == "1h ") << left;
+  int minutes_left = left.find("min") != std::string::npos ? std::atoi(left.c_str()) : -1;
+  EXPECT_TRUE(left == "1h " || (minutes_left >= 50 && minutes_left <= 59)) << left;
   EXPECT_FALSE(Shown(p.game, "Panels/PlayPanel/Mission/Mission/Shine"));
   Tap(p.game, "Mission");
   EXPECT_EQ(TextOf(p.game, "Panels/PlayPanel/Mission/MissionExplain/Text"), "TIME TO NEXT MISSION");

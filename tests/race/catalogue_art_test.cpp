@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "character/character_look.h"
+#include "character/dynamic_hand.h"
+#include "character/manual_alpha_shader_script.h"
+#include "character/rope_thread_script.h"
 #include "economy/ropes_data.h"
 #include "platform/game_object.h"
 #include "platform/image/image.h"
@@ -18,11 +22,7 @@
 #include "platform/render_fixture.h"
 #include "platform/resources/resources.h"
 #include "race/camera_script.h"
-#include "race/character_look.h"
-#include "race/dynamic_hand.h"
 #include "race/level_look.h"
-#include "race/manual_alpha_shader_script.h"
-#include "race/rope_thread_script.h"
 #include "race_fixture.h"
 #include "shell/game_data.h"
 #include "shell/preference_keys.h"

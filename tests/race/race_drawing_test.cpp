@@ -8,6 +8,10 @@
 #include <string>
 #include <utility>
 
+#include "character/dynamic_hand.h"
+#include "character/dynamic_rope.h"
+#include "character/rope_drawing.h"
+#include "character/rope_thread_script.h"
 #include "platform/animation/animator.h"
 #include "platform/game_object.h"
 #include "platform/input/input.h"
@@ -21,13 +25,9 @@
 #include "platform/time.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
-#include "race/dynamic_hand.h"
-#include "race/dynamic_rope.h"
 #include "race/field_race.h"
 #include "race/fixed_joystick.h"
 #include "race/replay_object_script.h"
-#include "race/rope_drawing.h"
-#include "race/rope_thread_script.h"
 #include "race/tear_rope.h"
 #include "race_fixture.h"
 #include "support/log_capture.h"
@@ -262,8 +262,7 @@ TEST(RopeThreadLook, TheQuadIsAsWideAsThePictureSaysAndStartsWhereItIsTold) {
 
 TEST(JoystickLook, TheKnobIsDrawnAtTheRimTowardsTheFinger) {
   RaceRun run(905, std::nullopt, GameData::GameMode::TimeTrial, {}, true);
-  run.UntilStarted();
-  GameScript& race = run.race();
+  GameScript& race = run.Started();
   run.app->input().set_last_device(Input::Device::Touch);  // shown while touch is in use
   run.Frames(60);                                          // the controls faded in
   FixedJoystick& stick = *race._joystick;

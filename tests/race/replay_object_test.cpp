@@ -4,19 +4,19 @@
 
 #include <cmath>
 
+#include "character/dynamic_hand.h"
+#include "character/manual_alpha_shader_script.h"
+#include "character/rope_thread_script.h"
 #include "economy/ropes_data.h"
 #include "platform/files.h"
 #include "platform/game_object.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/text_label.h"
 #include "platform/resources/resources.h"
-#include "race/dynamic_hand.h"
 #include "race/field_race.h"
-#include "race/manual_alpha_shader_script.h"
 #include "race/player_audio_script.h"
 #include "race/replay_object_math.h"
 #include "race/replay_object_script.h"
-#include "race/rope_thread_script.h"
 #include "shell/preference_keys.h"
 #include "support/log_capture.h"
 
@@ -225,7 +225,7 @@ TEST(GhostPlayback, TheRopeRunsThroughItsPointsAndStopsShortOfTheGhost) {
   EXPECT_TRUE(tip->shown());
   EXPECT_FALSE(g._rope_threads_script[1]->shown());
   EXPECT_EQ(tip->_last_from_point, one_point[0]);
-  EXPECT_NEAR(Vec2::Distance(tip->_last_to_point, {2, 3}), r._character_radius, 1e-4f);
+  EXPECT_NEAR(Vec2::Distance(tip->_last_to_point, {2, 3}), r.character_radius(), 1e-4f);
   EXPECT_NEAR(tip->_last_to_point.x, 2.0f, 1e-5f);
   EXPECT_EQ(g._player_audio->played(PlayerAudioScript::ThrowRope).count, 1);
   race.run.Frames(60);  // hanging from three points

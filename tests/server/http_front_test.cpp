@@ -52,6 +52,19 @@ class RawConnection {
     ssize_t n = ::recv(_fd, &c, 1, MSG_DONTWAIT | MSG_PEEK);
     return n <= 0;
   }
+  // Everything the server sends until it closes the connection or the time is up.
+  std::string Received(int timeout_ms) {
+    auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (Clock::now() < end) {
+      pollfd p{_fd, POLLIN, 50};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      char buffer[65536];
+      ssize_t n = ::recv(_fd, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      _in.append(buffer, static_cast<std::size_t>(n));
+    }
+    return _in;
+  }
   // Reads until `count` whole answers arrived (they carry Content-Length) or the time is up.
   std::vector<std::pair<int, std::string>> Answers(int count, int timeout_ms = 5000) {
     std::vector<std::pair<int, std::string>> out;
@@ -162,6 +175,51 @@ TEST_F(HttpFrontTest, RequestsOfEveryShapeClientsSend) {
     EXPECT_TRUE(json::parse(answers[0].second, nullptr, false).contains("error"));
   }
   EXPECT_EQ(Call("GET", "/files/replays/R_huge", {}, a.token).status, 404);
+}
+
+// HTTP/1.0 clients close after each answer unless they ask to keep the connection, HTTP/1.1
+// clients keep it unless they ask to close; the answer says which, and every answer carries its
+// length, so the next answer on the connection starts where the client expects it.
+TEST_F(HttpFrontTest, AnswersKeepOrCloseTheConnectionAsTheClientAsks) {
+  struct Case {
+    std::string request;
+    std::string head;  // the answer's status line and fields
+    bool kept;
+  };
+  const std::string health = "Content-Type: text/plain; charset=utf-8\r\n";
+  const std::vector<Case> cases = {
+      {"GET /health HTTP/1.0\r\n\r\n", "HTTP/1.0 200 OK\r\n" + health + "Content-Length: 2\r\n",
+       false},
+      {"GET /health HTTP/1.0\r\nConnection: keep-alive\r\n\r\n",
+       "HTTP/1.0 200 OK\r\n" + health + "Connection: keep-alive\r\nContent-Length: 2\r\n", true},
+      {"GET /health HTTP/1.1\r\nHost: x\r\n\r\n",
+       "HTTP/1.1 200 OK\r\n" + health + "Content-Length: 2\r\n", true},
+      {"GET /health HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+       "HTTP/1.1 200 OK\r\n" + health + "Connection: close\r\nContent-Length: 2\r\n", false},
+  };
+  for (const auto& c : cases) {
+    RawConnection conn(_port);
+    ASSERT_TRUE(conn.ok());
+    conn.Send(c.request);
+    std::string got = conn.Received(c.kept ? 400 : 3000);
+    EXPECT_EQ(got, c.head + "\r\nok") << c.request;
+    EXPECT_EQ(conn.Closed(), !c.kept) << c.request;
+    if (c.kept) {
+      conn.Send(c.request);
+      EXPECT_EQ(conn.Received(400), c.head + "\r\nok" + c.head + "\r\nok") << c.request;
+    }
+  }
+  // An answer without a body (print=silent) says so, and the pipelined request after it is
+  // answered next on the same connection.
+  Player a = SignIn();
+  RawConnection conn(_port);
+  conn.Send("PUT /db/users/" + a.uid + "/s.json?print=silent HTTP/1.1\r\nAuthorization: Bearer " +
+            a.token + "\r\nContent-Length: 1\r\n\r\n5GET /health HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(conn.Received(400),
+            "HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n\r\n"
+            "HTTP/1.1 200 OK\r\n" +
+                health + "Content-Length: 2\r\n\r\nok");
+  EXPECT_EQ(Stored("users/" + a.uid + "/s"), 5);
 }
 
 TEST_F(HttpFrontTest, SlowAndIdleConnectionsDoNotHoldUpOtherPlayers) {
