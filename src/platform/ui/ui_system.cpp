@@ -156,6 +156,9 @@ void UISystem::RaycastAll(Vec2 screen, std::vector<Hit>& out) {
     for (auto n = it->nodes.rbegin(); n != it->nodes.rend(); ++n) {
       if (!n->blocks) continue;
       if (n->clip && !Inside(*n->clip, screen)) continue;
+      // The point misses most elements: the node's own rectangle first, the object's components
+      // only for what lies under it.
+      if (!n->rect.Contains(n->to_screen.Inverse().Apply(screen))) continue;
       // Remembered: most objects have none, and most that have one have only that one.
       Graphic* graphic = n->object->GetComponent<Graphic>();
       if (!graphic) continue;
@@ -170,9 +173,8 @@ void UISystem::RaycastAll(Vec2 screen, std::vector<Hit>& out) {
         }
       }
       if (!graphic) continue;
-      // Activity last: it walks up the parents, and the point misses most elements anyway.
-      if (n->rect.Contains(n->to_screen.Inverse().Apply(screen)) && n->object->ActiveInHierarchy())
-        out.push_back({n->object, graphic});
+      // Activity last: it walks up the parents.
+      if (n->object->ActiveInHierarchy()) out.push_back({n->object, graphic});
     }
   }
 }
