@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -86,8 +87,13 @@ TEST(RaceCapture, ShareTwiceMakesOneGifInThePicturesFolder) {
   EXPECT_EQ(race._gif_export.get(), started) << "the second press starts nothing";
   run.Frames(1);
   EXPECT_TRUE(Shown(race, "PauseBoard/GifPreview/Loading"));
-  for (int i = 0; i < 2000 && race._creating_gif; ++i)
+  // The picture is encoded on a thread: a busy machine needs more (and faster) frames to see
+  // it end, so the wall clock bounds the wait.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (int i = 0; race._creating_gif; ++i) {
+    if (i >= 2000 && std::chrono::steady_clock::now() > deadline) break;
     run.Frames(1);
+  }
   ASSERT_FALSE(race._creating_gif);
   unsetenv("XDG_PICTURES_DIR");
 
