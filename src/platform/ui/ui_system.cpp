@@ -92,9 +92,17 @@ void UISystem::Layout() {
   Renderer& renderer = _app.renderer();
   Vec2 screen{static_cast<float>(renderer.screen_width()),
               static_cast<float>(renderer.screen_height())};
-  std::vector<Canvas*> order = _canvases;
-  std::stable_sort(order.begin(), order.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sort_order < b->sort_order; });
+  // A stable sort by order, in place in a kept list: a frame allocates nothing for a handful of
+  // canvases.
+  std::vector<Canvas*>& order = _order;
+  order.assign(_canvases.begin(), _canvases.end());
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    Canvas* c = order[i];
+    std::size_t j = i;
+    for (; j > 0 && c->sort_order < order[j - 1]->sort_order; --j)
+      order[j] = order[j - 1];
+    order[j] = c;
+  }
   // The node lists are refilled in place: their room is kept from frame to frame.
   std::size_t count = 0;
   for (Canvas* canvas : order) {
