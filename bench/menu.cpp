@@ -38,6 +38,8 @@ struct Menu {
     if (returning) {
       app->prefs().SetInt(GameData::PRIVACY_POLICY_AGREED_STRING, 1);
       app->prefs().SetInt(PrefKeys::CHANGED_NAME, 1);
+      // A returning player has raced the tutorial: the menu opens instead of it.
+      app->prefs().SetInt(PrefKeys::FINISHED_TUTORIAL, 1);
     }
     RegisterGameScenes(app->scenes());
     app->scenes().LoadSceneAsync("MainMenuScene");

@@ -68,6 +68,39 @@ nlohmann::json RunRecord(int i, int elo) {
 // Ratings like a live game's: most players near the start rating, a long tail either side.
 const TreeIndexes& Indexes(Database& db);
 
+constexpr int kLadder = 200000;
+constexpr int kVotes = 200000;
+
+// Votes as leaves of one node, and a ladder of players keyed by number whose wins lie
+// two keys down.
+void SeedDeclared(Database& db) {
+  std::mt19937 rng(5);
+  const int batch = 20000;
+  for (int start = 0; start < kVotes; start += batch) {
+    db.Write([&](SqlConnection& c) {
+      TreeTable table(c, Indexes(db));
+      for (int i = start; i < start + batch; ++i)
+        table.Set({"bench_votes", "v" + std::to_string(i)}, static_cast<int>(rng() % 100000));
+      return true;
+    });
+  }
+  for (int start = 0; start < kLadder; start += batch) {
+    db.Write([&](SqlConnection& c) {
+      TreeTable table(c, Indexes(db));
+      for (int i = start; i < start + batch; ++i) {
+        table.Set({"bench_ladder", std::to_string(i)},
+                  {{"name", "player" + std::to_string(i)},
+                   {"stats", {{"wins", static_cast<int>(rng() % 1000)}, {"losses", i % 300}}}});
+      }
+      return true;
+    });
+  }
+  db.Write([&](SqlConnection& c) {
+    TreeTable(c, Indexes(db)).Set({"bench_declared"}, true);
+    return true;
+  });
+}
+
 void Seed(Database& db) {
   std::mt19937 rng(7);
   std::normal_distribution<double> rating(1500, 350);
@@ -93,6 +126,10 @@ void Seed(Database& db) {
 const TreeIndexes& Indexes(Database& db) {
   static TreeIndexes indexes = [&] {
     TreeIndexes game = TreeIndexes::Game();
+    // Orderings an operator would declare: votes by their own values, a ladder by a child two
+    // keys down.
+    game.Add({"bench_votes"}, {});
+    game.Add({"bench_ladder"}, {"stats", "wins"});
     db.Write([&](SqlConnection& c) {
       TreeTable::SyncIndexes(c, game);
       return true;
@@ -150,6 +187,16 @@ void BM_DirectRatingQuery(benchmark::State& state) {
 }
 BENCHMARK(BM_DirectRatingQuery)->Threads(1)->Threads(16)->Threads(64)->UseRealTime();
 
+// The same query over and over, straight on the store.
+void RunQuery(benchmark::State& state, Database& db, const DbPath& node, const TreeQuery& q) {
+  for (auto _ : state) {
+    std::string answer =
+        db.Read([&](SqlConnection& c) { return TreeTable(c, Indexes(db)).Query(node, q); });
+    benchmark::DoNotOptimize(answer);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 // Queries with no lower bound, straight on the file: the first runs by rating, the best ones up
 // to a rating, and the runs by name; each is answered from an index, not by reading all records.
 void BM_DirectOpenRangeQuery(benchmark::State& state) {
@@ -174,15 +221,50 @@ void BM_DirectOpenRangeQuery(benchmark::State& state) {
       state.SetLabel("$key startAt+limitToFirst");
       break;
   }
-  for (auto _ : state) {
-    std::string answer = db.Read([&](SqlConnection& c) {
-      return TreeTable(c, Indexes(db)).Query({"replays", "level7"}, q);
-    });
-    benchmark::DoNotOptimize(answer);
-  }
-  state.SetItemsProcessed(state.iterations());
+  RunQuery(state, db, {"replays", "level7"}, q);
 }
 BENCHMARK(BM_DirectOpenRangeQuery)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Orderings beyond the game's, from their declared indexes: the top votes by value,
+// the ladder by wins two keys down, and the ladder's number keys in number order.
+void BM_DirectDeclaredQuery(benchmark::State& state) {
+  Database& db = SeededDatabase();
+  static const bool seeded = [&] {
+    if (db.Read([&](SqlConnection& c) {
+          return TreeTable(c, Indexes(db)).Get({"bench_declared"}).is_null();
+        })) {
+      std::cerr << "seeding " << kVotes << " votes and " << kLadder << " ladder records ...\n";
+      SeedDeclared(db);
+    }
+    return true;
+  }();
+  benchmark::DoNotOptimize(seeded);
+  TreeQuery q;
+  DbPath node = {"bench_ladder"};
+  switch (state.range(0)) {
+    case 0:
+      node = {"bench_votes"};
+      q.order = TreeQuery::Order::Value;
+      q.limit_last = 20;
+      state.SetLabel("votes $value limitToLast");
+      break;
+    case 1:
+      q.order = TreeQuery::Order::Child;
+      q.child = {"stats", "wins"};
+      q.start_at = 500;
+      q.limit_first = 20;
+      state.SetLabel("ladder stats/wins startAt+limitToFirst");
+      break;
+    default:
+      q.order = TreeQuery::Order::Key;
+      q.start_at = "150000";
+      q.limit_first = 20;
+      state.SetLabel("ladder $key number keys");
+      break;
+  }
+  RunQuery(state, db, node, q);
+}
+BENCHMARK(BM_DirectDeclaredQuery)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One million records written into a fresh file in PATCHes of 1,000 (the size a PATCH body
 // allows), beside the peer: the same records as rows of a flat table with an index of the rating,

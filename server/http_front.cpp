@@ -32,6 +32,13 @@ constexpr std::chrono::milliseconds kAcceptRetry{50};
 
 class Session;
 
+// A connection's handlers run one at a time on its strand. Named as the concrete type rather
+// than the type-erased default, so that no completion copies and dispatches through an erased
+// executor.
+using Strand = net::strand<net::io_context::executor_type>;
+using Socket = tcp::socket::rebind_executor<Strand>::other;
+using Stream = beast::basic_stream<tcp, Strand>;
+
 // A request the parser could not read (as opposed to a closed or timed-out connection).
 bool IsMalformed(const beast::error_code& ec) {
   return ec && ec != http::error::end_of_stream &&
@@ -70,7 +77,7 @@ namespace {
 
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(HttpFront::Impl& front, tcp::socket socket) : _front(front), _stream(std::move(socket)) {
+  Session(HttpFront::Impl& front, Socket socket) : _front(front), _stream(std::move(socket)) {
     beast::error_code ec;
     auto peer = _stream.socket().remote_endpoint(ec);
     if (!ec) _remote = peer.address().to_string();
@@ -277,7 +284,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   HttpFront::Impl& _front;
-  beast::tcp_stream _stream;
+  Stream _stream;
   beast::flat_buffer _buffer;
   std::optional<http::request_parser<http::string_body>> _parser;
   std::string _head;  // the answer being written: its status line and fields
@@ -290,7 +297,7 @@ class Session : public std::enable_shared_from_this<Session> {
 }  // namespace
 
 void HttpFront::Impl::Accept() {
-  acceptor->async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+  acceptor->async_accept(net::make_strand(ioc), [this](beast::error_code ec, Socket socket) {
     if (ec == net::error::operation_aborted || !acceptor->is_open()) return;
     if (ec) {
       // Out of descriptors or memory: the waiting clients stay queued; try again shortly.

@@ -20,6 +20,9 @@ class PackedLeaves {
   // made, cleared only when the object is written whole, so a reader that finds it clear needs
   // no look for rows below.
   static constexpr std::uint8_t kMayHaveObjects = 1;
+  // The leaves are long and kept in a table of their own; the row holds only the flags. A row
+  // of the tree's table stays small, so that looking up its neighbours never reads them.
+  static constexpr std::uint8_t kLeavesApart = 2;
 
   // Starts bytes of an object with no leaves yet.
   static std::string Empty(std::uint8_t flags = 0) { return std::string(1, char(flags)); }

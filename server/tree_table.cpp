@@ -22,6 +22,7 @@ const char* const TreeTable::kSchema[] = {
     "CREATE TABLE IF NOT EXISTS tree_order(owner INTEGER NOT NULL, spec INTEGER NOT NULL,"
     " kind INTEGER NOT NULL, val NOT NULL, key TEXT NOT NULL,"
     " PRIMARY KEY(owner, spec, kind, val, key)) WITHOUT ROWID",
+    "CREATE TABLE IF NOT EXISTS tree_leaves(id INTEGER PRIMARY KEY, leaves BLOB NOT NULL)",
     "CREATE TABLE IF NOT EXISTS tree_index(id INTEGER PRIMARY KEY, pattern TEXT NOT NULL,"
     " child TEXT NOT NULL)",
     // Row ids are handed out from here: rows are kept by place, so the largest id is no lookup.
@@ -39,6 +40,7 @@ const char* const TreeTable::kPostgresSchema[] = {
     "CREATE TABLE IF NOT EXISTS tree_order(owner BIGINT NOT NULL, spec BIGINT NOT NULL,"
     " kind SMALLINT NOT NULL, num NUMERIC NOT NULL, str BYTEA NOT NULL,"
     " key TEXT COLLATE \"C\" NOT NULL, PRIMARY KEY(owner, spec, kind, num, str, key))",
+    "CREATE TABLE IF NOT EXISTS tree_leaves(id BIGINT PRIMARY KEY, leaves BYTEA NOT NULL)",
     "CREATE TABLE IF NOT EXISTS tree_index(id BIGINT PRIMARY KEY, pattern TEXT NOT NULL,"
     " child TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS tree_next(id BIGINT NOT NULL)",
@@ -52,6 +54,9 @@ constexpr int kBeyondAll = 6;  // a kind above every stored one: an open upper b
 constexpr std::int64_t kNoLimit = std::numeric_limits<std::int64_t>::max();
 constexpr std::size_t kStringIndexed = 1024;
 constexpr std::size_t kPerStatement = 64;
+// Longer packed leaves go to a table of their own (a row of the tree's table is read whole
+// whenever a lookup passes it).
+constexpr std::size_t kInlineLeaves = 512;
 constexpr char kIntKey = '\x01';  // starts a stored key that reads as an integer
 
 // Keys are stored so that their bytes sort in answer order: a key that reads as a 32-bit
@@ -251,7 +256,35 @@ std::vector<TreeTable::Obj> TreeTable::RowsOf(std::int64_t parent) {
 
 std::uint8_t TreeTable::FlagsOf(const Obj& o) {
   if (auto it = _edits.find(o.id); it != _edits.end()) return it->second.flags;
-  return PackedLeaves::Flags(o.leaves);
+  return PackedLeaves::Flags(o.leaves) & ~PackedLeaves::kLeavesApart;
+}
+
+std::string_view TreeTable::Leaves(const Obj& o) {
+  if (!(PackedLeaves::Flags(o.leaves) & PackedLeaves::kLeavesApart)) return o.leaves;
+  if (auto it = _apart.find(o.id); it != _apart.end()) return it->second;
+  StatementUse st(_c, "SELECT leaves FROM tree_leaves WHERE id=?1");
+  st->Bind(1, o.id);
+  if (!st->Step()) throw SqlError("an object's leaves are missing");
+  return _apart.emplace(o.id, st->Text(0)).first->second;
+}
+
+std::string TreeTable::Placed(SqlConnection& c, std::int64_t id, std::string packed,
+                              bool was_apart) {
+  if (packed.size() <= kInlineLeaves) {
+    if (was_apart) {
+      StatementUse st(c, "DELETE FROM tree_leaves WHERE id=?1");
+      st->Bind(1, id);
+      st->Step();
+    }
+    return packed;
+  }
+  StatementUse st(c,
+                  "INSERT INTO tree_leaves(id, leaves) VALUES (?1, ?2)"
+                  " ON CONFLICT(id) DO UPDATE SET leaves=excluded.leaves");
+  st->Bind(1, id);
+  st->BindBlob(2, packed);
+  st->Step();
+  return PackedLeaves::Empty(PackedLeaves::Flags(packed) | PackedLeaves::kLeavesApart);
 }
 
 std::optional<SortValue> TreeTable::LeafIn(const Obj& o, const std::string& key) {
@@ -260,7 +293,7 @@ std::optional<SortValue> TreeTable::LeafIn(const Obj& o, const std::string& key)
     if (leaf == it->second.leaves.end()) return std::nullopt;
     return leaf->second;
   }
-  LeafReader r(o.leaves);
+  LeafReader r(Leaves(o));
   while (r.Next()) {
     if (r.key() == key) return r.Sort();
   }
@@ -271,14 +304,16 @@ TreeTable::Edit& TreeTable::EditOf(const Obj& o) {
   if (auto it = _edits.find(o.id); it != _edits.end()) return it->second;
   Edit e;
   e.at = Obj{o.id, o.parent, o.skey, {}};
-  e.flags = PackedLeaves::Flags(o.leaves);
-  LeafReader r(o.leaves);
+  e.flags = PackedLeaves::Flags(o.leaves) & ~PackedLeaves::kLeavesApart;
+  e.apart = PackedLeaves::Flags(o.leaves) & PackedLeaves::kLeavesApart;
+  LeafReader r(Leaves(o));
   while (r.Next())
     e.leaves.emplace_hint(e.leaves.end(), std::string(r.key()), r.Sort());
   return _edits.emplace(o.id, std::move(e)).first->second;
 }
 
 std::optional<TreeTable::Found> TreeTable::Find(const DbPath& path) {
+  if (path.size() >= 2 && !_objects.count(DbPath{path[0]})) return FindAtOnce(path);
   Obj cur = Root();
   DbPath prefix;
   for (std::size_t i = 0; i < path.size(); ++i) {
@@ -301,6 +336,49 @@ std::optional<TreeTable::Found> TreeTable::Find(const DbPath& path) {
   }
   if (path.empty() && IsEmpty(cur)) return std::nullopt;
   return Found{true, std::move(cur), {}};
+}
+
+std::optional<TreeTable::Found> TreeTable::FindAtOnce(const DbPath& path) {
+  // The rows along the path in one statement (a round trip less per key on PostgreSQL).
+  const std::size_t n = path.size();
+  std::string sql = "SELECT ";
+  for (std::size_t i = 1; i <= n; ++i) {
+    std::string t = "t" + std::to_string(i);
+    sql += (i > 1 ? ", " : "") + t + ".id, " + t + ".leaves";
+  }
+  sql += " FROM tree t1";
+  for (std::size_t i = 2; i <= n; ++i) {
+    std::string t = "t" + std::to_string(i);
+    sql += " LEFT JOIN tree " + t + " ON " + t + ".parent=t" + std::to_string(i - 1) + ".id AND " +
+           t + ".key=?" + std::to_string(i);
+  }
+  sql += " WHERE t1.parent=0 AND t1.key=?1";
+  std::vector<Obj> chain;
+  {
+    StatementUse st(_c, sql);
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < n; ++i) {
+      keys.push_back(StoredKey(path[i]));
+      st->Bind(static_cast<int>(i + 1), std::string_view(keys.back()));
+    }
+    if (st->Step()) {
+      for (std::size_t i = 0; i < n && !st->IsNull(static_cast<int>(2 * i)); ++i) {
+        chain.push_back(Obj{st->Int(static_cast<int>(2 * i)),
+                            chain.empty() ? kRoot : chain.back().id, keys[i],
+                            st->Text(static_cast<int>(2 * i + 1))});
+      }
+    }
+  }
+  DbPath prefix;
+  for (const auto& row : chain) {
+    prefix.push_back(path[prefix.size()]);
+    _objects.emplace(prefix, row);
+  }
+  if (chain.size() == n) return Found{true, std::move(chain.back()), {}};
+  if (chain.size() + 1 < n) return std::nullopt;
+  auto leaf = LeafIn(chain.empty() ? Root() : chain.back(), path.back());
+  if (!leaf) return std::nullopt;
+  return Found{false, {}, std::move(*leaf)};
 }
 
 SortValue TreeTable::ValueInLeaf(const SortValue& leaf, const DbPath& child) {
@@ -346,7 +424,7 @@ bool TreeTable::IsEmpty(const Obj& o) {
   if (auto it = _edits.find(o.id); it != _edits.end()) {
     if (!it->second.leaves.empty()) return false;
   } else {
-    LeafReader r(o.leaves);
+    LeafReader r(Leaves(o));
     if (r.Next()) return false;
   }
   if (!(FlagsOf(o) & PackedLeaves::kMayHaveObjects)) return true;
@@ -388,8 +466,14 @@ void TreeTable::MarkHasObjects(const Obj& o) {
 
 bool TreeTable::Insert(const Obj& parent, const std::string& key, const nlohmann::json& value,
                        const DbPath& path, bool only_if_new) {
-  Obj o{NextId(), parent.id, StoredKey(key), Packed(value)};
+  std::int64_t id = NextId();
+  std::string packed = Packed(value);
+  bool apart = packed.size() > kInlineLeaves;
+  Obj o{id, parent.id, StoredKey(key),
+        apart ? PackedLeaves::Empty(PackedLeaves::Flags(packed) | PackedLeaves::kLeavesApart)
+              : packed};
   if (!InsertRow(o, only_if_new)) return false;
+  if (apart) Placed(_c, id, std::move(packed), false);
   for (const auto& [child_key, child] : value.items()) {
     if (!child.is_object()) continue;
     DbPath below = path;
@@ -425,7 +509,16 @@ void TreeTable::TouchChild(const TreeIndex& index, const Obj& owner, const std::
 
 void TreeTable::DeleteRow(const Obj& o) {
   _objects.clear();
-  _edits.erase(o.id);
+  auto edit = _edits.find(o.id);
+  bool apart = edit != _edits.end() ? edit->second.apart
+                                    : (PackedLeaves::Flags(o.leaves) & PackedLeaves::kLeavesApart);
+  if (edit != _edits.end()) _edits.erase(edit);
+  _apart.erase(o.id);
+  if (apart) {
+    StatementUse st(_c, "DELETE FROM tree_leaves WHERE id=?1");
+    st->Bind(1, o.id);
+    st->Step();
+  }
   StatementUse st(_c, "DELETE FROM tree WHERE parent=?1 AND key=?2");
   st->Bind(1, o.parent);
   st->Bind(2, std::string_view(o.skey));
@@ -462,6 +555,11 @@ void TreeTable::DeleteSubtree(const Obj& o, const DbPath& path) {
       });
     }
     // Changed leaves of the rows that go are written to no row (the write names the id).
+    {
+      StatementUse st(_c, sub + "DELETE FROM tree_leaves WHERE id IN (SELECT id FROM sub)");
+      st->Bind(1, o.id);
+      st->Step();
+    }
     StatementUse st(_c, sub + "DELETE FROM tree WHERE parent IN (SELECT id FROM sub)");
     st->Bind(1, o.id);
     st->Step();
@@ -482,10 +580,13 @@ void TreeTable::Set(const DbPath& path, const nlohmann::json& value) {
     _touched.clear();
     _c.Exec("DELETE FROM tree WHERE parent <> -1");
     _c.Exec("DELETE FROM tree_order");
+    _c.Exec("DELETE FROM tree_leaves");
+    _apart.clear();
     Obj root = Root();
     Edit& e = EditOf(root);
     e.leaves.clear();
     e.flags = 0;
+    e.apart = false;
     e.dirty = true;
     if (value.is_object()) {
       for (const auto& [key, child] : value.items()) {
@@ -654,8 +755,18 @@ void TreeTable::Flush() {
     std::string packed = PackedLeaves::Empty(e.flags);
     for (const auto& [key, v] : e.leaves)
       PackedLeaves::Append(packed, key, v);
+    _apart.erase(id);
+    if (packed.size() > kInlineLeaves || e.apart) {
+      // Leaves kept apart are written only for an object still there (this write may have
+      // removed it since).
+      StatementUse st(_c, "SELECT 1 FROM tree WHERE parent=?1 AND key=?2 AND id=?3");
+      st->Bind(1, e.at.parent);
+      st->Bind(2, std::string_view(e.at.skey));
+      st->Bind(3, id);
+      if (!st->Step()) continue;
+    }
     StatementUse st(_c, "UPDATE tree SET leaves=?1 WHERE parent=?2 AND key=?3 AND id=?4");
-    st->BindBlob(1, packed);
+    st->BindBlob(1, Placed(_c, id, std::move(packed), e.apart));
     st->Bind(2, e.at.parent);
     st->Bind(3, std::string_view(e.at.skey));
     st->Bind(4, id);
@@ -711,7 +822,7 @@ void TreeTable::BuildIndex(const TreeIndex& index) {
   }
   for (const auto& o : owners) {
     std::vector<IndexRow> rows;
-    LeafReader r(o.leaves);
+    LeafReader r(Leaves(o));
     while (r.Next())
       rows.push_back({o.id, index.id, ValueInLeaf(r.Sort(), index.child), StoredKey(r.key())});
     if (PackedLeaves::Flags(o.leaves) & PackedLeaves::kMayHaveObjects) {
@@ -795,6 +906,7 @@ void TreeTable::Upgrade(SqlConnection& c, int from) {
     std::string packed = PackedLeaves::Empty(objects ? PackedLeaves::kMayHaveObjects : 0);
     for (const auto& leaf : leaves)
       PackedLeaves::Append(packed, leaf.key, leaf.value);
+    packed = Placed(c, group, std::move(packed), false);
     if (group == kRoot) {
       StatementUse st(c, "UPDATE tree SET leaves=?1 WHERE parent=-1");
       st->BindBlob(1, packed);
@@ -863,7 +975,7 @@ void TreeTable::Upgrade(SqlConnection& c, int from) {
 
 nlohmann::json TreeTable::Value(const Obj& o) {
   nlohmann::json out = nlohmann::json::object();
-  LeafReader r(o.leaves);
+  LeafReader r(Leaves(o));
   while (r.Next())
     out[std::string(r.key())] = r.Json();
   if (PackedLeaves::Flags(o.leaves) & PackedLeaves::kMayHaveObjects) {
@@ -912,7 +1024,7 @@ std::unordered_map<std::int64_t, std::string> TreeTable::ObjectsJson(
   for (const Obj* o : objs) {
     std::string& out = texts[o->id];
     out += '{';
-    LeafReader r(o->leaves);
+    LeafReader r(Leaves(*o));
     bool more = r.Next();
     const std::vector<Obj>* list = nullptr;
     if (auto it = rows.find(o->id); it != rows.end()) list = &it->second;
@@ -952,7 +1064,7 @@ std::vector<TreeTable::Entry> TreeTable::KeyRange(const Obj& node, const TreeQue
   };
   // The node's leaves in the range, then its rows in the range, both in key order.
   std::vector<Entry> leaves, rows;
-  LeafReader r(node.leaves);
+  LeafReader r(Leaves(node));
   while (r.Next()) {
     if (!in_range(r.key())) continue;
     leaves.push_back(Entry{std::string(r.key()), false, {}, r.Sort(), {}});
@@ -1005,14 +1117,22 @@ std::vector<TreeTable::Entry> TreeTable::IndexRange(const Obj& node, const TreeI
   bool from_end = query.limit_last.has_value();
   std::size_t limit = query.limit_first ? *query.limit_first : (from_end ? *query.limit_last : 0);
   std::vector<std::string> keys;
+  // Under "$value" a leaf child's value is its entry's, when the entry holds all of it.
+  std::unordered_map<std::string, SortValue> exact;
+  // The children that are rows come with their entries, in the same statement.
+  std::unordered_map<std::string, Obj> rows;
   {
-    std::string columns = SortColumns();
-    std::string order = from_end ? (_pg ? "kind DESC, num DESC, str DESC, key DESC"
-                                        : "kind DESC, val DESC, key DESC")
-                                 : columns + ", key";
+    std::string columns = _pg ? "o.kind, o.num, o.str" : "o.kind, o.val";
+    std::string order = from_end ? (_pg ? "o.kind DESC, o.num DESC, o.str DESC, o.key DESC"
+                                        : "o.kind DESC, o.val DESC, o.key DESC")
+                                 : columns + ", o.key";
     int high_at = _pg ? 6 : 5, limit_at = _pg ? 9 : 7;
-    StatementUse st(_c, "SELECT key FROM tree_order WHERE owner=?1 AND spec=?2 AND (" + columns +
-                            ") >= (" + SortParams(3) + ") AND (" + columns + ") <= (" +
+    const int row_at = _pg ? 4 : 3;
+    StatementUse st(_c, "SELECT o.key, " + columns +
+                            ", t.id, t.leaves FROM tree_order o LEFT JOIN tree t"
+                            " ON t.parent=o.owner AND t.key=o.key"
+                            " WHERE o.owner=?1 AND o.spec=?2 AND (" +
+                            columns + ") >= (" + SortParams(3) + ") AND (" + columns + ") <= (" +
                             SortParams(high_at) + ") ORDER BY " + order + " LIMIT ?" +
                             std::to_string(limit_at));
     st->Bind(1, node.id);
@@ -1020,27 +1140,31 @@ std::vector<TreeTable::Entry> TreeTable::IndexRange(const Obj& node, const TreeI
     BindSort(*st, 3, low);
     BindSort(*st, high_at, high);
     st->Bind(limit_at, limit ? static_cast<std::int64_t>(limit) : kNoLimit);
-    while (st->Step())
+    while (st->Step()) {
       keys.push_back(st->Text(0));
-  }
-  if (from_end) std::reverse(keys.begin(), keys.end());
-  // Each child is a row of its own or a leaf of the node.
-  std::unordered_map<std::string, Obj> rows;
-  if (PackedLeaves::Flags(node.leaves) & PackedLeaves::kMayHaveObjects) {
-    for (std::size_t first = 0; first < keys.size(); first += kPerStatement) {
-      std::size_t n = std::min(kPerStatement, keys.size() - first);
-      StatementUse st(_c, "SELECT key, id, leaves FROM tree WHERE parent=?1 AND key IN (" +
-                              Placeholders(n, 2) + ")");
-      st->Bind(1, node.id);
-      for (std::size_t i = 0; i < n; ++i)
-        st->Bind(static_cast<int>(i + 2), std::string_view(keys[first + i]));
-      while (st->Step())
-        rows.emplace(st->Text(0), Obj{st->Int(1), node.id, st->Text(0), st->Text(2)});
+      if (!st->IsNull(row_at)) {
+        rows.emplace(keys.back(), Obj{st->Int(row_at), node.id, keys.back(), st->Text(row_at + 1)});
+        continue;
+      }
+      auto kind = static_cast<ValueKind>(st->Int(1));
+      if (!index.child.empty() || kind == ValueKind::Object || kind == ValueKind::Null) continue;
+      SortValue v;
+      v.kind = kind;
+      if (kind == ValueKind::Number) {
+        v.is_int = st->IsInteger(2);
+        v.i = v.is_int ? st->Int(2) : 0;
+        v.d = v.is_int ? static_cast<double>(v.i) : st->Double(2);
+      } else if (kind == ValueKind::String) {
+        v.s = st->Text(_pg ? 3 : 2);
+        if (_pg && v.s.size() >= kStringIndexed) continue;  // cut to the indexed bytes
+      }
+      exact.emplace(keys.back(), std::move(v));
     }
   }
+  if (from_end) std::reverse(keys.begin(), keys.end());
   std::unordered_map<std::string, SortValue> leaves;
-  if (rows.size() < keys.size()) {
-    LeafReader r(node.leaves);
+  if (rows.size() + exact.size() < keys.size()) {
+    LeafReader r(Leaves(node));
     while (r.Next())
       leaves.emplace(StoredKey(r.key()), r.Sort());
   }
@@ -1048,6 +1172,8 @@ std::vector<TreeTable::Entry> TreeTable::IndexRange(const Obj& node, const TreeI
   for (auto& skey : keys) {
     if (auto row = rows.find(skey); row != rows.end()) {
       entries.push_back(Entry{KeyOf(skey), true, std::move(row->second), {}, {}});
+    } else if (auto known = exact.find(skey); known != exact.end()) {
+      entries.push_back(Entry{KeyOf(skey), false, {}, std::move(known->second), {}});
     } else if (auto leaf = leaves.find(skey); leaf != leaves.end()) {
       entries.push_back(Entry{KeyOf(skey), false, {}, std::move(leaf->second), {}});
     } else {
@@ -1059,7 +1185,7 @@ std::vector<TreeTable::Entry> TreeTable::IndexRange(const Obj& node, const TreeI
 
 std::vector<TreeTable::Entry> TreeTable::ScanChildren(const Obj& node, const TreeQuery& query) {
   std::vector<Entry> entries;
-  LeafReader r(node.leaves);
+  LeafReader r(Leaves(node));
   while (r.Next()) {
     Entry e{std::string(r.key()), false, {}, r.Sort(), {}};
     if (query.order == TreeQuery::Order::Value) e.sort = e.value;
@@ -1101,7 +1227,7 @@ std::string TreeTable::Query(const DbPath& path, const TreeQuery& query) {
   const Obj& node = found->obj;
   if (query.shallow) {
     nlohmann::json out = nlohmann::json::object();
-    LeafReader r(node.leaves);
+    LeafReader r(Leaves(node));
     while (r.Next())
       out[std::string(r.key())] = r.Json();
     if (PackedLeaves::Flags(node.leaves) & PackedLeaves::kMayHaveObjects) {

@@ -71,6 +71,7 @@ class TreeTable {
     Obj at;  // leaves unused
     std::map<std::string, SortValue, KeyLess> leaves;
     std::uint8_t flags = 0;
+    bool apart = false;  // the stored leaves are in tree_leaves
     bool dirty = false;
   };
   // A child of an indexed node whose index entry may change: its entry before the write
@@ -103,8 +104,14 @@ class TreeTable {
   // The leaf key of the object, this write's changes included.
   std::optional<SortValue> LeafIn(const Obj& o, const std::string& key);
   std::uint8_t FlagsOf(const Obj& o);
+  // The object's packed leaves as stored, read from their own table when they are kept apart.
+  std::string_view Leaves(const Obj& o);
+  // What the row's leaves column holds for packed leaves: them, or for long ones a mark, the
+  // leaves going to their own table (was_apart: they were there before).
+  static std::string Placed(SqlConnection& c, std::int64_t id, std::string packed, bool was_apart);
   Edit& EditOf(const Obj& o);
   std::optional<Found> Find(const DbPath& path);
+  std::optional<Found> FindAtOnce(const DbPath& path);
   // The value a child would be ordered by in index: of an object row, of a leaf, of JSON.
   SortValue ValueInObj(const Obj& record, const DbPath& child);
   static SortValue ValueInLeaf(const SortValue& leaf, const DbPath& child);
@@ -159,6 +166,7 @@ class TreeTable {
   // first) or leaves are written back.
   std::map<DbPath, Obj> _objects;
   std::unordered_map<std::int64_t, Edit> _edits;
+  std::unordered_map<std::int64_t, std::string> _apart;  // leaves read from their own table
   std::map<TouchKey, Touch> _touched;
 };
 

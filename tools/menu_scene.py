@@ -172,13 +172,18 @@ def level_card(name, active=True):
             obj("Offline", [rt((0.5, 1), (0, -126), (300, 56)), image(RED, sliced=True)], [
                 obj("Text", [rt(stretch=True), text("Offline", 34, "#ffffff", outline=2)])],
                 active=False),
-            # The player's racer in the selected skin, waiting beside the button.
-            obj("Character", [rt((0, 0), (26, 14), (96, 132), pivot=(0, 0)),
-                              image("character10/idle/animation1", preserve_aspect=True)]),
-            button("Play", "PLAY", (0, 72), (360, 104),
+            # The player's racer in world space, swinging beside the button on the selected
+            # rope, which hangs from the picture's foot, and reaching for the finger: a camera's
+            # picture of its own small stage. Before the button, so the button stays in front
+            # of a reaching arm.
+            obj("Racer", [rt((0, 0), (4, 8), (160, 180), pivot=(0, 0)),
+                          image(color="#ffffff00"),
+                          {"type": "MenuStageScript", "_view_height": 2.6,
+                           "_stage_position": [1000, 0], "_world_name": "PlayWorld"}]),
+            button("Play", "PLAY", (40, 72), (360, 104),
                    [call("PlayOnlineButtonClicked", PLAY, "PlayMenuScript")],
                    anchor=(0.5, 0), word_size=52),
-            obj("HandClick", [rt((0.5, 0), (150, 20), (120, 120)), image("Race/hint_hand"),
+            obj("HandClick", [rt((0.5, 0), (190, 20), (120, 120)), image("Race/hint_hand"),
                               {"type": "Animator", "controller": "HintHand"}], active=False),
         ]),
         obj("Shine", [rt((0.5, 0.5), (0, 60), (640, 640)), image("Effects/ring",

@@ -193,19 +193,6 @@ def upgrade_rope_panel():
 
 # Skins.
 
-def character(name, y, active=True):
-    arm = (234 * 0.55, 108 * 0.55)
-    return obj(name, [rt((0.5, 0.5), (0, y), (230, 300))], [
-        # The arms reach up and out as on the rope, behind the body.
-        obj("Hand1", [rt((0.5, 0.5), (34, 30), arm, pivot=(0, 0.5)), image("Hands/hands4"),
-                      ], active=active) | {"rotation": 58},
-        obj("Hand2", [rt((0.5, 0.5), (-34, 30), arm, pivot=(0, 0.5)), image("Hands/hands4"),
-                      ], active=active) | {"rotation": 122, "scale": [1, -1]},
-        obj("character_animation", [rt(stretch=True), image("character10/idle/animation1",
-                                                            preserve_aspect=True)]),
-    ])
-
-
 def skin_entry(kind, n, x, y):
     is_skin = kind == "Skin"
     pictures = [obj("skin", [rt((0.5, 0.5), (0, 16), (110, 140)),
@@ -248,8 +235,10 @@ def skins_panel():
                               active=selected)])
     stage = board("Stage", (-590, 25), (420, 600), [
         obj("Background", [rt((0.5, 0.5), (0, 0), (400, 580)), image("UI/Menu/backdrop")]),
-        character("character_sprite_old", -330),
-        character("character_sprite", -40),
+        # The racers stand in world space; a camera draws their stage into this picture.
+        obj("View", [rt((0.5, 0.5), (0, 0), (400, 580)), image(color="#ffffff00"),
+                     {"type": "MenuStageScript", "_view_height": 3.9,
+                      "_stage_position": [2000, 0], "_world_name": "SkinsWorld"}]),
         label("Caption", "Your racer", 34, (0.5, 1), (0, -40), (380, 50), GOLD, outline=3),
     ], extra=[{"type": "Mask", "show_mask_graphic": True}])
     tabs = [kind_tab("SkinsTab", "Skins", -170, 0, True), kind_tab("HandsTab", "Hands", 170, 1,

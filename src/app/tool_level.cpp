@@ -127,8 +127,14 @@ int LevelCheck(const CheckOptions& o) {
                               input.extension().string());
       }
       std::string error;
+      // The player's preferences go in the first line too: a run with an upgraded rope repeats
+      // only with that rope (the ghosts' recording reads them back).
+      std::string with;
+      for (const std::string& pref : o.prefs)
+        with += (with.empty() ? " with " : " ") + pref;
       std::string text = "# " + stem + " finished in " + std::to_string(r.runs[i].race_time) +
-                         " s; found by vantrel-tool level check\n" + r.runs[i].input.Text();
+                         " s; found by vantrel-tool level check" + with + "\n" +
+                         r.runs[i].input.Text();
       if (!Files::WriteAllBytes(file, text, &error)) {
         out["finishable"] = false;
         out["reason"] = "cannot write the input file: " + error;

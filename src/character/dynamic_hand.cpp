@@ -1,5 +1,6 @@
 #include "character/dynamic_hand.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "character/manual_alpha_shader_script.h"
@@ -139,6 +140,34 @@ void DynamicHand::HandPhysicsUpdate(float delta_time) {
   }
   _last_rotation = a;
   _last_point0 = base;
+  if (_reaching) {
+    // Every point is drawn to the target, the tip most, the elbow less: the arm straightens
+    // toward it rather than folding.
+    Vec2 arm = (_rope_points.back()._position - shoulder).Normalized();
+    const std::size_t n = _rope_points.size();
+    for (std::size_t i = 1; i < n; ++i) {
+      RopePointInfo& p = _rope_points[i];
+      Vec2 to = _reach_target - p._position;
+      float d = to.Length();
+      if (d <= 1e-5f) continue;
+      Vec2 pull = to / d;
+      // A straight arm pulled back along itself only squeezes: the pull turns to the body's
+      // outside, so the arm swings round to the point.
+      if (arm.x * pull.x + arm.y * pull.y < -0.9f) {
+        float outside = _object_offset.x >= 0.0f ? 1.0f : -1.0f;
+        pull = (pull + Vec2{-arm.y, arm.x} * (0.5f * outside)).Normalized();
+      }
+      float weight = static_cast<float>(i) / static_cast<float>(n - 1);
+      p._velocity += pull * (weight * std::min(d * _reach_pull, _reach_max_pull) * delta_time);
+    }
+  }
+}
+
+void DynamicHand::ReachToward(Vec2 target, float pull, float max_pull) {
+  _reaching = true;
+  _reach_target = target;
+  _reach_pull = pull;
+  _reach_max_pull = max_pull;
 }
 
 VANTREL_REGISTER_COMPONENT(DynamicHand,

@@ -35,6 +35,12 @@ class DynamicHand : public DynamicRope {
   void SetHand(int hand_index, HandMaterialType material_type);
   void UpdateSorting(int sorting_order1, int sorting_order2);
   void HandPhysicsUpdate(float delta_time) override;
+  // From the next update on, the arm's tip is pulled toward `target` (world) with an
+  // acceleration of `pull` per unit away, at most `max_pull`, so the arm swings there under its
+  // own constraints and against gravity; until StopReaching.
+  void ReachToward(Vec2 target, float pull, float max_pull);
+  void StopReaching() { _reaching = false; }
+  bool reaching() const { return _reaching; }
 
   // The width an arm of this hand is drawn with.
   static float HandWidth(int hand_index);
@@ -48,6 +54,10 @@ class DynamicHand : public DynamicRope {
   // The body's place (bobbing with its animation) and its turn, in radians.
   Vec2 Base(float* angle) const;
   int CurrentSortingOrder() const;
+  bool _reaching = false;
+  Vec2 _reach_target;
+  float _reach_pull = 0.0f;
+  float _reach_max_pull = 0.0f;
 };
 
 }  // namespace vantrel

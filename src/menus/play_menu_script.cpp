@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "character/dynamic_hand.h"
 #include "economy/gameplay_data.h"
 #include "economy/loot_box_data.h"
 #include "economy/ropes_data.h"
@@ -10,6 +11,7 @@
 #include "maps/level_map.h"
 #include "menus/endless_script.h"
 #include "menus/main_menu_script.h"
+#include "menus/menu_stage_script.h"
 #include "menus/token_bar_script.h"
 #include "menus/unlock_chest_sub_menu_script.h"
 #include "online/get_replays.h"
@@ -106,9 +108,7 @@ void PlayMenuScript::Run() {
   SetLabel(game_object().Find("NextLevel/PlayLevel/LevelName"),
            LevelCardName(g->_level, g->_boss_level));
   // The player's look and rope.
-  SkinData skin = SkinData::GetSkinData(prefs);
-  SetSprite(game_object().Find("NextLevel/PlayLevel/Character"),
-            "character" + std::to_string(skin.skin) + "/idle/animation1");
+  UpdateRacer();
   int rope = prefs.GetInt(PrefKeys::CURRENT_ROPE, 0);
   // The rope's card picture; the rope's own texture is a thin strip made for tiling.
   std::string n = std::to_string(rope);
@@ -256,8 +256,43 @@ void PlayMenuScript::ChestSlotsFullClose() {
   if (MainMenuScript::_main_menu) MainMenuScript::_main_menu->ClosePopup("ChestSlotsFull", true);
 }
 
+void PlayMenuScript::UpdateRacer() {
+  if (!_stage) {
+    GameObject* view = game_object().Find("NextLevel/PlayLevel/Racer");
+    _stage = view ? view->GetComponent<MenuStageScript>() : nullptr;
+    if (!_stage) return;
+    // Standing a little below the view's middle, so the arms have room to reach up.
+    MenuStageScript::Racer& racer = _stage->AddRacer("character_sprite", {0.0f, -0.4f});
+    _world_panel = _stage->world();
+    _character_sprite = racer.sprite;
+    _character_animation = racer.animation;
+    _hand1 = racer.hands[0];
+    _hand2 = racer.hands[1];
+  }
+  if (_stage->racer_count() == 0) return;
+  PreferenceStore& prefs = app().prefs();
+  SkinData look = SkinData::GetSkinData(prefs);
+  int rope = prefs.GetInt(PrefKeys::CURRENT_ROPE, 0);
+  MenuStageScript::Racer& racer = _stage->racer(0);
+  if (look.skin != _shown_skin || look.hand != _shown_hand) {
+    _stage->Dress(racer, look.skin, look.hand);
+    _shown_skin = look.skin;
+    _shown_hand = look.hand;
+  }
+  if (rope != _shown_rope) {
+    _stage->HangOnRope(racer, rope, RACER_ROPE_LENGTH);
+    _shown_rope = rope;
+  }
+}
+
 void PlayMenuScript::Update() {
   HandleMenuTutorial();
+  UpdateRacer();
+  if (_stage) {
+    MainMenuScript* menu = MainMenuScript::_main_menu;
+    _stage->_follow_pointer =
+        menu && menu->_current_panel == &game_object() && !menu->AnyPopupOpen();
+  }
   UpdateUnlockingSlots();
   // The backend's start may end at any moment after the menu opened.
   GameData* g = GameData::game_data;

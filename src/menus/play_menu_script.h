@@ -9,13 +9,16 @@
 
 namespace vantrel {
 
+class DynamicHand;
 class GameObject;
+class MenuStageScript;
 
 // The Arena tab ("PlayPanel"): the next level's card with its play button, the league badge,
-// name and rating, the four chest slots, the selected rope and character, and the time-trial
-// and bonus entries. Each time the tab opens it chooses the next level; the first time after
-// the scene loads it also starts the league animation and the opponent search, so the race's
-// wait for its field is short.
+// name and rating, the four chest slots, the selected rope, the player's racer in world space on
+// that rope (its skin and hands, the arms reaching for the finger while this tab is shown and no
+// popup is open), and the time-trial and bonus entries. Each time the tab opens it chooses the next
+// level; the first time after the scene loads it also starts the league animation and the opponent
+// search, so the race's wait for its field is short.
 class PlayMenuScript : public Component {
  public:
   static PlayMenuScript* _play_panel;
@@ -23,6 +26,15 @@ class PlayMenuScript : public Component {
   static constexpr int FIRST_SHIPPED_LEVEL = 2;
 
   bool _first_run = true;
+  // The racer's stage ("NextLevel/PlayLevel/Racer", a MenuStageScript) and what stands on it.
+  MenuStageScript* _stage = nullptr;
+  GameObject* _world_panel = nullptr;
+  GameObject* _character_sprite = nullptr;
+  GameObject* _character_animation = nullptr;
+  DynamicHand* _hand1 = nullptr;
+  DynamicHand* _hand2 = nullptr;
+  // How far above the racer its rope is tied.
+  static constexpr float RACER_ROPE_LENGTH = 3.0f;
 
   void Run();
   // Each slot view takes its stored state; the slot `except` shows Empty (a chest on its way).
@@ -52,6 +64,12 @@ class PlayMenuScript : public Component {
   // Each frame: a timer that ran out on the server's clock readies its chest.
   void UpdateUnlockingSlots();
   void ShowHand(const char* path, bool show);
+  // The racer, made on first use, and dressed again whenever the player's look or rope changed
+  // (in the skins or the ropes tab, or by a purchase).
+  void UpdateRacer();
+  int _shown_skin = -1;
+  int _shown_hand = -1;
+  int _shown_rope = -1;
 };
 
 // A level button on a level list (time trials, endless maps): a tap checks the league (or the

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "character/dynamic_hand.h"
 #include "menus/confirm_buy_script.h"
+#include "menus/main_menu_script.h"
+#include "menus/menu_stage_script.h"
 #include "menus/ui_helpers.h"
 #include "online/server_data.h"
 #include "platform/animation/animator.h"
@@ -37,25 +40,14 @@ GameAudioScript* Sounds() {
   return g ? g->_audio_script : nullptr;
 }
 
-// The character and its hands take one opacity.
-void SetAlpha(GameObject* character, float alpha) {
-  if (!character) return;
-  alpha = std::clamp(alpha, 0.0f, 1.0f);
-  for (const char* part : {"character_animation", "Hand1", "Hand2"}) {
-    if (auto* g =
-            character->Find(part) ? character->Find(part)->GetComponent<Graphic>() : nullptr) {
-      g->alpha = alpha;
-    }
-  }
-}
-
 float Y(GameObject* o) {
-  auto* r = o ? o->GetComponent<RectTransform>() : nullptr;
-  return r ? r->anchored_position.y : 0.0f;
+  return o ? o->transform().position().y : 0.0f;
 }
 
 void SetY(GameObject* o, float y) {
-  if (auto* r = o ? o->GetComponent<RectTransform>() : nullptr) r->anchored_position.y = y;
+  if (!o) return;
+  Vec3 p = o->transform().position();
+  o->transform().set_position(Vec3(p.x, y, p.z));
 }
 
 // The cubic with zero speed at both ends.
@@ -68,9 +60,6 @@ float Ease(float from, float to, float u) {
 
 void SkinsMenuScript::Awake() {
   _skins_panel = this;
-  _world_panel = game_object().FindChild("Stage");
-  _new_skin_transform = _world_panel ? _world_panel->FindChild("character_sprite") : nullptr;
-  _old_skin_transform = _world_panel ? _world_panel->FindChild("character_sprite_old") : nullptr;
   if (!_content) _content = game_object().Find("Board/Content");
   _old_skin_alpha = 0.0f;
   _new_skin_alpha = 1.0f;
@@ -80,10 +69,30 @@ void SkinsMenuScript::OnDestroy() {
   if (_skins_panel == this) _skins_panel = nullptr;
 }
 
-void SkinsMenuScript::Start() {
+bool SkinsMenuScript::EnsureStage() {
+  if (_stage) return _stage->racer_count() == 2;
+  GameObject* view = game_object().Find("Stage/View");
+  _stage = view ? view->GetComponent<MenuStageScript>() : nullptr;
+  if (!_stage) return false;
+  MenuStageScript::Racer& shown = _stage->AddRacer("character_sprite", {0.0f, SKIN_BASE_Y});
+  MenuStageScript::Racer& hidden = _stage->AddRacer("character_sprite_old", {0.0f, SKIN_END_Y});
+  _world_panel = _stage->world();
+  _new_skin_transform = shown.sprite;
+  _old_skin_transform = hidden.sprite;
+  _character_animation = shown.animation;
+  _hand1 = shown.hands[0];
+  _hand2 = shown.hands[1];
+  _hand3 = hidden.hands[0];
+  _hand4 = hidden.hands[1];
   _skin_base_y = Y(_new_skin_transform);
   _skin_end_y = Y(_old_skin_transform);
-  SetAlpha(_old_skin_transform, 0.0f);
+  _stage->SetAlpha(hidden, 0.0f);
+  hidden.follow = false;
+  return _stage->racer_count() == 2;
+}
+
+void SkinsMenuScript::Start() {
+  EnsureStage();
   UpdateSkins();
 }
 
@@ -216,11 +225,29 @@ void SkinsMenuScript::Bought() {
   }
 }
 
-void SkinsMenuScript::DressCharacter(GameObject* character, const SkinData& look) {
-  if (!character) return;
-  SetSprite(character->FindChild("character_animation"), SkinData::CharacterPicture(look.skin));
-  SetSprite(character->FindChild("Hand1"), SkinData::HandPicture(look.hand));
-  SetSprite(character->FindChild("Hand2"), SkinData::HandPicture(look.hand));
+void SkinsMenuScript::DressCharacter(int racer, const SkinData& look) {
+  if (!EnsureStage()) return;
+  _stage->Dress(_stage->racer(racer), look.skin, look.hand);
+}
+
+void SkinsMenuScript::FlingArms() {
+  if (!EnsureStage()) return;
+  MenuStageScript::Racer& racer = _stage->racer(0);
+  _stage->HangArms(racer);
+  std::uniform_real_distribution<float> spread(0.3f, 0.7f);
+  for (std::size_t k = 0; k < racer.hands.size(); ++k) {
+    DynamicHand* arm = racer.hands[k];
+    if (!arm || !arm->HasPoints()) continue;
+    float side = MenuStageScript::SHOULDERS[k].x > 0.0f ? 1.0f : -1.0f;
+    Vec2 direction = Vec2{side * spread(_random), 1.0f}.Normalized();
+    Vec2 start = arm->point(0);
+    for (int i = 0; i < arm->point_count(); ++i) {
+      RopePointInfo& p = arm->_rope_points[static_cast<std::size_t>(i)];
+      p._position = p._previous_position =
+          start + direction * (arm->POINTS_DISTANCE * static_cast<float>(i));
+      p._velocity = {};
+    }
+  }
 }
 
 void SkinsMenuScript::UpdateCurrentSkin(const SkinData& skin_data, bool first_update) {
@@ -237,7 +264,7 @@ void SkinsMenuScript::UpdateCurrentSkin(const SkinData& skin_data, bool first_up
   SkinData previous = _shown;
   _shown = skin_data;
   if (first_update) {
-    DressCharacter(_new_skin_transform, skin_data);
+    DressCharacter(0, skin_data);
     _fading = false;
     _new_skin_alpha = 1.0f;
     _old_skin_alpha = 0.0f;
@@ -247,11 +274,14 @@ void SkinsMenuScript::UpdateCurrentSkin(const SkinData& skin_data, bool first_up
     return;
   }
   // The old look goes out on the second character while the new one comes in.
-  DressCharacter(_old_skin_transform, previous);
-  DressCharacter(_new_skin_transform, skin_data);
+  DressCharacter(1, previous);
+  DressCharacter(0, skin_data);
   _fading = true;
   _fade_elapsed = 0.0f;
   DrawStage();
+  // The old racer takes the old look where the new one stood; its arms hang again there.
+  if (EnsureStage()) _stage->HangArms(_stage->racer(1));
+  FlingArms();
 }
 
 void SkinsMenuScript::DrawStage() {
@@ -260,11 +290,19 @@ void SkinsMenuScript::DrawStage() {
   SetY(_old_skin_transform, Ease(_skin_base_y, _skin_end_y, u));
   _new_skin_alpha = Ease(0.0f, 1.0f, u);
   _old_skin_alpha = _fading ? Ease(1.0f, -1.0f, u) : 0.0f;
-  SetAlpha(_new_skin_transform, _new_skin_alpha);
-  SetAlpha(_old_skin_transform, _old_skin_alpha);
+  if (!EnsureStage()) return;
+  _stage->SetAlpha(_stage->racer(0), _new_skin_alpha);
+  _stage->SetAlpha(_stage->racer(1), _old_skin_alpha);
+  // Only a fully shown racer reaches for the finger.
+  _stage->racer(0).follow = _new_skin_alpha == 1.0f;
 }
 
 void SkinsMenuScript::Update() {
+  if (_stage) {
+    MainMenuScript* menu = MainMenuScript::_main_menu;
+    _stage->_follow_pointer =
+        menu && menu->_current_panel == &game_object() && !menu->AnyPopupOpen();
+  }
   if (!_fading) return;
   _fade_elapsed += static_cast<float>(app().time().unscaled_delta_time);
   if (_fade_elapsed >= CROSS_FADE_SECONDS) {

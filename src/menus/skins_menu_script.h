@@ -1,5 +1,7 @@
 #pragma once
 
+#include <random>
+
 #include "economy/skin_data.h"
 #include "menus/tab_panel.h"
 #include "platform/component.h"
@@ -7,21 +9,33 @@
 
 namespace vantrel {
 
+class DynamicHand;
 class GameObject;
+class MenuStageScript;
 
 // The skins tab ("SkinsPanel"): the list of character skins and of hands with their gem prices
-// and league locks, and the stage where the player's character stands in the chosen skin with
-// the chosen hands raised as on a rope. A new choice slides the new character in while the old
-// one slides out and fades (0.5 s). Entries are "Content/Skins/Skin<n>" and
-// "Content/Hands/Hand<n>"; the stage is "Stage" with "character_sprite" and
-// "character_sprite_old", each holding its two hands.
+// and league locks, and the stage where the player's racer stands in world space in the chosen
+// skin, its two arms (rope physics) in the chosen hands reaching for the finger. A new choice
+// slides the new racer in, its arms flung up and out, while the old one slides out and fades
+// (0.5 s). Entries are "Content/Skins/Skin<n>" and "Content/Hands/Hand<n>"; the stage's view is
+// "Stage/View" (a MenuStageScript), its world "SkinsWorld" with "character_sprite" (arms
+// "DynamicHand1" and 2) and "character_sprite_old" (3 and 4).
 class SkinsMenuScript : public Component, public ITabPanel {
  public:
   static SkinsMenuScript* _skins_panel;
   static constexpr float CROSS_FADE_SECONDS = 0.5f;
 
-  GameObject* _world_panel = nullptr;  // "Stage"
-  GameObject* _content = nullptr;      // parent of the list's entries
+  GameObject* _world_panel = nullptr;  // the stage's world
+  MenuStageScript* _stage = nullptr;
+  GameObject* _character_animation = nullptr;
+  DynamicHand* _hand1 = nullptr;
+  DynamicHand* _hand2 = nullptr;
+  DynamicHand* _hand3 = nullptr;
+  DynamicHand* _hand4 = nullptr;
+  // Where a shown racer stands and where the hidden one waits, in the stage's units.
+  static constexpr float SKIN_BASE_Y = -0.45f;
+  static constexpr float SKIN_END_Y = -3.2f;
+  GameObject* _content = nullptr;  // parent of the list's entries
   GameObject* _new_skin_transform = nullptr;
   GameObject* _old_skin_transform = nullptr;
   float _skin_base_y = 0.0f;
@@ -48,8 +62,13 @@ class SkinsMenuScript : public Component, public ITabPanel {
  private:
   void ConfirmBuy(SkinData::SkinType skin_type, int skin_number);
   void Bought();
-  void DressCharacter(GameObject* character, const SkinData& look);
+  // The stage's two racers, made on first use.
+  bool EnsureStage();
+  void DressCharacter(int racer, const SkinData& look);
+  // The incoming racer's arms flung up and outward, each a little differently.
+  void FlingArms();
   void DrawStage();
+  std::minstd_rand _random{0x5c1au};
   SkinData _shown;
   bool _fading = false;
   float _fade_elapsed = 0.0f;

@@ -15,7 +15,9 @@ ServerTimeEstimate EstimateServerTime(std::int32_t server_timestamp, float updat
   if (update_time == 0.0f) return {0, true};
   // A device clock set back: the last answer stands, and the server is asked again, or every
   // timer would stand still until the clock caught up.
-  if (now < static_cast<double>(update_time)) return {server_timestamp, true};
+  // Compared as the float the fetch time is stored in, so the very instant of a fetch, rounded
+  // up on storing, is not taken for a clock set back.
+  if (static_cast<float>(now) < update_time) return {server_timestamp, true};
   double d = std::trunc(now - static_cast<double>(update_time));
   bool fetch = d > ServerData::SERVER_TIME_REFETCH_SECONDS;
   if (d > ServerData::SERVER_TIME_FORGET_SECONDS) return {0, true};
@@ -104,6 +106,21 @@ void ServerData::GetServerData() {
   Start(GetServerDataFromServer(), "GetServerDataFromServer");
 }
 
+bool ServerData::TakeServerData(const DataSnapshot& snapshot) {
+  if (!snapshot.Exists()) {
+    Log::Line("Null snapshot");
+    Log::Line("DB Error parsing ");
+    return false;
+  }
+  auto record = RecordFromJson<ServerDataDB>(snapshot.Value());
+  if (!record) {
+    Log::Line("DB Error parsing " + snapshot.GetRawJsonValue());
+    return false;
+  }
+  _server_data_db = std::move(*record);
+  return true;
+}
+
 Routine ServerData::GetServerDataFromServer() {
   _getting_server_data = true;
   // Asked before the backend is reached (the menu asks at once), the read waits for it rather
@@ -114,25 +131,11 @@ Routine ServerData::GetServerDataFromServer() {
          GameTime() - _last_get_server_data_time < SERVER_DATA_RETRY_SECONDS)
     co_await NextFrame();
   _last_get_server_data_time = static_cast<float>(std::max(GameTime(), 1e-3));
-  bool success = false;
-  // Named, as routine.h asks of lambdas handed to an awaited routine.
-  SnapshotTaker take = [this](const DataSnapshot& snapshot) {
-    if (!snapshot.Exists()) {
-      Log::Line("Null snapshot");
-      Log::Line("DB Error parsing ");
-      return false;
-    }
-    auto record = RecordFromJson<ServerDataDB>(snapshot.Value());
-    if (!record) {
-      Log::Line("DB Error parsing " + snapshot.GetRawJsonValue());
-      return false;
-    }
-    _server_data_db = std::move(*record);
-    return true;
-  };
-  co_await ReadBehindGate(_database_reference.Child("server_data"), READER_SERVER_DATA,
-                          std::move(take), &success);
-  if (success) _last_received_server_data = static_cast<float>(std::max(GameTime(), 1e-3));
+  auto answer = std::make_shared<std::optional<DataSnapshot>>();
+  co_await ReadBehindGate(_database_reference.Child("server_data"), READER_SERVER_DATA, answer);
+  if (*answer && TakeServerData(**answer)) {
+    _last_received_server_data = static_cast<float>(std::max(GameTime(), 1e-3));
+  }
   _getting_server_data = false;
 }
 

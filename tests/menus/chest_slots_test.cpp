@@ -144,7 +144,9 @@ TEST(ChestSlots, AWonChestUnlocksOnTheServerClockAndOpensIntoTheWallet) {
   EXPECT_LE(std::abs(started - g.ServerTime()), 2) << "the timer starts on the server's clock";
   EXPECT_FALSE(Shown(game, "SubMenus/UnlockChest"));
 
-  // While it runs the dialog shows the time left instead of the start button.
+  // While it runs the dialog shows the time left instead of the start button. (A wooden chest
+  // takes seconds: on a loaded machine they may have passed already, so its timer starts anew.)
+  LootBoxData::SetLootUnlockStartTime(prefs, 0, g.ServerTime());
   Tap(game, "MenuLootBox0");
   EXPECT_TRUE(Shown(game, DIALOG + "ActionButtons/UnlockTime"));
   EXPECT_FALSE(Shown(game, DIALOG + "ActionButtons/StartUnlockButton"));

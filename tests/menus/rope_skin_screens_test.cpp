@@ -2,11 +2,16 @@
 
 #include <string>
 
+#include "character/dynamic_hand.h"
 #include "economy/ropes_data.h"
 #include "menus/button_script.h"
 #include "menus/menu_driver.h"
+#include "menus/menu_stage_script.h"
 #include "platform/input/input.h"
 #include "platform/preference_store.h"
+#include "platform/render/sprite.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/texture.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "race/game_script.h"
@@ -213,11 +218,11 @@ TEST(RopeScreens, TheChosenRopeAndSkinRaceWithTheirOwnStats) {
   ASSERT_TRUE(game.FramesUntil([&] { return GameScript::_game_script != nullptr; }, 20.0));
   game.Frames(5);
   GameScript& race = *GameScript::_game_script;
-  EXPECT_EQ(race._rope_left_right_speed, RopesData::SwingValue(6, 7));
-  EXPECT_EQ(race._rope_up_down_speed, RopesData::PushPullValue(6, 7));
-  EXPECT_EQ(race.MAX_ROPE_DISTANCE, RopesData::LengthValue(6, 7));
-  EXPECT_EQ(race._rope_wall_kick, RopesData::WallKickValue(6, 7));
-  EXPECT_EQ(race._rope_throw_speed, RopesData::ThrowSpeedValue(6, 7));
+  EXPECT_EQ(race.core()._rope_stats._rope_left_right_speed, RopesData::SwingValue(6, 7));
+  EXPECT_EQ(race.core()._rope_stats._rope_up_down_speed, RopesData::PushPullValue(6, 7));
+  EXPECT_EQ(race.core()._rope_stats.MAX_ROPE_DISTANCE, RopesData::LengthValue(6, 7));
+  EXPECT_EQ(race.core()._rope_stats._rope_wall_kick, RopesData::WallKickValue(6, 7));
+  EXPECT_EQ(race.core()._rope_stats._rope_throw_speed, RopesData::ThrowSpeedValue(6, 7));
   ASSERT_NE(game.game_data()._replay_recorder, nullptr);
   EXPECT_EQ(game.game_data()._replay_recorder->_replay_data._skin_number, 3);
   EXPECT_EQ(game.game_data()._replay_recorder->_replay_data._rope_number, 6);
@@ -298,17 +303,24 @@ TEST(SkinScreens, ALookIsBoughtWithGemsOnceItsLeagueIsReached) {
   EXPECT_EQ(menu.OnDisk(PrefKeys::Skin(7)), 1) << "the look and its gems saved together";
   EXPECT_EQ(menu.OnDisk(PrefKeys::GEMS), 300);
   // The new racer slides in as the old one fades: gone after a quarter of a second.
-  auto* incoming =
-      menu.Object(SKINS + "Stage/character_sprite/character_animation").GetComponent<UIImage>();
-  auto* outgoing =
-      menu.Object(SKINS + "Stage/character_sprite_old/character_animation").GetComponent<UIImage>();
-  EXPECT_EQ(incoming->sprite, "character7/idle/animation1");
-  EXPECT_EQ(outgoing->sprite, "character10/idle/animation1");
+  auto& stage = *menu.Object(SKINS + "Stage/View").GetComponent<MenuStageScript>();
+  MenuStageScript::Racer& incoming = stage.racer(0);
+  MenuStageScript::Racer& outgoing = stage.racer(1);
+  auto picture = [](MenuStageScript::Racer& r) {
+    return r.animation->GetComponent<SpriteRenderer>()->sprite->texture->name;
+  };
+  EXPECT_EQ(picture(incoming).rfind("character7/", 0), 0u) << picture(incoming);
+  EXPECT_EQ(picture(outgoing).rfind("character10/", 0), 0u) << picture(outgoing);
+  auto height = [](MenuStageScript::Racer& r) { return r.sprite->transform().position().y; };
+  float start = height(incoming);
   game.Frames(14);
-  EXPECT_EQ(outgoing->alpha, 0.0f);
-  EXPECT_GT(incoming->alpha, 0.5f);
+  EXPECT_LE(outgoing.alpha, 0.0f);
+  EXPECT_GT(incoming.alpha, 0.5f);
+  float halfway = height(incoming);
+  EXPECT_GT(halfway, start) << "rising from below";
   game.Frames(30);
-  EXPECT_EQ(incoming->alpha, 1.0f);
+  EXPECT_EQ(incoming.alpha, 1.0f);
+  EXPECT_GT(height(incoming), halfway);
   EXPECT_TRUE(menu.Shown(entry + "Selected"));
 
   // Owned now: a tap wears it again without paying; the selected one changes nothing.
@@ -323,8 +335,8 @@ TEST(SkinScreens, ALookIsBoughtWithGemsOnceItsLeagueIsReached) {
   ASSERT_TRUE(menu.Tap("BuyButton"));
   EXPECT_EQ(prefs.GetInt(PrefKeys::CURRENT_HAND, 0), 3);
   EXPECT_EQ(prefs.GetInt(PrefKeys::GEMS, 0), 100);
-  EXPECT_EQ(menu.Object(SKINS + "Stage/character_sprite/Hand1").GetComponent<UIImage>()->sprite,
-            "Hands/hands3");
+  for (DynamicHand* arm : stage.racer(0).hands)
+    EXPECT_EQ(arm->_hand_index, 3);
   // Too few gems for the next: the dialog stays and the shop is offered.
   before = prefs.ToJson();
   ASSERT_TRUE(menu.Tap("Hand5"));

@@ -33,6 +33,9 @@ TEST(ServerClock, TheLastAnswerIsCarriedForwardByWholeSecondsUntilItIsTooOld) {
       {"past an hour is unknown", at, at + 3601.0, 0, true},
       {"long past is unknown", at, at + 86400.0 * 30, 0, true},
       {"a clock set back keeps the answer and asks again", at, at - 7200.0, fetched, true},
+      // The fetch time is kept as a float: read back at once, it may round above the clock.
+      {"the same instant, stored rounded up", static_cast<float>(at + 0.3), at + 0.3, fetched,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

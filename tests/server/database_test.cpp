@@ -283,8 +283,8 @@ TEST(DatabaseTest, IndexedOrderingsAnswerAsTheChildrenThroughEveryKindOfWrite) {
     return true;
   });
   // Leaves, objects, replaced values, leaves turned objects, deletes that empty their parents,
-  // keys that read as integers, several writes in one transaction and the whole tree replaced,
-  // over a few keys so that paths meet often.
+  // keys that read as integers, leaves long enough to be kept apart, several writes in one
+  // transaction and the whole tree replaced, over a few keys so that paths meet often.
   std::mt19937 rng(11);
   const std::vector<std::string> keys = {"a", "b", "c", "1", "10", "-2"};
   const std::vector<nlohmann::json> values = {
@@ -300,7 +300,10 @@ TEST(DatabaseTest, IndexedOrderingsAnswerAsTheChildrenThroughEveryKindOfWrite) {
       nlohmann::json::parse(R"({"a": 1, "b": {"c": "x"}})"),
       nlohmann::json::parse(R"({"c": {"a": 2, "b": false}})"),
       nlohmann::json::parse(R"({"1": {"b": 3}, "10": "z", "-2": {"b": {"c": 1}}, "b": "s"})"),
-      nlohmann::json::parse(R"({"b": {"c": "z"}, "a": {"b": true}})")};
+      nlohmann::json::parse(R"({"b": {"c": "z"}, "a": {"b": true}})"),
+      // Leaves too long to sit in their object's row, alone and beside others.
+      std::string(700, 'L'),
+      {{"b", std::string(600, 'M')}, {"c", {{"b", std::string(900, 'N')}}}}};
   nlohmann::json model = nlohmann::json::object();
   for (int step = 0; step < 240; ++step) {
     int writes = step % 7 == 3 ? 3 : 1;
@@ -323,6 +326,13 @@ TEST(DatabaseTest, IndexedOrderingsAnswerAsTheChildrenThroughEveryKindOfWrite) {
     });
     auto stored = db.Read([&](SqlConnection& c) { return TreeTable(c, indexes).Get({}); });
     ASSERT_EQ(stored, model.empty() ? nlohmann::json() : model) << where;
+    // Long leaves kept apart go with their objects.
+    auto orphans = db.Read([&](SqlConnection& c) {
+      server::StatementUse st(
+          c, "SELECT count(*) FROM tree_leaves WHERE id NOT IN (SELECT id FROM tree)");
+      return st->Step() ? st->Int(0) : -1;
+    });
+    ASSERT_EQ(orphans, 0) << where;
     CheckQueries(db, indexes, model, where);
     if (::testing::Test::HasFailure()) return;
   }

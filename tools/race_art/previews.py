@@ -41,14 +41,22 @@ PREVIEWS = {
     "level17preview": (17, "endlesssky", "islands"),
 }
 
+# Cards whose level shows itself far from its start: the stretch to frame instead of the
+# automatic choice, as the left edge, the bottom and the width in world units (y up from the
+# map's bottom). Immortal Snail's corridor runs flat for a hundred units before its snail.
+FRAMES = {
+    "level16preview": (84.0, 6.0, 40.0),
+}
+
 
 class Level:
     """What a preview needs of a Tiled level, in map pixels (y down)."""
 
-    def __init__(self, walls, start, coins, background, ppu, bounds=None, depth=0.0):
+    def __init__(self, walls, start, coins, background, ppu, bounds=None, depth=0.0, height=0.0):
         self.walls, self.start, self.coins = walls, start, coins
         self.background, self.ppu = background, ppu
         self.bounds, self.depth = bounds, depth
+        self.height = height  # the map's height in map pixels
 
     @staticmethod
     def load(file):
@@ -82,7 +90,8 @@ class Level:
         if start is None or not walls:
             raise SystemExit(f"{file}: no start or no walls")
         return Level(walls, start, coins, background, ppu,
-                     tuple(bounds.values()) if len(bounds) == 2 else None, depth)
+                     tuple(bounds.values()) if len(bounds) == 2 else None, depth,
+                     float(m.get("height", 0)) * float(m.get("tileheight", 32)))
 
     @staticmethod
     def theme_only():
@@ -126,6 +135,14 @@ def view_of(level):
             if best is None or score > best[0]:
                 best = (score, x0, y0)
     return best[1], best[2], scale
+
+
+def framed_view(level, frame):
+    """The view of a FRAMES entry: its corner in map pixels and its scale."""
+    left, bottom, width = frame
+    scale = WIDTH / (width * level.ppu)
+    top = level.height - bottom * level.ppu - HEIGHT / scale
+    return left * level.ppu, top, scale
 
 
 def sample(level, x0, y0, scale, columns=48, rows=27):
@@ -295,7 +312,8 @@ def make(name):
     number, background, theme = PREVIEWS[name]
     file = os.path.join(ROOT, "levels", f"level{number}.tmj")
     level = Level.load(file) if os.path.exists(file) else Level.theme_only()
-    view = view_of(level)
+    view = framed_view(level, FRAMES[name]) if name in FRAMES and os.path.exists(file) else \
+        view_of(level)
     unit = level.ppu * view[2]  # picture pixels per world unit
     out = raster.blank(WIDTH, HEIGHT)
     put_background(out, level, background, view)
