@@ -532,11 +532,28 @@ def write_room(path, name, rows, side1, side2, entrance, exit_, start=None):
         else:
             lv.rect("Markers", name, x - half, y, x + half, y + inward[1] * deep)
 
+    # Coming up through a floor's door the player hangs from the room above it: raced alone, the
+    # start there hangs on a rope from the first rock straight above the door ("RopeStart",
+    # "RopeStartBack").
+    def rope_above(door, side, name):
+        if side != BOTTOM:
+            return
+        x = door[0] * 4
+        for column in (x - 1, x, x - 2, x + 1):
+            for row in range(len(rows) - 2, -1, -1):
+                if rows[row][column] == "#":
+                    lv.point("Markers", name, round((column + 0.5) * CELL + shift_x, 3),
+                             round((len(rows) - 1 - row) * CELL + shift_y, 3))
+                    return
+        sys.exit("%s: no rock above the door on side %d to hang from" % (name, side))
+
     start_at("Start", start if start is not None else inside(entrance, side1, 1))
     finish_at("EndLevel", exit_, side2)
     if exit_ != entrance:
+        rope_above(entrance, side1, "RopeStart")
         start_at("StartBack", inside(exit_, side2, 1))
         finish_at("EndLevelBack", entrance, side1)
+        rope_above(exit_, side2, "RopeStartBack")
     data = lv.to_json()
     data["properties"] += [
         {"name": "name", "type": "string", "value": name},

@@ -2,7 +2,12 @@
 assets/replays/Fake10.txt (tools/record_mentor_run.sh races it into Fake10.dat):
 
     tools/make_mentor_input.py [--seconds S]
+    tools/make_mentor_input.py --free-level FILE   # the copy of level 1 the run is raced on
 
+The race shows the mentor from 5 s into its run, when the player takes over from the lessons
+past the mark at x 66: so that it is there for every player, however fast, to say hello, its run
+starts hanging from the roof just ahead of that mark, as the level's own start hangs (the
+first five seconds are never shown; on the floor no rope reaches the roof).
 The mentor's ghost loops parts of its run while the player learns (the race's loop state): it
 waits on the floor before the ditch from 12.22 s to 36.45 s of its run, past the ditch from
 47.6 s to 60.22 s and past the two posts from 75.44 s to 95.43 s, then races to the finish. A
@@ -24,6 +29,11 @@ LEVEL = os.path.join(ROOT, "assets", "levels", "level1.tmj")
 OUT = os.path.join(ROOT, "assets", "replays", "Fake10.txt")
 STEPS = 60  # fixed steps per second
 
+# Where the mentor's run starts, hanging from ROPE, and how long it hangs there (the seconds the
+# race never shows).
+START = (70.0, 18.0)
+ROPE = (70.0, 28.0)
+APPEAR = 5.0
 # (waiting place as x0, x1 on the floor at y; standing still from before the first race time
 # to after the second)
 LEGS = [((84, 92, 8), 12.22, 36.6), ((124, 134, 8), 47.6, 60.4), ((172, 182, 8), 75.44, 95.6)]
@@ -37,15 +47,22 @@ def leg_level(tmp, k, place):
         m = json.load(f)
     m = copy.deepcopy(m)
     m["layers"] = [layer for layer in m["layers"] if layer["name"] != "Tutorial"]
+    ppu, top = 32, m["height"]
+    for layer in m["layers"]:
+        if layer["name"] != "Markers":
+            continue
+        for o in layer["objects"]:
+            for name, (x, y) in (("Start", START), ("RopeStart", ROPE)):
+                if o.get("name") == name:
+                    o["x"], o["y"] = x * ppu, (top - y) * ppu
     if place:
         x0, x1, y = place
-        ppu, top = 32, m["height"]
         for layer in m["layers"]:
             for o in layer["objects"]:
                 if o.get("name") == "EndLevel":
                     o["x"], o["width"] = x0 * ppu, (x1 - x0) * ppu
                     o["y"], o["height"] = (top - (y + 5)) * ppu, 5 * ppu
-    path = os.path.join(tmp, "mentor_leg%d.tmj" % k)
+    path = os.path.join(tmp, "mentor_leg%s.tmj" % k)
     with open(path, "w") as f:
         json.dump(m, f)
     return path
@@ -70,8 +87,14 @@ def write_lines(path, lines, header=""):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--seconds", type=int, default=120)
+    parser.add_argument("--free-level", help="write the level the run is raced on and stop")
     args = parser.parse_args()
-    lines = []
+    if args.free_level:
+        with tempfile.TemporaryDirectory() as tmp:
+            with open(leg_level(tmp, "", None)) as f, open(args.free_level, "w") as out:
+                out.write(f.read())
+        return
+    lines = [(int(APPEAR * STEPS), "-")]
     with tempfile.TemporaryDirectory() as tmp:
         for k, (place, stand_from, stand_until) in enumerate(LEGS):
             level = leg_level(tmp, k, place)
@@ -79,8 +102,7 @@ def main():
             write_lines(prefix, lines)
             out = os.path.join(tmp, "leg%d.txt" % k)
             cmd = [TOOL, "level", "check", level, "--out", out, "--seconds", str(args.seconds)]
-            if lines:
-                cmd += ["--start-from", prefix, "--start-part", "1"]
+            cmd += ["--start-from", prefix, "--start-part", "1"]
             r = subprocess.run(cmd, capture_output=True, text=True)
             result = json.loads(r.stdout.strip().splitlines()[-1])
             if not result.get("finishable"):
@@ -93,6 +115,8 @@ def main():
                 if steps + STEPS > stand_from * STEPS:
                     raise SystemExit("leg %d arrives too late (%.2f s)" % (k, steps / STEPS))
                 lines.append((int(stand_until * STEPS) - steps, "-"))
+    # A last leg that ends hanging lets go first (from the floor no throw reaches the roof).
+    lines.append((1, "X"))
     lines.append(WALK_TO_FINISH)
     write_lines(OUT, lines, "# The tutorial mentor's run of level 1 (tools/make_mentor_input.py)\n")
     print("wrote", OUT)

@@ -84,9 +84,9 @@ bool WriteBackwardRoom(const std::filesystem::path& from, const std::filesystem:
     *error = from.string() + " is not a Tiled map";
     return false;
   }
-  static const std::pair<const char*, const char*> swaps[] = {{"Start", "StartBack"},
-                                                              {"EndLevel", "EndLevelBack"}};
-  int found = 0;
+  static const std::pair<const char*, const char*> swaps[] = {
+      {"Start", "StartBack"}, {"EndLevel", "EndLevelBack"}, {"RopeStart", "RopeStartBack"}};
+  int found = 0;  // the start and the finish (a rope to hang from comes with a floor's door)
   for (auto& layer : map["layers"]) {
     if (layer.value("name", "") != "Markers" || !layer.contains("objects")) continue;
     for (auto& object : layer["objects"]) {
@@ -95,7 +95,7 @@ bool WriteBackwardRoom(const std::filesystem::path& from, const std::filesystem:
         if (name == a) object["name"] = b;
         if (name == b) {
           object["name"] = a;
-          ++found;
+          if (std::string_view(a) != "RopeStart") ++found;
         }
       }
     }
@@ -201,7 +201,7 @@ AutopilotRaceState AutopilotRace::State() const {
   s.in_step = _in_step;
   if (!race) return s;
   Vec2 p = race->CharacterPosition();
-  s.state = static_cast<int>(race->_state);
+  s.state = static_cast<int>(race->state());
   s.x = p.x;
   s.y = p.y;
   s.to_go = race->_player_distance;
@@ -235,7 +235,7 @@ AutopilotRaceState AutopilotRace::State() const {
   s.race_time = race->clock()._race_time;
   s.coins = race->_total_coins_collected;
   s.ended = s.ended || race->_game_ended;
-  s.throwing = race->_throwing_rope;
+  s.throwing = race->core()._rope._throwing_rope;
   return s;
 }
 
@@ -252,8 +252,10 @@ void AutopilotRace::Play(std::int64_t count, const RaceKeys& keys) {
     _app->RunFrame();
     if (_automation->racing_steps() - before > 1) _in_step = false;
     if (_room && !race->_game_ended) {
-      // The centre may reach a little into a doorway's depth before it counts as gone.
-      constexpr float MARGIN = 0.5f;
+      // The only ways out are the doors. Through the entrance the course has the room before,
+      // still open: a swing may dip into its doorway (half a grid unit) before it counts as
+      // gone, where alone there would be nothing to hang on.
+      constexpr float MARGIN = 3.0f;
       Vec2 p = race->CharacterPosition();
       _left_room = _left_room || p.x < _room->first.x - MARGIN || p.y < _room->first.y - MARGIN ||
                    p.x > _room->second.x + MARGIN || p.y > _room->second.y + MARGIN;

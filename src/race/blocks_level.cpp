@@ -16,6 +16,7 @@
 #include "race/blocks_script.h"
 #include "race/checkpoint_script.h"
 #include "race/coin_script.h"
+#include "race/course_backdrop.h"
 #include "race/level_loader.h"
 #include "race/level_look.h"
 #include "race/race_rope_surroundings.h"
@@ -30,6 +31,8 @@ namespace {
 constexpr float BRICK_REPEAT = BlocksScript::block_size / 2.0f;
 // Back walls are drawn under everything of the level.
 constexpr int BACK_WALL_SORTING_LAYER = -1;
+// The far backdrop is behind the back walls.
+constexpr int BACKDROP_SORTING_LAYER = BACK_WALL_SORTING_LAYER - 1;
 constexpr int CHECKPOINT_ORDER = LevelLayers::COINS;
 
 }  // namespace
@@ -50,6 +53,19 @@ LevelTheme EndlessMapTheme(int endless_level) {
       return walls("canyon", Color::Bytes(75, 42, 123));
     default:
       return walls("garden", Color::Bytes(31, 95, 200));
+  }
+}
+
+const char* EndlessMapBackdrop(int endless_level) {
+  switch (endless_level) {
+    case 2:
+      return "Backgrounds/space02";
+    case 3:
+      return "Backgrounds/space01";
+    case 4:
+      return "Backgrounds/kepler10b";
+    default:
+      return "Backgrounds/endlesssky";
   }
 }
 
@@ -191,9 +207,18 @@ GameObject& BuildBlocksLevel(const BlockSet& set, GameObject& levels, GameObject
   // Every run starts in the start room, which always stands at the origin.
   const LevelMap::Object* start = set.closing[0].map.FindMarker("Start");
   level.CreateChild("Start").transform().set_position(start ? start->position : Vec2{});
+  // Each map's far backdrop behind the rooms; only the map raced has its picture loaded.
   GameObject& backgrounds = level.CreateChild("Backgrounds");
   for (int map = 1; map <= 4; ++map) {
-    backgrounds.CreateChild("Level" + std::to_string(map)).SetActive(map == endless_level);
+    GameObject& backdrop_object = backgrounds.CreateChild("Level" + std::to_string(map));
+    auto& backdrop = backdrop_object.AddComponent<CourseBackdrop>();
+    backdrop.sorting_layer = BACKDROP_SORTING_LAYER;
+    backdrop._start = start ? start->position : Vec2{};
+    if (map == endless_level) {
+      backdrop.texture = resources.LoadTexture(EndlessMapBackdrop(map));
+      if (backdrop.texture) backdrop.texture->wrap_mode = Texture::WrapMode::Repeat;
+    }
+    backdrop_object.SetActive(map == endless_level);
   }
   // The back walls' stone, a style every two rooms, darkened to sit behind the walls.
   script._sprite_shapes = {{"Walls/brick_fill", 0.55f},  {"Walls/marble_fill", 0.45f},

@@ -49,7 +49,7 @@ void BuildRetryBoard(GameObject& run) {
   RaceButton(panel, "Exit", "Menu", "UI/Race/button_red", {165, -240}, {260, 110},
              [](GameScript& race) { race.InfinityExitButton(); });
   // The race picture's preview beside the panel, with its share button.
-  BuildEndlessPreview(board);
+  BuildBoardPreview(board, 800.0f, [](GameScript& race) { race.InfinityShareButton(); });
   board.SetActive(false);
 }
 

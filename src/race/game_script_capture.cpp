@@ -113,6 +113,8 @@ void GameScript::InitPreviewGif() {
       adjust(CanvasChild("PodiumBoard/ShareBoard/GifPreview"));
     } else if (CurrentMode() == Mode::InfinityRun) {
       adjust(CanvasChild("InfinityRun/RetryBoard/GifPreview"));
+    } else if (CurrentMode() == Mode::Bonus && _bonus_finish_board) {
+      adjust(_bonus_finish_board->FindChild("GifPreview"));
     }
     return;
   }
@@ -263,6 +265,10 @@ Routine GameScript::CreateGif(std::filesystem::path also_to) {
       SetText(CanvasChild("InfinityRun/RetryBoard/GifPreview/Saved"), where);
       Show(CanvasChild("InfinityRun/RetryBoard/GifPreview/Saved"),
            Shown(CanvasChild("InfinityRun/RetryBoard")));
+      GameObject* bonus_saved =
+          _bonus_finish_board ? _bonus_finish_board->Find("GifPreview/Saved") : nullptr;
+      SetText(bonus_saved, where);
+      Show(bonus_saved, Shown(_bonus_finish_board));
       Show(CanvasChild("PodiumBoard/ShareBoard/OpenFolder"), Shown(CanvasChild("PodiumBoard")));
     } else if (game_data) {
       Log::Error("{}", error);

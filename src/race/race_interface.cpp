@@ -244,6 +244,8 @@ void BuildBonusRun(GameObject& canvas) {
   }
   RaceButton(panel, "Exit", "Continue", "UI/Race/button_green", {0, -215}, {440, 110},
              [](GameScript& race) { race.ExitToMenu(); });
+  // The run's last seconds beside the panel, with their share button, as the endless run's.
+  BuildBoardPreview(board, 760.0f, [](GameScript& race) { race.ShareGif(); });
   board.SetActive(false);
   run.SetActive(false);
 }

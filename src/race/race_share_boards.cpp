@@ -138,15 +138,16 @@ void BuildPausePreview(GameObject& pause_board) {
   box.SetActive(false);
 }
 
-void BuildEndlessPreview(GameObject& retry_board) {
-  // Left of the 800-wide panel, inside a 4:3 screen.
+void BuildBoardPreview(GameObject& board, float panel_width,
+                       std::function<void(GameScript&)> share) {
+  // Left of the panel centred on the board, inside a 4:3 screen.
   constexpr float WIDTH = 280.0f;
-  GameObject& box = PreviewBox(retry_board, {0.5f, 0.5f}, {-400.0f - 16.0f - WIDTH / 2.0f, 60.0f},
-                               WIDTH, {0.5f, 0.5f});
+  GameObject& box =
+      PreviewBox(board, {0.5f, 0.5f}, {-panel_width / 2.0f - 16.0f - WIDTH / 2.0f, 60.0f}, WIDTH,
+                 {0.5f, 0.5f});
   box.FindChild("Caption")->SetActive(false);
-  GameObject& button =
-      RaceButton(box, "ShareButton", "SHARE GIF", "UI/Race/button_green", {0, 0}, {220.0f, 56.0f},
-                 [](GameScript& race) { race.InfinityShareButton(); });
+  GameObject& button = RaceButton(box, "ShareButton", "SHARE GIF", "UI/Race/button_green", {0, 0},
+                                  {220.0f, 56.0f}, std::move(share));
   Place(button, {0.5f, 0.0f}, {0.5f, 0.5f}, {0.0f, 36.0f}, {220.0f, 56.0f});
   SavedNote(box, {0.0f, 0.0f}, WIDTH);
   if (auto* rect = box.FindChild("Saved")->GetComponent<RectTransform>()) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "build_paths.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -140,6 +141,54 @@ TEST(MainMenu, ANewPlayerGoesStraightIntoTheTutorialOnceARunUntilItIsFinished) {
   GameData::LevelChoice choice;
   GameData::ChooseNextLevel(game.app().prefs(), choice);
   EXPECT_NE(choice.level, 1);
+}
+
+// Level 1 is the game's own file, but a disk can spoil it: the first start goes into the
+// tutorial, which tells the player what is wrong with which file and goes back to the menu,
+// where the player stays (the menu does not run into the same wall again).
+TEST(MainMenu, ABrokenLevelOneFileIsToldAndTheMenuOpens) {
+  std::optional<std::string> level1 =
+      Files::ReadAllBytes(std::filesystem::path(VANTREL_SOURCE_DIR) / "assets/levels/level1.tmj");
+  ASSERT_TRUE(level1);
+  std::string without_start = *level1;
+  std::size_t start = without_start.find("\"Start\"");
+  ASSERT_NE(start, std::string::npos);
+  without_start.replace(start, 7, "\"Begin\"");
+  struct Broken {
+    const char* what;
+    std::string text;
+    const char* says;
+  };
+  const Broken cases[] = {
+      {"cut off halfway", level1->substr(0, level1->size() / 2), "level1.tmj"},
+      {"not a map at all", "\x89PNG\r\n\x1a\n not a level", "level1.tmj"},
+      {"no start", without_start, "\"Start\""},
+  };
+  for (const Broken& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir assets;
+    ASSERT_TRUE(Files::CreateDirectories(assets.path() / "levels"));
+    ASSERT_TRUE(Files::WriteAllBytes(assets.path() / "levels/level1.tmj", c.text));
+    HeadlessGame::Options o = NewPlayer();
+    o.assets_first = {assets.path()};
+    HeadlessGame game(o);
+    auto dialog = [] {
+      return GameData::game_data ? GameData::game_data->game_object().Find("Canvas/DialogBox")
+                                 : nullptr;
+    };
+    ASSERT_TRUE(game.FramesUntil([&] { return dialog() && dialog()->ActiveInHierarchy(); }));
+    EXPECT_EQ(game.game_data()._level, 1) << "it was the tutorial's race";
+    ASSERT_TRUE(game.FramesUntil([&] {
+      return ActiveScene(game) == "MainMenuScene" && GameScript::_game_script == nullptr;
+    }));
+    game.Frames(60);
+    EXPECT_EQ(ActiveScene(game), "MainMenuScene") << "no second try in this run";
+    EXPECT_TRUE(dialog()->ActiveInHierarchy()) << "the message stays until the player closes it";
+    const std::string& told = dialog()->Find("Box/Text")->GetComponent<Text>()->text;
+    EXPECT_NE(told.find("Level 1 cannot be loaded"), std::string::npos) << told;
+    EXPECT_NE(told.find(c.says), std::string::npos) << told;
+    EXPECT_EQ(game.app().prefs().GetInt(PrefKeys::FINISHED_TUTORIAL, 0), 0);
+  }
 }
 
 TEST(MainMenu, ANewPlayerAcceptsTheTermsAndThenNamesThemselves) {

@@ -2,21 +2,27 @@
 // real race scene whose player is carried from room to room.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <set>
 
 #include "platform/app.h"
 #include "platform/game_object.h"
+#include "platform/image/image.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/preference_store.h"
+#include "platform/render/renderer.h"
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "platform/ui/text.h"
 #include "race/block_file.h"
+#include "race/blocks_level.h"
 #include "race/blocks_math.h"
 #include "race/blocks_script.h"
+#include "race/camera_math.h"
+#include "race/course_backdrop.h"
 #include "race_fixture.h"
 #include "shell/preference_keys.h"
 
@@ -266,7 +272,7 @@ bool IntoNextRoom(RaceRun& run, BlocksScript& blocks) {
   std::optional<Vec2> p = blocks.InsideNextDoor(0.15f);
   if (!p) return false;
   GameScript& race = run.race();
-  if (race._state == GameScript::State::Rope) race.SetStateFlying();
+  if (race.state() == GameScript::State::Rope) race.SetStateFlying();
   race.SetCharacterPosition(*p);
   race.rigid_body->set_velocity({});
   run.Steps(1);
@@ -490,6 +496,85 @@ TEST(EndlessRun, EachMapHasItsGravity) {
   for (auto [map, gravity] : maps) {
     EndlessRun run(1, map);
     EXPECT_EQ(PhysicsWorld::Of(*run.app).gravity(), gravity) << "map " << map;
+  }
+}
+
+// The backdrop's window on its picture, from the middle of the view: however far the course
+// wanders, the view stays on the picture; it moves without a jump; near the start it moves and
+// zooms as a level's background at the same depth does.
+TEST(EndlessBackdrop, TheViewStaysOnThePictureWhereverTheCourseGoes) {
+  constexpr float TILE = 40.0f, DIS = 40.0f;
+  const Vec2 start{5.0f, 3.0f};
+  const float parallax = camera_math::PARALLAX_BASE / (DIS + camera_math::PARALLAX_BASE);
+  for (float zoom : {0.1f, camera_math::CAMERA_MIN_ZOON, camera_math::CAMERA_MAX_ZOON, 30.0f}) {
+    SCOPED_TRACE(zoom);
+    BackdropWindow last = CourseBackdropWindow({start.x, -20000.0f}, zoom, start, DIS, TILE);
+    for (float y = -20000.0f; y <= 20000.0f; y += 0.5f) {
+      BackdropWindow w = CourseBackdropWindow({start.x + y, y}, zoom, start, DIS, TILE);
+      ASSERT_LE(std::fabs(w.centre.y) + zoom * w.scale, TILE / 2.0f + 1e-3f) << y;
+      ASSERT_LE(std::fabs(w.centre.y - last.centre.y), 0.5f * parallax + 1e-3f) << y;
+      last = w;
+    }
+  }
+  // At the race's zoom the picture sits as placed; the zoom-in of a retry magnifies it less
+  // than the world.
+  EXPECT_FLOAT_EQ(CourseBackdropWindow(start, camera_math::CAMERA_MIN_ZOON, start, DIS, TILE).scale,
+                  1.0f);
+  float seen_close = 0.1f * CourseBackdropWindow(start, 0.1f, start, DIS, TILE).scale;
+  EXPECT_LT(camera_math::CAMERA_MIN_ZOON / seen_close, 2.0f) << "magnified 82 times in the world";
+  for (Vec2 d : {Vec2{0.2f, 0.0f}, Vec2{0.0f, 0.2f}, Vec2{-0.2f, -0.2f}}) {
+    BackdropWindow w = CourseBackdropWindow(start + d, 8.25f, start, DIS, TILE);
+    EXPECT_NEAR(w.centre.x, d.x * parallax, 1e-4f);
+    EXPECT_NEAR(w.centre.y, d.y * parallax, 1e-3f);
+  }
+}
+
+// The endless run drawn at the screen shapes players have: the backdrop fills what the rooms
+// leave, so the flat clear colour shows nowhere, and each map has a backdrop of its own.
+TEST(EndlessBackdrop, EveryMapFillsTheScreenBeyondTheRoomsAtEveryShape) {
+  // Every map at 21:9, where the rooms fill least of the screen; Earth at 16:9 and 4:3 too.
+  const std::pair<int, int> screens[] = {{840, 360}, {640, 360}, {480, 360}};
+  std::vector<std::array<double, 3>> looks;
+  for (int map = 1; map <= 4; ++map) {
+    for (auto [w, h] : screens) {
+      if (map > 1 && w != 840) continue;
+      SCOPED_TRACE(::testing::Message() << "map " << map << " at " << w << "x" << h);
+      RaceRun run(Endless(3, map), {}, true, "offline", 1.0 / 60.0, {w, h});
+      run.UntilStarted();
+      run.Frames(30);
+      std::string error;
+      std::optional<Image> frame = run.app->renderer().ReadScreen(&error);
+      ASSERT_TRUE(frame) << error;
+      Color sky = EndlessMapTheme(map).sky;
+      const std::uint8_t clear[3] = {Color::ToByte(sky.r), Color::ToByte(sky.g),
+                                     Color::ToByte(sky.b)};
+      int flat = 0;
+      std::array<double, 3> mean{};
+      for (int y = 0; y < frame->height; ++y) {
+        for (int x = 0; x < frame->width; ++x) {
+          const std::uint8_t* p = frame->pixel(x, y);
+          flat += p[0] == clear[0] && p[1] == clear[1] && p[2] == clear[2] ? 1 : 0;
+          for (int c = 0; c < 3; ++c)
+            mean[static_cast<std::size_t>(c)] += p[c];
+        }
+      }
+      EXPECT_LT(flat, frame->width * frame->height / 200) << "pixels of the flat sky";
+      if (w == 840) {
+        for (double& c : mean)
+          c /= frame->width * frame->height;
+        looks.push_back(mean);
+      }
+    }
+  }
+  ASSERT_EQ(looks.size(), 4u);
+  for (std::size_t a = 0; a < looks.size(); ++a) {
+    for (std::size_t b = a + 1; b < looks.size(); ++b) {
+      double d = 0.0;
+      for (int c = 0; c < 3; ++c)
+        d += std::fabs(looks[a][static_cast<std::size_t>(c)] -
+                       looks[b][static_cast<std::size_t>(c)]);
+      EXPECT_GT(d, 12.0) << "maps " << a + 1 << " and " << b + 1 << " look alike";
+    }
   }
 }
 

@@ -31,6 +31,14 @@ const Texture* PreviewTexture(GameScript& race, const char* path) {
   return sprite ? sprite->texture.get() : nullptr;
 }
 
+// The preview shows the ring's own slots.
+bool InRing(GameScript& race, const Texture* picture) {
+  for (const auto& slot : race._gif_ring->_saved_texture_renders) {
+    if (slot.get() == picture) return true;
+  }
+  return false;
+}
+
 // A small screen keeps the drawn frames quick; each frame is a 60th of a second.
 RaceRun DrawnRace() {
   return RaceRun(RaceRun::OnLevel(901), {}, true, "offline", 1.0 / 60.0, {320, 180});
@@ -60,12 +68,34 @@ TEST(RaceCapture, TheRingFillsWhileRacingAndThePauseBoardLoopsIt) {
   // The preview shows the ring's own slots, and moves on from one to the next.
   const Texture* first = PreviewTexture(race, "PauseBoard/GifPreview/GifImage");
   ASSERT_NE(first, nullptr);
-  bool in_ring = false;
-  for (const auto& slot : race._gif_ring->_saved_texture_renders)
-    in_ring = in_ring || slot.get() == first;
-  EXPECT_TRUE(in_ring);
+  EXPECT_TRUE(InRing(race, first));
   run.Frames(5);
   EXPECT_NE(PreviewTexture(race, "PauseBoard/GifPreview/GifImage"), first);
+}
+
+// The bonus run's finish board loops the run's last seconds beside its panel, as the endless
+// run's retry board does, and nothing more is recorded while it shows.
+TEST(RaceCapture, TheBonusBoardLoopsTheRunsLastSeconds) {
+  RaceRun run(RaceRun::Choice(901, std::nullopt, GameData::GameMode::Bonus), {}, true, "offline",
+              1.0 / 60.0, {320, 180});
+  run.UntilStarted();
+  GameScript& race = run.race();
+  ASSERT_NE(race._gif_ring, nullptr);
+  const char* board = "BonusRun/FinishBonusBoard";
+  for (int i = 0; i < 4000 && !Shown(race, board); ++i)
+    run.Frames(1);
+  ASSERT_TRUE(Shown(race, board));
+  run.Frames(2);
+  ASSERT_TRUE(Shown(race, "BonusRun/FinishBonusBoard/GifPreview"));
+  EXPECT_TRUE(Shown(race, "BonusRun/FinishBonusBoard/GifPreview/ShareButton"));
+  int ready = race._gif_ring->ReadyCount();
+  EXPECT_GT(ready, 90) << "the last seconds of the run";
+  const Texture* first = PreviewTexture(race, "BonusRun/FinishBonusBoard/GifPreview/GifImage");
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(InRing(race, first));
+  run.Frames(5);
+  EXPECT_NE(PreviewTexture(race, "BonusRun/FinishBonusBoard/GifPreview/GifImage"), first);
+  EXPECT_EQ(race._gif_ring->ReadyCount(), ready) << "the board itself is not recorded";
 }
 
 TEST(RaceCapture, ShareTwiceMakesOneGifInThePicturesFolder) {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/scene_catalogue.h"
+#include "platform/asset_paths.h"
 #include "shell/game_data.h"
 #include "shell/game_settings.h"
 #include "shell/preference_keys.h"
@@ -24,6 +25,11 @@ HeadlessGame::HeadlessGame(Options o) {
   options.headless = true;
   options.data_dir = o.data_dir;
   options.headless_frame_time = o.frame_time;
+  if (!o.assets_first.empty()) {
+    options.asset_roots = o.assets_first;
+    for (const std::filesystem::path& root : DefaultAssetRoots())
+      options.asset_roots.push_back(root);
+  }
   _app = std::make_unique<App>(options);
   GameSettings::Define(_app->settings());
   _app->settings().Set(GameSettings::BACKEND, o.backend);

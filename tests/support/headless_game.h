@@ -31,6 +31,8 @@ class HeadlessGame {
     // A new player's first start goes into the tutorial race; the tests of everything else
     // start as a player who has finished it ("FinishedTutorial" set before the first frame).
     bool finished_tutorial = true;
+    // Asset folders searched before the game's own (a test's broken copy of a game file).
+    std::vector<std::filesystem::path> assets_first;
   };
 
   explicit HeadlessGame(std::filesystem::path data_dir = {},

@@ -650,6 +650,56 @@ def inca_background():
     return svg
 
 
+# ---- Kepler-10b: a molten world a few stellar radii from its sun ----
+
+def kepler_background():
+    h = 40 * PPU
+    svg = Svg(W, h)
+    sky(svg, W, h, [(0, "#4b2a7b"), (0.35, "#8a2f6b"), (0.6, "#e0533a"), (0.72, "#ffb347"),
+                    (1, "#ffdf8a")])
+    stars(svg, W, h * 0.2, 40, 101, colour="#ffe6d0", rmax=2.2)
+    # The sun fills a good part of the sky, so close the rock melts.
+    sx, sy, sr = W * 0.42, h * 0.42, 330
+    glow(svg, sx, sy, sr * 2.1, "#fff6d8", "#ff9a3c")
+    sun = svg.radial(sx - sr * 0.2, sy - sr * 0.2, sr * 1.2,
+                     [(0, "#fffbe8"), (0.55, "#ffd36b"), (1, "#ff7b2e")])
+    for c in wrapped(W, sx, lambda xx: circle(xx, sy, sr, fill=sun)):
+        svg.add(c)
+    rnd = Random(102)
+    for i in range(9):
+        a, d = rnd.range(0, 2 * math.pi), rnd.range(0.2, 0.8) * sr
+        svg.add(path(blob(sx + math.cos(a) * d, sy + math.sin(a) * d, rnd.range(18, 40), 0.4,
+                          i + 110, 7), fill="#ff8a3a", opacity=0.35))
+    # Ash of the lava drifting low across the sky in long dark veils.
+    rnd = Random(104)
+    for i, x in enumerate(spread(W, 6, 105)):
+        y, s = rnd.range(h * 0.5, h * 0.62), rnd.range(0.8, 1.4)
+        add_wrapped(svg, W, x, lambda xx: ellipse(xx, y, 260 * s, 26 * s, fill="#3a1430",
+                                                  opacity=0.28) +
+                    ellipse(xx + 60 * s, y - 14 * s, 150 * s, 16 * s, fill="#5a1f3a",
+                            opacity=0.22))
+    far = svg.linear(0, h * 0.62, 0, h, [(0, "#5a1f2e"), (1, "#2a0c1c")])
+    ridge(svg, W, h, h * 0.66, [(60, 2, 0.9), (30, 5, 2.2), (10, 13, 0.4)], far)
+    # The lava sea, bright where it shows between the near rocks.
+    lava = svg.linear(0, h * 0.74, 0, h, [(0, "#ffcf4a"), (0.4, "#ff7a1a"), (1, "#b8260e")])
+    ridge(svg, W, h, h * 0.76, [(8, 3, 1.0), (4, 9, 0.2)], lava)
+    near = svg.linear(0, h * 0.8, 0, h, [(0, "#2c1020"), (1, "#120610")])
+    f = ridge(svg, W, h, h * 0.86, [(40, 2, 2.4), (22, 6, 0.3), (8, 15, 1.7)], near)
+    # Cracks of molten rock in the near crust.
+    rnd = Random(103)
+    for i in range(18):
+        x = rnd.range(0, W)
+        y = h * 0.86 + f(x) + rnd.range(40, h * 0.12)
+        length = rnd.range(60, 180)
+        pts = [(x, y)]
+        for k in range(4):
+            pts.append((pts[-1][0] + length / 4, pts[-1][1] + rnd.range(-14, 14)))
+        add_wrapped(svg, W, x, lambda xx: path(
+            "M" + " L".join(f"{fmt(px - x + xx)} {fmt(py)}" for px, py in pts), fill="none",
+            stroke="#ff8a2a", stroke_width=rnd.range(3, 7), opacity=0.8))
+    return svg
+
+
 BACKGROUNDS = {
     "level2_bg": sands_background,
     "level3_bg": inca_background,
@@ -660,6 +710,7 @@ BACKGROUNDS = {
     "endlesssky": sky_background,
     "space01": space_background,
     "space02": moon_background,
+    "kepler10b": kepler_background,
 }
 
 

@@ -72,6 +72,9 @@ class DrawContext {
   const Affine2& to_pixels() const { return _to_pixels; }
   // Target pixels per unit of the coordinates drawn in (for crisp text and SVG rasters).
   float pixels_per_unit() const { return _pixels_per_unit; }
+  // The target's size in pixels.
+  float width() const { return _width; }
+  float height() const { return _height; }
 
   // Triangles by index (three a triangle). A null texture draws plain colour. A texture with
   // WrapMode::Repeat (or any texture with `repeat`) repeats where the coordinates leave 0-1;
