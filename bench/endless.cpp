@@ -54,7 +54,7 @@ struct Run {
     BlocksScript* blocks = race._blocks_script;
     std::optional<Vec2> p = blocks ? blocks->InsideNextDoor(0.15f) : std::nullopt;
     if (!p) return false;
-    if (race._state == GameScript::State::Rope) race.SetStateFlying();
+    if (race.state() == GameScript::State::Rope) race.SetStateFlying();
     race.SetCharacterPosition(*p);
     race.rigid_body->set_velocity({});
     return true;

@@ -9,7 +9,9 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -96,8 +98,8 @@ void AppendInt(std::string& out, sqlite3_int64 n) {
   out.append(digits, end);
 }
 
-// 20 records within +-200 of a random rating, as the JSON object the server answers (the
-// names need no escaping).
+// 20 records within +-200 of a random rating, as the JSON object the server answers, byte for
+// byte (the names need no escaping).
 void BM_FlatRatingQuery(benchmark::State& state) {
   MakeTable();
   sqlite3* db = nullptr;
@@ -116,11 +118,14 @@ void BM_FlatRatingQuery(benchmark::State& state) {
                            " LIMIT 20",
                            -1, &query, nullptr),
         db, "prepare");
-  static const char* const kFields[] = {"elo_rating",  "level",  "number_of_frames",
-                                        "player_name", "rating", "rope_number",
-                                        "skin_number", "time"};
+  // The record's fields in the answer's order (by key), the file name among them.
+  static const char* const kFields[] = {"elo_rating",       "file_name",   "level",
+                                        "number_of_frames", "player_name", "rating",
+                                        "rope_number",      "skin_number", "time"};
+  static const int kColumns[] = {1, 0, 2, 3, 4, 5, 6, 7, 8};
   std::mt19937 rng(static_cast<unsigned>(state.thread_index()));
   std::uniform_int_distribution<int> center(1300, 1700);
+  std::size_t bytes = 0;
   for (auto _ : state) {
     int c = center(rng);
     sqlite3_bind_int(query, 1, c - kWindow);
@@ -131,27 +136,33 @@ void BM_FlatRatingQuery(benchmark::State& state) {
       out += '"';
       out += reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
       out += "\":{";
-      for (int f = 0; f < 8; ++f) {
+      for (int f = 0; f < 9; ++f) {
+        int column = kColumns[f];
         out += f ? ",\"" : "\"";
         out += kFields[f];
         out += "\":";
-        if (sqlite3_column_type(query, f + 1) == SQLITE_TEXT) {
+        if (sqlite3_column_type(query, column) == SQLITE_TEXT) {
           out += '"';
-          out += reinterpret_cast<const char*>(sqlite3_column_text(query, f + 1));
+          out += reinterpret_cast<const char*>(sqlite3_column_text(query, column));
           out += '"';
         } else {
-          AppendInt(out, sqlite3_column_int64(query, f + 1));
+          AppendInt(out, sqlite3_column_int64(query, column));
         }
       }
       out += '}';
     }
     out += '}';
     sqlite3_reset(query);
+    bytes += out.size();
     benchmark::DoNotOptimize(out);
   }
   sqlite3_finalize(query);
   sqlite3_close(db);
   state.SetItemsProcessed(state.iterations());
+  // The same as bench_server's answers through the tree table.
+  state.counters["bytes_per_answer"] =
+      static_cast<double>(bytes) /
+      static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_FlatRatingQuery)->Threads(1)->Threads(64)->UseRealTime();
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The rating range query at 64 connections: wrk against vantrel-server on 127.0.0.1, and the
-# same queries straight on the SQLite file (bench_server), and the same query on a flat table
-# written for it alone (bench_server_flat, the floor). They alternate for a few rounds and
-# the medians are compared, so a machine that is busy with other work skews both alike.
-# Targets: p99 under 5 ms over HTTP, and at least 0.8 of the direct throughput.
+# The rating range query at 64 connections: wrk against vantrel-server on 127.0.0.1, beside its
+# peer, the same query at 64 threads on a flat table made for it alone (bench_server_flat: one row
+# a record, an index on the rating, SQLite's C interface, the same answer), and the same query
+# straight through the server's tree table (bench_server). They alternate for a few rounds and the
+# medians are compared, so a machine that is busy with other work skews them alike.
+# Targets: p99 under 5 ms over HTTP, and at least 0.8 of the peer's throughput.
 #
 #   bench/server_wrk.sh [seconds per run] [rounds]   (after: cmake --preset release && ninja -C build)
 #
@@ -71,7 +72,7 @@ for round in $(seq "$rounds"); do
   p50=$(echo "$http" | awk '/^p50_ms/ {print $2}')
   p99=$(echo "$http" | awk '/^p99_ms/ {print $2}')
   errors=$(echo "$http" | awk '/^errors/ {print $2}')
-  echo "round $round: direct ${direct}/s flat ${flat}/s | HTTP ${qps}/s p50 ${p50} ms p99 ${p99} ms errors ${errors}"
+  echo "round $round: flat table ${flat}/s tree table ${direct}/s | HTTP ${qps}/s p50 ${p50} ms p99 ${p99} ms errors ${errors}"
   results+=("$direct $qps $p50 $p99 $flat")
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -85,12 +86,12 @@ direct = statistics.median(r[0] for r in rows)
 http = statistics.median(r[1] for r in rows)
 p50 = statistics.median(r[2] for r in rows)
 p99 = statistics.median(r[3] for r in rows)
-ratio = statistics.median(r[1] / r[0] for r in rows)
 flat = statistics.median(r[4] for r in rows)
-flat_ratio = statistics.median(r[1] / r[4] for r in rows)
-print(f"median: direct {direct:.0f}/s, HTTP {http:.0f}/s, p50 {p50:.2f} ms, p99 {p99:.2f} ms, ratio {ratio:.2f}")
-print(f"flat table in C: {flat:.0f}/s; HTTP against it: {flat_ratio:.2f}")
+ratio = statistics.median(r[1] / r[4] for r in rows)
+tree_ratio = statistics.median(r[1] / r[0] for r in rows)
+print(f"median: flat table {flat:.0f}/s, HTTP {http:.0f}/s, p50 {p50:.2f} ms, p99 {p99:.2f} ms, ratio {ratio:.2f}")
+print(f"the tree table straight on the file: {direct:.0f}/s; HTTP against it: {tree_ratio:.2f}")
 print("target p99 < 5 ms:", "met" if p99 < 5 else "MISSED")
-print("target HTTP >= 0.8 of the direct throughput:", "met" if ratio >= 0.8 else "MISSED")
+print("target HTTP >= 0.8 of the flat table's throughput:", "met" if ratio >= 0.8 else "MISSED")
 PY
 rm -f "$log.results"

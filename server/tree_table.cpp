@@ -313,6 +313,7 @@ TreeTable::Edit& TreeTable::EditOf(const Obj& o) {
 }
 
 std::optional<TreeTable::Found> TreeTable::Find(const DbPath& path) {
+  if (path.size() >= 2 && !_objects.count(DbPath{path[0]})) return FindAtOnce(path);
   Obj cur = Root();
   DbPath prefix;
   for (std::size_t i = 0; i < path.size(); ++i) {
@@ -335,6 +336,49 @@ std::optional<TreeTable::Found> TreeTable::Find(const DbPath& path) {
   }
   if (path.empty() && IsEmpty(cur)) return std::nullopt;
   return Found{true, std::move(cur), {}};
+}
+
+std::optional<TreeTable::Found> TreeTable::FindAtOnce(const DbPath& path) {
+  // The rows along the path in one statement (a round trip less per key on PostgreSQL).
+  const std::size_t n = path.size();
+  std::string sql = "SELECT ";
+  for (std::size_t i = 1; i <= n; ++i) {
+    std::string t = "t" + std::to_string(i);
+    sql += (i > 1 ? ", " : "") + t + ".id, " + t + ".leaves";
+  }
+  sql += " FROM tree t1";
+  for (std::size_t i = 2; i <= n; ++i) {
+    std::string t = "t" + std::to_string(i);
+    sql += " LEFT JOIN tree " + t + " ON " + t + ".parent=t" + std::to_string(i - 1) + ".id AND " +
+           t + ".key=?" + std::to_string(i);
+  }
+  sql += " WHERE t1.parent=0 AND t1.key=?1";
+  std::vector<Obj> chain;
+  {
+    StatementUse st(_c, sql);
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < n; ++i) {
+      keys.push_back(StoredKey(path[i]));
+      st->Bind(static_cast<int>(i + 1), std::string_view(keys.back()));
+    }
+    if (st->Step()) {
+      for (std::size_t i = 0; i < n && !st->IsNull(static_cast<int>(2 * i)); ++i) {
+        chain.push_back(Obj{st->Int(static_cast<int>(2 * i)),
+                            chain.empty() ? kRoot : chain.back().id, keys[i],
+                            st->Text(static_cast<int>(2 * i + 1))});
+      }
+    }
+  }
+  DbPath prefix;
+  for (const auto& row : chain) {
+    prefix.push_back(path[prefix.size()]);
+    _objects.emplace(prefix, row);
+  }
+  if (chain.size() == n) return Found{true, std::move(chain.back()), {}};
+  if (chain.size() + 1 < n) return std::nullopt;
+  auto leaf = LeafIn(chain.empty() ? Root() : chain.back(), path.back());
+  if (!leaf) return std::nullopt;
+  return Found{false, {}, std::move(*leaf)};
 }
 
 SortValue TreeTable::ValueInLeaf(const SortValue& leaf, const DbPath& child) {
@@ -1075,15 +1119,20 @@ std::vector<TreeTable::Entry> TreeTable::IndexRange(const Obj& node, const TreeI
   std::vector<std::string> keys;
   // Under "$value" a leaf child's value is its entry's, when the entry holds all of it.
   std::unordered_map<std::string, SortValue> exact;
+  // The children that are rows come with their entries, in the same statement.
+  std::unordered_map<std::string, Obj> rows;
   {
-    std::string columns = SortColumns();
-    std::string order = from_end ? (_pg ? "kind DESC, num DESC, str DESC, key DESC"
-                                        : "kind DESC, val DESC, key DESC")
-                                 : columns + ", key";
+    std::string columns = _pg ? "o.kind, o.num, o.str" : "o.kind, o.val";
+    std::string order = from_end ? (_pg ? "o.kind DESC, o.num DESC, o.str DESC, o.key DESC"
+                                        : "o.kind DESC, o.val DESC, o.key DESC")
+                                 : columns + ", o.key";
     int high_at = _pg ? 6 : 5, limit_at = _pg ? 9 : 7;
-    StatementUse st(_c, "SELECT key, " + std::string(SortColumns()) +
-                            " FROM tree_order WHERE owner=?1 AND spec=?2 AND (" + columns +
-                            ") >= (" + SortParams(3) + ") AND (" + columns + ") <= (" +
+    const int row_at = _pg ? 4 : 3;
+    StatementUse st(_c, "SELECT o.key, " + columns +
+                            ", t.id, t.leaves FROM tree_order o LEFT JOIN tree t"
+                            " ON t.parent=o.owner AND t.key=o.key"
+                            " WHERE o.owner=?1 AND o.spec=?2 AND (" +
+                            columns + ") >= (" + SortParams(3) + ") AND (" + columns + ") <= (" +
                             SortParams(high_at) + ") ORDER BY " + order + " LIMIT ?" +
                             std::to_string(limit_at));
     st->Bind(1, node.id);
@@ -1093,6 +1142,10 @@ std::vector<TreeTable::Entry> TreeTable::IndexRange(const Obj& node, const TreeI
     st->Bind(limit_at, limit ? static_cast<std::int64_t>(limit) : kNoLimit);
     while (st->Step()) {
       keys.push_back(st->Text(0));
+      if (!st->IsNull(row_at)) {
+        rows.emplace(keys.back(), Obj{st->Int(row_at), node.id, keys.back(), st->Text(row_at + 1)});
+        continue;
+      }
       auto kind = static_cast<ValueKind>(st->Int(1));
       if (!index.child.empty() || kind == ValueKind::Object || kind == ValueKind::Null) continue;
       SortValue v;
@@ -1109,24 +1162,6 @@ std::vector<TreeTable::Entry> TreeTable::IndexRange(const Obj& node, const TreeI
     }
   }
   if (from_end) std::reverse(keys.begin(), keys.end());
-  // Each child is a row of its own or a leaf of the node.
-  std::unordered_map<std::string, Obj> rows;
-  if (PackedLeaves::Flags(node.leaves) & PackedLeaves::kMayHaveObjects) {
-    std::vector<const std::string*> wanted;
-    for (const auto& skey : keys) {
-      if (!exact.count(skey)) wanted.push_back(&skey);
-    }
-    for (std::size_t first = 0; first < wanted.size(); first += kPerStatement) {
-      std::size_t n = std::min(kPerStatement, wanted.size() - first);
-      StatementUse st(_c, "SELECT key, id, leaves FROM tree WHERE parent=?1 AND key IN (" +
-                              Placeholders(n, 2) + ")");
-      st->Bind(1, node.id);
-      for (std::size_t i = 0; i < n; ++i)
-        st->Bind(static_cast<int>(i + 2), std::string_view(*wanted[first + i]));
-      while (st->Step())
-        rows.emplace(st->Text(0), Obj{st->Int(1), node.id, st->Text(0), st->Text(2)});
-    }
-  }
   std::unordered_map<std::string, SortValue> leaves;
   if (rows.size() + exact.size() < keys.size()) {
     LeafReader r(Leaves(node));

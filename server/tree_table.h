@@ -111,6 +111,7 @@ class TreeTable {
   static std::string Placed(SqlConnection& c, std::int64_t id, std::string packed, bool was_apart);
   Edit& EditOf(const Obj& o);
   std::optional<Found> Find(const DbPath& path);
+  std::optional<Found> FindAtOnce(const DbPath& path);
   // The value a child would be ordered by in index: of an object row, of a leaf, of JSON.
   SortValue ValueInObj(const Obj& record, const DbPath& child);
   static SortValue ValueInLeaf(const SortValue& leaf, const DbPath& child);

@@ -378,29 +378,32 @@ def level9():
 
 def level10():
     """Ostrich Race: a long straight sprint across a space station's deck, pylons hanging
-    further and further apart: long swings, long flights, and a wide gap with nothing above."""
-    lv = Level(360, 40, "Backgrounds/space01")
-    base = 4
+    further and further apart: long swings, long flights, and a wide gap with nothing above.
+    The pylons hang low enough to be in sight from the deck, and the roof above them once the
+    racer swings, so a racer on any screen sees where the rope will catch."""
+    lv = Level(360, 36, "Backgrounds/space01")
+    base, roof = 4, 18
     lv.floor([(-12, base), (360, base)], -6)
-    lv.box(-12, base, -10, 26)
-    lv.box(358, base, 360, 26)
+    lv.box(-12, base, -10, roof + 4)
+    lv.box(358, base, 360, roof + 4)
     # The deck's roof in pieces: each a pylon's beam, the gaps between them growing.
     x = -12
     for length, gap in [(40, 8), (30, 9), (26, 10), (24, 11), (22, 12), (24, 13), (20, 15),
                         (34, 0)]:
-        lv.box(x, 22, x + length, 26)
-        lv.box(x + length - 3, 18, x + length, 22)  # the beam's end hangs down
+        lv.box(x, roof, x + length, roof + 4)
+        lv.box(x + length - 3, roof - 6, x + length, roof)  # the pylon at the beam's end
         x += length + gap
-    lv.box(x - 34, 22, 360, 26)
+    lv.box(x - 34, roof, 360, roof + 4)
+    lv.box(9, roof - 8, 11, roof)  # a first pylon over the run-up, in sight from the start
     for hx in (70, 150, 230, 300):  # deck hatches to jump
         lv.wall([(hx, base), (hx + 6, base), (hx + 5, base + 3), (hx + 1, base + 3)])
     lv.point("Markers", "Start", 2, base + 0.6)
-    finish(lv, 342, 356, base, 22, -6)
-    route(lv, [(40, 12), (90, 12), (140, 12), (190, 12), (240, 12), (290, 12), (330, 11),
+    finish(lv, 342, 356, base, roof, -6)
+    route(lv, [(40, 11), (90, 11), (140, 11), (190, 11), (240, 11), (290, 11), (330, 10),
                (349, 8)])
     lv.coin_line(6, 5, 18, 5, 5, 0)
     for cx in (60, 120, 180, 240, 300):
-        lv.coin_arc(cx, 22, 12, -135, -45, 5, 1 + cx // 120)
+        lv.coin_arc(cx, roof, 9, -135, -45, 5, 1 + cx // 120)
     lv.coin(73, 9, 2, gem=True)
     lv.coin(233, 9, 3, gem=True)
     lv.write(os.path.join(OUT, "level10.tmj"))

@@ -201,7 +201,7 @@ AutopilotRaceState AutopilotRace::State() const {
   s.in_step = _in_step;
   if (!race) return s;
   Vec2 p = race->CharacterPosition();
-  s.state = static_cast<int>(race->_state);
+  s.state = static_cast<int>(race->state());
   s.x = p.x;
   s.y = p.y;
   s.to_go = race->_player_distance;
@@ -235,7 +235,7 @@ AutopilotRaceState AutopilotRace::State() const {
   s.race_time = race->clock()._race_time;
   s.coins = race->_total_coins_collected;
   s.ended = s.ended || race->_game_ended;
-  s.throwing = race->_throwing_rope;
+  s.throwing = race->core()._rope._throwing_rope;
   return s;
 }
 

@@ -41,6 +41,7 @@ void MenuStageScript::Awake() {
 void MenuStageScript::BuildWorld() {
   if (_world) return;
   _world = &game_object().scene().CreateObject(_world_name);
+  _world_ref = _world->ref();
   _world->transform().set_position(Vec3(_stage_position, 0.0f));
   GameObject& camera = _world->CreateChild("Camera");
   _camera = &camera.AddComponent<Camera>();
@@ -147,11 +148,14 @@ void MenuStageScript::OnEnable() {
 }
 
 void MenuStageScript::OnDisable() {
-  if (_world && !_world->destroyed()) _world->SetActive(false);
+  // At the scene's end the world may have gone first.
+  if (GameObject* world = _world_ref.get(); world && !world->destroyed()) world->SetActive(false);
 }
 
 void MenuStageScript::OnDestroy() {
-  if (_world && !_world->destroyed()) app().scenes().Destroy(*_world);
+  if (GameObject* world = _world_ref.get(); world && !world->destroyed()) {
+    app().scenes().Destroy(*world);
+  }
   _world = nullptr;
   _camera = nullptr;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/component.h"
+#include "platform/game_object.h"
 #include "platform/vec2.h"
 
 namespace vantrel {
@@ -13,7 +14,6 @@ namespace vantrel {
 class Camera;
 class DynamicHand;
 class RopeThreadScript;
-class GameObject;
 class Texture;
 
 // A window onto a small world stage inside a menu panel. The player's racers stand there in
@@ -103,6 +103,7 @@ class MenuStageScript : public Component {
   void Reach();
   void Swing();
   GameObject* _world = nullptr;
+  ObjectRef _world_ref;
   Camera* _camera = nullptr;
   std::shared_ptr<Texture> _picture;
   std::deque<Racer> _racers;

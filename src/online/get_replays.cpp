@@ -476,17 +476,13 @@ Routine GetReplays::GetDBReplays(int level, int db_replays, int start_at_rating,
                             .EndAt(end_at_rating);
   QueryParameters level_parameter{{"level", std::to_string(level)}};
   Log::Line("Query url=" + query.RestUrl(level_parameter));
-  bool read = false;
-  // Named, as routine.h asks of lambdas handed to an awaited routine.
-  ServerData::SnapshotTaker take = [this](const DataSnapshot& snapshot) {
+  auto answer = std::make_shared<std::optional<DataSnapshot>>();
+  co_await server.ReadBehindGate(query, 0, answer);
+  if (*answer) {
     _replay_db_size = 0;
-    for (const DataSnapshot& child : snapshot.Children()) {
+    for (const DataSnapshot& child : (*answer)->Children()) {
       if (!StoreRecord(child.Value())) break;
     }
-    return true;
-  };
-  co_await server.ReadBehindGate(query, 0, std::move(take), &read);
-  if (read) {
     *success = true;
     co_return;
   }

@@ -151,11 +151,11 @@ class ServerData {
   float LastReceivedQuery(const DatabaseQuery& database_query) const;
   Routine HandleQueries();
 
-  // One database read behind the gate. `take` receives the snapshot of a successful read and
-  // returns false (after logging why) when it cannot use it, which counts as an error. *success
-  // tells the outcome. reader 0 logs no number.
-  using SnapshotTaker = std::function<bool(const DataSnapshot&)>;
-  Routine ReadBehindGate(DatabaseQuery query, int reader, SnapshotTaker take, bool* success);
+  // One database read behind the gate: *answer holds the snapshot of a successful read, and
+  // nothing after a failed one (logged). The caller reads the snapshot once the routine is back,
+  // so no callback of its own outlives it. reader 0 logs no number.
+  using SnapshotAnswer = std::shared_ptr<std::optional<DataSnapshot>>;
+  Routine ReadBehindGate(DatabaseQuery query, int reader, SnapshotAnswer answer);
 
   // REST writes and reads through the database's HTTP interface, with the write and read
   // time-outs; poll the answer's done. Without a backend the answer is a failure at once.
@@ -217,6 +217,8 @@ class ServerData {
   void GetServerTimeFromServer();
   Routine ServerTimeFetch();
   Routine GetServerDataFromServer();
+  // The operators' settings from their node; false (logged) when it is missing or does not read.
+  bool TakeServerData(const DataSnapshot& snapshot);
   Routine GetFriendsUserDataFromServer(int challenge_day, int challenge_week,
                                        bool challenge_day_previous, bool challenge_week_previous);
   Routine FlushAnalytics();
@@ -233,14 +235,21 @@ class ServerData {
   int _start_attempt = 0;
 };
 
+// The record a snapshot holds; none when its node does not exist or does not read as one.
+template <class T>
+std::optional<T> RecordIn(const DataSnapshot& snapshot) {
+  if (!snapshot.Exists()) return std::nullopt;
+  return RecordFromJson<T>(snapshot.Value());
+}
+
 template <class T>
 bool ServerData::GetQueryFromDatabase(const DatabaseQuery& database_query, std::optional<T>& data) {
   DataSnapshot snapshot;
   if (!GetQueryFromDatabaseAsSnapshot(database_query, snapshot)) return false;
-  data.reset();
-  if (!snapshot.Exists()) return true;
-  data = RecordFromJson<T>(snapshot.Value());
-  if (!data) Log::Error("DB Error parsing11 {}", snapshot.GetRawJsonValue());
+  data = RecordIn<T>(snapshot);
+  if (!data && snapshot.Exists()) {
+    Log::Error("DB Error parsing11 {}", snapshot.GetRawJsonValue());
+  }
   return true;
 }
 

@@ -106,6 +106,21 @@ void ServerData::GetServerData() {
   Start(GetServerDataFromServer(), "GetServerDataFromServer");
 }
 
+bool ServerData::TakeServerData(const DataSnapshot& snapshot) {
+  if (!snapshot.Exists()) {
+    Log::Line("Null snapshot");
+    Log::Line("DB Error parsing ");
+    return false;
+  }
+  auto record = RecordFromJson<ServerDataDB>(snapshot.Value());
+  if (!record) {
+    Log::Line("DB Error parsing " + snapshot.GetRawJsonValue());
+    return false;
+  }
+  _server_data_db = std::move(*record);
+  return true;
+}
+
 Routine ServerData::GetServerDataFromServer() {
   _getting_server_data = true;
   // Asked before the backend is reached (the menu asks at once), the read waits for it rather
@@ -116,25 +131,11 @@ Routine ServerData::GetServerDataFromServer() {
          GameTime() - _last_get_server_data_time < SERVER_DATA_RETRY_SECONDS)
     co_await NextFrame();
   _last_get_server_data_time = static_cast<float>(std::max(GameTime(), 1e-3));
-  bool success = false;
-  // Named, as routine.h asks of lambdas handed to an awaited routine.
-  SnapshotTaker take = [this](const DataSnapshot& snapshot) {
-    if (!snapshot.Exists()) {
-      Log::Line("Null snapshot");
-      Log::Line("DB Error parsing ");
-      return false;
-    }
-    auto record = RecordFromJson<ServerDataDB>(snapshot.Value());
-    if (!record) {
-      Log::Line("DB Error parsing " + snapshot.GetRawJsonValue());
-      return false;
-    }
-    _server_data_db = std::move(*record);
-    return true;
-  };
-  co_await ReadBehindGate(_database_reference.Child("server_data"), READER_SERVER_DATA,
-                          std::move(take), &success);
-  if (success) _last_received_server_data = static_cast<float>(std::max(GameTime(), 1e-3));
+  auto answer = std::make_shared<std::optional<DataSnapshot>>();
+  co_await ReadBehindGate(_database_reference.Child("server_data"), READER_SERVER_DATA, answer);
+  if (*answer && TakeServerData(**answer)) {
+    _last_received_server_data = static_cast<float>(std::max(GameTime(), 1e-3));
+  }
   _getting_server_data = false;
 }
 

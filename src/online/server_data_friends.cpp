@@ -17,6 +17,20 @@ bool Answers(const FriendsData& data, int day, int week, bool day_previous, bool
          (!week_previous || data._challenge_data_week_previous);
 }
 
+// The friends' ids under the player's "friends" node, after a place for the player's own: none
+// when the node is missing; false (logged) when it does not hold ids.
+bool ReadFriendIds(const DataSnapshot& snapshot, std::vector<std::string>& ids) {
+  if (!snapshot.Exists()) return true;
+  if (!snapshot.Value().is_object()) {
+    Log::Line("DB Error parsing " + snapshot.GetRawJsonValue());
+    return false;
+  }
+  ids.assign(1, std::string());
+  for (const DataSnapshot& child : snapshot.Children())
+    ids.push_back(child.Key());
+  return true;
+}
+
 }  // namespace
 
 const FriendsData* ServerData::GetFriendsUserData(int challenge_day, int challenge_week,
@@ -61,32 +75,15 @@ Routine ServerData::GetFriendsUserDataFromServer(int challenge_day, int challeng
   data->_week = challenge_week;
   DatabaseReference users = _database_reference.Child("users");
 
-  bool ok = false;
-  SnapshotTaker take_ids = [data](const DataSnapshot& snapshot) {
-    if (!snapshot.Exists()) return true;
-    if (!snapshot.Value().is_object()) {
-      Log::Line("DB Error parsing " + snapshot.GetRawJsonValue());
-      return false;
-    }
-    data->_friends_ids.assign(1, std::string());
-    for (const DataSnapshot& child : snapshot.Children())
-      data->_friends_ids.push_back(child.Key());
-    return true;
-  };
-  co_await ReadBehindGate(users.ChildKey(me).Child("friends"), READER_FRIENDS_IDS,
-                          std::move(take_ids), &ok);
+  auto answer = std::make_shared<std::optional<DataSnapshot>>();
+  co_await ReadBehindGate(users.ChildKey(me).Child("friends"), READER_FRIENDS_IDS, answer);
+  bool ok = *answer && ReadFriendIds(**answer, data->_friends_ids);
   if (data->_friends_ids.empty()) data->_friends_ids.assign(1, std::string());
   data->_friends_ids[0] = me;
   if (!ok) co_return;
 
   Log::Line("GetFriendsUserDataFromServer got unique ids");
   for (const std::string& id : data->_friends_ids) {
-    SnapshotTaker take_profile = [data](const DataSnapshot& snapshot) {
-      std::optional<UserData> user;
-      if (snapshot.Exists()) user = RecordFromJson<UserData>(snapshot.Value());
-      data->_friends_user_data.push_back(user.value_or(DefaultFriendProfile()));
-      return true;
-    };
     DatabaseReference node;
     try {
       node = users.ChildKey(id).Child("user_data");
@@ -95,8 +92,10 @@ Routine ServerData::GetFriendsUserDataFromServer(int challenge_day, int challeng
       data->_friends_user_data.push_back(DefaultFriendProfile());
       continue;
     }
-    co_await ReadBehindGate(node, READER_FRIENDS_PROFILES, std::move(take_profile), &ok);
-    if (!ok) co_return;
+    co_await ReadBehindGate(node, READER_FRIENDS_PROFILES, answer);
+    if (!*answer) co_return;
+    data->_friends_user_data.push_back(
+        RecordIn<UserData>(**answer).value_or(DefaultFriendProfile()));
   }
 
   Log::Line("GetFriendsUserDataFromServer got friends data");
@@ -118,15 +117,6 @@ Routine ServerData::GetFriendsUserDataFromServer(int challenge_day, int challeng
     if (!period.wanted) continue;
     auto records = std::make_shared<std::vector<ChallengeData>>();
     for (const std::string& id : data->_friends_ids) {
-      SnapshotTaker take_record = [records](const DataSnapshot& snapshot) {
-        std::optional<ChallengeData> record;
-        if (snapshot.Exists()) {
-          record = RecordFromJson<ChallengeData>(snapshot.Value());
-          if (!record) Log::Line("DB Error parsing3 " + snapshot.GetRawJsonValue());
-        }
-        records->push_back(record.value_or(ChallengeData{}));
-        return true;
-      };
       DatabaseReference node;
       try {
         node = users.ChildKey(id).ChildKey(period.key);
@@ -134,8 +124,13 @@ Routine ServerData::GetFriendsUserDataFromServer(int challenge_day, int challeng
         records->push_back(ChallengeData{});
         continue;
       }
-      co_await ReadBehindGate(node, READER_FRIENDS_CHALLENGES, std::move(take_record), &ok);
-      if (!ok) co_return;
+      co_await ReadBehindGate(node, READER_FRIENDS_CHALLENGES, answer);
+      if (!*answer) co_return;
+      std::optional<ChallengeData> record = RecordIn<ChallengeData>(**answer);
+      if (!record && (*answer)->Exists()) {
+        Log::Line("DB Error parsing3 " + (*answer)->GetRawJsonValue());
+      }
+      records->push_back(record.value_or(ChallengeData{}));
     }
     if (period.out) *period.out = std::move(*records);
     if (period.optional_out) *period.optional_out = std::move(*records);

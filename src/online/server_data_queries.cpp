@@ -36,10 +36,9 @@ struct GateGuard {
 
 }  // namespace
 
-Routine ServerData::ReadBehindGate(DatabaseQuery query, int reader, SnapshotTaker take,
-                                   bool* success) {
+Routine ServerData::ReadBehindGate(DatabaseQuery query, int reader, SnapshotAnswer answer) {
   GameData& g = _game_data;
-  *success = false;
+  answer->reset();
   // One read at a time: wait for the gate.
   while (g._db_query_status != Gate::Ready)
     co_await NextFrame();
@@ -53,7 +52,7 @@ Routine ServerData::ReadBehindGate(DatabaseQuery query, int reader, SnapshotTake
   try {
     // The answer comes on the main thread, in a later frame.
     query.GetValueAsync(
-        [&g, read, cancel, take = std::move(take)](DatabaseReadResult r) {
+        [&g, read, cancel, answer](DatabaseReadResult r) {
           if (read->abandoned) return;
           if (cancel.IsCancellationRequested()) {
             Log::Line("Cancel requested");
@@ -61,9 +60,8 @@ Routine ServerData::ReadBehindGate(DatabaseQuery query, int reader, SnapshotTake
           } else if (!r.ok) {
             Log::Line("DB query error=" + r.error);
             g._db_query_status = Gate::Error;
-          } else if (!take(r.snapshot)) {
-            g._db_query_status = Gate::Error;
           } else {
+            *answer = std::move(r.snapshot);
             read->succeeded = true;
             g._db_query_status = Gate::Success;
           }
@@ -85,7 +83,7 @@ Routine ServerData::ReadBehindGate(DatabaseQuery query, int reader, SnapshotTake
     }
     co_await NextFrame();
   }
-  *success = read->succeeded;
+  if (!read->succeeded) answer->reset();
   read->holding = false;
   g._db_query_status = Gate::Ready;
 }
@@ -161,15 +159,9 @@ Routine ServerData::HandleQueries() {
       info._status = Status::Running;
       info._last_queried = now;
       auto result = std::make_shared<std::optional<DataSnapshot>>();
-      bool success = false;
-      // Named, as routine.h asks of lambdas handed to an awaited routine.
-      SnapshotTaker take = [result](const DataSnapshot& snapshot) {
-        *result = snapshot;
-        return true;
-      };
-      co_await ReadBehindGate(info._query, READER_QUERY_MANAGER, std::move(take), &success);
+      co_await ReadBehindGate(info._query, READER_QUERY_MANAGER, result);
       DatabaseQueryInfo& done = _database_querie_infos[i];
-      if (success) {
+      if (*result) {
         done._result_data_snapshot = std::move(*result);
         done._status = Status::Success;
         done._last_received_query = static_cast<float>(GameTime());

@@ -319,7 +319,7 @@ void BlocksScript::CollectCheckpointCoins() {
   GameScript* race = Race();
   if (!race || !race->set_up()) return;
   Vec2 p = race->CharacterPosition();
-  float reach = race->_character_radius + GameScript::COINS_RADIUS;
+  float reach = race->character_radius() + GameScript::COINS_RADIUS;
   for (GameObject* cp : {_checkpoint, _checkpoint2}) {
     auto* script = cp && cp->active_self() ? cp->GetComponent<CheckpointScript>() : nullptr;
     CoinScript* coin = script ? script->_coin : nullptr;
@@ -451,7 +451,7 @@ void BlocksScript::FixedUpdate() {
     race->_override_keys = true;
     race->_override_up = race->_override_down = race->_override_left = race->_override_right =
         false;
-    race->_override_rope = race->_state == GameScript::State::Rope && _rope_held_at_time_up;
+    race->_override_rope = race->state() == GameScript::State::Rope && _rope_held_at_time_up;
     ratio = 1.0f;
   } else {
     race->_override_keys = false;

@@ -88,10 +88,10 @@ void CameraScript::CameraUpdate() {
 
   // Speed and its 6-second average.
   float s = 0.0f;
-  if (race._state == GameScript::State::Rope) {
-    s = camera_math::BottomOfSwingSpeed(race._rope_angular_velocity, race._rope_distance,
-                                        race._rope_rotation, dt,
-                                        PhysicsWorld::Of(app()).gravity().y);
+  if (race.state() == GameScript::State::Rope) {
+    s = camera_math::BottomOfSwingSpeed(
+        race.core()._rope._rope_angular_velocity, race.core()._rope._rope_distance,
+        race.core()._rope._rope_rotation, dt, PhysicsWorld::Of(app()).gravity().y);
   } else {
     s = (p - _last_player_position).Length() / dt;
   }
@@ -107,9 +107,10 @@ void CameraScript::CameraUpdate() {
   Vec2 old = transform().position().xy();
   Vec2 clamped{camera_math::FollowAxis(old.x, p.x, h.x, MIN_X, MAX_X),
                camera_math::FollowAxis(old.y, p.y, h.y, MIN_Y, MAX_Y)};
-  if (race._state == GameScript::State::Rope) {
-    clamped.y = camera_math::ShowRopeAnchor(clamped.y, p.y, race._rope_joint.y, _orthographic_size,
-                                            ANCHOR_MARGIN, ANCHOR_RISE_SPEED * dt, MAX_Y);
+  if (race.state() == GameScript::State::Rope) {
+    clamped.y = camera_math::ShowRopeAnchor(clamped.y, p.y, race.core()._rope._rope_joint.y,
+                                            _orthographic_size, ANCHOR_MARGIN,
+                                            ANCHOR_RISE_SPEED * dt, MAX_Y);
   }
 
   // Shake, from the race's own generator so a run repeats.

@@ -46,13 +46,13 @@ bool FixedJoystick::Down() const {
 }
 
 bool FixedJoystick::Aiming() const {
-  return _game_script && _game_script->_state == GameScript::State::Walking &&
+  return _game_script && _game_script->state() == GameScript::State::Walking &&
          controls_math::PointsUp(inputVector);
 }
 
 void FixedJoystick::Press(Vec2 position) {
   Vec2 d = (position - background_position).Normalized();
-  bool walking = _game_script && _game_script->_state == GameScript::State::Walking;
+  bool walking = _game_script && _game_script->state() == GameScript::State::Walking;
   inputVector = controls_math::JoystickInput(d, walking);
   Vec2 knob = inputVector * (background_width / 2.0f) * handleLimit;
   if (!(knob == handle_position)) handle_position = knob;

@@ -73,18 +73,6 @@ using Mode = GameData::GameMode;
 
 }  // namespace
 
-const char* GameScript::StateName(State state) {
-  switch (state) {
-    case State::Walking:
-      return "Walking";
-    case State::Rope:
-      return "Rope";
-    case State::Flying:
-      return "Flying";
-  }
-  return "Unknown";
-}
-
 GameScript::GameScript() = default;
 
 GameScript::~GameScript() {
@@ -119,12 +107,12 @@ void GameScript::Awake() {
   _race_started = false;
   World().set_stepping(false);
   // The rope starts with no points.
-  _rope_points.assign(MAX_ROPE_POINTS, Vec2{});
-  _rope_points_side.assign(MAX_ROPE_POINTS - 1, false);
-  _rope_points_count = 0;
+  _core._rope._rope_points.assign(MAX_ROPE_POINTS, Vec2{});
+  _core._rope._rope_points_side.assign(MAX_ROPE_POINTS - 1, false);
+  _core._rope._rope_points_count = 0;
   // Clocks, counters and results start at zero.
-  _clock = {};
-  _last_hit_frame = _opponents = _opponents_elo = 0;
+  _core._clock = {};
+  _core._rope._last_hit_frame = _opponents = _opponents_elo = 0;
   _rating_removed = _elo_rating_removed = 0;
   _best_time = _rope_best_time = 0.0f;
   _game_ended = false;
@@ -225,12 +213,12 @@ void GameScript::Start() {
     game_data->_player_name = app().prefs().GetString(PrefKeys::PLAYER_NAME, "");
   }
   _total_coins_collected = _total_gems_collected = 0;
-  _throwing_rope = false;
-  _space_pressed = true;
+  _core._rope._throwing_rope = false;
+  _core._rope._space_pressed = true;
   Mode mode = CurrentMode();
   LayOutPauseMenu(mode == Mode::TimeTrial || mode == Mode::InfinityRun);
   UpdateSoundButtons();
-  _character_radius = _circle_collider->radius();
+  _core._character._character_radius = _circle_collider->radius();
   _wall_mask = LayerBit(World().layers().NameToLayer("Walls"));
   StartRecorder();
   RaceAutomation* automation = RaceAutomation::Active();
@@ -365,7 +353,7 @@ void GameScript::StartGame(bool retry) {
   if (game_data) game_data->CheckRetention();
   Mode mode = CurrentMode();
   int level = CurrentLevel();
-  RestartRaceTime(_clock);
+  RestartRaceTime(_core._clock);
   _race_started = false;
   _next_place = 1;
   _current_route_index = 1;
@@ -402,8 +390,8 @@ void GameScript::StartGame(bool retry) {
   InitCharacterPosition();
   rigid_body->set_velocity({});
   rigid_body->set_angular_velocity(0.0f);
-  _rope_angular_velocity = 0.0f;
-  _rope_threads_distance = 0.0f;
+  _core._rope._rope_angular_velocity = 0.0f;
+  _core._rope._rope_threads_distance = 0.0f;
   if (game_data && game_data->_replay_recorder) game_data->_replay_recorder->Init();
   InitBonusMode();
   if (auto* music =
@@ -429,7 +417,7 @@ void GameScript::StartGame(bool retry) {
   _race_started = true;
   RaceFixedStep();
   _race_started = false;
-  RestartRaceTime(_clock);
+  RestartRaceTime(_core._clock);
   if (game_data && game_data->_replay_recorder) game_data->_replay_recorder->Init();
   InitHands();
   if (_trail) {
@@ -478,8 +466,8 @@ void GameScript::StartAnalytics(GameData::GameMode mode, int level) {
 // *Character start.*
 void GameScript::InitCharacterPosition() {
   HideRopeDrawing();
-  _rope_points_count = 0;
-  _rope_threads_distance = 0.0f;
+  _core._rope._rope_points_count = 0;
+  _core._rope._rope_threads_distance = 0.0f;
   // The start: the level's marker, or where a player-made map puts the character.
   Vec2 start;
   std::optional<Vec2> rope_start;
@@ -509,17 +497,17 @@ void GameScript::InitCharacterPosition() {
   SetCharacterPosition(start);
   rigid_body->set_rotation(0.0f);
   if (rope_start) {
-    _throwing_rope = true;
-    _state = State::Rope;
-    _rope_joint = *rope_start;
-    _rope_distance = 0.0f;
-    SetRope(_rope_joint);
+    _core._rope._throwing_rope = true;
+    _core._character._state = State::Rope;
+    _core._rope._rope_joint = *rope_start;
+    _core._rope._rope_distance = 0.0f;
+    SetRope(_core._rope._rope_joint);
   } else {
-    _throwing_rope = false;
+    _core._rope._throwing_rope = false;
     SetStateFlying();
   }
-  _prev_state = _prev_prev_state = _state;
-  _position_1 = _position_2 = start;
+  _core._character._prev_state = _core._character._prev_prev_state = _core._character._state;
+  _core._character._position_1 = _core._character._position_2 = start;
   SetSpriteFacing(-1.0f);
   if (_camera_script) _camera_script->SetStartPosition(start);
 }
@@ -647,11 +635,11 @@ void GameScript::FixedUpdate() {
 void GameScript::RaceFixedStep() {
   // The animator flags are set afresh on every step.
   _character_animator_walking = _character_animator_flying = _character_animator_rope = false;
-  BeginRaceStep(_clock, _game_ended);
+  BeginRaceStep(_core._clock, _game_ended);
   if (!_game_ended) HandleCharacterPhysics();
-  if (_override_state) _state = _overrided_state;
-  if (_state == State::Rope) _character_animator_rope = true;
-  if (_state == State::Flying) _character_animator_flying = true;
+  if (_override_state) _core._character._state = _overrided_state;
+  if (state() == State::Rope) _character_animator_rope = true;
+  if (state() == State::Flying) _character_animator_flying = true;
   character_look::SetPose(_character_animation_object, _character_animator_walking,
                           _character_animator_flying, _character_animator_rope);
   CheckCoinsCollected();
@@ -667,11 +655,11 @@ void GameScript::RaceFixedStep() {
     sample.walking = _character_animator_walking;
     sample.flying = _character_animator_flying;
     sample.rope = _character_animator_rope;
-    sample.throwing_rope = _throwing_rope;
-    sample.hanging = _state == State::Rope;
-    sample.rope_joint = _rope_joint;
-    sample.rope_points =
-        std::span<const Vec2>(_rope_points.data(), static_cast<std::size_t>(_rope_points_count));
+    sample.throwing_rope = _core._rope._throwing_rope;
+    sample.hanging = state() == State::Rope;
+    sample.rope_joint = _core._rope._rope_joint;
+    sample.rope_points = std::span<const Vec2>(
+        _core._rope._rope_points.data(), static_cast<std::size_t>(_core._rope._rope_points_count));
     game_data->_replay_recorder->SaveFrame(sample);
   }
   TutorialEvent(true);
@@ -686,7 +674,7 @@ void GameScript::RaceFixedStep() {
   }
   CheckEndLevel();
   // The race clock counts the racing steps only.
-  EndRaceStep(_clock, DeltaTime(), _game_ended);
+  EndRaceStep(_core._clock, DeltaTime(), _game_ended);
 }
 
 // *Each drawn frame.*
@@ -701,7 +689,7 @@ void GameScript::Update() {
   if (_rope_thread_script && _rope_thread_script->shown()) {
     _rope_thread_script->UpdateFromSavedPosition();
   }
-  for (int i = 0; i < _rope_points_count - 1; ++i) {
+  for (int i = 0; i < _core._rope._rope_points_count - 1; ++i) {
     _rope_threads_script[static_cast<std::size_t>(i)]->UpdateFromSavedPosition();
   }
   UpdateBrokenLine();
@@ -759,7 +747,7 @@ void GameScript::HandleBoardKeys() {
     ReadyClicked();
   } else if (pause_board && pause_board->active_self()) {
     // The press that acts on the board does not also throw a rope after it.
-    _space_pressed = true;
+    _core._rope._space_pressed = true;
     // With a button picked by the arrows the press is that button's; the question to leave
     // is answered only by a button, never by a stray Return.
     auto* navigation = pause_board->GetComponent<MenuNavigation>();

@@ -18,8 +18,12 @@
 #include "race/character_math.h"
 #include "race/draw_orders.h"
 #include "race/finish_math.h"
+#include "race/physics_walls.h"
 #include "race/race_clock.h"
+#include "race/race_core.h"
 #include "race/race_keys.h"
+#include "race/rope_core.h"
+#include "race/rope_math.h"
 #include "shell/game_data.h"
 
 namespace vantrel {
@@ -72,11 +76,11 @@ struct RaceTouch {
 // exactly.
 class GameScript : public Component {
  public:
-  enum class State { Walking = 0, Rope = 1, Flying = 2 };
-  static const char* StateName(State state);
+  using State = MoveState;
+  static const char* StateName(State state) { return MoveStateName(state); }
 
   // Spine constants.
-  static constexpr int MAX_ROPE_POINTS = 200;
+  static constexpr int MAX_ROPE_POINTS = RopeState::MAX_ROPE_POINTS;
   static constexpr int MAX_PODIUM_PLACES = 6;
   static constexpr int PLAYER_LAYER = 12000;
   static constexpr int REPLAY_FRAME_RATE = 20;
@@ -86,13 +90,15 @@ class GameScript : public Component {
                                                             10, 15, 20, 30, 50, 100, 200};
 
   // Rope constants.
-  static constexpr float MIN_ROPE_DISTANCE = 0.7f;
+  static constexpr float MIN_ROPE_DISTANCE = rope_core::MIN_ROPE_DISTANCE;
   static constexpr float MIN_ROPE_POINTS_DISTANCE = 0.1f;
-  static constexpr float ROTATIONAL_SPEED = 0.05f;
-  static constexpr float MAX_ROPE_VELOCITY = 40.0f;
-  static constexpr float MAX_ANGULAR_VELOCITY = 20.0f;
-  static constexpr float MIN_CHARACTER_ROPE_HIT_MAGNITUDE = 2.5f;
-  static constexpr float MAX_CHARACTER_ROPE_HIT_MAGNITUDE = 5.0f;
+  static constexpr float ROTATIONAL_SPEED = rope_core::ROTATIONAL_SPEED;
+  static constexpr float MAX_ROPE_VELOCITY = rope_math::MAX_ROPE_VELOCITY;
+  static constexpr float MAX_ANGULAR_VELOCITY = rope_math::MAX_ANGULAR_VELOCITY;
+  static constexpr float MIN_CHARACTER_ROPE_HIT_MAGNITUDE =
+      rope_core::MIN_CHARACTER_ROPE_HIT_MAGNITUDE;
+  static constexpr float MAX_CHARACTER_ROPE_HIT_MAGNITUDE =
+      rope_core::MAX_CHARACTER_ROPE_HIT_MAGNITUDE;
 
   // Character constants (the hits and the squash are the character rules' own); the last two
   // are scene settings.
@@ -154,8 +160,16 @@ class GameScript : public Component {
   // copy of it (ManualAlphaShaderScript).
   std::shared_ptr<Material> _background_manual_alpha_material;
 
+  // ---- The race's simulated state ----
+  // The clock, the character and the rope, stepped on the fixed step (race/race_core.h); tests
+  // read and set up state through these.
+  const RaceCore& core() const { return _core; }
+  RaceCore& core() { return _core; }
+  const RaceClock& clock() const { return _core._clock; }
+  State state() const { return _core._character._state; }
+  float character_radius() const { return _core._character._character_radius; }
+
   // ---- Spine ----
-  State _state = State::Flying;
   bool _override_state = false;
   State _overrided_state = State::Flying;
   bool _race_started = false;
@@ -163,9 +177,6 @@ class GameScript : public Component {
   bool _preview_map = true;
   bool _tutorial = false;
   bool _tutorial_kinematic = false;
-  // The race's steps and time, advanced by the fixed step; others read it through clock().
-  RaceClock _clock;
-  const RaceClock& clock() const { return _clock; }
   double _race_fixed_start_time = 0.0;
   double _race_start_time = 0.0;
   int _opponents = 0;
@@ -187,7 +198,6 @@ class GameScript : public Component {
   std::string _music_on_image = "UI/Race/music_on";
   std::string _music_off_image = "UI/Race/music_off";
   GameObject* _level_object = nullptr;
-  float _character_radius = 0.5f;
   std::uint32_t _wall_mask = 0;
   int _replays_layer = draw_orders::FIRST_GHOST_BLOCK;
   bool _character_animator_walking = false;
@@ -205,26 +215,7 @@ class GameScript : public Component {
   std::mt19937 _race_random;
 
   // ---- Rope ----
-  float _rope_left_right_speed = 5.0f;
-  float _rope_up_down_speed = 4.0f;
-  float MAX_ROPE_DISTANCE = 16.0f;
-  float _rope_wall_kick = 1.0f;
-  float _rope_throw_speed = 48.0f;
-  Vec2 _rope_joint;
-  float _rope_rotation = 0.0f;
-  float _rope_distance = 0.0f;
-  float _rope_angular_velocity = 0.0f;
-  float _rope_threads_distance = 0.0f;
-  std::vector<Vec2> _rope_points;
-  int _rope_points_count = 0;
-  std::vector<bool> _rope_points_side;
-  bool _throwing_rope = false;
-  bool _space_pressed = true;
-  float _throw_rope_rotation = 0.785398f;
-  bool _was_prev_state_rope = false;
-  int _last_hit_frame = 0;
   bool _controls_pro_roper = false;
-  std::array<RaycastHit, 1> _raycast_hit{};
   RopeThreadScript* _rope_thread_script = nullptr;
   std::vector<RopeThreadScript*> _rope_threads_script;
 
@@ -234,10 +225,6 @@ class GameScript : public Component {
   RaycastHit _walking_hit{};
   bool _has_walking_hit = false;
   std::vector<ContactPoint> _contacts;
-  State _prev_state = State::Flying;
-  State _prev_prev_state = State::Flying;
-  Vec2 _position_1;
-  Vec2 _position_2;
   GameObject* _character_rotate1_object = nullptr;
   GameObject* _character_rotate2_object = nullptr;
   GameObject* _character_rotate3_object = nullptr;
@@ -426,17 +413,13 @@ class GameScript : public Component {
   // ---- Rope ----
   void SetRopeProperties();
   void HandleRopeState();
-  void HandleMaxRopeVelocity();
-  float GetDistanceUpDownHit(bool changed_distance_up, Vec2 rope_direction, float max_size,
-                             float step_size);
-  bool IsDistanceUpDownHit(float hit_distance, bool changed_distance_up, Vec2 rope_direction);
-  float GetDistanceLeftRightHit(bool forward, float max_size, float step_size);
-  bool IsDistanceLeftRightHit(float hit_distance);
   void CalculateRopeThrowRotation();
   void SetRope(Vec2 rope_point);
   void AddRopePoint(Vec2 rope_point);
   void UpdateRopeJoint(float new_distance);
   void UpdateRopeRotationToJoint();
+  // The body's up axis along the rope, away from the anchor.
+  void TurnBodyAlongRope();
   void CheckRopePoints();
   void CheckRopeWallCollision();
   void UpdateRopeEnd();
@@ -592,8 +575,8 @@ class GameScript : public Component {
   void FailLevel(const std::string& message);
   GameObject* CanvasChild(const char* path) const;
   void ShowCanvasChild(const char* path, bool shown) const;
-  bool WallAt(Vec2 point) const;
-  bool WallOverlapsCircle(Vec2 centre, float radius) const;
+  // The level's walls as the race core asks about them.
+  PhysicsWalls Walls() const;
   void ShowEffect(GameObject* effect, const char* animation, Vec2 at);
   void ShowCoinEffect(Vec2 at);
   // Drawing set-up that follows the rope and the skin: pictures, the aim guide's colours.
@@ -633,7 +616,6 @@ class GameScript : public Component {
   // The first line of the board shown when the field cannot be fetched.
   std::string _server_error_reason = "Could not reach the server.";
   bool _automation_stopped = false;
-  Vec2 _attach_velocity;  // the body's velocity as the thrown rope sticks
   std::vector<GameObject*> _segment_objects;
   int _next_coin_effect = 0;
   // The tutorial's pieces.
@@ -654,6 +636,7 @@ class GameScript : public Component {
   // Keys and pad read while the world is held still, so a press still answers the tutorial.
   void TutorialFrozenStep();
   RaceKeys _tutorial_prev_keys;
+  RaceCore _core;
   std::vector<UISystem::Hit> _ui_hits;  // reused by the touch poll
   bool _board_key_was_down = true;      // a key held since before a board showed does not press it
   bool _escape_was_down = false;

@@ -45,12 +45,12 @@ void GameScript::InitBonusMode() {
 
 bool GameScript::BonusTimeUp() const {
   return _bonus_frame_timeout != 0.0f &&
-         static_cast<float>(_clock._frame_count) / _bonus_frame_timeout >= 1.0f;
+         static_cast<float>(clock()._frame_count) / _bonus_frame_timeout >= 1.0f;
 }
 
 float GameScript::BonusTimeLeft() const {
   if (_bonus_frame_timeout == 0.0f) return 0.0f;
-  float steps = std::max(0.0f, _bonus_frame_timeout - static_cast<float>(_clock._frame_count));
+  float steps = std::max(0.0f, _bonus_frame_timeout - static_cast<float>(clock()._frame_count));
   return steps * DeltaTime();
 }
 
@@ -72,7 +72,7 @@ void GameScript::HandleBonusTimeLimit() {
   // unless the button was already held) and then falls freely.
   _override_keys = true;
   _override_up = _override_down = _override_left = _override_right = false;
-  _override_rope = _state == State::Rope;
+  _override_rope = state() == State::Rope;
 }
 
 // *Time bar*, each drawn frame.
@@ -82,7 +82,7 @@ void GameScript::HandleBonusModeUpdate() {
   int seconds = static_cast<int>(std::ceil(BonusTimeLeft()));
   SetChildText(_bonus_run, "TimeBar/Label", seconds > 0 ? std::to_string(seconds) : "Time's up");
   UpdateTimeBar(_bonus_frame_timeout != 0.0f
-                    ? static_cast<float>(_clock._frame_count) / _bonus_frame_timeout
+                    ? static_cast<float>(clock()._frame_count) / _bonus_frame_timeout
                     : 0.0f);
 }
 

@@ -12,11 +12,13 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "race/camera_script.h"
+#include "race/character_core.h"
 #include "race/character_math.h"
 #include "race/controls_math.h"
 #include "race/fixed_joystick.h"
 #include "race/game_script.h"
 #include "race/player_audio_script.h"
+#include "race/rope_core.h"
 #include "race/rope_math.h"
 #include "shell/game_data.h"
 
@@ -43,18 +45,18 @@ void GameScript::SetSpriteFacing(float scale) {
 
 // One fixed step of the character's own motion, before the coins and the camera look at it.
 void GameScript::HandleCharacterPhysics() {
-  bool hanging = _state == State::Rope;
+  bool hanging = state() == State::Rope;
   if (hanging) HandleRopeState();
-  _was_prev_state_rope = hanging;
-  if (_state == State::Walking) WalkOnGround();
+  _core._rope._was_prev_state_rope = hanging;
+  if (state() == State::Walking) WalkOnGround();
   ExtendThrownRope();
   AimRope();
   HandleRopeButton();
-  if (_state == State::Rope) {
+  if (state() == State::Rope) {
     UpdateRopeRotationToJoint();
-    if (_state == State::Rope) CheckRopePoints();
+    if (state() == State::Rope) CheckRopePoints();
   }
-  if (_throwing_rope || _state == State::Rope) FollowRope();
+  if (_core._rope._throwing_rope || state() == State::Rope) FollowRope();
   CheckCharacterHit();
   CheckLanding();
 }
@@ -76,8 +78,8 @@ void GameScript::WalkOnGround() {
       character_math::ChooseGroundHit(cast({std::sin(a), -std::cos(a)}), cast({0.0f, -1.0f}));
   _has_walking_hit = ground.has_value();
   if (ground) _walking_hit = *ground;
-  if (character_math::FallsOff(ground, _character_radius)) {
-    _throw_rope_rotation = SpriteFacing() > 0.0f ? PI / 4.0f : 3.0f * PI / 4.0f;
+  if (character_math::FallsOff(ground, character_radius())) {
+    _core._rope._throw_rope_rotation = SpriteFacing() > 0.0f ? PI / 4.0f : 3.0f * PI / 4.0f;
     SetStateFlying();
     return;
   }
@@ -106,62 +108,57 @@ void GameScript::WalkOnGround() {
 
 // A thrown rope grows; past its length it is gone.
 void GameScript::ExtendThrownRope() {
-  if (!_throwing_rope) return;
-  _rope_distance += _rope_throw_speed * DeltaTime();
-  if (_rope_distance > MAX_ROPE_DISTANCE) {
-    _rope_distance = 0.0f;
-    _throwing_rope = false;
-    if (_rope_thread_script) _rope_thread_script->SetEnabled(false);
-  }
+  bool gone = rope_core::ExtendThrownRope(_core._rope, _core._rope_stats, DeltaTime());
+  if (gone && _rope_thread_script) _rope_thread_script->SetEnabled(false);
 }
 
 // Walking, the keys and the stick aim; hanging, the rope's own angle does.
 void GameScript::AimRope() {
-  if (_state == State::Walking) {
+  if (state() == State::Walking) {
     Vec2 joystick = _joystick ? _joystick->Direction() : Vec2{};
-    _throw_rope_rotation = controls_math::WalkingAim(joystick, SpriteFacing() > 0.0f, LeftPressed(),
-                                                     RightPressed(), UpPressed(), DownPressed());
+    _core._rope._throw_rope_rotation = controls_math::WalkingAim(
+        joystick, SpriteFacing() > 0.0f, LeftPressed(), RightPressed(), UpPressed(), DownPressed());
   }
   CalculateRopeThrowRotation();
 }
 
-// One press, one action (a throw, or letting go); the button must be let go before the next.
+// One press, one action (a throw, or letting go).
 void GameScript::HandleRopeButton() {
-  bool pressed = RopePressed();
-  if (pressed && !_space_pressed && !_throwing_rope) {
-    _space_pressed = true;
-    if (_state == State::Walking || _state == State::Flying) {
-      _throwing_rope = true;
-      _rope_rotation = _throw_rope_rotation + PI;
+  switch (rope_core::PressRopeButton(_core._rope, state(), RopePressed(), clock()._frame_count)) {
+    case rope_core::RopeButton::Throw:
       if (_player_audio_script) _player_audio_script->ThrowRopeSound(1.0f);
-      _rope_distance = 0.0f;
       if (_rope_thread_script) _rope_thread_script->SetEnabled(true);
-    } else {
+      break;
+    case rope_core::RopeButton::Release:
       ReleaseRope();
-    }
+      break;
+    case rope_core::RopeButton::None:
+      break;
   }
-  if (!pressed && _clock._frame_count != 1) _space_pressed = false;
 }
 
 // A flying rope sticks where it meets a wall; the joint then follows the body along the rope.
 void GameScript::FollowRope() {
   CheckRopeWallCollision();
   CalculateRopeThrowRotation();
-  if (_state == State::Rope) {
+  if (state() == State::Rope) {
     UpdateRopeRotationToJoint();
     UpdateRopeEnd();
   }
   if (_tutorial_kinematic) return;
   Vec2 body = CharacterPosition();
-  _rope_joint = body - Vec2{std::cos(_rope_rotation), std::sin(_rope_rotation)} * _rope_distance;
+  _core._rope._rope_joint =
+      body - Vec2{std::cos(_core._rope._rope_rotation), std::sin(_core._rope._rope_rotation)} *
+                 _core._rope._rope_distance;
   if (_rope_thread_script) {
-    _rope_thread_script->SavePosition(_rope_joint, body, _rope_threads_distance);
+    _rope_thread_script->SavePosition(_core._rope._rope_joint, body,
+                                      _core._rope._rope_threads_distance);
   }
 }
 
 // A slow flight touching a wall lands: on ground below the body, or anywhere when nearly still.
 void GameScript::CheckLanding() {
-  if (_state != State::Flying || !_circle_collider->IsTouchingLayers(_wall_mask)) return;
+  if (state() != State::Flying || !_circle_collider->IsTouchingLayers(_wall_mask)) return;
   float speed = rigid_body->velocity().Length();
   if (speed >= FLYING_STOP_SPEED) return;
   _circle_collider->GetContacts(_contacts);
@@ -176,13 +173,13 @@ void GameScript::CheckLanding() {
 
 void GameScript::SetStateWalking() {
   _character_physics->SetActive(true);
-  _state = State::Walking;
+  _core._character._state = State::Walking;
   rigid_body->set_freeze_rotation(true);
 }
 
 void GameScript::SetStateFlying() {
   _character_physics->SetActive(true);
-  if (_state == State::Rope) {
+  if (state() == State::Rope) {
     // Off the rope: the body takes the swing's velocity and spin where the rope left it.
     Transform& t = _character_physics->transform();
     rigid_body->set_position(t.position().xy());
@@ -190,10 +187,10 @@ void GameScript::SetStateFlying() {
     rigid_body->set_body_type(RigidBody::BodyType::Dynamic);
     ConvertRopeVelocity();
     HideRopeDrawing();
-    _rope_points_count = 0;
-    _rope_threads_distance = 0.0f;
+    _core._rope._rope_points_count = 0;
+    _core._rope._rope_threads_distance = 0.0f;
   }
-  _state = State::Flying;
+  _core._character._state = State::Flying;
   rigid_body->set_freeze_rotation(false);
   if (_rope_end) _rope_end->SetActive(false);
   _circle_collider->material().set_bounciness(FLYING_BOUNCINESS);
@@ -201,27 +198,17 @@ void GameScript::SetStateFlying() {
 
 // *Impacts*, from the body's own position history.
 void GameScript::CheckCharacterHit() {
-  const float dt = DeltaTime();
-  Vec2 p = CharacterPosition();
-  if (_state == State::Flying && _prev_state == State::Flying &&
-      _prev_prev_state == State::Flying && !_game_ended) {
-    Vec2 v_now = (p - _position_1) / dt;
-    Vec2 v_prev = (_position_1 - _position_2) / dt;
-    float delta = (v_now - v_prev).Length();
-    float k = character_math::ImpactStrength(delta);
-    if (k > 0.0f && !TutorialQuietImpact()) {
-      if (_camera_script) _camera_script->Shake(k);
-      if (GameData::game_data) GameData::game_data->Vibrate(50);
-      ShowEffect(_effect_collision, "smoke11_0",
-                 _position_1 + (_position_1 - p).Normalized() * _character_radius);
-      Wobble(std::atan2(v_prev.y, v_prev.x) * 180.0f / PI, delta > MAX_CHARACTER_HIT_MAGNITUDE);
-    }
-    if (_player_audio_script) _player_audio_script->CharacterHitSound(k);
+  std::optional<character_core::Impact> impact =
+      character_core::StepImpacts(_core._character, CharacterPosition(), DeltaTime(), _game_ended);
+  if (!impact) return;
+  if (impact->strength > 0.0f && !TutorialQuietImpact()) {
+    if (_camera_script) _camera_script->Shake(impact->strength);
+    if (GameData::game_data) GameData::game_data->Vibrate(50);
+    ShowEffect(_effect_collision, "smoke11_0", impact->at);
+    Wobble(std::atan2(impact->before.y, impact->before.x) * 180.0f / PI,
+           impact->delta > MAX_CHARACTER_HIT_MAGNITUDE);
   }
-  _prev_prev_state = _prev_state;
-  _prev_state = _state;
-  _position_2 = _position_1;
-  _position_1 = p;
+  if (_player_audio_script) _player_audio_script->CharacterHitSound(impact->strength);
 }
 
 // *Squash and stretch.*
@@ -237,11 +224,12 @@ void GameScript::HandleCharacterVelocityScale() {
 }
 
 Vec2 GameScript::GetVelocity() const {
-  switch (_state) {
+  switch (_core._character._state) {
     case State::Flying:
       return rigid_body->velocity();
     case State::Rope:
-      return rope_math::RopeSwingVelocity(_rope_angular_velocity, _rope_distance, _rope_rotation,
+      return rope_math::RopeSwingVelocity(_core._rope._rope_angular_velocity,
+                                          _core._rope._rope_distance, _core._rope._rope_rotation,
                                           DeltaTime());
     case State::Walking:
       break;
@@ -250,8 +238,8 @@ Vec2 GameScript::GetVelocity() const {
 }
 
 float GameScript::GetVelocityPower() const {
-  if (_state == State::Rope)
-    return std::fabs(_rope_angular_velocity * _rope_distance) / DeltaTime();
+  if (state() == State::Rope)
+    return std::fabs(_core._rope._rope_angular_velocity * _core._rope._rope_distance) / DeltaTime();
   return GetVelocity().Length();
 }
 

@@ -52,16 +52,17 @@ void GameScript::LoadBestRunPace(int level) {
 }
 
 void GameScript::UpdateRaceClock() {
-  GameObject* clock = CanvasChild("RaceClock");
-  if (!clock) return;
+  GameObject* clock_text = CanvasChild("RaceClock");
+  if (!clock_text) return;
   Mode mode = RaceMode();
   // The bonus and endless runs have their own time bars; the podium shows the final time.
-  bool shown = _race_started && _clock._race_time_frames > 0 && !_reached_podium &&
+  bool shown = _race_started && clock()._race_time_frames > 0 && !_reached_podium &&
                mode != Mode::Bonus && mode != Mode::InfinityRun;
-  if (clock->active_self() != shown) clock->SetActive(shown);
+  if (clock_text->active_self() != shown) clock_text->SetActive(shown);
   if (!shown) return;
-  if (Text* t = clock->GetComponent<Text>()) t->text = GameData::TimeToText(_clock._race_time);
-  GameObject* gap_object = clock->FindChild("Gap");
+  if (Text* t = clock_text->GetComponent<Text>())
+    t->text = GameData::TimeToText(clock()._race_time);
+  GameObject* gap_object = clock_text->FindChild("Gap");
   Text* gap_text = gap_object ? gap_object->GetComponent<Text>() : nullptr;
   if (!gap_text) return;
   float then = mode == Mode::TimeTrial && _route_script && !_best_run_pace.empty()
@@ -71,7 +72,7 @@ void GameScript::UpdateRaceClock() {
     gap_text->text.clear();
     return;
   }
-  float gap = _clock._race_time - then;
+  float gap = clock()._race_time - then;
   // Hundredths, as the times are shown; a tie reads as ahead.
   float shown_gap = std::round(std::fabs(gap) * 100.0f) / 100.0f;
   bool behind = gap >= 0.005f;

@@ -91,7 +91,7 @@ void GameScript::CheckCoinsCollected() {
   bool hands = hand1 && hand1->HasPoints() && hand2 && hand2->HasPoints();
   Vec2 h1 = hands ? hand1->TipPosition() : Vec2{};
   Vec2 h2 = hands ? hand2->TipPosition() : Vec2{};
-  float body_reach = _character_radius + COINS_RADIUS;
+  float body_reach = character_radius() + COINS_RADIUS;
   float hand_reach = COINS_RADIUS + 0.6f;
   body_reach *= body_reach;
   hand_reach *= hand_reach;

@@ -125,7 +125,7 @@ void GameScript::UpdateControlsLook() {
 
 void GameScript::HandleUIButtons() {
   if (!_joy_button || !_race_started || _game_ended) return;
-  bool rope = _state == State::Rope;
+  bool rope = state() == State::Rope;
   // The let-go picture while hanging; swapped only when it changes.
   if (rope && _joy_button->_state_rope) {
     _joy_button->SetFlyButton();
@@ -171,23 +171,24 @@ void GameScript::UpdateBrokenLine() {
   if (!_broken_line) return;
   Vec2 origin = _character_sprite->transform().position().xy();
   // Dots behind a wall stay hidden, so the guide never shows a path through one.
-  bool hidden = _throwing_rope || _game_ended || _disable_broken_line;
+  bool hidden = _core._rope._throwing_rope || _game_ended || _disable_broken_line;
   std::bitset<controls_math::BROKEN_LINE_DOTS> shown;
   if (!hidden) {
     // One ray as long as the guide: the first wall it meets hides every dot beyond it.
     std::array<RaycastHit, 1> hit{};
-    Vec2 direction{std::cos(_throw_rope_rotation), std::sin(_throw_rope_rotation)};
+    Vec2 direction{std::cos(_core._rope._throw_rope_rotation),
+                   std::sin(_core._rope._throw_rope_rotation)};
     float reach = static_cast<float>(controls_math::BROKEN_LINE_DOTS);
     int hits = World().Raycast(origin, direction, reach, _wall_mask, hit);
     shown = controls_math::VisibleGuideDots(hits > 0 ? hit[0].distance : INFINITY);
   }
-  bool rope = _state == State::Rope;
+  bool rope = state() == State::Rope;
   for (std::size_t i = 0; i < _broken_line_circles.size(); ++i) {
     _broken_line_circles[i]->SetActive(!hidden && !rope && shown[i]);
     _broken_line_circles2[i]->SetActive(!hidden && rope && shown[i]);
   }
   _broken_line->transform().set_position(origin);
-  _broken_line->transform().set_rotation(_throw_rope_rotation * 180.0f / PI - 90.0f);
+  _broken_line->transform().set_rotation(_core._rope._throw_rope_rotation * 180.0f / PI - 90.0f);
   // The swing arrow turns with the rope.
   if (!_movement_arrow) return;
   Vec2 joystick = _joystick ? _joystick->Direction() : Vec2{};
@@ -196,9 +197,10 @@ void GameScript::UpdateBrokenLine() {
                       (_override_keys && !any_direction);
   _movement_arrow->SetActive(!arrow_hidden);
   if (arrow_hidden) return;
-  controls_math::SwingArrow arrow = controls_math::SwingArrowFor(joystick, _rope_rotation);
+  controls_math::SwingArrow arrow =
+      controls_math::SwingArrowFor(joystick, _core._rope._rope_rotation);
   _movement_arrow->transform().set_position(
-      origin + arrow.direction * (arrow.distance_in_radii * _character_radius));
+      origin + arrow.direction * (arrow.distance_in_radii * character_radius()));
   _movement_arrow->transform().set_rotation(
       std::atan2(arrow.direction.y, arrow.direction.x) * 180.0f / PI - 90.0f);
 }
@@ -206,10 +208,10 @@ void GameScript::UpdateBrokenLine() {
 // *Hint hands* for a target coin (the tutorial's).
 GameObject* GameScript::CheckPress(GameObject* coin) {
   if (LeftPressed() || RightPressed() || UpPressed() || DownPressed() || RopePressed()) {
-    _last_frame_pressed = _clock._frame_count;
+    _last_frame_pressed = clock()._frame_count;
   }
   // The hints wait for 3 seconds without input.
-  if (_clock._frame_count - _last_frame_pressed <= 3 * static_cast<int>(1.0f / DeltaTime()) ||
+  if (clock()._frame_count - _last_frame_pressed <= 3 * static_cast<int>(1.0f / DeltaTime()) ||
       !coin) {
     HideAllHandClicks();
     return nullptr;
@@ -218,14 +220,14 @@ GameObject* GameScript::CheckPress(GameObject* coin) {
     if (GameObject* hand = _tutorial_handclick[static_cast<std::size_t>(i)]) hand->SetActive(on);
   };
   Vec2 target = coin->transform().position().xy();
-  float d = Vec2::Distance(_rope_joint, target);
+  float d = Vec2::Distance(_core._rope._rope_joint, target);
   GameObject* shown = nullptr;
-  if (std::fabs(d - _rope_distance) > _character_radius + COINS_RADIUS) {
-    show(0, d > _rope_distance);
-    show(1, d < _rope_distance);
+  if (std::fabs(d - _core._rope._rope_distance) > character_radius() + COINS_RADIUS) {
+    show(0, d > _core._rope._rope_distance);
+    show(1, d < _core._rope._rope_distance);
     show(2, false);
     show(3, false);
-    shown = _tutorial_handclick[d > _rope_distance ? 0 : 1];
+    shown = _tutorial_handclick[d > _core._rope._rope_distance ? 0 : 1];
   } else {
     bool left = target.x < CharacterPosition().x;
     show(0, false);

@@ -104,9 +104,9 @@ void GameScript::EndLevel() {
   if (_game_ended) return;
   ShowCanvasChild("Pause", false);
   _game_ended = true;
-  _place = FinishedRace(game_data ? game_data->_player_name : std::string(), _clock._race_time);
-  Log::Info("Finished level {} in {} ({} steps), place {}", level, _clock._race_time,
-            _clock._race_time_frames, _place);
+  _place = FinishedRace(game_data ? game_data->_player_name : std::string(), clock()._race_time);
+  Log::Info("Finished level {} in {} ({} steps), place {}", level, clock()._race_time,
+            clock()._race_time_frames, _place);
   // Without the animated picture the finish is kept as a still.
   if (!_gif_ring) StartRoutine(PrintScreen(), "PrintScreen");
   if (_route_script && _replays && _replays->AnyGhost()) {
@@ -145,7 +145,7 @@ void GameScript::EndLevel() {
   UpdateBonus();
   bool team_battle = mode == Mode::TeamBattle;
   if (team_battle && game_data) {
-    _team_battle_score = GameplayData::TimeToScore(level, _clock._race_time);
+    _team_battle_score = GameplayData::TimeToScore(level, clock()._race_time);
     game_data->_team_battle_total_score += _team_battle_score;
   }
   if (GameObject* board = CanvasChild("PodiumBoard/PodiumBoard")) {
@@ -166,8 +166,8 @@ void GameScript::SaveBestRun() {
   GameData* game_data = GameData::game_data;
   ReplayData* run = RecordedRun();
   if (!run) return;
-  run->_replay_time = _clock._race_time;
-  if (!ReplayRecorder::BeatsBestTime(_clock._race_time, _rope_best_time) || !IsSavingReplay() ||
+  run->_replay_time = clock()._race_time;
+  if (!ReplayRecorder::BeatsBestTime(clock()._race_time, _rope_best_time) || !IsSavingReplay() ||
       game_data->_fake_play) {
     return;
   }
@@ -183,7 +183,7 @@ void GameScript::EndLevelAnalytics() {
   using Type = GameData::AnalyticsType;
   Mode mode = CurrentMode();
   int level = CurrentLevel();
-  int score = static_cast<int>(_clock._race_time * 1000.0f);
+  int score = static_cast<int>(clock()._race_time * 1000.0f);
   if (level == 1) {
     prefs.SetInt(PrefKeys::FINISHED_TUTORIAL, 1);
     if (prefs.HasKey(PrefKeys::INVITED_BY_ID)) prefs.SetInt(PrefKeys::INVITED_FINISHED_TUTORIAL, 1);
@@ -289,7 +289,7 @@ void GameScript::InitFinishRace() {
   // The motion the character carries into the flight.
   Vec2 v;
   float spin = 0.0f;
-  if (_state == State::Rope) {
+  if (state() == State::Rope) {
     auto [torque, velocity] = ConvertRopeVelocity();
     v = velocity;
     spin = 10.0f * torque;
@@ -500,17 +500,17 @@ void GameScript::CountUpStep(float a) {
   GameData* game_data = GameData::game_data;
   // The time.
   if (a > TIME_COUNT_UP_SECONDS) {
-    SetPodiumText("TimeBoard/TimeInput", GameData::TimeToText(_clock._race_time));
+    SetPodiumText("TimeBoard/TimeInput", GameData::TimeToText(clock()._race_time));
     GameObject* record = PodiumChild("TimeBoard/NewRecord");
     if (record && !record->active_self() &&
-        ReplayRecorder::BeatsBestTime(_clock._race_time, _best_time)) {
+        ReplayRecorder::BeatsBestTime(clock()._race_time, _best_time)) {
       // Its animation plays the record's sound as it pops up.
       record->SetActive(true);
     }
   } else {
     SetPodiumText(
         "TimeBoard/TimeInput",
-        GameData::TimeToText(std::min(a / TIME_COUNT_UP_SECONDS, 1.0f) * _clock._race_time));
+        GameData::TimeToText(std::min(a / TIME_COUNT_UP_SECONDS, 1.0f) * clock()._race_time));
   }
   // The coins, then their burst to the money bar.
   GameObject* rating = PodiumChild("PlaceBoard/Rating");
@@ -558,7 +558,7 @@ void GameScript::ReachedPodium() {
   ShowCanvasChild("PodiumBoard/TouchToContinue", false);
   ShowCanvasChild("PodiumBoard", true);
   SetPodiumText("PlaceBoard/PlaceInput", PlaceText(std::clamp(_place, 1, 9)));
-  SetPodiumText("TimeBoard/TimeInput", GameData::TimeToText(_clock._race_time));
+  SetPodiumText("TimeBoard/TimeInput", GameData::TimeToText(clock()._race_time));
   InitPreviewGif();
   if (GameObject* share = PodiumChild("TimeBoard/ShareButton")) {
     share->SetActive(CurrentLevel() != 1);
@@ -572,7 +572,7 @@ void GameScript::ReachedPodium() {
   ShowCanvasChild("PodiumBoard/ShareBoard",
                   recording || (data && data->_screen_shot_texture != nullptr));
   SetPodiumText("TimeBoard/BestInput",
-                GameData::TimeToText(_best_time > 0.0f ? _best_time : _clock._race_time));
+                GameData::TimeToText(_best_time > 0.0f ? _best_time : clock()._race_time));
   // The offer stands only while a video is there to watch.
   ShowCanvasChild("PodiumBoard/PodiumBoard/PrestigeBoost",
                   _coins_bonus > 0 && game_data && game_data->RewardAdLoaded());
@@ -584,10 +584,10 @@ void GameScript::ReachedPodium() {
     upload = !game_data->_fake_play && PlayerNameOK();
   } else if (mode == Mode::ChallengeFriends) {
     float mine = game_data->_challenge_friend_current_score;
-    upload = mine == 0.0f || _clock._race_time < mine;
+    upload = mine == 0.0f || clock()._race_time < mine;
   } else if (mode == Mode::TeamBattle) {
     float mine = game_data->_team_battle_my_record_seconds;
-    upload = game_data->_team_battle_has_my_record && (mine == 0.0f || mine > _clock._race_time);
+    upload = game_data->_team_battle_has_my_record && (mine == 0.0f || mine > clock()._race_time);
   }
   if (upload) UploadReplay();
   if (mode == Mode::TeamBattle && game_data->_team_battle_level_index + 1 >=
@@ -667,7 +667,7 @@ void GameScript::ExitToMenu() {
 void GameScript::UpdateSecondsPlayed() {
   PreferenceStore& prefs = app().prefs();
   int seconds = prefs.GetInt(PrefKeys::SECONDS_PLAYED, 0) +
-                static_cast<int>(DeltaTime() * static_cast<float>(_clock._frame_count));
+                static_cast<int>(DeltaTime() * static_cast<float>(clock()._frame_count));
   prefs.SetInt(PrefKeys::SECONDS_PLAYED, seconds);
   Log::Info("Total time played={}", seconds);
 }

@@ -125,7 +125,7 @@ void GameScript::ExitPauseMenuConfirm() {
   if (level != 1) {
     using Type = GameData::AnalyticsType;
     game_data->AnalyticsEvent(Type::Fail, GameData::ModeName(CurrentMode()), std::to_string(level),
-                              static_cast<int>(_clock._race_time * 1000.0f));
+                              static_cast<int>(clock()._race_time * 1000.0f));
     if (_first_time_playing_level) {
       game_data->AnalyticsEvent(Type::Complete, "FirstLevelPlayMenuExit" + std::to_string(level),
                                 "", "");

@@ -124,8 +124,8 @@ void GameScript::TutorialEvent(bool update) {
     if (_tutorial_state != before) {
       Vec2 p = CharacterPosition();
       Log::Info("Tutorial step {} at ({:.2f}, {:.2f}) {}, rope at ({:.2f}, {:.2f}), step {}",
-                _tutorial_state, p.x, p.y, StateName(_state), _rope_joint.x, _rope_joint.y,
-                _clock._frame_count);
+                _tutorial_state, p.x, p.y, StateName(_core._character._state),
+                _core._rope._rope_joint.x, _core._rope._rope_joint.y, clock()._frame_count);
     }
   }
   _prev_joybutton_pressed = RealRopePressed();
@@ -157,7 +157,7 @@ void GameScript::TutorialHint(const std::string& text) {
 void GameScript::TutorialAnalytics(const char* step) {
   if (GameData* game_data = GameData::game_data) {
     game_data->AnalyticsEvent(GameData::AnalyticsType::Complete, "TutorialStages", step,
-                              static_cast<int>(_clock._race_time * 1000.0f));
+                              static_cast<int>(clock()._race_time * 1000.0f));
   }
 }
 
@@ -193,7 +193,7 @@ bool GameScript::TutorialCoinCollected(GameObject* coin) const {
 // *Freeze*: the world waits, dimmed, for the rope button.
 void GameScript::TutorialFreeze() {
   ShowCanvasChild("TutorialFade", true);
-  TutorialHint(PressWord(app().input().last_device(), _state == State::Rope));
+  TutorialHint(PressWord(app().input().last_device(), state() == State::Rope));
   _override_rope = true;
   ++_tutorial_state;
   StopTutorialPhysics(true);
@@ -258,7 +258,7 @@ void GameScript::TutorialStep(bool update) {
       rigid_body->set_body_type(RigidBody::BodyType::Kinematic);
       rigid_body->set_angular_velocity(0.0f);
       rigid_body->set_velocity({});
-      _rope_angular_velocity = 0.0f;
+      _core._rope._rope_angular_velocity = 0.0f;
       ShowCanvasChild("JoyButton", true);
       SetControlAlpha("JoyButton", 0.0f);
       _tutorial_state_frames = 0;
@@ -277,7 +277,8 @@ void GameScript::TutorialStep(bool update) {
       float step = 2.5f * dt;
       SetCharacterPosition(to.Length() <= step ? target : body + to.Normalized() * step);
       if (_rope_thread_script) {
-        _rope_thread_script->SavePosition(_rope_joint, CharacterPosition(), _rope_threads_distance);
+        _rope_thread_script->SavePosition(_core._rope._rope_joint, CharacterPosition(),
+                                          _core._rope._rope_threads_distance);
       }
       ++_tutorial_state_frames;
       TutorialFadeInCoin(_tutorial_coin[6]);
@@ -301,17 +302,20 @@ void GameScript::TutorialStep(bool update) {
       SetControlAlpha("JoyButton", std::min(1.0f, ControlAlpha("JoyButton") + dt));
       SetControlAlpha("JoyStick", std::max(0.0f, ControlAlpha("JoyStick") - dt));
       if (_rope_thread_script) {
-        _rope_thread_script->SavePosition(_rope_joint, CharacterPosition(), _rope_threads_distance);
+        _rope_thread_script->SavePosition(_core._rope._rope_joint, CharacterPosition(),
+                                          _core._rope._rope_threads_distance);
       }
       if (_tutorial_state_frames > 2 * steps_per_second) {
         _tutorial_state_frames = 0;
-        _rope_angular_velocity = 0.0f;
+        _core._rope._rope_angular_velocity = 0.0f;
         rigid_body->set_angular_velocity(0.0f);
         rigid_body->set_velocity({});
         ShowCanvasChild("JoyStick", false);
         if (_joystick) _joystick->UnPress();
-        if (_rope_points_count > 0) {
-          Vec2 anchor = _rope_points[static_cast<std::size_t>(_rope_points_count - 1)];
+        if (_core._rope._rope_points_count > 0) {
+          Vec2 anchor =
+              _core._rope
+                  ._rope_points[static_cast<std::size_t>(_core._rope._rope_points_count - 1)];
           UpdateRopeJoint(Vec2::Distance(anchor, CharacterPosition()));
         }
         _tutorial_state = 9;
@@ -351,7 +355,7 @@ void GameScript::TutorialStep(bool update) {
       _override_right = true;
       if (x > TutorialMark("Tutorial81")) {
         ShowCanvasChild("TutorialFade", true);
-        TutorialHint(PressWord(app().input().last_device(), _state == State::Rope));
+        TutorialHint(PressWord(app().input().last_device(), state() == State::Rope));
         _override_rope = true;
         _override_right = false;
         _tutorial_state = 28;
@@ -420,7 +424,7 @@ void GameScript::TutorialMonologOKPressed() {
   bubble->SetActive(false);
   app().time().time_scale = 1.0f;
   // The press that closed the bubble does not also throw the rope.
-  _space_pressed = true;
+  _core._rope._space_pressed = true;
 }
 
 // While the world waits, the fixed step still reads the controls: the keys and the pad have no

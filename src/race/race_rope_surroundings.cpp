@@ -15,7 +15,7 @@ bool RaceRopeSurroundings::RopeBody(Vec2& centre, float& radius) const {
   const GameScript* race = GameScript::_game_script;
   if (!race || !race->set_up()) return false;
   centre = race->CharacterPosition();
-  radius = race->_character_radius;
+  radius = race->character_radius();
   return true;
 }
 

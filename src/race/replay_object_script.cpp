@@ -375,7 +375,7 @@ void ReplayObjectScript::DrawFrame(const ReplayFrame& frame) {
   // The rope, segment by segment.
   int count = std::clamp(frame._rope_points_count, 0, ROPE_SEGMENTS);
   SetRopeSegmentsShown(count);
-  float radius = race ? race->_character_radius : 0.5f;
+  float radius = race ? race->character_radius() : 0.5f;
   float threads_distance = 0.0f;
   for (int j = 0; j < count; ++j) {
     Vec2 from = frame.RopePoint(j);

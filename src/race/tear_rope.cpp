@@ -58,7 +58,7 @@ void TearRope::FixedUpdate() {
   const GameScript* race = GameScript::_game_script;
   if (_teared || !race || !race->set_up()) return;
   float radius = _dynamic_rope1 ? _dynamic_rope1->ROPE_RADIUS : 0.346f;
-  float reach = race->_character_radius + 2.0f * radius;
+  float reach = race->character_radius() + 2.0f * radius;
   Vec2 body = race->CharacterPosition();
   Vec2 origin = transform().position().xy();
   for (int k = 0; k < NUMBER_OF_POINTS; k += 3) {

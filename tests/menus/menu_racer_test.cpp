@@ -12,6 +12,7 @@
 #include "platform/game_object.h"
 #include "platform/image/image.h"
 #include "platform/input/input.h"
+#include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite.h"
@@ -146,9 +147,12 @@ TEST(MenuRacer, ALookChosenInTheSkinsTabIsWornOnItsStageAndOnThePlayTab) {
   Hold(game, finger, 45);
   EXPECT_LT(TipDistance(skins, 0, aim), idle - 0.3f);
   Lift(game, finger);
-  // Back on the play tab its racer wears the new skin.
+  // Back on the play tab its racer wears the new skin, and the hidden stage draws nothing.
   ASSERT_TRUE(menu.Tap("ArenaButton"));
   EXPECT_TRUE(StartsWith(BodyPicture(Stage(menu, PLAY_VIEW), 0), "character0/"));
+  game.Frames(30);
+  EXPECT_FALSE(skins.world()->ActiveInHierarchy());
+  EXPECT_FALSE(skins.camera()->game_object().ActiveInHierarchy()) << "its camera draws no more";
 }
 
 }  // namespace

@@ -218,11 +218,11 @@ TEST(RopeScreens, TheChosenRopeAndSkinRaceWithTheirOwnStats) {
   ASSERT_TRUE(game.FramesUntil([&] { return GameScript::_game_script != nullptr; }, 20.0));
   game.Frames(5);
   GameScript& race = *GameScript::_game_script;
-  EXPECT_EQ(race._rope_left_right_speed, RopesData::SwingValue(6, 7));
-  EXPECT_EQ(race._rope_up_down_speed, RopesData::PushPullValue(6, 7));
-  EXPECT_EQ(race.MAX_ROPE_DISTANCE, RopesData::LengthValue(6, 7));
-  EXPECT_EQ(race._rope_wall_kick, RopesData::WallKickValue(6, 7));
-  EXPECT_EQ(race._rope_throw_speed, RopesData::ThrowSpeedValue(6, 7));
+  EXPECT_EQ(race.core()._rope_stats._rope_left_right_speed, RopesData::SwingValue(6, 7));
+  EXPECT_EQ(race.core()._rope_stats._rope_up_down_speed, RopesData::PushPullValue(6, 7));
+  EXPECT_EQ(race.core()._rope_stats.MAX_ROPE_DISTANCE, RopesData::LengthValue(6, 7));
+  EXPECT_EQ(race.core()._rope_stats._rope_wall_kick, RopesData::WallKickValue(6, 7));
+  EXPECT_EQ(race.core()._rope_stats._rope_throw_speed, RopesData::ThrowSpeedValue(6, 7));
   ASSERT_NE(game.game_data()._replay_recorder, nullptr);
   EXPECT_EQ(game.game_data()._replay_recorder->_replay_data._skin_number, 3);
   EXPECT_EQ(game.game_data()._replay_recorder->_replay_data._rope_number, 6);

@@ -1,6 +1,7 @@
 // The seed of ghosts built with the game (build/assets/seed, tools/record_seed_runs.sh): on every
 // rated level a field of six runners, each a real run of that level with a record that tells
-// the truth about it (a fresh backend storing it: upload_and_links_test.cpp).
+// the truth about it (a fresh backend storing it: upload_and_links_test.cpp), with more than one
+// of the first ropes among them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,9 +52,11 @@ TEST(GhostSeedField, EveryRatedLevelHasSixDistinctRunnersWhoseRecordsMatchTheirR
     std::sort(field.begin(), field.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     std::set<std::string> names;
+    std::set<int> ropes;
     for (std::size_t i = 0; i < field.size(); ++i) {
       const nlohmann::json& r = field[i].second->record;
       names.insert(r["player_name"].get<std::string>());
+      ropes.insert(r["rope_number"].get<int>());
       if (i == 0) continue;
       // Each runner at a time of its own, and the slower the runner the lower the ratings.
       EXPECT_GE(field[i].first - field[i - 1].first, 0.09f) << r.dump();
@@ -62,6 +65,8 @@ TEST(GhostSeedField, EveryRatedLevelHasSixDistinctRunnersWhoseRecordsMatchTheirR
       EXPECT_LT(r["rating"], faster["rating"]) << r.dump();
     }
     EXPECT_EQ(names.size(), static_cast<std::size_t>(FIELD));
+    // A field of one rope would swing alike: a new player meets more than one.
+    EXPECT_GE(ropes.size(), 2u);
   }
 }
 

@@ -178,9 +178,9 @@ TEST_F(FailingServer, AServerThatStopsMidReadEndsTheReadInErrorBeforeItsTimeOut)
   bool success = true;
   bool done = false;
   o.g().StartRoutine([](ServerData& s, bool& success, bool& done) -> Routine {
-    co_await s.ReadBehindGate(
-        s._database_reference.Child("server_data"), 2, [](const DataSnapshot&) { return true; },
-        &success);
+    auto answer = std::make_shared<std::optional<DataSnapshot>>();
+    co_await s.ReadBehindGate(s._database_reference.Child("server_data"), 2, answer);
+    success = answer->has_value();
     done = true;
   }(o.server(), success, done));
   // Held beside the profile the sign-in pushes.

@@ -272,7 +272,7 @@ bool IntoNextRoom(RaceRun& run, BlocksScript& blocks) {
   std::optional<Vec2> p = blocks.InsideNextDoor(0.15f);
   if (!p) return false;
   GameScript& race = run.race();
-  if (race._state == GameScript::State::Rope) race.SetStateFlying();
+  if (race.state() == GameScript::State::Rope) race.SetStateFlying();
   race.SetCharacterPosition(*p);
   race.rigid_body->set_velocity({});
   run.Steps(1);

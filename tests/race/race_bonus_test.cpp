@@ -65,8 +65,7 @@ TEST(BonusRun, TheLengthFollowsTheLevel) {
 // A catalogue level raced as a bonus run: no ghosts, no podium, the gem counter and the bar.
 TEST(BonusRun, ACatalogueLevelIsACoinHuntWithoutGhostsOrPodium) {
   RaceRun run(4, std::nullopt, Mode::Bonus);
-  run.UntilStarted();
-  GameScript& race = run.race();
+  GameScript& race = run.Started();
   EXPECT_FLOAT_EQ(race._bonus_frame_timeout, 50.0f * Time::FIXED_STEPS_PER_SECOND);
   EXPECT_FALSE(race._replays && race._replays->AnyGhost());
   GameObject* podium = race._level_object->FindChild("Podium");
@@ -88,8 +87,7 @@ TEST(BonusRun, ACatalogueLevelIsACoinHuntWithoutGhostsOrPodium) {
 // On level 901 a walk to the right takes the coins on the floor; then the time runs out.
 TEST(BonusRun, TheTimeOutStopsTheControlsAndTheBoardCountsTheHaul) {
   RaceRun run(901, std::nullopt, Mode::Bonus);
-  run.UntilStarted();
-  GameScript& race = run.race();
+  GameScript& race = run.Started();
   ASSERT_FLOAT_EQ(race._bonus_frame_timeout, 40.0f * Time::FIXED_STEPS_PER_SECOND);
   race._keys.right_arrow = true;
   run.Steps(200);
@@ -155,14 +153,13 @@ TEST(BonusRun, AtTheTimeOutAHangingCharacterLetsGoUnlessTheButtonIsHeld) {
   for (bool held : {false, true}) {
     SCOPED_TRACE(held ? "held" : "not held");
     RaceRun run(902, std::nullopt, Mode::Bonus);
-    run.UntilStarted();
-    GameScript& race = run.race();
-    ASSERT_EQ(race._state, State::Rope);
+    GameScript& race = run.Started();
+    ASSERT_EQ(race.state(), State::Rope);
     race._keys.space = held;
     UntilStepCount(run, Timeout(race) - 1);
-    ASSERT_EQ(race._state, State::Rope);
+    ASSERT_EQ(race.state(), State::Rope);
     run.Steps(61);
-    EXPECT_EQ(race._state == State::Rope, held);
+    EXPECT_EQ(race.state() == State::Rope, held);
     if (!held) {
       EXPECT_LT(race.CharacterPosition().y, 7.5f) << "it fell";
     }

@@ -262,8 +262,7 @@ TEST(RopeThreadLook, TheQuadIsAsWideAsThePictureSaysAndStartsWhereItIsTold) {
 
 TEST(JoystickLook, TheKnobIsDrawnAtTheRimTowardsTheFinger) {
   RaceRun run(905, std::nullopt, GameData::GameMode::TimeTrial, {}, true);
-  run.UntilStarted();
-  GameScript& race = run.race();
+  GameScript& race = run.Started();
   run.app->input().set_last_device(Input::Device::Touch);  // shown while touch is in use
   run.Frames(60);                                          // the controls faded in
   FixedJoystick& stick = *race._joystick;

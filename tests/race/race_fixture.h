@@ -108,6 +108,11 @@ struct RaceRun {
     }
     ASSERT_TRUE(race()._race_started);
   }
+  // The usual beginning of a race test: the race run to its start signal, its controller.
+  GameScript& Started() {
+    UntilStarted();
+    return race();
+  }
   // Headless frames hold exactly one fixed step each.
   void Steps(int n) { Frames(n); }
   // Runs frames until `scene` is the active scene. Scenes load on a thread, so a busy machine

@@ -103,10 +103,10 @@ TEST(RaceInput, ATapShorterThanAFrameThrowsOneRopeAtAnyFrameRate) {
     run.Frames(1);
     Steps(run, 2);
     EXPECT_EQ(Throws(race), 1) << "the tap threw a rope";
-    EXPECT_TRUE(race._throwing_rope);
+    EXPECT_TRUE(race.core()._rope._throwing_rope);
     // The rope flies its length and is gone; the tap was one press, so nothing more happens.
     Steps(run, 120);
-    EXPECT_FALSE(race._throwing_rope);
+    EXPECT_FALSE(race.core()._rope._throwing_rope);
     EXPECT_EQ(Throws(race), 1) << "one tap, one throw";
     // A second tap is a second press.
     device.tap(race, run.app->input());
@@ -128,7 +128,7 @@ TEST(RaceInput, ATapOfADirectionReachesAStep) {
        }},
   };
   OnEachRun(devices, [](RaceRun& run, GameScript& race, const Device& device) {
-    ASSERT_EQ(race._state, GameScript::State::Walking);
+    ASSERT_EQ(race.state(), GameScript::State::Walking);
     ASSERT_LT(race.SpriteFacing(), 0.0f) << "the race starts facing left";
     device.tap(race, run.app->input());
     Steps(run, 3);

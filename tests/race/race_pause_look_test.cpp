@@ -87,8 +87,7 @@ TEST(PauseLook, TheRaceBehindTheBoardKeepsWhatTheDimsAlphaLeaves) {
 
 TEST(PauseLook, TheKeysHighlightFramesThePickedButton) {
   RaceRun run(RaceRun::Choice(901, std::nullopt, Mode::TimeTrial), {}, true);
-  run.UntilStarted();
-  GameScript& race = run.race();
+  GameScript& race = run.Started();
   race.PauseGame();
   run.Frames(1);
   auto* navigation = race._canvas->Find("PauseBoard")->GetComponent<MenuNavigation>();

@@ -106,8 +106,7 @@ TEST(PauseMenu, LeavingARatedRaceAsksWithTheTrophiesAtStakeAndKeepsTheLoss) {
 TEST(PauseMenu, TheQuestionNamesNoPointsWhenNoneWereTaken) {
   RaceRun run(901);
   run.Boot();
-  run.UntilStarted();
-  GameScript& race = run.race();
+  GameScript& race = run.Started();
   race.PauseGame();
   race.ExitPauseMenu();
   EXPECT_EQ(Child(race, "PauseBoard/AreYouSure/Text").GetComponent<Text>()->text,
@@ -145,8 +144,7 @@ TEST(PauseMenu, ARetryCountsTheStepsRacedSoFarOnceAndTheExitOnlyTheLaterOnes) {
 TEST(PauseMenu, TheSwitchesFlipSoundAndMusicAndShowWhichIsOn) {
   RaceRun run(901);
   run.Boot();
-  run.UntilStarted();
-  GameScript& race = run.race();
+  GameScript& race = run.Started();
   race.PauseGame();
   auto sprite = [&](const char* path) { return Child(race, path).GetComponent<UIImage>()->sprite; };
   EXPECT_EQ(sprite("PauseBoard/PauseMenu/SoundButton"), race._sound_on_image);
@@ -168,8 +166,7 @@ TEST(PauseMenu, TheSwitchesFlipSoundAndMusicAndShowWhichIsOn) {
 TEST(PauseMenu, ArrowsPickAButtonAndReturnPressesIt) {
   RaceRun run(901);
   run.Boot();
-  run.UntilStarted();
-  GameScript& race = run.race();
+  GameScript& race = run.Started();
   race.PauseGame();
   run.Frames(1);
   // Down from the middle of the screen: Retry first, then Exit.

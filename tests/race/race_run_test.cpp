@@ -68,22 +68,21 @@ TEST(RaceStart, ARopeButtonHeldThroughTheCountdownWaitsToBeLetGo) {
   race._keys.space = true;
   run.UntilStarted();
   run.Steps(40);
-  EXPECT_FALSE(race._throwing_rope);
-  EXPECT_NE(race._state, State::Rope);
+  EXPECT_FALSE(race.core()._rope._throwing_rope);
+  EXPECT_NE(race.state(), State::Rope);
   EXPECT_EQ(Sound(race, PlayerAudioScript::ThrowRope).count, 0);
   race._keys.space = false;
   run.Steps(1);
   race._keys.space = true;
   run.Steps(1);
-  EXPECT_TRUE(race._throwing_rope);
+  EXPECT_TRUE(race.core()._rope._throwing_rope);
   EXPECT_EQ(Sound(race, PlayerAudioScript::ThrowRope).count, 1);
   EXPECT_FLOAT_EQ(Sound(race, PlayerAudioScript::ThrowRope).last_volume, 0.35f);
 }
 
 TEST(RaceClock, AFinishOnTheNthStepTimesNMinusOneSteps) {
   RaceRun run(901, "2000 R\n");
-  run.UntilStarted();
-  GameScript& race = run.race();
+  GameScript& race = run.Started();
   std::int64_t finish_step = 0;
   for (int i = 0; i < 1500 && !race._game_ended; ++i) {
     run.Steps(1);
@@ -111,59 +110,57 @@ TEST(RaceClock, AFinishOnTheNthStepTimesNMinusOneSteps) {
 
 TEST(RopeThrow, AThrowThatMeetsNoWallIsGoneAndTheButtonMustBeLetGo) {
   RaceRun run(905);  // no ceiling: nothing to catch
-  run.UntilStarted();
-  GameScript& race = run.race();
+  GameScript& race = run.Started();
   run.Steps(30);
   race._keys.space = true;
   run.Steps(1);
-  ASSERT_TRUE(race._throwing_rope);
+  ASSERT_TRUE(race.core()._rope._throwing_rope);
   EXPECT_TRUE(race._rope_thread_script->shown());
   int steps = 0;
-  while (race._throwing_rope && steps < 60) {
+  while (race.core()._rope._throwing_rope && steps < 60) {
     run.Steps(1);
     ++steps;
   }
-  EXPECT_FALSE(race._throwing_rope);
-  EXPECT_EQ(race._rope_distance, 0.0f);
+  EXPECT_FALSE(race.core()._rope._throwing_rope);
+  EXPECT_EQ(race.core()._rope._rope_distance, 0.0f);
   EXPECT_FALSE(race._rope_thread_script->shown());
-  EXPECT_EQ(steps,
-            static_cast<int>(std::ceil(race.MAX_ROPE_DISTANCE / (race._rope_throw_speed * DT))))
+  EXPECT_EQ(steps, static_cast<int>(std::ceil(race.core()._rope_stats.MAX_ROPE_DISTANCE /
+                                              (race.core()._rope_stats._rope_throw_speed * DT))))
       << "the rope flew its whole length";
-  EXPECT_NE(race._state, State::Rope);
+  EXPECT_NE(race.state(), State::Rope);
   run.Steps(10);
-  EXPECT_FALSE(race._throwing_rope) << "still held: no new throw";
+  EXPECT_FALSE(race.core()._rope._throwing_rope) << "still held: no new throw";
   race._keys.space = false;
   run.Steps(1);
   race._keys.space = true;
   run.Steps(1);
-  EXPECT_TRUE(race._throwing_rope);
+  EXPECT_TRUE(race.core()._rope._throwing_rope);
 }
 
 TEST(RopeThrow, AThrowAtTheCeilingHangsTheCharacterFromIt) {
   RaceRun run(901);
-  run.UntilStarted();
-  GameScript& race = run.race();
+  GameScript& race = run.Started();
   run.Steps(40);
-  ASSERT_EQ(race._state, State::Walking);
+  ASSERT_EQ(race.state(), State::Walking);
   race._keys.up_arrow = true;  // straight up
   race._keys.space = true;
   run.Steps(1);
   race._keys.up_arrow = race._keys.space = false;
-  for (int i = 0; i < 30 && race._state != State::Rope; ++i)
+  for (int i = 0; i < 30 && race.state() != State::Rope; ++i)
     run.Steps(1);
-  ASSERT_EQ(race._state, State::Rope);
-  EXPECT_EQ(race._rope_points_count, 1);
-  EXPECT_NEAR(race._rope_points[0].y, 12.0f, 1e-3) << "stuck on the ceiling's face";
-  EXPECT_NEAR(race._rope_points[0].x, Body(race).x, 1e-2);
+  ASSERT_EQ(race.state(), State::Rope);
+  EXPECT_EQ(race.core()._rope._rope_points_count, 1);
+  EXPECT_NEAR(race.core()._rope._rope_points[0].y, 12.0f, 1e-3) << "stuck on the ceiling's face";
+  EXPECT_NEAR(race.core()._rope._rope_points[0].x, Body(race).x, 1e-2);
   EXPECT_FALSE(race._character_physics->active_self()) << "the rope places the body";
   EXPECT_EQ(Sound(race, PlayerAudioScript::RopeHit).count, 1);
   EXPECT_FALSE(race._joy_button->_state_rope) << "the button shows let go";
   // Let go: flying with the swing's velocity.
   race._keys.space = true;
   run.Steps(1);
-  EXPECT_EQ(race._state, State::Flying);
+  EXPECT_EQ(race.state(), State::Flying);
   EXPECT_TRUE(race._character_physics->active_self());
-  EXPECT_EQ(race._rope_points_count, 0);
+  EXPECT_EQ(race.core()._rope._rope_points_count, 0);
   EXPECT_EQ(Sound(race, PlayerAudioScript::ReleaseRope).count, 1);
 }
 
@@ -174,7 +171,7 @@ struct Hanging : ::testing::Test {
   void SetUp() override {
     run.UntilStarted();
     race = &run.race();
-    ASSERT_EQ(race->_state, State::Rope);
+    ASSERT_EQ(race->state(), State::Rope);
   }
 };
 
@@ -182,59 +179,60 @@ TEST_F(Hanging, AtRestBelowTheAnchorItStaysThereAndASwingDecays) {
   run.Steps(300);
   EXPECT_NEAR(Body(*race).x, 0.0f, 1e-3);
   EXPECT_NEAR(Body(*race).y, 8.0f, 1e-3);
-  race->_rope_angular_velocity = 0.01f;
+  race->core()._rope._rope_angular_velocity = 0.01f;
   run.Steps(1);
-  EXPECT_NEAR(race->_rope_angular_velocity, 0.01f * (1.0f - 0.1f * DT), 1e-6);
+  EXPECT_NEAR(race->core()._rope._rope_angular_velocity, 0.01f * (1.0f - 0.1f * DT), 1e-6);
 }
 
 TEST_F(Hanging, ReelingStopsAtTheLimitsAndKeepsTheArcSpeed) {
-  race->_rope_angular_velocity = 0.004f;
-  float r0 = race->_rope_distance;
+  race->core()._rope._rope_angular_velocity = 0.004f;
+  float r0 = race->core()._rope._rope_distance;
   race->_keys.up_arrow = true;
   run.Steps(1);
   // Near the bottom gravity adds almost nothing along the arc.
-  EXPECT_NEAR(race->_rope_angular_velocity * race->_rope_distance, 0.004f * (1.0f - 0.1f * DT) * r0,
-              2e-5);
-  EXPECT_NEAR(race->_rope_distance, r0 - race->_rope_up_down_speed * DT, 1e-5);
+  EXPECT_NEAR(race->core()._rope._rope_angular_velocity * race->core()._rope._rope_distance,
+              0.004f * (1.0f - 0.1f * DT) * r0, 2e-5);
+  EXPECT_NEAR(race->core()._rope._rope_distance,
+              r0 - race->core()._rope_stats._rope_up_down_speed * DT, 1e-5);
   run.Steps(200);
-  EXPECT_FLOAT_EQ(race->_rope_distance, GameScript::MIN_ROPE_DISTANCE);
+  EXPECT_FLOAT_EQ(race->core()._rope._rope_distance, GameScript::MIN_ROPE_DISTANCE);
   race->_keys.up_arrow = false;
-  race->MAX_ROPE_DISTANCE = 5.0f;
+  race->core()._rope_stats.MAX_ROPE_DISTANCE = 5.0f;
   race->_keys.down_arrow = true;
   run.Steps(200);
-  EXPECT_FLOAT_EQ(race->_rope_distance, 5.0f) << "the free length stops at the rope's length";
+  EXPECT_FLOAT_EQ(race->core()._rope._rope_distance, 5.0f)
+      << "the free length stops at the rope's length";
 }
 
 TEST(RopeSwing, ASwingIntoAWallReboundsWithTheWallKick) {
   RaceRun run(903);
-  run.UntilStarted();
-  GameScript& race = run.race();
+  GameScript& race = run.Started();
   // 6 units per second along the arc, towards the wall on the right.
-  race._rope_angular_velocity = 6.0f * DT / race._rope_distance;
+  race.core()._rope._rope_angular_velocity = 6.0f * DT / race.core()._rope._rope_distance;
   float before = 0.0f;
   int hits = Sound(race, PlayerAudioScript::CharacterRopeHit).count;
   for (int i = 0; i < 120 && Sound(race, PlayerAudioScript::CharacterRopeHit).count == hits; ++i) {
-    before = race._rope_angular_velocity;
+    before = race.core()._rope._rope_angular_velocity;
     run.Steps(1);
   }
   ASSERT_EQ(Sound(race, PlayerAudioScript::CharacterRopeHit).count, hits + 1);
   EXPECT_FLOAT_EQ(Sound(race, PlayerAudioScript::CharacterRopeHit).last_volume, 0.4f)
       << "full volume: the hit came faster than 5 units per second";
-  float after = race._rope_angular_velocity;
+  float after = race.core()._rope._rope_angular_velocity;
   EXPECT_LT(after, 0.0f) << "the swing turned back";
-  EXPECT_NEAR(std::fabs(after), race._rope_wall_kick * before, 0.1f * before);
+  EXPECT_NEAR(std::fabs(after), race.core()._rope_stats._rope_wall_kick * before, 0.1f * before);
   EXPECT_TRUE(race._effect_wall_collision->active_self());
   auto* wobble = race._character_rotate3_object->GetComponent<Animator>();
   EXPECT_EQ(wobble->current_state(), "WobbleHard");
-  EXPECT_GT(Body(race).x + race._character_radius, 2.9f) << "at the wall";
-  EXPECT_LT(Body(race).x + race._character_radius, 3.0f + 1e-3f) << "not in it";
+  EXPECT_GT(Body(race).x + race.character_radius(), 2.9f) << "at the wall";
+  EXPECT_LT(Body(race).x + race.character_radius(), 3.0f + 1e-3f) << "not in it";
   // Swung straight back in: the second hit in quick succession keeps only 0.8 of the rebound.
-  float again = -race._rope_angular_velocity;
-  race._rope_angular_velocity = again;
+  float again = -race.core()._rope._rope_angular_velocity;
+  race.core()._rope._rope_angular_velocity = again;
   run.Steps(1);
   ASSERT_EQ(Sound(race, PlayerAudioScript::CharacterRopeHit).count, hits + 2);
-  EXPECT_NEAR(std::fabs(race._rope_angular_velocity), race._rope_wall_kick * again * 0.8f,
-              0.1f * again);
+  EXPECT_NEAR(std::fabs(race.core()._rope._rope_angular_velocity),
+              race.core()._rope_stats._rope_wall_kick * again * 0.8f, 0.1f * again);
   // The hits squash the character along their direction; the picture itself stays as the body
   // turns it while the hanging animation plays on.
   for (int i = 0; i < 40; ++i) {
@@ -247,37 +245,36 @@ TEST(RopeSwing, ASwingIntoAWallReboundsWithTheWallKick) {
 
 TEST(RopeWrap, ARopeWrapsRoundACornerAndUnwrapsWhenSwungBack) {
   RaceRun run(904);
-  run.UntilStarted();
-  GameScript& race = run.race();
-  race._rope_angular_velocity = 9.0f * DT / race._rope_distance;
+  GameScript& race = run.Started();
+  race.core()._rope._rope_angular_velocity = 9.0f * DT / race.core()._rope._rope_distance;
   int wrapped_at = -1;
   for (int i = 0; i < 240 && wrapped_at < 0; ++i) {
     run.Steps(1);
-    if (race._rope_points_count == 2) wrapped_at = i;
+    if (race.core()._rope._rope_points_count == 2) wrapped_at = i;
   }
   ASSERT_GE(wrapped_at, 0) << "the rope caught the rock's corner";
-  EXPECT_NEAR(race._rope_points[1].x, 4.0f, 0.05f);
-  EXPECT_NEAR(race._rope_points[1].y, 15.0f, 0.05f);
-  EXPECT_NEAR(race._rope_threads_distance, Vec2::Distance({0, 20}, race._rope_points[1]), 1e-3);
+  EXPECT_NEAR(race.core()._rope._rope_points[1].x, 4.0f, 0.05f);
+  EXPECT_NEAR(race.core()._rope._rope_points[1].y, 15.0f, 0.05f);
+  EXPECT_NEAR(race.core()._rope._rope_threads_distance,
+              Vec2::Distance({0, 20}, race.core()._rope._rope_points[1]), 1e-3);
   EXPECT_TRUE(race._rope_threads_script[0]->shown());
   int unwrapped = -1;
   for (int i = 0; i < 600 && unwrapped < 0; ++i) {
     run.Steps(1);
-    if (race._rope_points_count == 1) unwrapped = i;
+    if (race.core()._rope._rope_points_count == 1) unwrapped = i;
   }
   ASSERT_GE(unwrapped, 0) << "swinging back over the line unwraps";
-  EXPECT_EQ(race._rope_threads_distance, 0.0f);
+  EXPECT_EQ(race.core()._rope._rope_threads_distance, 0.0f);
   EXPECT_FALSE(race._rope_threads_script[0]->shown());
-  EXPECT_NEAR(race._rope_joint.x, 0.0f, 1e-3);
-  EXPECT_NEAR(race._rope_joint.y, 20.0f, 1e-3);
+  EXPECT_NEAR(race.core()._rope._rope_joint.x, 0.0f, 1e-3);
+  EXPECT_NEAR(race.core()._rope._rope_joint.y, 20.0f, 1e-3);
 }
 
 TEST(Walking, StandingStillBothKeysAndALedge) {
   RaceRun run(905);
-  run.UntilStarted();
-  GameScript& race = run.race();
+  GameScript& race = run.Started();
   run.Steps(30);
-  ASSERT_EQ(race._state, State::Walking);
+  ASSERT_EQ(race.state(), State::Walking);
   Vec2 rest = Body(race);
   run.Steps(30);
   EXPECT_NEAR(Body(race).x, rest.x, 1e-3) << "no force at rest";
@@ -286,11 +283,12 @@ TEST(Walking, StandingStillBothKeysAndALedge) {
   EXPECT_NEAR(Body(race).x, rest.x, 1e-3) << "the wishes cancel";
   EXPECT_TRUE(race._character_animator_walking);
   race._keys.left_arrow = false;
-  for (int i = 0; i < 120 && race._state == State::Walking; ++i)
+  for (int i = 0; i < 120 && race.state() == State::Walking; ++i)
     run.Steps(1);
-  EXPECT_EQ(race._state, State::Flying) << "off the ledge";
+  EXPECT_EQ(race.state(), State::Flying) << "off the ledge";
   EXPECT_GT(Body(race).x, 4.5f);
-  EXPECT_FLOAT_EQ(race._throw_rope_rotation, std::numbers::pi_v<float> / 4) << "aim up and forward";
+  EXPECT_FLOAT_EQ(race.core()._rope._throw_rope_rotation, std::numbers::pi_v<float> / 4)
+      << "aim up and forward";
 }
 
 TEST(Coins, TakenOnceByTheBodyAndByTheHandsOnlyWhenShown) {
@@ -299,8 +297,7 @@ TEST(Coins, TakenOnceByTheBodyAndByTheHandsOnlyWhenShown) {
     run.app->prefs().SetInt(PrefKeys::SHOW_HANDS, show_hands);
     run.app->prefs().SetInt(PrefKeys::MONEY, 100);
     run.app->prefs().SetInt(PrefKeys::GEMS, 10);
-    run.UntilStarted();
-    GameScript& race = run.race();
+    GameScript& race = run.Started();
     for (int i = 0; i < 600 && Body(race).x < 24.0f; ++i)
       run.Steps(1);
     ASSERT_EQ(race._coins_scripts.size(), 4u);
@@ -374,8 +371,7 @@ TEST(Popups, NineLinesAtMostAndEachFadesInHoldsAndGoes) {
 
 TEST(Camera, ZoomsBackInAtRestAndShakesForAFifthOfASecond) {
   RaceRun run(905);
-  run.UntilStarted();
-  GameScript& race = run.race();
+  GameScript& race = run.Started();
   run.Steps(60);
   CameraScript& camera = *race._camera_script;
   camera._orthographic_size = CameraScript::CAMERA_MAX_ZOON;
@@ -408,10 +404,9 @@ TEST(MapPreview, SweepsTheMapUntilReadyAndStaysPutWithoutBounds) {
 
 TEST(Joystick, EightWaysExceptAnUpwardAimWhileWalking) {
   RaceRun run(905);
-  run.UntilStarted();
-  GameScript& race = run.race();
+  GameScript& race = run.Started();
   run.Steps(30);
-  ASSERT_EQ(race._state, State::Walking);
+  ASSERT_EQ(race.state(), State::Walking);
   FixedJoystick& stick = *race._joystick;
   stick.background_position = {100, 100};
   // A finger on the joystick, polled each drawn frame.
@@ -420,7 +415,7 @@ TEST(Joystick, EightWaysExceptAnUpwardAimWhileWalking) {
   run.Steps(2);
   EXPECT_NEAR(stick.Direction().x, Vec2(10, 40).Normalized().x, 1e-6) << "aiming freely";
   EXPECT_TRUE(stick.Aiming());
-  EXPECT_NEAR(race._throw_rope_rotation, std::atan2(40.0f, 10.0f), 1e-5);
+  EXPECT_NEAR(race.core()._rope._throw_rope_rotation, std::atan2(40.0f, 10.0f), 1e-5);
   EXPECT_NEAR(Body(race).x, 0.0f, 0.05f) << "aiming is not walking";
   race._touches = {RaceTouch{{140, 110}, knob}};
   run.Steps(1);
@@ -538,8 +533,7 @@ TEST(Coins, PrestigeMakesEveryCoinWorthAStepMore) {
 
 TEST(Impacts, AHardLandingShakesTheCameraSoundsAndWobbles) {
   RaceRun run(905);
-  run.UntilStarted();
-  GameScript& race = run.race();
+  GameScript& race = run.Started();
   run.Steps(20);
   race._keys.right_arrow = true;  // off the ledge, 20 units above the floor
   int hits = Sound(race, PlayerAudioScript::CharacterHit).count;

@@ -70,8 +70,7 @@ TEST(TimeTrial, NewRecordAndItsSoundOnlyForABetterTimeAndTheCrowdCheersAnyway) {
     RaceRun run(LEVEL, WALK, Mode::TimeTrial, dir.path());
     run.Frames(1);
     run.app->prefs().SetInt(PrefKeys::RopeLevel(3), 1);
-    run.UntilStarted();
-    GameScript& race = run.race();
+    GameScript& race = run.Started();
     for (int i = 0; i < 3000 && !race._reached_podium; ++i)
       run.Frames(1);
     ASSERT_TRUE(race._reached_podium);

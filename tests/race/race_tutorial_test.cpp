@@ -88,8 +88,7 @@ TEST(Tutorial, TheScriptedLessonsAndFreeRunReachTheFinishStepByStep) {
   RaceAutomation::Options a = Tutorial(TutorialScript());
   a.touch_to_continue = true;
   RaceRun run(a);
-  run.UntilStarted();
-  GameScript& race = run.race();
+  GameScript& race = run.Started();
   ASSERT_TRUE(race._tutorial);
   EXPECT_FALSE(Shown(race, "Ready")) << "the tutorial starts without Ready";
   EXPECT_TRUE(Shown(race, "JoyStick"));
@@ -200,7 +199,7 @@ TEST(Tutorial, AWaitIsAnsweredByANewPressOfTheRopeButtonOnly) {
     } else {
       EXPECT_GT(race._tutorial_state, 10);
       EXPECT_FALSE(race.CharacterPosition() == frozen_at);
-      EXPECT_NE(race._state, GameScript::State::Rope) << "the press let go of the rope";
+      EXPECT_NE(race.state(), GameScript::State::Rope) << "the press let go of the rope";
     }
   }
 }
@@ -245,15 +244,14 @@ TEST(Tutorial, TheFirstLessonsHideTheRopeButtonAndItsKeyCannotLetGo) {
   GameScript& race = run.race();
   EXPECT_EQ(race._tutorial_state, 0);
   EXPECT_FALSE(Shown(race, "JoyButton"));
-  EXPECT_EQ(race._state, GameScript::State::Rope) << "still hanging from the beam";
+  EXPECT_EQ(race.state(), GameScript::State::Rope) << "still hanging from the beam";
   EXPECT_TRUE(race._level_object->Find("Coins/coin1")->active_self());
   EXPECT_FALSE(race._level_object->Find("Coins/coin2")->active_self()) << "one coin at a time";
 }
 
 TEST(Tutorial, HintHandsComeAfterThreeSecondsWithoutInputAndGoOnAPress) {
   RaceRun run(Tutorial(Cut(TutorialScript(), 0, "170 -\n60 -\n10 R")));
-  run.UntilStarted();
-  GameScript& race = run.race();
+  GameScript& race = run.Started();
   auto hands_shown = [&] {
     int n = 0;
     for (const char* hand : {"HandClick1", "HandClick2", "HandClick3", "HandClick4"}) {
@@ -272,8 +270,7 @@ TEST(Tutorial, HintHandsComeAfterThreeSecondsWithoutInputAndGoOnAPress) {
 
 TEST(Tutorial, TheMentorGreetsOnceAndTheRaceWaitsForOK) {
   RaceRun run(Tutorial(TutorialScript(), /*press_ok=*/false));
-  run.UntilStarted();
-  GameScript& race = run.race();
+  GameScript& race = run.Started();
   for (int i = 0; i < 20000 && !Shown(race, "TutorialMonolog") && !race._game_ended; ++i)
     run.Frames(1);
   ASSERT_TRUE(Shown(race, "TutorialMonolog"));

@@ -225,7 +225,7 @@ TEST(GhostPlayback, TheRopeRunsThroughItsPointsAndStopsShortOfTheGhost) {
   EXPECT_TRUE(tip->shown());
   EXPECT_FALSE(g._rope_threads_script[1]->shown());
   EXPECT_EQ(tip->_last_from_point, one_point[0]);
-  EXPECT_NEAR(Vec2::Distance(tip->_last_to_point, {2, 3}), r._character_radius, 1e-4f);
+  EXPECT_NEAR(Vec2::Distance(tip->_last_to_point, {2, 3}), r.character_radius(), 1e-4f);
   EXPECT_NEAR(tip->_last_to_point.x, 2.0f, 1e-5f);
   EXPECT_EQ(g._player_audio->played(PlayerAudioScript::ThrowRope).count, 1);
   race.run.Frames(60);  // hanging from three points

@@ -105,10 +105,10 @@ TEST(UserMaps, AHandedOverMapIsRacedWithItsOwnPlaces) {
     // (The placing step before the start lets a rope take up its slack.)
     ExpectNear(race->CharacterPosition(), {-8, -3}, "start", 0.02f);
     if (c.rope_start) {
-      EXPECT_EQ(race->_state, GameScript::State::Rope);
-      ExpectNear(race->_rope_joint, {-6, 3}, "rope anchor");
+      EXPECT_EQ(race->state(), GameScript::State::Rope);
+      ExpectNear(race->core()._rope._rope_joint, {-6, 3}, "rope anchor");
     } else {
-      EXPECT_NE(race->_state, GameScript::State::Rope);
+      EXPECT_NE(race->state(), GameScript::State::Rope);
     }
   }
 }

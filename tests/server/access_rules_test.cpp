@@ -209,5 +209,46 @@ TEST_F(AccessRulesTest, AnOperatorsRuleFileReplacesTheBuiltInOne) {
   EXPECT_NE(error.find("rule file"), std::string::npos) << error;
 }
 
+// Orderings the rule file declares are indexed: made from the data already stored when the
+// server starts with them, kept by every write, dropped when the file no longer names them, and
+// a malformed one keeps the server from starting.
+TEST_F(AccessRulesTest, TheRuleFileDeclaresOrderingsTheStoreIndexes) {
+  Player op = Operator();
+  ASSERT_EQ(Put("/db/board.json", nlohmann::json::parse(R"({
+      "anna": {"score": {"best": 5}}, "bo": {"score": {"best": 3}}, "cy": {"name": "new"},
+      "10": {"score": {"best": 4}}, "9": {"score": {"best": 4}}})"),
+                op)
+                .status,
+            200);
+  const std::int64_t game_indexes = CountRows("tree_index");
+  auto file = _dir / "indexed.json";
+  std::ofstream(file) << R"({"rules": [{"path": "board", "read": "true"}],
+                             "indexes": [{"path": "board", "orderBy": "score/best"}]})";
+  _options.rules_file = file;
+  Restart();
+  EXPECT_EQ(CountRows("tree_index"), game_indexes + 1);
+  const std::string query = "/db/board.json?orderBy=%22score/best%22";
+  // A missing child first, then by value, equal values in key order (number keys first).
+  auto first = Get(query + "&limitToFirst=3", op);
+  EXPECT_EQ(first.body,
+            R"({"cy":{"name":"new"},"bo":{"score":{"best":3}},"9":{"score":{"best":4}}})");
+  ASSERT_EQ(Put("/db/board/dee/score/best.json", 1, op).status, 200);
+  EXPECT_EQ(Get(query + "&startAt=1&limitToFirst=1", op).body, R"({"dee":{"score":{"best":1}}})");
+  EXPECT_EQ(Get(query + "&limitToLast=2", op).body,
+            R"({"10":{"score":{"best":4}},"anna":{"score":{"best":5}}})");
+
+  _options.rules_file.clear();
+  Restart();
+  EXPECT_EQ(CountRows("tree_index"), game_indexes);
+  EXPECT_EQ(Get(query + "&limitToLast=1", op).body, R"({"anna":{"score":{"best":5}}})");
+
+  std::ofstream(file, std::ios::trunc) << R"({"rules": [], "indexes": [{"path": "board"}]})";
+  _options.rules_file = file;
+  server::BackendServer broken(_options);
+  std::string error;
+  EXPECT_EQ(broken.Start(&error), -1);
+  EXPECT_NE(error.find("orderBy"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace vantrel::testing
