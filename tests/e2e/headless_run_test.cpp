@@ -113,9 +113,7 @@ TEST(HeadlessRun, TheRenderTestSceneWritesAScreenshotWithEveryKindOfDrawing) {
       RunCommand(ProgramPath("vantrel") + " --headless --scene RenderTest --frames 30 --data-dir " +
                  dir.path().string() + " --screenshot " + shot);
   ASSERT_EQ(r.code, 0) << r.output;
-  Image shot_image = ReadShot(shot);
-  EXPECT_EQ(shot_image.width, 1280);
-  EXPECT_EQ(shot_image.height, 720);
+  Image shot_image = ReadShotSized(shot, 1280, 720);
   // A picture full of things, not one colour.
   EXPECT_GT(GridColours(shot_image), 300u);
 }
@@ -167,9 +165,7 @@ TEST(WindowRun, TheRenderTestSceneDrawsInAWindowAndPlaysItsMusic) {
                  " --scene RenderTest --frames 90 --data-dir " + dir.path().string() +
                  " --screenshot " + shot);
   ASSERT_EQ(r.code, 0) << r.output;
-  Image shot_image = ReadShot(shot);
-  EXPECT_EQ(shot_image.width, 1280);
-  EXPECT_EQ(shot_image.height, 720);
+  ReadShotSized(shot, 1280, 720);
   std::ifstream in(sound, std::ios::binary);
   std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
   ASSERT_GT(bytes.size(), 44100u) << "at least a quarter of a second of 16-bit stereo";
@@ -190,9 +186,7 @@ TEST(HeadlessRun, AScriptedRaceWritesAScreenshotOfTheRace) {
       ProgramPath("vantrel") + " --headless --size 1024x768 --mode TimeTrial --level 2 --input " +
       script + " --race-steps 300 --data-dir " + dir.path().string() + " --screenshot " + shot);
   ASSERT_EQ(r.code, 0) << r.output;
-  Image shot_image = ReadShot(shot);
-  EXPECT_EQ(shot_image.width, 1024);
-  EXPECT_EQ(shot_image.height, 768);
+  Image shot_image = ReadShotSized(shot, 1024, 768);
   EXPECT_GT(GridColours(shot_image), 200u) << "sky, walls, background, racer and controls";
   // The camera keeps the racer near the middle: some of its orange face is there.
   int orange = 0;

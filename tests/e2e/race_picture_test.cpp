@@ -54,9 +54,7 @@ TEST(RacePicture, TheFinishSavesAGifThatViewersPlayAndAStill) {
   IMG_FreeAnimation(animation);
   EXPECT_GT(GridColours(picture), 40u) << "sky, sand, walls and the podium";
 
-  Image still_image = ReadShot(still);
-  EXPECT_EQ(still_image.width, 1280);
-  EXPECT_EQ(still_image.height, 720);
+  ReadShotSized(still, 1280, 720);
 }
 
 TEST(RacePicture, WithRecordingOffOnlyTheStillIsSaved) {
@@ -67,7 +65,7 @@ TEST(RacePicture, WithRecordingOffOnlyTheStillIsSaved) {
             0);
   CommandResult r = RunCommand(Race(dir, "--still-out " + (dir / "still.png").string()));
   ASSERT_EQ(r.code, 0) << r.output;
-  EXPECT_EQ(ReadShot((dir / "still.png").string()).width, 1280);
+  ReadShotSized((dir / "still.png").string(), 1280, 720);
   CommandResult refused = RunCommand(Race(dir, "--gif-out " + (dir / "race.gif").string()));
   EXPECT_EQ(refused.code, 3) << refused.output;
   EXPECT_NE(refused.output.find("not recorded"), std::string::npos) << refused.output;

@@ -74,12 +74,23 @@ struct RaceRun {
     a.mode = mode;
     if (level >= 900) a.level_file = TestLevelPath(level);
     if (level == 1) a.level_file = TestLevelPath(906);  // no tutorial level yet: a test level
-    if (script) {
-      std::string error;
-      a.input = InputScript::Parse(*script, "script", &error);
-      EXPECT_TRUE(a.input) << error;
-    }
+    if (script) a.input = Script(*script);
     return a;
+  }
+  // The automation of a race on the player-made map `map_file`.
+  static RaceAutomation::Options OnMap(std::filesystem::path map_file,
+                                       std::optional<std::string> script = std::nullopt) {
+    RaceAutomation::Options a;
+    a.map_file = std::move(map_file);
+    if (script) a.input = Script(*script);
+    return a;
+  }
+  // An input script from its text; one that does not read is a test failure.
+  static std::optional<InputScript> Script(const std::string& text) {
+    std::string error;
+    std::optional<InputScript> input = InputScript::Parse(text, "script", &error);
+    EXPECT_TRUE(input) << error;
+    return input;
   }
   ~RaceRun() {
     app.reset();

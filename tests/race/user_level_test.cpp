@@ -117,11 +117,8 @@ TEST(UserMaps, AMapIsRacedToItsFinishWithoutCoinsOrABestRun) {
   TempDir pictures;
   std::filesystem::path file = pictures.path() / "map.png";
   ASSERT_TRUE(WriteTestMap(file));
-  RaceAutomation::Options a;
-  a.map_file = file;
-  std::string error;
-  a.input = InputScript::Parse("1500 R", "walk", &error);
-  ASSERT_TRUE(a.input) << error;
+  RaceAutomation::Options a = RaceRun::OnMap(file, "1500 R");
+  ASSERT_TRUE(a.input);
   RaceRun run(std::move(a));
   run.Boot();
   run.UntilStarted();
@@ -155,9 +152,7 @@ TEST(UserMaps, AFileThatCannotBeRacedEndsWithItsMessage) {
     SCOPED_TRACE(c.what);
     std::filesystem::path file = pictures.path() / (std::string(c.what) + ".png");
     ASSERT_TRUE(c.write(file));
-    RaceAutomation::Options a;
-    a.map_file = file;
-    RaceRun run(std::move(a));
+    RaceRun run(RaceRun::OnMap(file));
     run.Frames(10);
     EXPECT_TRUE(run.automation->failed());
     EXPECT_NE(run.automation->error().find("This map cannot be raced"), std::string::npos)

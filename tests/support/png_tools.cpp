@@ -195,6 +195,13 @@ Image ReadShot(const std::string& path) {
   return read.image;
 }
 
+Image ReadShotSized(const std::string& path, int width, int height) {
+  Image image = ReadShot(path);
+  EXPECT_EQ(image.width, width) << path;
+  EXPECT_EQ(image.height, height) << path;
+  return image;
+}
+
 std::size_t GridColours(const Image& image) {
   std::set<std::uint32_t> colours;
   for (int y = 0; y < image.height; y += 8) {

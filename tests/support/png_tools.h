@@ -45,6 +45,9 @@ std::string ResaveWithLibpng(std::string_view png, bool keep_unknown_chunks);
 
 // A PNG file read strictly (a failure is a test failure); an empty picture when it does not read.
 Image ReadShot(const std::string& path);
+// A run's screenshot read strictly and checked to have the size the run was given; returned for
+// the checks of what it shows.
+Image ReadShotSized(const std::string& path, int width, int height);
 // How busy a picture is: the distinct colours on a grid of every eighth pixel.
 std::size_t GridColours(const Image& image);
 
