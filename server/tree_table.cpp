@@ -5,6 +5,7 @@
 #include <exception>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "server/packed_leaves.h"
 
@@ -537,22 +538,19 @@ void TreeTable::DeleteSubtree(const Obj& o, const DbPath& path) {
         "WITH RECURSIVE sub(id) AS (SELECT CAST(?1 AS BIGINT) UNION ALL"
         " SELECT t.id FROM tree t JOIN sub ON t.parent=sub.id) ";
     if (owners) {
-      std::vector<std::int64_t> ids;
+      // Their entries go in one statement; what this write kept in memory for them goes too.
+      std::unordered_set<std::int64_t> ids;
       {
         StatementUse st(_c, sub + "SELECT id FROM sub");
         st->Bind(1, o.id);
         while (st->Step())
-          ids.push_back(st->Int(0));
+          ids.insert(st->Int(0));
       }
-      for (std::int64_t id : ids) {
-        _edits.erase(id);
-        StatementUse st(_c, "DELETE FROM tree_order WHERE owner=?1");
-        st->Bind(1, id);
-        st->Step();
-      }
-      std::erase_if(_touched, [&](const auto& t) {
-        return std::find(ids.begin(), ids.end(), t.first.owner) != ids.end();
-      });
+      std::erase_if(_edits, [&](const auto& e) { return ids.count(e.first) != 0; });
+      std::erase_if(_touched, [&](const auto& t) { return ids.count(t.first.owner) != 0; });
+      StatementUse st(_c, sub + "DELETE FROM tree_order WHERE owner IN (SELECT id FROM sub)");
+      st->Bind(1, o.id);
+      st->Step();
     }
     // Changed leaves of the rows that go are written to no row (the write names the id).
     {

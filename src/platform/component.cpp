@@ -37,7 +37,9 @@ std::uint64_t Component::StartRoutine(Routine routine, std::string name) {
     return 0;
   }
   if (!_routines) _routines = std::make_unique<RoutineRunner>(app().time());
-  return _routines->Start(std::move(routine), std::move(name));
+  std::uint64_t id = _routines->Start(std::move(routine), std::move(name));
+  if (!_routines->empty()) _object->scenes().ListRoutines(*this);
+  return id;
 }
 
 void Component::StopRoutine(std::uint64_t id) {

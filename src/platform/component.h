@@ -29,6 +29,10 @@ class Transform;
 //
 // Across components, each phase runs in the order the components woke up. Routines stop when the
 // object is deactivated or destroyed; disabling only the component leaves them running.
+//
+// Most components override only some of FixedUpdate, Update and LateUpdate. The first call of
+// one left as the empty default below marks it, and the loop calls it no more, so an override
+// must not call Component's own (there is nothing in it to call).
 class Component {
  public:
   Component() = default;
@@ -60,9 +64,9 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  virtual void FixedUpdate() { _default_handlers |= FIXED_UPDATE_HANDLER; }
+  virtual void Update() { _default_handlers |= UPDATE_HANDLER; }
+  virtual void LateUpdate() { _default_handlers |= LATE_UPDATE_HANDLER; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnAppPause(bool /*paused*/) {}
@@ -71,8 +75,16 @@ class Component {
   friend class GameObject;
   friend class SceneManager;
 
+  // Bits of _default_handlers: the per-frame handlers found to be the empty defaults.
+  static constexpr std::uint8_t FIXED_UPDATE_HANDLER = 1;
+  static constexpr std::uint8_t UPDATE_HANDLER = 2;
+  static constexpr std::uint8_t LATE_UPDATE_HANDLER = 4;
+
   GameObject* _object = nullptr;
   std::unique_ptr<RoutineRunner> _routines;
+  std::uint64_t _wake_order = 0;  // set when it first wakes: its place in every phase
+  std::uint8_t _default_handlers = 0;
+  bool _routines_listed = false;  // the scene manager resumes its routines
   bool _enabled = true;
   bool _awoken = false;
   bool _started = false;

@@ -185,6 +185,8 @@ class RoutineRunner {
   void StopAll();
   bool IsRunning(std::uint64_t id) const;
   std::size_t running_count() const;
+  // Holds no routine, running or waiting to be freed.
+  bool empty() const { return _chains.empty(); }
 
   // Resumes every routine whose wait has ended. Called once per frame by the loop after the frame
   // handlers, and once more after drawing for the end-of-frame waits.

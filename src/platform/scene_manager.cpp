@@ -92,8 +92,21 @@ void SceneManager::Destroy(Component& component) {
 }
 
 void SceneManager::Register(Component& component) {
+  component._wake_order = ++_wake_count;
   _components.push_back(&component);
+  _fixed_updates.push_back(&component);
+  _updates.push_back(&component);
+  _late_updates.push_back(&component);
   _to_start.push_back(&component);
+  // Awake of a component before it on the object may have started one of its routines.
+  if (component._routines && !component._routines->empty()) ListRoutines(component);
+}
+
+void SceneManager::ListRoutines(Component& component) {
+  // Before it wakes, its routines wait (as they always did) until it is registered.
+  if (component._routines_listed || component._wake_order == 0) return;
+  component._routines_listed = true;
+  _new_routine_owners.push_back(&component);
 }
 
 template <class F>
@@ -101,8 +114,24 @@ void SceneManager::ForEachLive(F&& f) {
   // Index loop: components woken meanwhile are appended and wait for their Start.
   for (std::size_t i = 0; i < _components.size(); ++i) {
     Component* c = _components[i];
-    if (c && c->_live_enabled && c->_started) f(*c);
+    if (c->_live_enabled && c->_started) f(*c);
   }
+}
+
+template <class F>
+void SceneManager::RunPhase(std::vector<Component*>& list, std::uint8_t handler, F&& f) {
+  // Index loop: components woken meanwhile are appended and wait for their Start.
+  bool dropped = false;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (!c->_live_enabled || !c->_started) continue;
+    f(*c);
+    if (c->_default_handlers & handler) {
+      list[i] = nullptr;
+      dropped = true;
+    }
+  }
+  if (dropped) std::erase(list, nullptr);
 }
 
 void SceneManager::RunStarts() {
@@ -117,22 +146,45 @@ void SceneManager::RunStarts() {
 }
 
 void SceneManager::RunFixedUpdate() {
-  ForEachLive([](Component& c) { c.FixedUpdate(); });
+  RunPhase(_fixed_updates, Component::FIXED_UPDATE_HANDLER, [](Component& c) { c.FixedUpdate(); });
 }
 
 void SceneManager::RunUpdate() {
-  ForEachLive([](Component& c) { c.Update(); });
+  RunPhase(_updates, Component::UPDATE_HANDLER, [](Component& c) { c.Update(); });
 }
 
 void SceneManager::ResumeRoutines(bool end_of_frame_pass) {
-  for (std::size_t i = 0; i < _components.size(); ++i) {
-    Component* c = _components[i];
-    if (c && c->_routines) c->_routines->ResumeReady(end_of_frame_pass);
+  // Owners listed since the last pass join in wake-up order. A routine started during a pass
+  // cannot be ready in that pass, so joining at the next one changes nothing.
+  if (!_new_routine_owners.empty()) {
+    auto by_wake = [](const Component* a, const Component* b) {
+      return a->_wake_order < b->_wake_order;
+    };
+    std::sort(_new_routine_owners.begin(), _new_routine_owners.end(), by_wake);
+    std::size_t old_size = _routine_owners.size();
+    _routine_owners.insert(_routine_owners.end(), _new_routine_owners.begin(),
+                           _new_routine_owners.end());
+    _new_routine_owners.clear();
+    std::inplace_merge(_routine_owners.begin(),
+                       _routine_owners.begin() + static_cast<std::ptrdiff_t>(old_size),
+                       _routine_owners.end(), by_wake);
   }
+  bool dropped = false;
+  for (std::size_t i = 0; i < _routine_owners.size(); ++i) {
+    Component* c = _routine_owners[i];
+    c->_routines->ResumeReady(end_of_frame_pass);
+    // Every routine has ended: it is listed again when it starts another.
+    if (c->_routines->empty()) {
+      c->_routines_listed = false;
+      _routine_owners[i] = nullptr;
+      dropped = true;
+    }
+  }
+  if (dropped) std::erase(_routine_owners, nullptr);
 }
 
 void SceneManager::RunLateUpdate() {
-  ForEachLive([](Component& c) { c.LateUpdate(); });
+  RunPhase(_late_updates, Component::LATE_UPDATE_HANDLER, [](Component& c) { c.LateUpdate(); });
 }
 
 void SceneManager::AppPause(bool paused) {
@@ -178,8 +230,11 @@ void SceneManager::EndFrame() {
       finish(*c);
     }
 
-    std::erase_if(_components, [](Component* c) { return c && c->_destroyed; });
-    std::erase_if(_to_start, [](Component* c) { return c && c->_destroyed; });
+    auto gone = [](Component* c) { return c && c->_destroyed; };
+    for (auto* list : {&_components, &_fixed_updates, &_updates, &_late_updates, &_routine_owners,
+                       &_new_routine_owners, &_to_start}) {
+      std::erase_if(*list, gone);
+    }
 
     for (GameObject* o : objects)
       o->DetachFromParent();  // the unique_ptr frees the tree
@@ -237,8 +292,8 @@ void SceneManager::Shutdown() {
 }
 
 std::size_t SceneManager::live_component_count() const {
-  return static_cast<std::size_t>(std::count_if(
-      _components.begin(), _components.end(), [](Component* c) { return c && c->_live_enabled; }));
+  return static_cast<std::size_t>(std::count_if(_components.begin(), _components.end(),
+                                                [](Component* c) { return c->_live_enabled; }));
 }
 
 }  // namespace vantrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -79,13 +80,15 @@ class SceneManager {
   friend class Component;
 
   void Register(Component& component);  // on Awake
-  void AwakenTree(GameObject& object);
-  void DestroyNow(GameObject& object);
-  void DestroyNow(Component& component);
+  // The component holds routines: they are resumed from the next pass on.
+  void ListRoutines(Component& component);
   void ActivatePendingLoad();
-  void CompactComponents();
   template <class F>
   void ForEachLive(F&& f);
+  // Runs one per-frame handler phase over its list, dropping the components whose handler
+  // turned out to be the empty default (`handler` is its bit).
+  template <class F>
+  void RunPhase(std::vector<Component*>& list, std::uint8_t handler, F&& f);
 
   App& _app;
   std::map<std::string, SceneBuilder, std::less<>> _builders;
@@ -93,11 +96,18 @@ class SceneManager {
   std::unique_ptr<Scene> _active;
   std::unique_ptr<Scene> _staging;
   std::shared_ptr<SceneLoad> _pending;
-  std::vector<Component*> _components;  // in wake-up order; null where one was destroyed
+  std::vector<Component*> _components;  // in wake-up order
+  // In wake-up order too: the components whose handler for that phase may do something (all
+  // until their first call finds the empty default), and those that hold routines.
+  std::vector<Component*> _fixed_updates;
+  std::vector<Component*> _updates;
+  std::vector<Component*> _late_updates;
+  std::vector<Component*> _routine_owners;
+  std::vector<Component*> _new_routine_owners;  // joining _routine_owners at the next pass
   std::vector<Component*> _to_start;
   std::vector<GameObject*> _destroy_objects;
   std::vector<Component*> _destroy_components;
-  bool _has_holes = false;
+  std::uint64_t _wake_count = 0;
 };
 
 }  // namespace vantrel

@@ -44,6 +44,14 @@ class Transform {
   Vec2 right() const;  // the local x axis in world space, unit length
   Vec2 up() const;     // the local y axis in world space, unit length
 
+  // Changes whenever the world matrix is made again: this object or a parent moved, turned, was
+  // scaled or changed parents (z aside). Whoever mirrors the world pose (the physics) compares
+  // it with the one it last saw and skips the work while it holds.
+  std::uint64_t world_stamp() const {
+    World();
+    return _cache.stamp;
+  }
+
  private:
   friend class GameObject;
   struct WorldCache {

@@ -54,11 +54,10 @@ TEST(LevelSolutions, EveryCatalogueLevelIsFinishedByItsStoredRun) {
 // inside one door to the other door without leaving it by a door. A room changed without new
 // proofs fails here.
 TEST(LevelSolutions, EveryEndlessRoomIsCrossedBothWaysByItsStoredRuns) {
-  // The crossings the autopilot has not found yet: climbs to a door in the roof and drops
-  // through shafts that take it longer than its searches had.
-  const std::set<std::string> unproven = {"block3",  "block3-back",  "block5",       "block8",
-                                          "block10", "block10-back", "block12-back", "block13",
-                                          "block14", "block15-back", "block19-back"};
+  // The crossings the autopilot has not found yet in searches of up to seven minutes: most climb to
+  // a door in the roof, which raced alone has nothing above it to hang from.
+  const std::set<std::string> unproven = {"block3-back",  "block5",  "block8",  "block10",
+                                          "block12-back", "block13", "block14", "block15-back"};
   for (int room = 0; room < 20; ++room) {
     for (bool backward : {false, true}) {
       std::string name = "block" + std::to_string(room) + (backward ? "-back" : "");

@@ -40,11 +40,23 @@ TEST(Audio, ASourcePlaysItsClipAtItsVolumeTimesTheMaster) {
   source.volume = 0.25f;
   t.Frames(1);
   EXPECT_NEAR(audio.ChannelVolume(source.channel()), 0.25f, 0.01f);
+  int channel = source.channel();
   source.Stop();
   EXPECT_FALSE(source.is_playing());
+  // Another source played loud on that channel meanwhile: playing again sets the volume anew.
+  auto& loud = t.Object("loud").AddComponent<AudioSource>();
+  loud.clip = source.clip;
+  loud.Play();
+  EXPECT_EQ(loud.channel(), channel);
+  t.Frames(1);
+  loud.Stop();
   // Playing again restarts it; disabling the source stops it.
   source.Play();
   EXPECT_TRUE(source.is_playing());
+  EXPECT_EQ(source.channel(), channel);
+  EXPECT_NEAR(audio.ChannelVolume(source.channel()), 0.25f, 0.01f);
+  t.Frames(1);
+  EXPECT_NEAR(audio.ChannelVolume(source.channel()), 0.25f, 0.01f);
   source.set_enabled(false);
   EXPECT_FALSE(source.is_playing());
 }

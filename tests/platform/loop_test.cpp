@@ -80,6 +80,61 @@ TEST(Loop, PhasesRunInOrderEachFrame) {
                      "a:LateUpdate", "b:LateUpdate"}));
 }
 
+// Overrides only what it is told to, so the others stay the empty defaults.
+class OnlyUpdate : public Component {
+ public:
+  OnlyUpdate(std::vector<std::string>& out, std::string name) : _out(out), _name(std::move(name)) {}
+  void Update() override { _out.push_back(_name + ":Update"); }
+
+ private:
+  std::vector<std::string>& _out;
+  std::string _name;
+};
+
+class FixedAndLate : public Component {
+ public:
+  FixedAndLate(std::vector<std::string>& out, std::string name)
+      : _out(out), _name(std::move(name)) {}
+  void FixedUpdate() override { _out.push_back(_name + ":FixedUpdate"); }
+  void LateUpdate() override { _out.push_back(_name + ":LateUpdate"); }
+
+ private:
+  std::vector<std::string>& _out;
+  std::string _name;
+};
+
+TEST(Loop, HandlersLeftAsDefaultsAreSkippedWithoutDisturbingTheOthersOrOrder) {
+  TestApp t;
+  std::vector<std::string>& out = t.journal;
+  // Each one's neighbours leave some handlers empty: the loop drops those after their first
+  // call, and must still reach the component right after a dropped one, in wake-up order.
+  t.Object("a").AddComponent<OnlyUpdate>(out, "a");
+  t.Object("b").AddComponent<FixedAndLate>(out, "b");
+  GameObject& c = t.Object("c");
+  c.AddComponent<Journal>(out, "c");
+  t.Object("d").AddComponent<OnlyUpdate>(out, "d");
+  t.Frames(1);
+  out.clear();
+  t.Frames(1);
+  EXPECT_EQ(out, (std::vector<std::string>{"b:FixedUpdate", "c:FixedUpdate", "a:Update", "c:Update",
+                                           "d:Update", "b:LateUpdate", "c:LateUpdate"}));
+
+  // Woken later: last in every phase. Destroyed: gone from every phase. Disabled and enabled
+  // again: back in its place.
+  t.Object("e").AddComponent<FixedAndLate>(out, "e");
+  t.app->scenes().Destroy(c);
+  auto& b = *t.scene().Find("b")->GetComponent<FixedAndLate>();
+  b.set_enabled(false);
+  t.Frames(1);
+  b.set_enabled(true);
+  out.clear();
+  t.Frames(2);
+  EXPECT_EQ(out, (std::vector<std::string>{"b:FixedUpdate", "e:FixedUpdate", "a:Update", "d:Update",
+                                           "b:LateUpdate", "e:LateUpdate", "b:FixedUpdate",
+                                           "e:FixedUpdate", "a:Update", "d:Update", "b:LateUpdate",
+                                           "e:LateUpdate"}));
+}
+
 TEST(Loop, MainThreadTasksRunBeforeUpdate) {
   TestApp t;
   std::vector<std::string>& out = t.journal;

@@ -156,6 +156,53 @@ TEST(PhysicsWorld, AStaticColliderFollowsItsObjectAndItsScale) {
   EXPECT_EQ(s.world.OverlapPoint({20, 5}), nullptr);
 }
 
+// A wall under a moving platform: its own values never change, only its parent's (or its parent).
+TEST(PhysicsWorld, AStaticColliderFollowsWhatItsParentsDo) {
+  PhysicsScene s;
+  GameObject& platform = s.t.Object("Platform");
+  GameObject& arm = platform.CreateChild("Arm");
+  arm.transform().local_position = {2, 0, 0};
+  GameObject& wall = arm.CreateChild("Wall");
+  wall.transform().local_position = {1, 0, 0};
+  auto& box = wall.AddComponent<BoxCollider>(Vec2{1, 1});
+  box.set_layer(s.walls_layer);
+  s.Steps(2);
+  EXPECT_EQ(s.world.OverlapPoint({3, 0}), &box);
+
+  struct Move {
+    const char* what;
+    std::function<void()> apply;
+    Vec2 inside, outside;
+  };
+  const Move moves[] = {
+      {"the platform moves",
+       [&] {
+         platform.transform().local_position = {10, 0, 0};
+       },
+       {13, 0},
+       {3, 0}},
+      {"the arm turns", [&] { arm.transform().local_rotation = 90.0f; }, {12, 1}, {13, 0}},
+      {"the platform grows",
+       [&] {
+         platform.transform().local_scale = {2, 2};
+       },
+       {14, 2.8f},
+       {12, 1}},
+      {"the wall leaves its parents", [&] { wall.SetParent(nullptr); }, {1, 0}, {14, 2}},
+  };
+  for (const Move& m : moves) {
+    m.apply();
+    s.Steps(1);
+    EXPECT_EQ(s.world.OverlapPoint(m.inside), &box) << m.what;
+    EXPECT_EQ(s.world.OverlapPoint(m.outside), nullptr) << m.what;
+  }
+  // The scale reached the shape: two units across under the grown platform, one on its own.
+  EXPECT_NEAR(box.bounds().max.x - box.bounds().min.x, 1.0f, 1e-4f);
+  wall.SetParent(&platform);
+  s.Steps(1);
+  EXPECT_NEAR(box.bounds().max.x - box.bounds().min.x, 2.0f, 1e-4f);
+}
+
 TEST(PhysicsWorld, LayersThatDoNotCollidePassThroughEachOther) {
   PhysicsScene s;
   s.Ground();

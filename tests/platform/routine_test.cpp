@@ -311,6 +311,63 @@ TEST(Routine, EndOfFrameWaitsResumeAfterLateUpdateOfTheSameFrame) {
                                            "end of next frame"}));
 }
 
+Routine Ticks(std::vector<std::string>& out, std::string name, int count) {
+  for (int i = 0; i < count; ++i) {
+    co_await NextFrame();
+    out.push_back(name);
+  }
+}
+
+Routine StartsOn(Component& other, std::vector<std::string>& out, std::string name) {
+  co_await NextFrame();
+  other.StartRoutine(Ticks(out, name, 2));
+}
+
+// Starts a routine from its LateUpdate, to be resumed after that frame is drawn.
+class LateStarter : public Component {
+ public:
+  explicit LateStarter(std::vector<std::string>& out) : _out(out) {}
+  bool start = false;
+
+ protected:
+  void LateUpdate() override {
+    if (start) StartRoutine(AtEndOfFrame(_out));
+    start = false;
+  }
+
+ private:
+  std::vector<std::string>& _out;
+};
+
+TEST(Routine, ComponentsResumeTheirRoutinesInWakeUpOrderWhenEverTheyStartThem) {
+  TestApp t;
+  std::vector<std::string>& out = t.journal;
+  auto& a = t.Object("a").AddComponent<Host>();
+  auto& b = t.Object("b").AddComponent<Host>();
+  auto& c = t.Object("c").AddComponent<Host>();
+  t.Frames(1);
+  c.StartRoutine(Ticks(out, "c", 5));
+  a.StartRoutine(Ticks(out, "a", 1));
+  t.Frames(1);
+  b.StartRoutine(Ticks(out, "b", 2));
+  t.Frames(1);
+  EXPECT_EQ(out, (std::vector<std::string>{"a", "c", "b", "c"}));
+
+  // a's routines have all ended; b's routine starts another on a, which then comes first again.
+  out.clear();
+  b.StartRoutine(StartsOn(a, out, "a again"));
+  t.Frames(3);
+  EXPECT_EQ(out, (std::vector<std::string>{"b", "c", "a again", "c", "a again", "c"}));
+
+  // Started after the frame's other routines, from LateUpdate: still due at that frame's end.
+  out.clear();
+  auto& late = t.Object("late").AddComponent<LateStarter>(out);
+  t.Frames(1);
+  late.start = true;
+  t.Frames(2);
+  EXPECT_EQ(out, (std::vector<std::string>{"end of frame", "end of next frame"}));
+}
+
 TEST(Routine, NeedsAnActiveObject) {
   TestApp t;
   GameObject& o = t.Object("o");

@@ -98,6 +98,35 @@ std::array<int, 4> PixelAt(App& app, int x, int y) {
   return {p[0], p[1], p[2], p[3]};
 }
 
+// Canvases are laid out (and drawn) by sort order; equal orders keep the order they came in.
+TEST(UILayout, CanvasesComeInSortOrderAndEqualOnesKeepTheirOrder) {
+  UITestScene t;
+  Scene& scene = t.app->scenes().active_scene();
+  auto canvas = [&](const char* name, int order) -> Canvas& {
+    auto& c = scene.CreateObject(name).AddComponent<Canvas>();
+    c.sort_order = order;
+    return c;
+  };
+  canvas("A", 0);
+  Canvas& b = canvas("B", -1);
+  canvas("C", 0);
+  canvas("D", 3);
+  auto roots = [&] {
+    UISystem& ui = UISystem::Of(*t.app);
+    ui.Layout();
+    std::string out;
+    for (const UISystem::Element& e : ui.Elements()) {
+      if (!e.object->parent()) out += e.object->name();
+    }
+    return out;
+  };
+  EXPECT_EQ(roots(), "BCanvasACD");
+  b.sort_order = 3;
+  EXPECT_EQ(roots(), "CanvasACBD");
+  b.sort_order = 4;
+  EXPECT_EQ(roots(), "CanvasACDB");
+}
+
 TEST(UIDrawing, ImagesGroupsAndMasksOnRealPixels) {
   UITestScene t;
   t.app->renderer().clear_color = Color::Black();

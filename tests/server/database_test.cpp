@@ -406,5 +406,56 @@ TEST(DatabaseTest, AStoreOfTheRowPerValueLayoutOpensWithAllItsData) {
   }
 }
 
+// A PostgreSQL database of the row-per-value layout, its rows as that layout wrote them (numbers
+// as NUMERIC, strings as bytes with their tail past 1024 bytes), opens with every value.
+TEST(DatabaseTest, APostgresStoreOfTheRowPerValueLayoutOpensWithAllItsData) {
+  if (!TestsUsePostgres()) GTEST_SKIP() << "a PostgreSQL store; the SQLite file is tested above";
+  TempDir dir;
+  std::string why;
+  auto source = FreshStore(dir, why);
+  if (!source) GTEST_SKIP() << why;
+  source->Open(true)->Exec(R"(
+      CREATE TABLE node(parent BIGINT NOT NULL, key TEXT COLLATE "C" NOT NULL, id BIGINT NOT NULL,
+        gparent BIGINT NOT NULL, pkey TEXT COLLATE "C" NOT NULL, kind SMALLINT NOT NULL,
+        num NUMERIC NOT NULL, str BYTEA NOT NULL, tail BYTEA NOT NULL, PRIMARY KEY(parent, key));
+      CREATE UNIQUE INDEX node_id ON node(id);
+      CREATE TABLE tally(gparent BIGINT NOT NULL, key TEXT COLLATE "C" NOT NULL, n BIGINT NOT NULL,
+        PRIMARY KEY(gparent, key));
+      CREATE TABLE store_layout(version INTEGER NOT NULL, writes BIGINT NOT NULL);
+      INSERT INTO store_layout VALUES (2, 7);
+      INSERT INTO node VALUES
+        (0, 'a', 1, -1, '', 5, 0, '', ''),
+        (1, 'n', 2, 0, 'a', 3, 42, '', ''),
+        (1, 'd', 3, 0, 'a', 3, 2.5, '', ''),
+        (1, 's', 4, 0, 'a', 4, 0, convert_to('hé', 'UTF8'), ''),
+        (1, 't', 5, 0, 'a', 2, 0, '', ''),
+        (1, '10', 6, 0, 'a', 5, 0, '', ''),
+        (6, 'x', 7, 1, '10', 1, 0, '', ''),
+        (1, 'long', 8, 0, 'a', 4, 0, convert_to(repeat('x', 1024), 'UTF8'),
+         convert_to(repeat('y', 476), 'UTF8')),
+        (0, 'top', 9, -1, '', 3, -9223372036854775808, '', ''),
+        (0, 'tiny', 10, -1, '', 3, 0.000001, '', ''))");
+  auto want = nlohmann::json::parse(R"({"a": {"n": 42, "d": 2.5, "s": "hé", "t": true,
+      "10": {"x": false}}, "top": -9223372036854775808, "tiny": 1e-06})");
+  want["a"]["long"] = std::string(1024, 'x') + std::string(476, 'y');
+  auto dialect = source->dialect();
+  Database db(std::move(source), 1, Schema(dialect), 3, 1, TreeTable::Upgrade);
+  TreeIndexes indexes = TreeIndexes::Game();
+  db.Write([&](SqlConnection& c) {
+    TreeTable::SyncIndexes(c, indexes);
+    return true;
+  });
+  EXPECT_EQ(db.Read([&](SqlConnection& c) { return TreeTable(c, indexes).Get({}); }), want);
+  db.Write([&](SqlConnection& c) {
+    TreeTable(c, indexes).Set({"a", "new"}, 1);
+    server::StatementUse st(c,
+                            "SELECT count(*) FROM pg_tables WHERE tablename IN ('node', 'tally')");
+    EXPECT_TRUE(st->Step() && st->Int(0) == 0);
+    return true;
+  });
+  want["a"]["new"] = 1;
+  EXPECT_EQ(db.Read([&](SqlConnection& c) { return TreeTable(c, indexes).Get({}); }), want);
+}
+
 }  // namespace
 }  // namespace vantrel::testing

@@ -33,6 +33,7 @@ void AudioSource::Play() {
     _channel = a.PlayChunk(*clip, loop);
     _serial = a.ChannelSerial(_channel);
   }
+  _applied_volume = -1.0f;
   ApplyVolume();
 }
 
@@ -64,8 +65,10 @@ void AudioSource::ApplyVolume() {
   float v = volume * a.master_volume();
   if (_music) {
     if (a.music_clip() == _playing.get()) a.SetMusicVolume(v);
-  } else if (_channel >= 0 && a.ChannelSerial(_channel) == _serial) {
+  } else if (_channel >= 0 && a.ChannelSerial(_channel) == _serial && v != _applied_volume) {
+    // The mixer locks the audio thread for each change: a channel is told only what is new.
     a.SetChannelVolume(_channel, v, v);
+    _applied_volume = v;
   }
 }
 

@@ -39,6 +39,7 @@ class AudioSource : public Component {
 
   int _channel = -1;
   std::uint64_t _serial = 0;
+  float _applied_volume = -1.0f;        // what the channel was last set to (-1: not yet)
   std::shared_ptr<AudioClip> _playing;  // the clip last started, kept while it plays
   bool _music = false;
   double _started = 0.0;

@@ -64,6 +64,7 @@ void Collider::Insert() {
     SyncOwnPose(true);
   }
   NoteScale();
+  _synced_stamp = 0;
   _inserted = true;
   _world->Add(*this);
 }
@@ -142,12 +143,15 @@ void Collider::SyncOwnPose(bool force) {
 
 void Collider::Sync() {
   if (!_inserted) return;
-  if (_rigid) {
-    _rigid->SyncFromTransform();
-  } else {
-    SyncOwnPose(false);
+  if (_rigid) _rigid->SyncFromTransform();
+  // Most colliders (the level's walls) never move: their pose and scale are read again only
+  // when the transform or a parent's has changed since the last look.
+  std::uint64_t stamp = transform().world_stamp();
+  if (stamp != _synced_stamp) {
+    if (!_rigid) SyncOwnPose(false);
+    NoteScale();
+    _synced_stamp = stamp;
   }
-  NoteScale();
   if (_fixtures_made && !_shape_dirty &&
       (_material.get() != _applied_material ||
        (_material && _material->version() != _material_version))) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -128,6 +129,7 @@ class Collider : public Component {
   Vec2 _shape_scale{0.0f, 0.0f};  // the object's scale the shape is (to be) built for
   Vec2 _pose_position;
   float _pose_rotation = 0.0f;
+  std::uint64_t _synced_stamp = 0;  // the transform's world stamp at the last Sync
   int _layer = 0;
   bool _is_trigger = false;
   bool _shape_dirty = true;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/software_copy.h"
 #include "platform/render/texture.h"
 
 namespace vantrel {
@@ -106,6 +107,10 @@ void DrawBatch::Copy(SDL_Texture* texture, Blend blend, Vec2 p0, Vec2 p1, Vec2 u
   SDL_Rect src{static_cast<int>(ix0), static_cast<int>(iy0), static_cast<int>(ix1 - ix0),
                static_cast<int>(iy1 - iy0)};
   SnapToPixels(dst);
+  if (blend == Blend::Opaque && flip == SDL_FLIP_NONE && (r & g & b & a) == 255 &&
+      CopyToScreen(texture, src, dst)) {
+    return;
+  }
   SDL_SetTextureBlendMode(texture, SdlBlend(blend));
   // In software a filtered copy is made by stretching into a scratch picture first, which is
   // also what makes blending fast; an opaque copy is fastest stretched directly.
@@ -117,6 +122,43 @@ void DrawBatch::Copy(SDL_Texture* texture, Blend blend, Vec2 p0, Vec2 p1, Vec2 u
                     static_cast<SDL_RendererFlip>(flip));
   SDL_SetTextureColorMod(texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(texture, 255);
+}
+
+bool DrawBatch::CopyToScreen(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst) {
+  // Only where SDL would copy texel for texel onto the whole screen surface: its software
+  // renderer drawing there unclipped at scale 1, from a picture it keeps readable (streaming).
+  if (!_screen || !_software || SDL_GetRenderTarget(_renderer) ||
+      SDL_RenderIsClipEnabled(_renderer))
+    return false;
+  float sx = 1.0f, sy = 1.0f;
+  SDL_RenderGetScale(_renderer, &sx, &sy);
+  SDL_Rect viewport{};
+  SDL_RenderGetViewport(_renderer, &viewport);
+  if (sx != 1.0f || sy != 1.0f || viewport.x != 0 || viewport.y != 0 || viewport.w != _screen->w ||
+      viewport.h != _screen->h || _screen->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+      SDL_MUSTLOCK(_screen)) {
+    return false;
+  }
+  Uint32 format = 0;
+  int access = 0, tw = 0, th = 0;
+  if (SDL_QueryTexture(texture, &format, &access, &tw, &th) != 0 ||
+      access != SDL_TEXTUREACCESS_STREAMING || format != SDL_PIXELFORMAT_ARGB8888) {
+    return false;
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+  // Whatever SDL still holds back is drawn first.
+  SDL_RenderFlush(_renderer);
+  // SDL takes the rectangle's corner and size, each cut to whole pixels.
+  PixelRect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+               static_cast<int>(dst.h)};
+  bool done = CopyOpaqueNearest(
+      {static_cast<std::uint8_t*>(pixels), tw, th, pitch}, {src.x, src.y, src.w, src.h},
+      {static_cast<std::uint8_t*>(_screen->pixels), _screen->w, _screen->h, _screen->pitch}, to,
+      _columns);
+  SDL_UnlockTexture(texture);
+  return done;
 }
 
 void DrawBatch::Flush() {

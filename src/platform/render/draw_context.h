@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -8,6 +9,8 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_FRect;
+struct SDL_Rect;
+struct SDL_Surface;
 
 namespace vantrel {
 
@@ -23,7 +26,10 @@ class DrawBatch {
   enum class Blend { Opaque, Alpha, Additive };
 
   // `software`: SDL's software renderer, where scaled opaque copies are fastest unfiltered.
-  DrawBatch(SDL_Renderer* renderer, bool software) : _renderer(renderer), _software(software) {}
+  // `screen`: the surface that renderer draws into when it is the target, for the copies done
+  // here rather than by SDL (null: SDL does them all).
+  DrawBatch(SDL_Renderer* renderer, bool software, SDL_Surface* screen = nullptr)
+      : _renderer(renderer), _software(software), _screen(screen) {}
   ~DrawBatch() { Flush(); }
   DrawBatch(const DrawBatch&) = delete;
   DrawBatch& operator=(const DrawBatch&) = delete;
@@ -47,8 +53,12 @@ class DrawBatch {
     float u, v;
   };
   void SnapToPixels(SDL_FRect& dst) const;
+  // An opaque, unmodulated copy onto the screen surface done here: true when it was.
+  bool CopyToScreen(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
   SDL_Renderer* _renderer;
   bool _software;
+  SDL_Surface* _screen;
+  std::vector<std::uint32_t> _columns;
   SDL_Texture* _texture = nullptr;
   Blend _blend = Blend::Alpha;
   std::vector<Vertex> _vertices;

@@ -9,6 +9,9 @@ namespace vantrel {
 // it knows not to free itself again.
 struct RenderDevice {
   SDL_Renderer* sdl = nullptr;
+  // SDL's software renderer: its textures are kept where drawing can read them (see
+  // DrawBatch::Copy).
+  bool software = false;
 };
 
 }  // namespace vantrel

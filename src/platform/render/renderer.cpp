@@ -59,6 +59,7 @@ bool Renderer::CreateHeadless(int width, int height) {
   if (!_surface) return false;
   _device->sdl = SDL_CreateSoftwareRenderer(_surface);
   if (!_device->sdl) return false;
+  _device->software = true;
   _width = width;
   _height = height;
   _dpi_scale = 1.0f;
@@ -85,6 +86,7 @@ bool Renderer::AttachWindow(SDL_Window* window, std::string* error) {
   if (SDL_GetRendererInfo(_device->sdl, &info) == 0) {
     _vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     _accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    _device->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     Log::Info("Renderer {} (accelerated {}, vsync {})", info.name, _accelerated, _vsync);
   }
   UpdateOutputSize();
@@ -183,7 +185,7 @@ void Renderer::DrawCamera(Camera& camera) {
     SDL_RenderClear(sdl);
   }
   {
-    DrawBatch batch(sdl, !_accelerated);
+    DrawBatch batch(sdl, !_accelerated, target ? nullptr : _surface);
     DrawWorld(camera, batch);
     batch.Flush();
     _frame_draw_calls += batch.draw_calls();
@@ -426,7 +428,7 @@ void Renderer::Render(App& app) {
     return a.second < b.second;
   });
   {
-    DrawBatch batch(sdl, !_accelerated);
+    DrawBatch batch(sdl, !_accelerated, _surface);
     _screen_batch = &batch;
     for (const auto& entry : overlays) {
       Overlay* overlay = entry.first;

@@ -95,15 +95,51 @@ SDL_Texture* Prepare(SDL_Texture* t) {
   return t;
 }
 
+// A picture texture in the screen's format. On SDL's software renderer it is a streaming one:
+// the same picture in memory, but one that drawing can read to copy it faster than SDL does.
+SDL_Texture* CreatePictureTexture(const RenderDevice& device, int w, int h) {
+  return Prepare(SDL_CreateTexture(
+      device.sdl, SDL_PIXELFORMAT_ARGB8888,
+      device.software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h));
+}
+
 // A texture in the screen's own format (ARGB8888, as the renderer's surface and the image path
 // use): a picture decoded as RGBA would otherwise have its channels swapped on every draw.
-SDL_Texture* TextureFromSurface(SDL_Renderer* sdl, SDL_Surface* surface) {
-  if (surface->format->format == SDL_PIXELFORMAT_ARGB8888)
-    return Prepare(SDL_CreateTextureFromSurface(sdl, surface));
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+SDL_Texture* TextureFromSurface(const RenderDevice& device, SDL_Surface* surface) {
+  if (device.software && !SDL_ISPIXELFORMAT_INDEXED(surface->format->format) &&
+      !SDL_HasColorKey(surface)) {
+    // Converted straight into the texture's own pixels: a large picture is not held a third
+    // time, in a converted copy, while it loads.
+    SDL_Texture* t = CreatePictureTexture(device, surface->w, surface->h);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!t || SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) {
+      if (t) SDL_DestroyTexture(t);
+      return nullptr;
+    }
+    bool locked = SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) == 0;
+    int rc = SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                               surface->pitch, SDL_PIXELFORMAT_ARGB8888, pixels, pitch);
+    if (locked) SDL_UnlockSurface(surface);
+    SDL_UnlockTexture(t);
+    if (rc != 0) {
+      SDL_DestroyTexture(t);
+      return nullptr;
+    }
+    return t;
+  }
+  SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                          ? surface
+                          : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
   if (!argb) return nullptr;
-  SDL_Texture* t = Prepare(SDL_CreateTextureFromSurface(sdl, argb));
-  SDL_FreeSurface(argb);
+  SDL_Texture* t = CreatePictureTexture(device, argb->w, argb->h);
+  bool locked = SDL_MUSTLOCK(argb) && SDL_LockSurface(argb) == 0;
+  if (t && SDL_UpdateTexture(t, nullptr, argb->pixels, argb->pitch) != 0) {
+    SDL_DestroyTexture(t);
+    t = nullptr;
+  }
+  if (locked) SDL_UnlockSurface(argb);
+  if (argb != surface) SDL_FreeSurface(argb);
   return t;
 }
 
@@ -119,7 +155,18 @@ Texture::~Texture() {
 }
 
 SDL_Texture* Texture::sdl_texture() const {
-  return _device && _device->sdl ? _texture : nullptr;
+  if (!_device || !_device->sdl) return nullptr;
+  if (!_texture && !_svg.empty() && !_raster_failed) {
+    // Textures are only ever made by the factories below, never as const objects: the first
+    // raster of an SVG is made where it is first needed.
+    auto* self = const_cast<Texture*>(this);
+    std::string error;
+    if (!self->Rasterise(_raster_scale, &error)) {
+      self->_raster_failed = true;
+      Log::Error("SVG {} cannot be rasterised: {}", name, error);
+    }
+  }
+  return _texture;
 }
 
 std::shared_ptr<Texture> Texture::FromImage(const std::shared_ptr<RenderDevice>& device,
@@ -131,8 +178,7 @@ std::shared_ptr<Texture> Texture::FromImage(const std::shared_ptr<RenderDevice>&
     return nullptr;
   }
   // ARGB is what SDL's software blitters are fastest with.
-  SDL_Texture* t = Prepare(SDL_CreateTexture(device->sdl, SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_STATIC, image.width, image.height));
+  SDL_Texture* t = CreatePictureTexture(*device, image.width, image.height);
   if (!t) {
     if (error) *error = SDL_GetError();
     return nullptr;
@@ -158,7 +204,7 @@ std::shared_ptr<Texture> Texture::FromSurface(const std::shared_ptr<RenderDevice
                                               SDL_Surface* surface, std::string* error) {
   if (!DeviceOk(device, error)) return nullptr;
   if (!surface || !SizeOk(surface->w, surface->h, error)) return nullptr;
-  SDL_Texture* t = TextureFromSurface(device->sdl, surface);
+  SDL_Texture* t = TextureFromSurface(*device, surface);
   if (!t) {
     if (error) *error = SDL_GetError();
     return nullptr;
@@ -181,7 +227,6 @@ std::shared_ptr<Texture> Texture::FromSvg(const std::shared_ptr<RenderDevice>& d
   if (!SizeOk(w, h, error)) return nullptr;
   std::shared_ptr<Texture> texture(new Texture(device, nullptr, w, h, Access::Static));
   texture->_svg = std::move(svg);
-  if (!texture->Rasterise(1.0f, error)) return nullptr;
   return texture;
 }
 
@@ -208,7 +253,7 @@ bool Texture::Rasterise(float scale, std::string* error) {
     if (error) *error = IMG_GetError();
     return false;
   }
-  SDL_Texture* t = TextureFromSurface(_device->sdl, surface);
+  SDL_Texture* t = TextureFromSurface(*_device, surface);
   _opaque = SurfaceOpaque(surface);
   SDL_FreeSurface(surface);
   if (!t) {
@@ -234,8 +279,13 @@ void Texture::EnsureRasterScale(float scale, std::int64_t frame) {
   bool up = wanted > _raster_scale;
   bool down = wanted * 4.0f <= _raster_scale && frame - _needed_frame > kKeepRasterFrames;
   if (!up && !down) return;
+  // Without a raster yet, the one at the new scale is the first: none is made at the old one.
+  if (_raster_failed) return;
   std::string error;
-  if (!Rasterise(wanted, &error)) Log::Error("SVG {} cannot be rasterised: {}", name, error);
+  if (!Rasterise(wanted, &error)) {
+    _raster_failed = !_texture;
+    Log::Error("SVG {} cannot be rasterised: {}", name, error);
+  }
   _needed_frame = frame;
 }
 

@@ -14,8 +14,9 @@ struct SDL_Surface;
 namespace vantrel {
 
 // A picture on the renderer. Its size is the picture's own (for an SVG, the document size); an
-// SVG keeps its source and is rasterised again when it is drawn much larger or smaller, so
-// texture coordinates (0-1) never change. Main thread only.
+// SVG keeps its source, is first rasterised when it is first drawn (a picture that is loaded but
+// never shown, or a headless run that draws nothing, costs no raster) and again when it is drawn
+// much larger or smaller, so texture coordinates (0-1) never change. Main thread only.
 class Texture {
  public:
   enum class WrapMode { Clamp, Repeat };
@@ -44,12 +45,13 @@ class Texture {
   bool is_render_target() const { return _access == Access::Target; }
   bool is_svg() const { return !_svg.empty(); }
   // Every pixel fully opaque: drawn without blending when its colour is opaque too (much faster
-  // in software).
+  // in software). For an SVG, known once sdl_texture() has rasterised it.
   bool opaque() const { return _opaque; }
   WrapMode wrap_mode = WrapMode::Clamp;
   std::string name;  // the resource name, for log lines
 
-  // The SDL texture, or null once the renderer is gone.
+  // The SDL texture, or null once the renderer is gone (or when an SVG cannot be rasterised).
+  // An SVG not rasterised yet is rasterised here.
   SDL_Texture* sdl_texture() const;
   // SVG only: rasterise again when `scale` (drawn pixels per document pixel) is far from the
   // current raster; `frame` is the drawn frame's number. Cheap when nothing changes.
@@ -74,8 +76,9 @@ class Texture {
   Access _access = Access::Static;
   std::optional<Image> _pixels;
   std::string _svg;
-  float _raster_scale = 1.0f;
+  float _raster_scale = 1.0f;      // of the raster there is, or of the first one to make
   std::int64_t _needed_frame = 0;  // the last frame that needed the current raster
+  bool _raster_failed = false;     // reported once, not tried again every frame
   bool _opaque = false;
 };
 

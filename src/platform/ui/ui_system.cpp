@@ -92,9 +92,17 @@ void UISystem::Layout() {
   Renderer& renderer = _app.renderer();
   Vec2 screen{static_cast<float>(renderer.screen_width()),
               static_cast<float>(renderer.screen_height())};
-  std::vector<Canvas*> order = _canvases;
-  std::stable_sort(order.begin(), order.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sort_order < b->sort_order; });
+  // A stable sort by order, in place in a kept list: a frame allocates nothing for a handful of
+  // canvases.
+  std::vector<Canvas*>& order = _order;
+  order.assign(_canvases.begin(), _canvases.end());
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    Canvas* c = order[i];
+    std::size_t j = i;
+    for (; j > 0 && c->sort_order < order[j - 1]->sort_order; --j)
+      order[j] = order[j - 1];
+    order[j] = c;
+  }
   // The node lists are refilled in place: their room is kept from frame to frame.
   std::size_t count = 0;
   for (Canvas* canvas : order) {
@@ -156,6 +164,9 @@ void UISystem::RaycastAll(Vec2 screen, std::vector<Hit>& out) {
     for (auto n = it->nodes.rbegin(); n != it->nodes.rend(); ++n) {
       if (!n->blocks) continue;
       if (n->clip && !Inside(*n->clip, screen)) continue;
+      // The point misses most elements: the node's own rectangle first, the object's components
+      // only for what lies under it.
+      if (!n->rect.Contains(n->to_screen.Inverse().Apply(screen))) continue;
       // Remembered: most objects have none, and most that have one have only that one.
       Graphic* graphic = n->object->GetComponent<Graphic>();
       if (!graphic) continue;
@@ -170,9 +181,8 @@ void UISystem::RaycastAll(Vec2 screen, std::vector<Hit>& out) {
         }
       }
       if (!graphic) continue;
-      // Activity last: it walks up the parents, and the point misses most elements anyway.
-      if (n->rect.Contains(n->to_screen.Inverse().Apply(screen)) && n->object->ActiveInHierarchy())
-        out.push_back({n->object, graphic});
+      // Activity last: it walks up the parents.
+      if (n->object->ActiveInHierarchy()) out.push_back({n->object, graphic});
     }
   }
 }

@@ -100,6 +100,7 @@ class UISystem final : public EngineSystem, public Overlay {
 
   App& _app;
   std::vector<Canvas*> _canvases;
+  std::vector<Canvas*> _order;  // the canvases by sort_order, made again by each layout
   std::vector<CanvasLayout> _layouts;
   std::vector<Pointer> _pointers;
   Pointer _mouse_hover;
