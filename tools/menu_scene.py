@@ -178,7 +178,7 @@ def level_card(name, active=True):
             # of a reaching arm.
             obj("Racer", [rt((0, 0), (4, 8), (160, 180), pivot=(0, 0)),
                           image(color="#ffffff00"),
-                          {"type": "MenuStageScript", "_view_height": 2.6,
+                          {"type": "MenuStageScript", "_view_height": 2.0,
                            "_stage_position": [1000, 0], "_world_name": "PlayWorld"}]),
             button("Play", "PLAY", (40, 72), (360, 104),
                    [call("PlayOnlineButtonClicked", PLAY, "PlayMenuScript")],

@@ -234,9 +234,11 @@ def skins_panel():
                                            image("UI/Menu/tab_selected", sliced=True)],
                               active=selected)])
     stage = board("Stage", (-590, 25), (420, 600), [
-        obj("Background", [rt((0.5, 0.5), (0, 0), (400, 580)), image("UI/Menu/backdrop")]),
+        # Inside the board's frame, whose foot is thicker than its other sides (its shadow).
+        obj("Background", [rt((0.5, 0.5), (0, 3), (400, 574)),
+                           image("UI/Menu/stage_backdrop")]),
         # The racers stand in world space; a camera draws their stage into this picture.
-        obj("View", [rt((0.5, 0.5), (0, 0), (400, 580)), image(color="#ffffff00"),
+        obj("View", [rt((0.5, 0.5), (0, 3), (400, 574)), image(color="#ffffff00"),
                      {"type": "MenuStageScript", "_view_height": 3.9,
                       "_stage_position": [2000, 0], "_world_name": "SkinsWorld"}]),
         label("Caption", "Your racer", 34, (0.5, 1), (0, -40), (380, 50), GOLD, outline=3),

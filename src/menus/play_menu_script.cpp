@@ -261,8 +261,9 @@ void PlayMenuScript::UpdateRacer() {
     GameObject* view = game_object().Find("NextLevel/PlayLevel/Racer");
     _stage = view ? view->GetComponent<MenuStageScript>() : nullptr;
     if (!_stage) return;
-    // Standing a little below the view's middle, so the arms have room to reach up.
-    MenuStageScript::Racer& racer = _stage->AddRacer("character_sprite", {0.0f, -0.4f});
+    // Standing a little below the view's middle, so the arms have room to reach up and the feet
+    // stay clear of the card's frame.
+    MenuStageScript::Racer& racer = _stage->AddRacer("character_sprite", {0.0f, -0.22f});
     _world_panel = _stage->world();
     _character_sprite = racer.sprite;
     _character_animation = racer.animation;

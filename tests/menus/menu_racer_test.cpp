@@ -18,6 +18,7 @@
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/texture.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "shell/preference_keys.h"
 #include "support/headless_game.h"
@@ -153,6 +154,22 @@ TEST(MenuRacer, ALookChosenInTheSkinsTabIsWornOnItsStageAndOnThePlayTab) {
   game.Frames(30);
   EXPECT_FALSE(skins.world()->ActiveInHierarchy());
   EXPECT_FALSE(skins.camera()->game_object().ActiveInHierarchy()) << "its camera draws no more";
+}
+
+// The sky behind the skins stage is art of the stage's own shape: a picture made for a wide
+// screen, squeezed into the tall stage, shows its round shapes as stray ovals beside the racer.
+TEST(MenuRacer, TheSkinsStageSkyIsNotSqueezed) {
+  HeadlessGame game;
+  MenuDriver menu(game);
+  menu.Returning();
+  game.Frames(40);
+  ASSERT_TRUE(menu.Tap("Skins"));
+  game.Frames(30);
+  GameObject& sky = menu.Object("Panels/SkinsPanel/Stage/Background");
+  const Sprite* art = sky.GetComponent<UIImage>()->current_sprite();
+  ASSERT_NE(art, nullptr);
+  Vec2 box = sky.GetComponent<RectTransform>()->ScreenSize();
+  EXPECT_NEAR((art->rect.w / art->rect.h) / (box.x / box.y), 1.0f, 0.03f);
 }
 
 }  // namespace
