@@ -423,7 +423,7 @@ def panels():
     return obj("Panels", [{"type": "Canvas", "reference_resolution": [1920, 1080],
                            "sort_order": 10},
                           {"type": "MainMenuScript"}, {"type": "AudioSource", "loop": True}], [
-        obj("Background", [rt(stretch=True), image("UI/Menu/backdrop")]),
+        obj("Background", [rt(stretch=True), image("UI/Menu/backdrop", cover_aspect=True)]),
         play_panel(),
         shop.ropes_panel(),
         shop.skins_panel(),
@@ -549,7 +549,7 @@ def loot_panel():
                              {"type": "PanelAlphaScript"}, {"type": "LootMenuScript"}], [
         # The stage takes every tap on it.
         obj("Background", [rt(stretch=True), image("UI/Menu/backdrop", color="#9aa3c8",
-                                                   touches=True)]),
+                                                   touches=True, cover_aspect=True)]),
         label("ChestName", "Wooden Chest", 64, (0.5, 1), (0, -175), (900, 90), GOLD, outline=5),
         obj("GlowDot", [rt((0.5, 0.5), (0, -120), (760, 760)), image("UI/Menu/loot_glow"),
                         {"type": "CanvasGroup"},

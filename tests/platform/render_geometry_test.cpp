@@ -87,6 +87,42 @@ TEST(RenderGeometry, SlicedCornersKeepTheirSizeAndShrinkOnlyWhenTheyMustFit) {
   EXPECT_EQ(tris[2].position, (Vec2{10, 10}));
 }
 
+TEST(RenderGeometry, ACoveringPictureFillsItsRectangleAtItsOwnShape) {
+  // A 16:9 picture (without a texture the coordinates count its pixels) in rectangles of 21:9,
+  // 4:3 and its own shape: the whole rectangle is drawn, the middle of the picture shown.
+  Sprite sprite;
+  sprite.rect = {0, 0, 160, 90};
+  struct Case {
+    const char* shape;
+    ScreenRect rect;
+    Vec2 uv_bottom_left, uv_top_right;
+  };
+  const Case cases[] = {
+      {"wider: top and bottom cut", {0, 0, 210, 90}, {0, 90 - 10.7143f}, {160, 10.7143f}},
+      {"narrower: sides cut", {0, 0, 120, 90}, {20, 90}, {140, 0}},
+      {"its own shape: all of it", {0, 0, 320, 180}, {0, 90}, {160, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    ScreenImage im;
+    im.sprite = &sprite;
+    im.cover_aspect = true;
+    im.rect = c.rect;
+    std::vector<WorldVertex> tris;
+    BuildImageGeometry(im, tris);
+    EXPECT_NEAR(Area(tris), c.rect.w * c.rect.h, 0.5f);
+    Vec2 lo{1e9f, -1e9f}, hi{-1e9f, 1e9f};
+    for (const WorldVertex& v : tris) {
+      lo = {std::min(lo.x, v.uv.x), std::max(lo.y, v.uv.y)};
+      hi = {std::max(hi.x, v.uv.x), std::min(hi.y, v.uv.y)};
+    }
+    EXPECT_NEAR(lo.x, c.uv_bottom_left.x, 1e-3f);
+    EXPECT_NEAR(lo.y, c.uv_bottom_left.y, 1e-3f);
+    EXPECT_NEAR(hi.x, c.uv_top_right.x, 1e-3f);
+    EXPECT_NEAR(hi.y, c.uv_top_right.y, 1e-3f);
+  }
+}
+
 TEST(RenderGeometry, RepeatingCoordinatesSplitIntoWholeTiles) {
   // A triangle over three repeats sideways and one down.
   WorldVertex tri[3] = {{{0, 0}, {0, 0}}, {{30, 0}, {3, 0}}, {{0, 10}, {0, 1}}};

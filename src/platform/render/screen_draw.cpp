@@ -117,6 +117,22 @@ void Radial(const ScreenImage& im, const UvMap& m, float amount, std::vector<Wor
   }
 }
 
+// Narrows the picture's coordinates to the middle part that has the rectangle's shape.
+void CoverUv(UvMap& m, float picture_aspect) {
+  float rect_aspect = m.rect.w / m.rect.h;
+  if (rect_aspect > picture_aspect) {
+    float keep = picture_aspect / rect_aspect;
+    float mid = (m.v0 + m.v1) / 2.0f, half = (m.v1 - m.v0) * keep / 2.0f;
+    m.v0 = mid - half;
+    m.v1 = mid + half;
+  } else {
+    float keep = rect_aspect / picture_aspect;
+    float mid = (m.u0 + m.u1) / 2.0f, half = (m.u1 - m.u0) * keep / 2.0f;
+    m.u0 = mid - half;
+    m.u1 = mid + half;
+  }
+}
+
 }  // namespace
 
 void BuildImageGeometry(const ScreenImage& image, std::vector<WorldVertex>& out) {
@@ -126,6 +142,8 @@ void BuildImageGeometry(const ScreenImage& image, std::vector<WorldVertex>& out)
     image.sprite->UvBounds(m.u0, m.v0, m.u1, m.v1);
     if (image.preserve_aspect && image.sprite->rect.h > 0)
       m.rect = Fit(m.rect, image.sprite->rect.w / image.sprite->rect.h);
+    else if (image.cover_aspect && image.sprite->rect.h > 0 && m.rect.w > 0 && m.rect.h > 0)
+      CoverUv(m, image.sprite->rect.w / image.sprite->rect.h);
   }
   const ScreenRect& r = m.rect;
   if (r.w <= 0 || r.h <= 0) return;

@@ -32,6 +32,9 @@ struct ScreenImage {
   float fill_amount = 1.0f;
   bool fill_clockwise = true;
   bool preserve_aspect = false;
+  // Fills the whole rectangle at the picture's own shape, cutting what overflows evenly from
+  // both sides (a backdrop that must cover any window shape without being squeezed).
+  bool cover_aspect = false;
   float border_scale = 1.0f;  // screen pixels per border pixel of a sliced sprite
 };
 

@@ -74,6 +74,7 @@ void UIImage::DrawGraphic(Renderer& renderer, const UIRect& rect, const Affine2&
   image.fill_amount = fill_amount;
   image.fill_clockwise = fill_clockwise;
   image.preserve_aspect = preserve_aspect;
+  image.cover_aspect = cover_aspect;
   // A sliced picture's border pixel is one interface unit; the transform scales it to the screen.
   image.border_scale = 1.0f;
   if (image.color.a <= 0.0f) return;
@@ -129,7 +130,8 @@ VANTREL_REGISTER_COMPONENT(UIImage, [](auto& t) {
       .Field("fill_origin", &UIImage::fill_origin)
       .Field("fill_amount", &UIImage::fill_amount)
       .Field("fill_clockwise", &UIImage::fill_clockwise)
-      .Field("preserve_aspect", &UIImage::preserve_aspect);
+      .Field("preserve_aspect", &UIImage::preserve_aspect)
+      .Field("cover_aspect", &UIImage::cover_aspect);
 });
 
 VANTREL_REGISTER_COMPONENT(Text, [](auto& t) {

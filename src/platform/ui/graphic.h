@@ -52,6 +52,7 @@ class UIImage : public Graphic {
   float fill_amount = 1.0f;
   bool fill_clockwise = true;
   bool preserve_aspect = false;
+  bool cover_aspect = false;  // fill the rectangle at the picture's shape, cropping the rest
 
   // A picture made in code (a screenshot, a loaded map) in place of the named one.
   void SetSprite(std::shared_ptr<Sprite> picture);
