@@ -17,7 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view LOAD_ERROR = QuarletFile::LOAD_ERROR;
-constexpr std::string_view SAVE_ERROR = QuarletFile::SAVE_ERROR;
 // The walls must fit in one chunk that any PNG reader takes. A point takes 8 bytes and a path,
 // of three points at least, 4 more: under 10 bytes a point.
 constexpr std::size_t MAX_WALL_POINTS =
@@ -121,23 +120,24 @@ bool WriteMapFile(const fs::path& path, std::string_view bytes, std::string& err
 
 bool QuarletFile::SavePNG(const fs::path& file_path, QuarletMapData& map, std::string* error) {
   std::string text;
-  if (!PrepareSave(map, text)) return Fail(error, std::string(SAVE_ERROR) + text);
+  if (!PrepareSave(map, text)) return Fail(error, std::string(QuarletFile::SAVE_ERROR) + text);
   std::optional<std::string> png = PngCodec::Encode(*map.picture, &text);
-  if (!png) return Fail(error, std::string(SAVE_ERROR) + text);
+  if (!png) return Fail(error, std::string(QuarletFile::SAVE_ERROR) + text);
   std::optional<std::string> file =
       PngChunks::InsertBeforeIend(*png, PngChunks::Make(CHUNK_TYPE, EncodeMapRecord(map)));
   if (!file) return Fail(error, "PNG IEND Chunk not found");
-  if (!WriteMapFile(file_path, *file, text)) return Fail(error, std::string(SAVE_ERROR) + text);
+  if (!WriteMapFile(file_path, *file, text))
+    return Fail(error, std::string(QuarletFile::SAVE_ERROR) + text);
   return true;
 }
 
 bool QuarletFile::SavePlain(const fs::path& file_path, QuarletMapData& map, std::string* error) {
   std::string text;
-  if (!PrepareSave(map, text)) return Fail(error, std::string(SAVE_ERROR) + text);
+  if (!PrepareSave(map, text)) return Fail(error, std::string(QuarletFile::SAVE_ERROR) + text);
   std::optional<std::string> png = PngCodec::Encode(*map.picture, &text);
-  if (!png) return Fail(error, std::string(SAVE_ERROR) + text);
+  if (!png) return Fail(error, std::string(QuarletFile::SAVE_ERROR) + text);
   if (!WriteMapFile(file_path, EncodeMapRecord(map, *png), text)) {
-    return Fail(error, std::string(SAVE_ERROR) + text);
+    return Fail(error, std::string(QuarletFile::SAVE_ERROR) + text);
   }
   return true;
 }

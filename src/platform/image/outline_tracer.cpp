@@ -69,8 +69,7 @@ struct PixelPoint {
 class Grid {
  public:
   Grid(int width, int height)
-      : _width(width),
-        _height(height),
+      : _height(height),
         _words(static_cast<std::size_t>(width + 2 + 63) / 64 + 1),
         _solid(_words * (static_cast<std::size_t>(height) + 2), 0),
         _traced(_solid.size(), 0) {}
@@ -101,7 +100,6 @@ class Grid {
   // left.
   void TraceLoop(int vx, int vy, int heading);
 
-  int _width;
   int _height;
   std::size_t _words;  // per row
   std::vector<std::uint64_t> _solid;
