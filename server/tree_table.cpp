@@ -20,9 +20,9 @@ const char* const TreeTable::kSchema[] = {
     "parent=-1)",
     // The declared orderings: for each node an index covers (owner), every child's key in the
     // order of the value it is ordered by (kind, then the value), ties in key order.
-    "CREATE TABLE IF NOT EXISTS tree_order(owner INTEGER NOT NULL, spec INTEGER NOT NULL,"
+    "CREATE TABLE IF NOT EXISTS tree_order(owner INTEGER NOT NULL, ordering INTEGER NOT NULL,"
     " kind INTEGER NOT NULL, val NOT NULL, key TEXT NOT NULL,"
-    " PRIMARY KEY(owner, spec, kind, val, key)) WITHOUT ROWID",
+    " PRIMARY KEY(owner, ordering, kind, val, key)) WITHOUT ROWID",
     "CREATE TABLE IF NOT EXISTS tree_leaves(id INTEGER PRIMARY KEY, leaves BLOB NOT NULL)",
     "CREATE TABLE IF NOT EXISTS tree_index(id INTEGER PRIMARY KEY, pattern TEXT NOT NULL,"
     " child TEXT NOT NULL)",
@@ -38,9 +38,9 @@ const char* const TreeTable::kPostgresSchema[] = {
     " id BIGINT NOT NULL, leaves BYTEA NOT NULL, PRIMARY KEY(parent, key))",
     "INSERT INTO tree SELECT -1, '', 0, '\\x00'::bytea"
     " WHERE NOT EXISTS (SELECT 1 FROM tree WHERE parent=-1)",
-    "CREATE TABLE IF NOT EXISTS tree_order(owner BIGINT NOT NULL, spec BIGINT NOT NULL,"
+    "CREATE TABLE IF NOT EXISTS tree_order(owner BIGINT NOT NULL, ordering BIGINT NOT NULL,"
     " kind SMALLINT NOT NULL, num NUMERIC NOT NULL, str BYTEA NOT NULL,"
-    " key TEXT COLLATE \"C\" NOT NULL, PRIMARY KEY(owner, spec, kind, num, str, key))",
+    " key TEXT COLLATE \"C\" NOT NULL, PRIMARY KEY(owner, ordering, kind, num, str, key))",
     "CREATE TABLE IF NOT EXISTS tree_leaves(id BIGINT PRIMARY KEY, leaves BYTEA NOT NULL)",
     "CREATE TABLE IF NOT EXISTS tree_index(id BIGINT PRIMARY KEY, pattern TEXT NOT NULL,"
     " child TEXT NOT NULL)",
@@ -177,7 +177,7 @@ bool TreeTable::KeyLess::operator()(const std::string& a, const std::string& b) 
 }
 
 bool TreeTable::TouchKey::operator<(const TouchKey& o) const {
-  if (spec != o.spec) return spec < o.spec;
+  if (ordering != o.ordering) return ordering < o.ordering;
   if (owner != o.owner) return owner < o.owner;
   return key < o.key;
 }
@@ -705,7 +705,7 @@ void TreeTable::InsertEntries(std::vector<IndexRow>& rows) {
   // In index order, so that the entries land near each other.
   std::sort(rows.begin(), rows.end(), [](const IndexRow& a, const IndexRow& b) {
     if (a.owner != b.owner) return a.owner < b.owner;
-    if (a.spec != b.spec) return a.spec < b.spec;
+    if (a.ordering != b.ordering) return a.ordering < b.ordering;
     int c = CompareSortValues(a.value, b.value);
     if (c != 0) return c < 0;
     return a.skey < b.skey;
@@ -713,8 +713,8 @@ void TreeTable::InsertEntries(std::vector<IndexRow>& rows) {
   const int columns = _pg ? 6 : 5;
   for (std::size_t first = 0; first < rows.size(); first += kPerStatement) {
     std::size_t n = std::min(kPerStatement, rows.size() - first);
-    std::string sql = _pg ? "INSERT INTO tree_order(owner, spec, kind, num, str, key) VALUES "
-                          : "INSERT INTO tree_order(owner, spec, kind, val, key) VALUES ";
+    std::string sql = _pg ? "INSERT INTO tree_order(owner, ordering, kind, num, str, key) VALUES "
+                          : "INSERT INTO tree_order(owner, ordering, kind, val, key) VALUES ";
     for (std::size_t r = 0; r < n; ++r) {
       sql += r ? ",(" : "(";
       for (int c = 1; c <= columns; ++c)
@@ -726,7 +726,7 @@ void TreeTable::InsertEntries(std::vector<IndexRow>& rows) {
       const IndexRow& row = rows[first + r];
       int at = static_cast<int>(r) * columns + 1;
       st->Bind(at, row.owner);
-      st->Bind(at + 1, row.spec);
+      st->Bind(at + 1, row.ordering);
       int next = BindSort(*st, at + 2, row.value);
       st->Bind(next, std::string_view(row.skey));
     }
@@ -735,12 +735,12 @@ void TreeTable::InsertEntries(std::vector<IndexRow>& rows) {
 }
 
 void TreeTable::DeleteEntry(const IndexRow& row) {
-  StatementUse st(_c, _pg ? "DELETE FROM tree_order WHERE owner=?1 AND spec=?2 AND kind=?3"
+  StatementUse st(_c, _pg ? "DELETE FROM tree_order WHERE owner=?1 AND ordering=?2 AND kind=?3"
                             " AND num=?4 AND str=?5 AND key=?6"
-                          : "DELETE FROM tree_order WHERE owner=?1 AND spec=?2 AND kind=?3"
+                          : "DELETE FROM tree_order WHERE owner=?1 AND ordering=?2 AND kind=?3"
                             " AND val=?4 AND key=?5");
   st->Bind(1, row.owner);
-  st->Bind(2, row.spec);
+  st->Bind(2, row.ordering);
   int next = BindSort(*st, 3, row.value);
   st->Bind(next, std::string_view(row.skey));
   st->Step();
@@ -797,8 +797,8 @@ void TreeTable::Flush() {
       }
     }
     if (SameValue(t.before, after)) continue;
-    if (t.before) DeleteEntry({k.owner, k.spec, *t.before, StoredKey(k.key)});
-    if (after) added.push_back({k.owner, k.spec, std::move(*after), StoredKey(k.key)});
+    if (t.before) DeleteEntry({k.owner, k.ordering, *t.before, StoredKey(k.key)});
+    if (after) added.push_back({k.owner, k.ordering, std::move(*after), StoredKey(k.key)});
   }
   InsertEntries(added);
 }
@@ -874,7 +874,7 @@ void TreeTable::SyncIndexes(SqlConnection& connection, TreeIndexes& indexes) {
   for (const auto& s : stored) {
     if (s.kept) continue;
     for (const char* sql :
-         {"DELETE FROM tree_order WHERE spec=?1", "DELETE FROM tree_index WHERE id=?1"}) {
+         {"DELETE FROM tree_order WHERE ordering=?1", "DELETE FROM tree_index WHERE id=?1"}) {
       StatementUse st(connection, sql);
       st->Bind(1, s.id);
       st->Step();
@@ -1129,7 +1129,7 @@ std::vector<TreeTable::Entry> TreeTable::IndexRange(const Obj& node, const TreeI
     StatementUse st(_c, "SELECT o.key, " + columns +
                             ", t.id, t.leaves FROM tree_order o LEFT JOIN tree t"
                             " ON t.parent=o.owner AND t.key=o.key"
-                            " WHERE o.owner=?1 AND o.spec=?2 AND (" +
+                            " WHERE o.owner=?1 AND o.ordering=?2 AND (" +
                             columns + ") >= (" + SortParams(3) + ") AND (" + columns + ") <= (" +
                             SortParams(high_at) + ") ORDER BY " + order + " LIMIT ?" +
                             std::to_string(limit_at));

@@ -77,7 +77,7 @@ class TreeTable {
   // A child of an indexed node whose index entry may change: its entry before the write
   // (none: it had none) and, when known, after.
   struct TouchKey {
-    std::int64_t spec;
+    std::int64_t ordering;
     std::int64_t owner;
     std::string key;
     bool operator<(const TouchKey& o) const;
@@ -135,7 +135,7 @@ class TreeTable {
   void Flush();
   struct IndexRow {
     std::int64_t owner;
-    std::int64_t spec;
+    std::int64_t ordering;
     SortValue value;
     std::string skey;
   };
